@@ -483,7 +483,7 @@ Bytes ResFileBuilder::build() const
             if (r->name) {
                 p.nameOffset = static_cast<Int>(names.bytes.size());
                 std::size_t n = std::min<std::size_t>(r->name->size(), 255);
-                names.u8(static_cast<Int>(n));
+                names.u8(r->nameLength.value_or(static_cast<Int>(n)));
                 names.raw(r->name->data(), n);
             }
             placed[t].push_back(p);

@@ -153,6 +153,7 @@ struct ResFileBuilder {
         std::optional<Int> nameOffset;   // the reference's 16-bit name offset (0xFFFF: no name)
         std::optional<Int> dataOffset;   // the reference's 24-bit offset into the data area
         std::optional<Int> dataLength;   // the 32-bit length word in front of the data
+        std::optional<Int> nameLength;   // the name's length byte (the characters stay as they are)
     };
     struct TypeOverride {
         std::optional<Int> countMinusOne;   // 16-bit

@@ -160,6 +160,7 @@ TEST_F(Resources, DamagedFilesGiveNoEntriesAndSayWhy)
          Problem::damagedMap},
         {"reference list past the end", [](ResFileBuilder& b) { b.typeOverrides[kSTR].refListOffset = 0xFFF0; },
          Problem::damagedMap},
+        {"name length past the end", [](ResFileBuilder& b) { b.resources[0].nameLength = 200; }, Problem::damagedMap},
         {"name offset past the end", [](ResFileBuilder& b) { b.resources[0].nameOffset = 0xFFFE; }, Problem::damagedMap},
         {"name list offset past the end", [](ResFileBuilder& b) { b.nameListOffset = 0xFFFF; }, Problem::damagedMap},
         {"name cut by the end of the file", [](ResFileBuilder& b) {
