@@ -31,7 +31,8 @@ public:
         Bytes data;
     };
 
-    // Why a file has no entries although it was read. Only `none` and `emptyMap` are resource files.
+    // What the reader made of the bytes. Only `none` and `emptyMap` are resource files; every other
+    // problem leaves the file with no entries.
     enum class Problem {
         none,
         emptyMap,          // a map whose type count word has its high bit set: a file with no resources
@@ -57,7 +58,8 @@ public:
     bool isResourceFile() const { return problem == Problem::none || problem == Problem::emptyMap; }
     static const char* describe(Problem problem);
 
-    // Nothing above this is read: every data offset is 24-bit, so a real file is far smaller.
+    // Larger files are refused unread, so a stray path cannot exhaust memory: data offsets are 24-bit,
+    // so only one huge last block could make a real resource file larger than about 16 MiB.
     static constexpr Int kMaxFileBytes = Int{256} << 20;
 };
 
