@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -594,4 +595,22 @@ TEST_F(Resources, WriterSaysWhenResourcesDoNotFitTheFormat)
             EXPECT_EQ(f->entries.size(), b.resources.size());
         }
     }
+}
+
+TEST_F(Resources, LookupsFromTwoThreadsShareTheCache)
+{
+    openSystemAndGame();
+    Handle named, byId;
+    std::thread other([&] {
+        for (int i = 0; i < 2000; ++i) named = GetNamedResource(kALRT, chars("shared"));
+    });
+    for (int i = 0; i < 2000; ++i) {
+        byId = GetResource(kALRT, 3);
+        if (i % 3 == 0) ReleaseResource(byId);
+        CountResources(kALRT);
+    }
+    other.join();
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->bytes, (Bytes{'g', '3'}));
+    EXPECT_EQ(GetResource(kALRT, 3), GetNamedResource(kALRT, chars("shared")));
 }
