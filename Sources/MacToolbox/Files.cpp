@@ -99,6 +99,13 @@ std::optional<HostPath> HostFiles::url(const std::optional<Bytes>& name, Int vRe
     return folder(vRefNum, dirID) / text;
 }
 
+Bytes HostFiles::classicName(const HostPath& file)
+{
+    std::string text = file.filename().string();
+    std::replace(text.begin(), text.end(), ':', '/');
+    return pstr(text);
+}
+
 Int HostFiles::wd(const HostPath& folderPath)
 {
     std::string wanted = normalizedFolder(folderPath);

@@ -81,6 +81,9 @@ public:
     // The host path of a classic name in the folder of vRefNum, or nothing for a name the host must never
     // see: one that decodes to "", "." or "..", holds a NUL, or could be taken for a companion file.
     std::optional<HostPath> url(const std::optional<Bytes>& name, Int vRefNum, Int dirID);
+    // The classic name of a host file: its last component with ":" shown as "/" again, in Mac Roman (at
+    // most 255 characters, "?" for what Mac Roman lacks).
+    static Bytes classicName(const HostPath& file);
     // The working-directory number of a host folder, registering it the first time.
     Int wd(const HostPath& folder);
 
