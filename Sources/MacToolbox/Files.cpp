@@ -151,7 +151,7 @@ void HostFiles::reset()
         scriptedFiles.clear();
     }
     std::lock_guard<std::mutex> guard(folderLock);
-    sDataFolder.reset();
+    dataFolderPath.reset();
 }
 
 // MARK: Calls by name

@@ -100,7 +100,10 @@ public:
     // The names in a folder that a file panel should show: companion files are left out. Sorted.
     static std::vector<HostPath> listing(const HostPath& folder);
 
-    // Queued by the script host, taken by Standard File; both under scriptLock.
+    // The answers the automation script gives the next file dialogs: appended by the script host's thread,
+    // taken oldest first by Standard File on the game thread; both under scriptLock. An answer is the name
+    // in the data folder (created when missing); a name that is no single file name ("", ".", "..", a "/"
+    // or a NUL in it) is used up and answers nothing, as a cancelled dialog.
     void queueScriptedFile(std::string name);
     std::optional<HostPath> scriptedAnswer();
 
@@ -120,7 +123,7 @@ public:
 private:
     HostFiles() = default;
     std::mutex folderLock;
-    std::optional<HostPath> sDataFolder;
+    std::optional<HostPath> dataFolderPath;
 };
 
 // The host modification date in seconds since 1904, without a time-zone offset; the current time when the

@@ -334,17 +334,17 @@ bool HostFileOps::writeFinderBytes(const HostPath& file, const Bytes& info)
 HostPath HostFiles::dataFolder()
 {
     std::lock_guard<std::mutex> guard(folderLock);
-    if (!sDataFolder) {
+    if (!dataFolderPath) {
         const char* env = std::getenv("BV_DATA");
-        sDataFolder = (env && env[0]) ? HostPath(env) : userDataHome() / "The Brenvale";
+        dataFolderPath = (env && env[0]) ? HostPath(env) : userDataHome() / "The Brenvale";
     }
-    return *sDataFolder;
+    return *dataFolderPath;
 }
 
 void HostFiles::setDataFolder(HostPath folder)
 {
     std::lock_guard<std::mutex> guard(folderLock);
-    sDataFolder = std::move(folder);
+    dataFolderPath = std::move(folder);
 }
 
 HostPath HostFiles::folder(Int vRefNum, Int)
