@@ -4,7 +4,9 @@
 #include "Screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -434,7 +436,16 @@ const StyledGlyph& FontManager::styled(FontStrike& strike, Int c, Int face)
     auto& perFace = strike.styledCache[static_cast<std::size_t>(face)];
     if (perFace.empty()) perFace.resize(257);
     auto& slot = perFace[static_cast<std::size_t>(slotIndex)];
-    if (!slot) slot = std::make_unique<StyledGlyph>(makeStyled(strike, index, face));
+    if (!slot) {
+        slot = std::make_unique<StyledGlyph>(makeStyled(strike, index, face));
+        StyledGlyph& g = *slot;
+        if (g.width > 0 && g.width <= StyledGlyph::kWordWidth) {
+            g.rowWords.assign(static_cast<std::size_t>(g.height), 0);
+            for (Int y = 0; y < g.height; ++y)
+                for (Int i = 0; i < g.rowBytes && i < 8; ++i)
+                    g.rowWords[static_cast<std::size_t>(y)] |= std::uint64_t{g.bits[static_cast<std::size_t>(y * g.rowBytes + i)]} << (56 - 8 * i);
+        }
+    }
     return *slot;
 }
 
@@ -471,35 +482,104 @@ Int FontManager::width(const GrafPort& port, const std::uint8_t* text, std::size
 
 namespace {
 
-// The 8 glyph bits from bit k of a glyph row (rows carry a spare byte, so k + 8 never leaves the row).
-inline unsigned glyphByte(const std::uint8_t* row, Int k)
+// Pixel operations of the text modes, reduced once per call: set the ink pixels black, white, or invert them.
+enum class InkOp { black, white, invert };
+
+template <InkOp Op>
+inline void applyInk(std::uint8_t& d, unsigned bits)
 {
-    const Int b = k >> 3, sh = k & 7;
-    return static_cast<unsigned>(((row[b] << sh) | (row[b + 1] >> (8 - sh))) & 0xFF);
+    if constexpr (Op == InkOp::black) d = static_cast<std::uint8_t>(d | bits);
+    else if constexpr (Op == InkOp::white) d = static_cast<std::uint8_t>(d & ~bits);
+    else d = static_cast<std::uint8_t>(d ^ bits);
 }
 
-// Writes `count` glyph bits from `srcBit` of `src` into the bitmap row from destination column `dstBit`:
-// whole bytes at a time, the two ends masked.
-void blitRow(std::uint8_t* dst, Int dstBit, const std::uint8_t* src, Int srcBit, Int count, int op)
+// Writes `count` glyph bits from bit srcBit of a glyph row into a bitmap row from bit dstBit: the bits
+// gathered into 64-bit words, up to 56 at a time, then written a byte at a time under the end masks.
+template <InkOp Op>
+void blitRow(std::uint8_t* dst, Int dstBit, const std::uint8_t* src, Int srcBit, Int count)
 {
     while (count > 0) {
-        const Int byte = dstBit >> 3, off = dstBit & 7;
-        const Int n = std::min<Int>(8 - off, count);
-        // The n source bits, placed at bit positions off .. off + n - 1 of the destination byte.
-        unsigned bits = glyphByte(src, srcBit) >> off;
-        const unsigned mask = (0xFFu >> off) & (0xFFu << (8 - off - n)) & 0xFF;
-        bits &= mask;
-        if (bits) {
-            std::uint8_t& d = dst[byte];
-            switch (op) {
-            case 0: d = static_cast<std::uint8_t>(d | bits); break;
-            case 1: d = static_cast<std::uint8_t>(d & ~bits); break;
-            default: d = static_cast<std::uint8_t>(d ^ bits); break;
-            }
+        const Int n = std::min<Int>(count, 56);
+        const std::uint8_t* sp = src + (srcBit >> 3);
+        const Int sh = srcBit & 7;
+        const Int srcBytes = (sh + n + 7) >> 3;
+        std::uint64_t w = 0;
+        for (Int i = 0; i < srcBytes; ++i) w |= std::uint64_t{sp[i]} << (56 - 8 * i);
+        w = (w << sh) & (~std::uint64_t{0} << (64 - n));
+        const Int off = dstBit & 7;
+        w >>= off;
+        std::uint8_t* dp = dst + (dstBit >> 3);
+        const Int dstBytes = (off + n + 7) >> 3;
+        for (Int i = 0; i < dstBytes; ++i) {
+            const unsigned bits = static_cast<unsigned>(w >> (56 - 8 * i)) & 0xFF;
+            if (bits) applyInk<Op>(dp[i], bits);
         }
         dstBit += n;
         srcBit += n;
         count -= n;
+    }
+}
+
+// One call's drawing state: where the glyphs go and what clips them.
+struct TextTarget {
+    const BitMap& bm;
+    Bytes& block;
+    const Region& clip;
+};
+
+// Writes glyph g with its pen at (h, v): per glyph row one blit for each span of the clip.
+template <InkOp Op>
+void drawGlyph(const TextTarget& t, const StyledGlyph& g, Int h, Int v)
+{
+    const Rect& cb = t.clip.bounds();
+    const Int gx = h + g.left, gy = v + g.top;
+    const Int y0 = std::max(gy, cb.top), y1 = std::min(gy + g.height, cb.bottom);
+    const Int x0 = std::max(gx, cb.left), x1 = std::min(gx + g.width, cb.right);
+    if (x0 >= x1) return;
+    const BitMap& bm = t.bm;
+    const Int blockSize = static_cast<Int>(t.block.size());
+    const bool rect = t.clip.isRect();
+    if (rect && !g.rowWords.empty()) {
+        // The common case: a rectangular clip and a narrow glyph, one masked word per row.
+        const Int dstBit = x0 - bm.bounds.left, count = x1 - x0, skip = x0 - gx;
+        const Int off = dstBit & 7;
+        const std::uint64_t mask = ~std::uint64_t{0} << (64 - count);
+        for (Int y = y0; y < y1; ++y) {
+            const Int at = bm.offset + (y - bm.bounds.top) * bm.rowBytes + (dstBit >> 3);
+            const Int lastByte = at + ((off + count - 1) >> 3);
+            if (at < 0 || lastByte >= blockSize) continue;
+            const std::uint64_t w = ((g.rowWords[static_cast<std::size_t>(y - gy)] << skip) & mask) >> off;
+            std::uint8_t* dp = t.block.data() + at;
+            if (at + 8 <= blockSize) {
+                std::uint64_t d;
+                std::memcpy(&d, dp, 8);
+                if constexpr (std::endian::native == std::endian::little) d = __builtin_bswap64(d);
+                if constexpr (Op == InkOp::black) d |= w;
+                else if constexpr (Op == InkOp::white) d &= ~w;
+                else d ^= w;
+                if constexpr (std::endian::native == std::endian::little) d = __builtin_bswap64(d);
+                std::memcpy(dp, &d, 8);
+            } else {
+                for (Int i = 0; i <= lastByte - at; ++i) applyInk<Op>(dp[i], static_cast<unsigned>(w >> (56 - 8 * i)) & 0xFF);
+            }
+        }
+        return;
+    }
+    for (Int y = y0; y < y1; ++y) {
+        const Int rowStart = bm.offset + (y - bm.bounds.top) * bm.rowBytes;
+        const std::uint8_t* src = g.bits.data() + (y - gy) * g.rowBytes;
+        const RegionRow spans = rect ? RegionRow{} : t.clip.spans(y);
+        const std::size_t pairs = rect ? 1 : spans.size() / 2;
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const Int a = rect ? x0 : std::max(spans[2 * p], x0);
+            const Int b = rect ? x1 : std::min(spans[2 * p + 1], x1);
+            if (a >= b) continue;
+            // A bitmap whose block is shorter than its bounds loses the pixels past the block.
+            const Int firstByte = rowStart + ((a - bm.bounds.left) >> 3);
+            const Int lastByte = rowStart + ((b - 1 - bm.bounds.left) >> 3);
+            if (firstByte < 0 || lastByte >= blockSize) continue;
+            blitRow<Op>(t.block.data() + rowStart, a - bm.bounds.left, src, a - gx, b - a);
+        }
     }
 }
 
@@ -516,25 +596,25 @@ void FontManager::draw(GrafPort& port, const std::uint8_t* text, std::size_t cou
     FontStrike& s = *choice.strike;
     const BitMap& bm = port.portBits;
     const Region clip = port.drawableRegion();
-    if (bm.baseAddr && Screen::shared().isScreenBlock(bm.baseAddr)) Screen::shared().noteChange(bm.baseAddr);
+    Screen::shared().noteChange(bm.baseAddr);
 
-    // The mode reduced once: set (0), clear (1) or invert (2) the ink pixels.
+    // The ink colour is the foreground, or the background in the inverting modes; the pixel operation is
+    // chosen once for the whole call.
     const bool inkBlack = ((port.txMode & 4) ? port.bkColor : port.fgColor).isBlack();
     const bool bkBlack = port.bkColor.isBlack();
-    int op = 2;
+    auto draw = &drawGlyph<InkOp::invert>;
     switch (port.txMode & 3) {
-    case 0: case 1: op = inkBlack ? 0 : 1; break;
-    case 2: op = 2; break;
-    default: op = bkBlack ? 0 : 1; break;
+    case 0: case 1: draw = inkBlack ? &drawGlyph<InkOp::black> : &drawGlyph<InkOp::white>; break;
+    case 2: break;
+    default: draw = bkBlack ? &drawGlyph<InkOp::black> : &drawGlyph<InkOp::white>; break;
     }
     const bool copyCells = (port.txMode & 7) == 0;
+    const bool canDraw = bm.baseAddr && !clip.isEmpty();
     const Int glyphFace = choice.face & ~kUnderlineBit;
 
     const Int v = port.pnLoc.v;
     const Int startH = port.pnLoc.h;
     Int h = startH;
-    Bytes* block = bm.baseAddr ? &bm.baseAddr->bytes : nullptr;
-    const Rect& cb = clip.bounds();
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint8_t c = text[k];
         const StyledGlyph& g = styled(s, c, glyphFace);
@@ -542,25 +622,7 @@ void FontManager::draw(GrafPort& port, const std::uint8_t* text, std::size_t cou
             const Rect cell{v - s.ascent, h, v + s.descent, h + g.advance};
             if (!cell.isEmpty()) port.fill(Region(cell), qd.white, patCopy);
         }
-        if (block && !clip.isEmpty() && g.width > 0) {
-            const Int gx = h + g.left;
-            const Int y0 = std::max(v + g.top, cb.top), y1 = std::min(v + g.top + g.height, cb.bottom);
-            const Int x0 = std::max(gx, cb.left), x1 = std::min(gx + g.width, cb.right);
-            for (Int y = y0; y < y1 && x0 < x1; ++y) {
-                const Int rowStart = bm.offset + (y - bm.bounds.top) * bm.rowBytes;
-                const std::uint8_t* src = g.bits.data() + (y - (v + g.top)) * g.rowBytes;
-                const RegionRow spans = clip.spans(y);
-                for (std::size_t p = 0; p + 1 < spans.size(); p += 2) {
-                    const Int a = std::max(spans[p], x0), b = std::min(spans[p + 1], x1);
-                    if (a >= b) continue;
-                    const Int firstByte = rowStart + ((a - bm.bounds.left) >> 3);
-                    const Int lastByte = rowStart + ((b - 1 - bm.bounds.left) >> 3);
-                    // A bitmap whose block is shorter than its bounds loses the pixels past the block.
-                    if (firstByte < 0 || lastByte >= static_cast<Int>(block->size())) continue;
-                    blitRow(block->data() + rowStart, a - bm.bounds.left, src, a - gx, b - a, op);
-                }
-            }
-        }
+        if (canDraw && g.width > 0) draw(TextTarget{bm, bm.baseAddr->bytes, clip}, g, h, v);
         h += g.advance;
         if (c == 0x20) h += port.spExtra;
     }

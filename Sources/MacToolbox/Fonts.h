@@ -42,6 +42,10 @@ struct StyledGlyph {
     Int rowBytes = 0;
     Bytes bits;
     Int advance = 0;
+    // For glyphs up to kWordWidth wide: each row's bits in the top of one word, so drawing a row is one
+    // shift and one masked write.
+    std::vector<std::uint64_t> rowWords;
+    static constexpr Int kWordWidth = 56;
 
     bool bit(Int x, Int y) const
     {

@@ -2,6 +2,7 @@
 
 #include "FontFixtures.h"
 #include "Misc.h"
+#include "Resources.h"
 #include "Screen.h"
 
 #include <gtest/gtest.h>
@@ -515,4 +516,28 @@ TEST(TextDrawing, DrawingIntoTheScreenMarksItChanged)
     GrafPtr offscreen = testPort(Rect{0, 0, 4, 16});
     FontManager::shared().draw(*offscreen, Bytes{'a'});
     EXPECT_EQ(Screen::shared().generation(), before + 1);
+}
+
+TEST(TextDrawing, WideGlyphsAndComplexClipsTakeTheSpanPath)
+{
+    struct Case { const char* name; Int box; bool complexClip; };
+    for (const Case& c : {Case{"wide glyph", 60, false}, Case{"complex clip", 20, true}, Case{"both", 60, true}}) {
+        SCOPED_TRACE(c.name);
+        openBoxFont(1, 1, c.box, c.box + 1);
+        GrafPtr port = testPort(Rect{0, 0, 2, 80});
+        if (c.complexClip)
+            port->clipRgn = makeRgnHandle(Region(Rect{0, 0, 2, 30}).unionWith(Region(Rect{1, 40, 2, 80})));
+        port->txMode = srcXor;
+        port->pnLoc = Point{1, 5};
+        FontManager::shared().draw(*port, Bytes{'m'});
+        auto rows = pixelRows(*port);
+        for (Int v = 0; v < 2; ++v)
+            for (Int h = 0; h < 80; ++h) {
+                const bool inClip = !c.complexClip || h < 30 || (v == 1 && h >= 40);
+                const bool ink = h >= 5 && h < 5 + c.box && inClip;
+                EXPECT_EQ(rows[static_cast<std::size_t>(v)][static_cast<std::size_t>(h)], ink ? '#' : '.') << v << "," << h;
+            }
+        FontManager::shared().resetForTesting();
+        ResourceManager::shared().resetForTesting();
+    }
 }
