@@ -541,3 +541,26 @@ TEST(TextDrawing, WideGlyphsAndComplexClipsTakeTheSpanPath)
         ResourceManager::shared().resetForTesting();
     }
 }
+
+TEST(TextDrawing, UnderlineRunsBelowTheBaselineOnlyWhenTheTextRunsForward)
+{
+    StrikeSpec spec = boxStrike(2, 2, 1, 3);
+    spec.missing.reset();
+    openTestResources({{"FOND", 0, writeFamily(0, {{12, 0, 100}})}, {"NFNT", 100, writeStrike(spec)}});
+    struct Case { const char* name; Bytes text; const char* underlineRow; };
+    const Case cases[] = {{"two glyphs", {'a', 'b'}, ".######...."}, {"no glyph", {0x01}, "..........."},
+                          {"nothing", {}, "..........."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GrafPtr port = testPort(Rect{0, 0, 4, 11});
+        port->txFace = underline;
+        port->pnLoc = Point{2, 1};
+        port->pnSize = Point{3, 3};
+        port->pnMode = patXor;
+        FontManager::shared().draw(*port, c.text);
+        EXPECT_EQ(pixelRows(*port)[3], c.underlineRow);
+        EXPECT_EQ(port->pnSize, (Point{3, 3}));
+        EXPECT_EQ(port->pnMode, patXor);
+        EXPECT_EQ(port->pnLoc, (Point{2, 1 + 3 * static_cast<Int>(c.text.size() == 2 ? 2 : 0)}));
+    }
+}

@@ -245,6 +245,22 @@ TEST(DrawPicture, MissingOrShortPicturesLeaveThePortAlone)
     KillPicture(makeHandle(pic));
 }
 
+TEST(DrawPicture, GetPictureReadsTheResource)
+{
+    PictureWriter w(Rect{0, 0, 2, 2}, 1);
+    w.shape(PictShape::rect, PictVerb::paint, Rect{0, 0, 2, 2});
+    const Bytes pic = w.finish();
+    openTestResources({{"PICT", 128, pic}});
+    PicHandle h = GetPicture(128);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->bytes, pic);
+    EXPECT_FALSE(GetPicture(129));
+    GrafPtr port = testPort(Rect{0, 0, 4, 4});
+    SetPort(port);
+    DrawPicture(h, Rect{1, 1, 3, 3});
+    EXPECT_EQ(ink(*port), (Ink{Rect{1, 1, 3, 3}, 4}));
+}
+
 TEST(DrawPicture, ReadsVersionsAndAlignsVersionTwoOpcodes)
 {
     // An unknown version word: version 1 opcodes from offset 10, the word itself read as opcodes 0x00 0x00.
