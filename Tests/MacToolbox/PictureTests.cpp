@@ -411,19 +411,22 @@ PictBitImage oneBit(Rect bounds, Int rowBytes, Bytes rows, Rect dst, Int mode = 
 
 TEST(PictureBits, CopiesPackedAndUnpackedOneBitImages)
 {
-    for (bool packed : {false, true}) {
-        SCOPED_TRACE(packed);
-        // 8 bytes a row so the packed form really packs.
-        Bytes rows(16, 0);
-        rows[0] = 0xC0; rows[8] = 0x3F; rows[15] = 0x01;
-        PictureWriter w(Rect{0, 0, 2, 64}, 2);
-        PictBitImage image = oneBit(Rect{0, 0, 2, 64}, 8, rows, Rect{0, 0, 2, 64});
-        image.packed = packed;
+    // Row lengths below 8 are stored raw even in the packed opcodes; 250 takes a count byte, 251 a word.
+    struct Case { Int rowBytes; bool packed; };
+    for (const Case& c : {Case{8, false}, Case{8, true}, Case{6, true}, Case{250, true}, Case{251, true}}) {
+        SCOPED_TRACE(c.rowBytes * 10 + c.packed);
+        Bytes rows(static_cast<std::size_t>(2 * c.rowBytes), 0);
+        const std::size_t last = static_cast<std::size_t>(c.rowBytes) - 1;
+        rows[last] = 0xC0;
+        rows[last + static_cast<std::size_t>(c.rowBytes)] = 0x3F;
+        const Rect bounds{0, 0, 2, c.rowBytes * 8};
+        PictBitImage image = oneBit(bounds, c.rowBytes, rows, Rect{0, 0, 2, 8});
+        image.srcRect = Rect{0, (c.rowBytes - 1) * 8, 2, c.rowBytes * 8};
+        image.packed = c.packed;
+        PictureWriter w(Rect{0, 0, 2, 8}, 2);
         w.bits(image);
-        GrafPtr port = drawn(w.finish(), Rect{0, 0, 2, 64}, Rect{0, 0, 2, 64});
-        auto r = pixelRows(*port);
-        EXPECT_EQ(r[0], "##" + std::string(62, '.'));
-        EXPECT_EQ(r[1], "..######" + std::string(55, '.') + "#");
+        GrafPtr port = drawn(w.finish(), Rect{0, 0, 2, 8}, Rect{0, 0, 2, 8});
+        EXPECT_EQ(pixelRows(*port), (std::vector<std::string>{"##......", "..######"}));
     }
 }
 
