@@ -114,7 +114,7 @@ struct StrikeSpec {
     std::optional<StrikeGlyph> missing;  // the missing-character glyph (its code is not read)
 };
 
-// The 'NFNT' bytes of a strike (valid as a 'FONT' too). Empty when the spec lies outside the format: no
+// The 'NFNT' bytes of a strike (valid as a 'FONT' too). Empty when the glyphs lie outside the format: no
 // glyphs, a code outside 0-255 or given twice, an advance outside 0-255, a negative ascent, descent or width,
 // an offset from kernMax beyond 254, or more than 65535 image columns.
 Bytes writeStrike(const StrikeSpec& spec);
