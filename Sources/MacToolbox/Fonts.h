@@ -52,11 +52,6 @@ struct StyledGlyph {
         if (x < 0 || y < 0 || x >= width || y >= height) return false;
         return (bits[static_cast<std::size_t>(y * rowBytes + (x >> 3))] & (0x80 >> (x & 7))) != 0;
     }
-    void set(Int x, Int y)
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height) return;
-        bits[static_cast<std::size_t>(y * rowBytes + (x >> 3))] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
-    }
     // A blank image of the given size (nothing when either side is 0 or less).
     void resize(Int w, Int h);
     static StyledGlyph empty() { return StyledGlyph{}; }
