@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ bool drain();
 // Told (on any thread) after each post; a windowed shell uses it to schedule a drain.
 void setWakeHook(std::function<void()> hook);
 } // namespace MainQueue
+
+// The PNG file of the published screen, one pixel per screen pixel; nothing before the first publish.
+// Any thread.
+std::optional<Bytes> screenPNG();
 
 class BVApp {
 public:

@@ -2,6 +2,8 @@
 
 #include "App.h"
 #include "Menus.h"
+#include "QuickDraw.h"
+#include "Screen.h"
 
 #include <pthread.h>
 
@@ -377,10 +379,6 @@ GameThreadState& sGame()
 
 thread_local std::uint64_t tGameGeneration = 0;
 
-void publishScreen(bool force)
-{
-    (void)force;
-}
 
 struct GameThreadStart {
     std::function<void()> game;
@@ -393,7 +391,7 @@ void* gameThreadBody(void* arg)
     std::unique_ptr<GameThreadStart> start(static_cast<GameThreadStart*>(arg));
     tGameGeneration = start->generation;
     start->game();
-    publishScreen(true);
+    Screen::shared().publish(true);
     MainQueue::post(std::move(start->exit));
     return nullptr;
 }
@@ -459,7 +457,7 @@ void GameThread::service(bool force)
     for (std::size_t i = 0; i < hooks; ++i) g.housekeeping[i]();
     // The host reads the menu snapshot at any time, so it follows every change, not only DrawMenuBar.
     MenuBar::shared().syncIfNeeded();
-    publishScreen(force);
+    Screen::shared().publish(force);
     g.servicing = false;
 }
 
@@ -664,6 +662,15 @@ Boolean WaitMouseUp()
         if (up != in.queue.end()) in.queue.erase(up);
     }
     return false;
+}
+
+void GetMouse(Point& pt)
+{
+    GameThread::service(false);
+    Point global = Input::shared().mouseLocation();
+    const GrafPtr& port = qd.thePort;
+    Rect bounds = port ? port->portBits.bounds : Rect{};
+    pt = Point{global.v + bounds.top, global.h + bounds.left};
 }
 
 void GetKeys(Bytes& keys)

@@ -204,6 +204,8 @@ void SystemTask();
 Boolean Button();
 Boolean StillDown();
 Boolean WaitMouseUp();
+// The mouse in the current port's local coordinates.
+void GetMouse(Point& pt);
 void GetKeys(Bytes& keys);
 void Delay(Int ticks, Int& finalTicks);
 inline Int GetDblTime() { return 30; }

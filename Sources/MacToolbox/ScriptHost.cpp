@@ -4,6 +4,7 @@
 #include "Events.h"
 #include "Menus.h"
 #include "Misc.h"
+#include "Screen.h"
 
 #include <unistd.h>
 
@@ -158,22 +159,22 @@ Int ScriptHost::integer(std::string_view word)
 std::optional<double> ScriptHost::decimal(std::string_view word)
 {
     std::size_t i = 0;
-    bool negative = false;
-    if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
     std::size_t digits = i;
     while (i < word.size() && isDigit(word[i])) ++i;
     if (i == digits) return std::nullopt;
-    double value = 0;
-    for (std::size_t k = digits; k < i; ++k) value = value * 10 + (word[k] - '0');
     if (i < word.size()) {
         if (word[i] != '.') return std::nullopt;
         std::size_t fraction = ++i;
         while (i < word.size() && isDigit(word[i])) ++i;
         if (i == fraction || i != word.size()) return std::nullopt;
-        double scale = 0.1;
-        for (std::size_t k = fraction; k < i; ++k, scale /= 10) value += (word[k] - '0') * scale;
     }
-    return negative ? -value : value;
+    // The form is checked above; from_chars only converts (it takes no '+').
+    if (word.front() == '+') word.remove_prefix(1);
+    double value = 0;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
 }
 
 double ScriptHost::waitSeconds(const Line& line)
@@ -325,9 +326,12 @@ ScriptHost::Hooks ScriptHost::Hooks::live()
     Hooks h;
     h.sleep = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
     h.quit = [] { MainQueue::post([] { BVApp::exitProcess(0); }); };
-    h.screenPNG = [] { return std::optional<Bytes>(); };
-    h.pictureSize = [] { return std::pair<Int, Int>{0, 0}; };
-    h.viewport = [] { return Rect{20, 0, 342, 512}; };
+    h.screenPNG = [] { return ::screenPNG(); };
+    h.pictureSize = [] {
+        ScreenSnapshot shot = Screen::shared().snapshot();
+        return std::pair<Int, Int>{shot.width, shot.height};
+    };
+    h.viewport = [] { return Screen::shared().viewport(); };
     h.queueFile = [](const std::string&) {};
     h.out = &std::cout;
     h.err = &std::cerr;

@@ -13,4 +13,13 @@ namespace HostShell {
 // The PNG file of a one-byte-per-pixel picture (0 white, anything else black); nothing for an empty or
 // short buffer or when the encoder fails.
 std::optional<Bytes> encodePNG(const Bytes& pixels, Int width, Int height);
+
+struct Picture {
+    Bytes pixels; // one byte per pixel, row by row; 1 black, 0 white
+    Int width = 0;
+    Int height = 0;
+    friend bool operator==(const Picture&, const Picture&) = default;
+};
+// A PNG file's pixels, grey below one half counting as black; nothing for a damaged or huge file.
+std::optional<Picture> decodePNG(const Bytes& file);
 } // namespace HostShell
