@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Misc.h"
+#include "Resources.h"
 
 #include <algorithm>
 
@@ -107,6 +108,26 @@ MenuHandle parseMenu(const Handle& handle)
         at = tail + 4;
     }
     return menu;
+}
+
+MenuHandle GetMenu(Int resourceID)
+{
+    if (MenuHandle known = GetMHandle(resourceID)) return known;
+    MenuHandle menu = parseMenu(GetResource(os("MENU"), resourceID));
+    if (menu) MenuBar::shared().loaded[resourceID] = menu;
+    return menu;
+}
+
+std::vector<MenuHandle> GetNewMBar(Int menuBarID)
+{
+    std::vector<MenuHandle> menus;
+    Handle bar = GetResource(os("MBAR"), menuBarID);
+    if (!bar || bar->count() < 2) return menus;
+    Int count = bar->s16(0);
+    for (Int i = 0; i < count && bar->has(2 + 2 * i, 2); ++i) {
+        if (MenuHandle menu = GetMenu(bar->s16(2 + 2 * i))) menus.push_back(menu);
+    }
+    return menus;
 }
 
 void SetMenuBar(const std::vector<MenuHandle>& menus)
