@@ -2,7 +2,10 @@
 #include "Events.h"
 #include "Menus.h"
 #include "Misc.h"
+#include "Fonts.h"
+#include "QuickDraw.h"
 #include "Resources.h"
+#include "Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -275,4 +278,100 @@ TEST(Menus, SnapshotFollowsChangesMadeWithoutDrawMenuBar)
     EXPECT_EQ(MenuBar::shared().dump(), "File\n  New\n  Open\n");
     SystemTask();
     EXPECT_EQ(MenuBar::shared().dump(), "File\n  New\n  Open -\n") << "the next service step publishes it";
+}
+
+namespace {
+
+// Pop-up tests: the wait of the tracking loop is replaced by a script of mouse positions and releases,
+// run with the input lock held as the real wait would be.
+struct PopUpScript {
+    struct Step {
+        Point mouse;
+        bool button;
+    };
+    std::vector<Step> steps;
+    std::size_t next = 0;
+
+    explicit PopUpScript(std::vector<Step> s) : steps(std::move(s))
+    {
+        Input::setWaiter([this](std::uint64_t) {
+            Input& in = Input::shared();
+            if (next < steps.size()) {
+                in.mouse = steps[next].mouse;
+                if (in.button && !steps[next].button) in.enqueue(EventRecord{mouseUp, 0, 0, steps[next].mouse, btnState});
+                in.button = steps[next].button;
+                ++next;
+            }
+        });
+    }
+    ~PopUpScript() { Input::setWaiter(nullptr); }
+};
+
+MenuHandle popUpMenu()
+{
+    MenuHandle m = NewMenu(300, pstr("Pop"));
+    AppendMenu(m, pstr("One;(Two;Three;-"));
+    return m;
+}
+
+Int itemHeight()
+{
+    GrafPort port(Screen::shared().bits());
+    port.txSize = 12;
+    FontInfo info = FontManager::shared().info(port);
+    return info.ascent + info.descent + info.leading + 4;
+}
+
+} // namespace
+
+TEST(Menus, PopUpAnswersTheEnabledItemUnderTheRelease)
+{
+    const Int h = itemHeight();
+    struct Case {
+        const char* name;
+        Int top;
+        Int popUpItem;
+        Point release;
+        Int choice;
+    };
+    const Case cases[] = {
+        {"item 3 with the menu moved below the menu bar", 10, 1, Point{20 + 2 * h + 1, 60}, (300 << 16) + 3},
+        {"item p lies at row top", 100, 3, Point{100, 60}, (300 << 16) + 3},
+        {"a disabled item", 100, 1, Point{100 + h, 60}, 0},
+        {"a separator", 100, 1, Point{100 + 3 * h, 60}, 0},
+        {"outside, left of the menu", 100, 1, Point{100, 49}, 0},
+        {"the bottom clamp ends the menu at row 342", 340, 1, Point{342 - 4 * h, 60}, (300 << 16) + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopUpScript script({{c.release, false}});
+        EXPECT_EQ(PopUpMenuSelect(popUpMenu(), c.top, 50, c.popUpItem), c.choice);
+    }
+    EXPECT_EQ(PopUpMenuSelect(nullptr, 100, 50, 1), 0);
+}
+
+TEST(Menus, PopUpTracksWhileHeldAndTakesTheRelease)
+{
+    const Int h = itemHeight();
+    Input::shared().setMouse(60, 100, true);
+    GrafPtr before = thePort;
+    PopUpScript script({{Point{100, 60}, true}, {Point{100 + 2 * h, 60}, true}, {Point{100 + 2 * h, 60}, false}});
+    EXPECT_EQ(PopUpMenuSelect(popUpMenu(), 100, 50, 1), (300 << 16) + 3);
+    EXPECT_EQ(script.next, 3u);
+    EXPECT_EQ(thePort, before) << "the current port is not changed";
+    std::lock_guard<std::mutex> held(Input::shared().lock);
+    ASSERT_EQ(Input::shared().queue.size(), 1u) << "the release is taken, other events stay";
+    EXPECT_EQ(Input::shared().queue[0].what, mouseDown);
+}
+
+TEST(Menus, PopUpPutsBackThePixelsItCovered)
+{
+    if (!Screen::shared().bits().baseAddr) GTEST_SKIP() << "no screen storage yet";
+    GrafPtr port = GrafPort::make(Screen::shared().bits());
+    SetPort(port);
+    FillRect(Rect{20, 0, 342, 512}, qd.gray);
+    Bytes before = Screen::shared().bits().baseAddr->bytes;
+    PopUpScript script({{Point{200, 60}, false}});
+    PopUpMenuSelect(popUpMenu(), 200, 50, 2);
+    EXPECT_EQ(Screen::shared().bits().baseAddr->bytes, before);
 }
