@@ -470,6 +470,8 @@ TEST(GameThread, RunsTheGameNamedWithItsStackThenPublishesAndPostsExit)
     EXPECT_EQ(name, "The Brenvale");
     EXPECT_GE(stack, std::size_t{64} << 20);
     EXPECT_EQ(publishedBefore, -1);
+    EXPECT_EQ(Screen::shared().published(), Screen::shared().generation()) << "the game's end publishes";
+    EXPECT_EQ(Screen::shared().snapshot().width, 512);
 }
 
 TEST_F(EventsTest, VBLTasksRunInTheServiceStep)

@@ -366,7 +366,6 @@ TEST(Menus, PopUpTracksWhileHeldAndTakesTheRelease)
 
 TEST(Menus, PopUpPutsBackThePixelsItCovered)
 {
-    if (!Screen::shared().bits().baseAddr) GTEST_SKIP() << "no screen storage yet";
     GrafPtr port = GrafPort::make(Screen::shared().bits());
     SetPort(port);
     FillRect(Rect{20, 0, 342, 512}, qd.gray);
