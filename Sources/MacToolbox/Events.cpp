@@ -398,6 +398,8 @@ void* gameThreadBody(void* arg)
 {
     std::unique_ptr<GameThreadStart> start(static_cast<GameThreadStart*>(arg));
     tGameGeneration = start->generation;
+    // Named from inside, so the name is in place before the game's first line runs.
+    pthread_setname_np(pthread_self(), GameThread::kName);
     start->game();
     Screen::shared().publish(true);
     MainQueue::post(std::move(start->exit));
@@ -424,7 +426,6 @@ void GameThread::start(std::function<void()> game, std::function<void()> exit)
         std::fflush(nullptr);
         _exit(1);
     }
-    pthread_setname_np(thread, kName);
     pthread_detach(thread);
 }
 
@@ -578,11 +579,10 @@ Boolean nextEvent(Int mask, EventRecord& event, bool remove, Int wait)
         }
     }
 
-    if (wait > 0) {
-        in.wait(wait);
-    } else if (remove && TickCount() == t.lastIdleTick) {
-        // A loop that polls without sleeping gets one null event per tick: every timer counts ticks, so
-        // the extra passes would only burn the core.
+    if (wait > 0) in.wait(wait);
+    if (remove && TickCount() == t.lastIdleTick) {
+        // A loop that polls (with no sleep, or over events its mask leaves queued) gets one null event per
+        // tick: every timer counts ticks, so the extra passes would only burn the core.
         in.waitForTick(t.lastIdleTick + 1);
     }
     event = nullEventNow();

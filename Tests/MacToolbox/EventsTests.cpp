@@ -335,6 +335,11 @@ TEST_F(EventsTest, PollingLoopGetsOneNullEventPerTick)
     EventAvail(everyEvent, e);
     EventAvail(everyEvent, e);
     EXPECT_EQ(waits.size(), before) << "peeking never waits";
+
+    // A short sleep over a queue that holds only events the mask leaves out still waits for the tick.
+    PostEvent(keyDown, 2);
+    EXPECT_FALSE(WaitNextEvent(everyEvent & ~keyDownMask, e, 1));
+    EXPECT_EQ(waits.size(), before + 1);
 }
 
 TEST_F(EventsTest, FlushEventsRemovesMatchingAndKeepsOrder)
