@@ -1,15 +1,19 @@
-// The demo: one window drawn straight onto the screen, a menu bar from Demo.rsrc, a few shapes, and an
-// echo of the last key (its eight bits as boxes) and the last click (a mark at the point). Quits through
+// The demo: one window drawn straight onto the screen through a port on the screen's bitmap (there are no
+// window records yet), a menu bar from Demo.rsrc, a few shapes, a line of text, and an echo of the last key
+// (its eight bits as boxes, and in the text) and the last click (a mark at the point). Quits through
 // File > Quit or Command-Q.
 #include "App.h"
 #include "DemoResources.h"
 #include "Events.h"
+#include "Fonts.h"
 #include "Menus.h"
+#include "Misc.h"
 #include "OSUtils.h"
 #include "QuickDraw.h"
 #include "Resources.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -47,6 +51,14 @@ void drawWindowFrame()
     Rect closeBox{kTitleBar.top + 10, kTitleBar.left + 8, kTitleBar.top + 24, kTitleBar.left + 22};
     EraseRect(closeBox.insetBy(-2, 0));
     FrameRect(closeBox);
+    // The title, on a gap in the stripes; without a font there is no text and no gap.
+    Bytes title = pstr("The Brenvale Demo");
+    if (Int width = StringWidth(title); width > 0) {
+        Int h = (kTitleBar.left + kTitleBar.right - width) / 2;
+        EraseRect(Rect{kTitleBar.top + 2, h - 6, kTitleBar.bottom - 3, h + width + 6});
+        MoveTo(h, kTitleBar.bottom - 10);
+        DrawString(title);
+    }
 }
 
 void drawShapes()
@@ -82,6 +94,11 @@ void drawEcho()
         FrameRect(box);
         if (gDemo.lastKey >= 0 && ((gDemo.lastKey >> (7 - bit)) & 1)) PaintRect(box.insetBy(2, 2));
     }
+    std::string line = "Key: " + (gDemo.lastKey >= 0 ? fromMacRoman(Bytes{static_cast<std::uint8_t>(gDemo.lastKey)}) : "none");
+    if (gDemo.lastClick.v >= 0)
+        line += "   Click: h " + std::to_string(gDemo.lastClick.h) + ", v " + std::to_string(gDemo.lastClick.v);
+    MoveTo(kEcho.left + 10, kEcho.top + 48);
+    DrawString(pstr(line));
     if (gDemo.lastClick.v >= 0) {
         Point p = gDemo.lastClick;
         MoveTo(p.h - 6, p.v);
