@@ -236,7 +236,7 @@ bool writeFileAtomically(const std::string& path, const Bytes& data)
     std::string temporary = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(sCounter++);
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) return false;
-    bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
     written = std::fflush(f) == 0 && written;
     written = fsync(fileno(f)) == 0 && written;
     written = std::fclose(f) == 0 && written;
