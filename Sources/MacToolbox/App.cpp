@@ -5,11 +5,14 @@
 #include "OSUtils.h"
 #include "Screen.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -69,6 +72,38 @@ bool runOne(std::chrono::steady_clock::time_point deadline, bool waitForever)
 }
 
 } // namespace
+
+namespace {
+
+struct HostThreadStart {
+    std::function<void()> body;
+    std::string name;
+};
+
+void* hostThreadBody(void* arg)
+{
+    std::unique_ptr<HostThreadStart> start(static_cast<HostThreadStart*>(arg));
+    // Named from inside, so the name is in place before the body's first line runs.
+    if (!start->name.empty()) pthread_setname_np(pthread_self(), start->name.c_str());
+    start->body();
+    return nullptr;
+}
+
+} // namespace
+
+bool startHostThread(std::function<void()> body, std::size_t stackSize, const char* name)
+{
+    auto* start = new HostThreadStart{std::move(body), name ? name : ""};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    if (stackSize > 0) pthread_attr_setstacksize(&attr, stackSize);
+    pthread_t thread;
+    int rc = pthread_create(&thread, &attr, hostThreadBody, start);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) delete start;
+    return rc == 0;
+}
 
 void MainQueue::post(std::function<void()> work)
 {

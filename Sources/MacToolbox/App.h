@@ -3,6 +3,7 @@
 
 #include "MacTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +28,10 @@ void setWakeHook(std::function<void()> hook);
 // The PNG file of the published screen, one pixel per screen pixel; nothing before the first publish.
 // Any thread.
 std::optional<Bytes> screenPNG();
+
+// Starts a detached host thread with the given stack size (0: the default) and name; false when the host
+// cannot make one.
+bool startHostThread(std::function<void()> body, std::size_t stackSize, const char* name);
 
 class BVApp {
 public:

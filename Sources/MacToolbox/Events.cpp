@@ -6,7 +6,6 @@
 #include "QuickDraw.h"
 #include "Screen.h"
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -387,46 +386,25 @@ const bool sVBLHooked = [] {
     return true;
 }();
 
-
-struct GameThreadStart {
-    std::function<void()> game;
-    std::function<void()> exit;
-    std::uint64_t generation;
-};
-
-void* gameThreadBody(void* arg)
-{
-    std::unique_ptr<GameThreadStart> start(static_cast<GameThreadStart*>(arg));
-    tGameGeneration = start->generation;
-    // Named from inside, so the name is in place before the game's first line runs.
-    pthread_setname_np(pthread_self(), GameThread::kName);
-    start->game();
-    Screen::shared().publish(true);
-    MainQueue::post(std::move(start->exit));
-    return nullptr;
-}
-
 } // namespace
 
 void GameThread::start(std::function<void()> game, std::function<void()> exit)
 {
     GameThreadState& g = sGame();
-    auto* start = new GameThreadStart{std::move(game), std::move(exit), g.generation.load() + 1};
-    g.generation.store(start->generation);
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, kStackSize);
-    pthread_t thread;
-    int rc = pthread_create(&thread, &attr, gameThreadBody, start);
-    pthread_attr_destroy(&attr);
-    if (rc != 0) {
+    std::uint64_t generation = g.generation.load() + 1;
+    g.generation.store(generation);
+    auto body = [game = std::move(game), exit = std::move(exit), generation]() mutable {
+        tGameGeneration = generation;
+        game();
+        Screen::shared().publish(true);
+        MainQueue::post(std::move(exit));
+    };
+    if (!startHostThread(std::move(body), kStackSize, kName)) {
         // Without a game thread there is no program to run.
-        delete start;
-        std::fprintf(stderr, "The game thread could not be started (error %d)\n", rc);
+        std::fputs("The game thread could not be started\n", stderr);
         std::fflush(nullptr);
         _exit(1);
     }
-    pthread_detach(thread);
 }
 
 bool GameThread::isGameThread()

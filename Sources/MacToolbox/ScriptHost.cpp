@@ -357,8 +357,11 @@ void ScriptHost::start()
         out = std::filesystem::current_path(error).string();
         if (error) out = ".";
     }
-    std::thread([lines = std::move(*split), out] {
-        std::this_thread::sleep_for(std::chrono::duration<double>(kBeforeFirstLineSeconds));
-        run(lines, out);
-    }).detach();
+    // Without a thread there is no script, as with an unreadable file.
+    startHostThread(
+        [lines = std::move(*split), out] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(kBeforeFirstLineSeconds));
+            run(lines, out);
+        },
+        0, "Script");
 }
