@@ -518,3 +518,15 @@ TEST(GameThread, WaitForMainOnTheMainThreadTurnsTheQueueUntilCompletion)
     });
     EXPECT_EQ(answer, 42);
 }
+
+TEST_F(EventsTest, GetMouseAnswersThePortsLocalCoordinates)
+{
+    GrafPtr saved = thePort;
+    BitMap bits(Screen::shared().bits().baseAddr, 0, Screen::kRowBytes, Rect{-40, -10, 302, 502});
+    SetPort(GrafPort::make(bits));
+    input().setMouse(100, 60, false);
+    Point local;
+    GetMouse(local);
+    EXPECT_EQ(local, (Point{20, 90}));
+    thePort = saved;
+}
