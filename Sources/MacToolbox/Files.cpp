@@ -99,6 +99,13 @@ std::optional<HostPath> HostFiles::url(const std::optional<Bytes>& name, Int vRe
     return folder(vRefNum, dirID) / text;
 }
 
+Bytes HostFiles::classicName(const HostPath& file)
+{
+    std::string text = file.filename().string();
+    std::replace(text.begin(), text.end(), ':', '/');
+    return pstr(text);
+}
+
 Int HostFiles::wd(const HostPath& folderPath)
 {
     std::string wanted = normalizedFolder(folderPath);
@@ -134,7 +141,7 @@ std::optional<HostPath> HostFiles::scriptedAnswer()
 
 void HostFiles::reset()
 {
-    for (auto& [number, file] : open) HostFileOps::closeFile(file.fd, false);
+    for (auto& [number, file] : open) HostFileOps::closeFile(file.fd, file.url, false);
     open.clear();
     folders.clear();
     nextRefNum = 100;
@@ -144,7 +151,7 @@ void HostFiles::reset()
         scriptedFiles.clear();
     }
     std::lock_guard<std::mutex> guard(folderLock);
-    sDataFolder.reset();
+    dataFolderPath.reset();
 }
 
 // MARK: Calls by name
@@ -204,7 +211,7 @@ OSErr FSClose(Int refNum)
     HostFiles::OpenFile file = it->second;
     table.erase(it);
     // A file that was changed reaches the disk before its number is released.
-    HostFileOps::closeFile(file.fd, file.written);
+    HostFileOps::closeFile(file.fd, file.url, file.written);
     return noErr;
 }
 
@@ -361,29 +368,25 @@ OSErr PBUnlockRange(const ParmBlkPtr& pb, Boolean async) { return PBLockRange(pb
 
 OSErr PBEject(const ParmBlkPtr&) { return noErr; }
 
-OSErr FSRead(Int refNum, Int& count, const Ptr& buffer)
+namespace {
+
+// FSRead and FSWrite: a fresh block at the mark, the count in and out.
+OSErr atMark(OSErr (*call)(const ParmBlkPtr&, Boolean), Int refNum, Int& count, const Ptr& buffer)
 {
     ParmBlkPtr pb = makeParamBlock();
     pb->ioRefNum = refNum;
     pb->ioBuffer = buffer;
     pb->ioReqCount = count;
     pb->ioPosMode = fsAtMark;
-    OSErr err = PBRead(pb);
+    OSErr err = call(pb, false);
     count = pb->ioActCount;
     return err;
 }
 
-OSErr FSWrite(Int refNum, Int& count, const Ptr& buffer)
-{
-    ParmBlkPtr pb = makeParamBlock();
-    pb->ioRefNum = refNum;
-    pb->ioBuffer = buffer;
-    pb->ioReqCount = count;
-    pb->ioPosMode = fsAtMark;
-    OSErr err = PBWrite(pb);
-    count = pb->ioActCount;
-    return err;
-}
+} // namespace
+
+OSErr FSRead(Int refNum, Int& count, const Ptr& buffer) { return atMark(PBRead, refNum, count, buffer); }
+OSErr FSWrite(Int refNum, Int& count, const Ptr& buffer) { return atMark(PBWrite, refNum, count, buffer); }
 
 OSErr SetEOF(Int refNum, Int logEOF)
 {

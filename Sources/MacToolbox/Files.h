@@ -81,6 +81,9 @@ public:
     // The host path of a classic name in the folder of vRefNum, or nothing for a name the host must never
     // see: one that decodes to "", "." or "..", holds a NUL, or could be taken for a companion file.
     std::optional<HostPath> url(const std::optional<Bytes>& name, Int vRefNum, Int dirID);
+    // The classic name of a host file: its last component with ":" shown as "/" again, in Mac Roman (at
+    // most 255 characters, "?" for what Mac Roman lacks).
+    static Bytes classicName(const HostPath& file);
     // The working-directory number of a host folder, registering it the first time.
     Int wd(const HostPath& folder);
 
@@ -97,7 +100,10 @@ public:
     // The names in a folder that a file panel should show: companion files are left out. Sorted.
     static std::vector<HostPath> listing(const HostPath& folder);
 
-    // Queued by the script host, taken by Standard File; both under scriptLock.
+    // The answers the automation script gives the next file dialogs: appended by the script host's thread,
+    // taken oldest first by Standard File on the game thread; both under scriptLock. An answer is the name
+    // in the data folder (created when missing); a name that is no single file name ("", ".", "..", a "/"
+    // or a NUL in it) is used up and answers nothing, as a cancelled dialog.
     void queueScriptedFile(std::string name);
     std::optional<HostPath> scriptedAnswer();
 
@@ -117,7 +123,7 @@ public:
 private:
     HostFiles() = default;
     std::mutex folderLock;
-    std::optional<HostPath> sDataFolder;
+    std::optional<HostPath> dataFolderPath;
 };
 
 // The host modification date in seconds since 1904, without a time-zone offset; the current time when the

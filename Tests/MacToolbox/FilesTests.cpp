@@ -218,6 +218,9 @@ TEST_F(Files, Url_MapsSlashToColonInTheFolderOfTheVolume)
     ASSERT_EQ(HCreate(-1, 0, pstr("a/b"), os("BRNV"), os("TEXT")), noErr);
     EXPECT_TRUE(std::filesystem::exists(data / "a:b"));
 
+    EXPECT_EQ(HostFiles::classicName(data / "a:b"), pstr("a/b"));
+    EXPECT_EQ(HostFiles::classicName(data / "Caf\u00e9"), (Bytes{4, 'C', 'a', 'f', 0x8E}));
+
     HostPath picked = root / "picked";
     std::filesystem::create_directory(picked);
     Int wd = files.wd(picked);

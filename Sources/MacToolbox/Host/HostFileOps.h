@@ -25,8 +25,9 @@ OSErr renameItem(const HostPath& from, const HostPath& to);
 // Opens an existing regular file read-write, else read-only: noErr, fnfErr, or permErr for anything that
 // opens neither way or is no regular file (a folder, a FIFO, a socket, a device).
 OSErr openFile(const HostPath& path, int& fd);
-// Closes a descriptor; sync first pushes its data to the disk. Failures are ignored.
-void closeFile(int fd, bool sync);
+// Closes the descriptor of the file at path; sync first pushes its data and its folder entry to the disk.
+// Failures are ignored.
+void closeFile(int fd, const HostPath& path, bool sync);
 // The file's length, 0 when the host cannot tell.
 Int length(int fd);
 // Reads up to count bytes at position into buffer; answers the bytes read, 0 on failure.
@@ -41,5 +42,8 @@ Int itemSize(const HostPath& path);
 // neither holds at least the type and creator.
 std::optional<Bytes> readFinderBytes(const HostPath& file);
 bool writeFinderBytes(const HostPath& file, const Bytes& info);
+// The Finder information entry of an AppleDouble companion file, at most 32 bytes; nothing when the bytes
+// are no AppleDouble file or hold no such entry.
+std::optional<Bytes> parseCompanion(const Bytes& file);
 
 } // namespace HostFileOps

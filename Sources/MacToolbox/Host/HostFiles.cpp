@@ -82,8 +82,9 @@ Bytes readSmallFile(const HostPath& path, Int limit)
     return bytes;
 }
 
-// The Finder information entry of an AppleDouble companion, at most 32 bytes; nothing for anything else.
-std::optional<Bytes> parseCompanion(const Bytes& file)
+} // namespace
+
+std::optional<Bytes> HostFileOps::parseCompanion(const Bytes& file)
 {
     if (static_cast<Int>(file.size()) < kAppleDoubleHeaderSize) return std::nullopt;
     ByteReader r(file);
@@ -105,6 +106,8 @@ std::optional<Bytes> parseCompanion(const Bytes& file)
     }
     return std::nullopt;
 }
+
+namespace {
 
 Bytes makeCompanion(const Bytes& info)
 {
@@ -250,9 +253,17 @@ OSErr HostFileOps::openFile(const HostPath& path, int& fd)
     return noErr;
 }
 
-void HostFileOps::closeFile(int fd, bool sync)
+void HostFileOps::closeFile(int fd, const HostPath& path, bool sync)
 {
-    if (sync) ::fsync(fd);
+    if (sync) {
+        ::fsync(fd);
+        // A newly created file is only safe once its folder's entry for it is on the disk too.
+        int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+    }
     ::close(fd);
 }
 
@@ -304,7 +315,7 @@ std::optional<Bytes> HostFileOps::readFinderBytes(const HostPath& file)
 {
     if (std::optional<Bytes> attribute = readAttribute(file)) return attribute;
     Bytes companion = readSmallFile(HostFiles::companionOf(file), kCompanionMaxSize);
-    return parseCompanion(companion);
+    return HostFileOps::parseCompanion(companion);
 }
 
 bool HostFileOps::writeFinderBytes(const HostPath& file, const Bytes& info)
@@ -323,17 +334,17 @@ bool HostFileOps::writeFinderBytes(const HostPath& file, const Bytes& info)
 HostPath HostFiles::dataFolder()
 {
     std::lock_guard<std::mutex> guard(folderLock);
-    if (!sDataFolder) {
+    if (!dataFolderPath) {
         const char* env = std::getenv("BV_DATA");
-        sDataFolder = (env && env[0]) ? HostPath(env) : userDataHome() / "The Brenvale";
+        dataFolderPath = (env && env[0]) ? HostPath(env) : userDataHome() / "The Brenvale";
     }
-    return *sDataFolder;
+    return *dataFolderPath;
 }
 
 void HostFiles::setDataFolder(HostPath folder)
 {
     std::lock_guard<std::mutex> guard(folderLock);
-    sDataFolder = std::move(folder);
+    dataFolderPath = std::move(folder);
 }
 
 HostPath HostFiles::folder(Int vRefNum, Int)
