@@ -4,7 +4,9 @@
 #include "Screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -323,7 +325,34 @@ Int FontManager::extraWidth(Int face)
 
 namespace {
 
-// The glyph of strike index i in the synthesized face, built in the order bold, italic, outline/shadow.
+// ORs `count` bits from bit `srcBit` of a row of `srcLen` bytes into a row from bit `dstBit`, a byte at a time.
+void orBits(std::uint8_t* dst, Int dstBit, const std::uint8_t* src, Int srcLen, Int srcBit, Int count)
+{
+    while (count > 0) {
+        const Int n = std::min<Int>(8 - (dstBit & 7), count);
+        const Int b = srcBit >> 3, sh = srcBit & 7;
+        unsigned v = (static_cast<unsigned>(src[b]) << sh) & 0xFF;
+        if (sh && b + 1 < srcLen) v |= static_cast<unsigned>(src[b + 1]) >> (8 - sh);
+        v &= (0xFFu << (8 - n)) & 0xFF;
+        dst[dstBit >> 3] = static_cast<std::uint8_t>(dst[dstBit >> 3] | (v >> (dstBit & 7)));
+        dstBit += n;
+        srcBit += n;
+        count -= n;
+    }
+}
+
+// ORs row `y` of g, shifted right by `shift` (which may be negative), into row `out` of width `width`.
+void orRow(std::uint8_t* out, Int width, const StyledGlyph& g, Int y, Int shift)
+{
+    if (y < 0 || y >= g.height) return;
+    Int from = 0, to = shift, count = g.width;
+    if (to < 0) { from = -to; count += to; to = 0; }
+    count = std::min(count, width - to);
+    if (count > 0) orBits(out, to, g.bits.data() + y * g.rowBytes, g.rowBytes, from, count);
+}
+
+// The glyph of strike index i in the synthesized face, built in the order bold, italic, outline/shadow,
+// each a row-at-a-time pass over the packed image of the step before.
 StyledGlyph makeStyled(const FontStrike& s, Int i, Int face)
 {
     const Int entry = s.ow[static_cast<std::size_t>(i)];
@@ -336,63 +365,59 @@ StyledGlyph makeStyled(const FontStrike& s, Int i, Int face)
     const Int first = s.loc[static_cast<std::size_t>(i)];
     const Int w = s.loc[static_cast<std::size_t>(i) + 1] - first;
     const Int h = s.fRectHeight;
-    // The finished size, checked before any pixel work: a decreasing location table gives no image.
     const bool boldFace = face & bold, italicFace = face & italic, framed = face & (outline | shadow);
     const Int s1 = (face & shadow) ? 1 : 0;
     const Int d = std::max<Int>((s.descent + 1) / 2, 0), a = (s.ascent + 1) / 2;
-    Int finalW = w + (boldFace ? 1 : 0) + (italicFace ? d + a : 0) + (framed ? 2 + s1 : 0);
-    Int finalH = h + (framed ? 2 + s1 : 0);
-    if (w < 0 || finalW <= 0 || finalH <= 0 || finalW * finalH > FontManager::kMaxGlyphPixels) {
-        if (italicFace) g.left -= d;
-        if (framed) { g.left -= 1; g.top -= 1; }
-        return g;
-    }
+    // The finished size, checked before any pixel work; a decreasing location table gives no image.
+    const Int finalW = w + (boldFace ? 1 : 0) + (italicFace ? d + a : 0) + (framed ? 2 + s1 : 0);
+    const Int finalH = h + (framed ? 2 + s1 : 0);
+    if (italicFace) g.left -= d;
+    if (framed) { g.left -= 1; g.top -= 1; }
+    if (w < 0 || finalW <= 0 || finalH <= 0 || finalW * finalH > FontManager::kMaxGlyphPixels) return g;
 
     g.resize(w, h);
-    for (Int y = 0; y < h; ++y)
-        for (Int x = 0; x < w; ++x) {
-            const Int c = first + x;
-            if (s.image[static_cast<std::size_t>(y * s.rowBytes + (c >> 3))] & (0x80 >> (c & 7))) g.set(x, y);
-        }
+    for (Int y = 0; y < h && w > 0; ++y)
+        orBits(g.bits.data() + y * g.rowBytes, 0, s.image.data() + y * s.rowBytes, s.rowBytes, first, w);
 
     if (boldFace) {
         StyledGlyph b = g;
-        b.resize(w + 1, h);
-        for (Int y = 0; y < h; ++y)
-            for (Int x = 0; x <= w; ++x)
-                if (g.bit(x, y) || g.bit(x - 1, y)) b.set(x, y);
+        b.resize(g.width + 1, g.height);
+        for (Int y = 0; y < g.height; ++y) {
+            orRow(b.bits.data() + y * b.rowBytes, b.width, g, y, 0);
+            orRow(b.bits.data() + y * b.rowBytes, b.width, g, y, 1);
+        }
         g = std::move(b);
     }
     if (italicFace) {
         StyledGlyph t = g;
         t.resize(g.width + d + a, g.height);
-        t.left = g.left - d;
-        for (Int y = 0; y < g.height; ++y) {
-            const Int shift = d + (s.ascent - y) / 2;
-            for (Int x = 0; x < g.width; ++x)
-                if (g.bit(x, y)) t.set(x + shift, y);
-        }
+        // The top of the ascent moves furthest, the baseline by d, rows below it less (halving toward zero).
+        for (Int y = 0; y < g.height; ++y) orRow(t.bits.data() + y * t.rowBytes, t.width, g, y, d + (s.ascent - y) / 2);
         g = std::move(t);
     }
     if (framed) {
         StyledGlyph o = g;
         o.resize(g.width + 2 + s1, g.height + 2 + s1);
-        o.left = g.left - 1;
-        o.top = g.top - 1;
-        // The placed glyph: the image one pixel right and one down.
-        auto placed = [&](Int x, Int y) { return g.bit(x - 1, y - 1); };
-        for (Int y = 0; y < o.height; ++y)
-            for (Int x = 0; x < o.width; ++x) {
-                if (placed(x, y)) continue;
-                bool edge = false;
-                for (Int dy = -1; dy <= 1 && !edge; ++dy)
-                    for (Int dx = -1; dx <= 1 && !edge; ++dx)
-                        if ((dx || dy) && placed(x + dx, y + dy)) edge = true;
-                if (!edge && s1)
-                    edge = placed(x - 2, y - 2) || placed(x - 2, y - 1) || placed(x - 1, y - 2) || placed(x - 2, y)
-                           || placed(x, y - 2);
-                if (edge) o.set(x, y);
+        Bytes placed(static_cast<std::size_t>(o.rowBytes), 0);
+        for (Int y = 0; y < o.height; ++y) {
+            std::uint8_t* out = o.bits.data() + y * o.rowBytes;
+            // Glyph row r sits at output row r + 1, one pixel right: its pixel x is output column x + 1.
+            // A neighbour at (dx, dy) of the output pixel is glyph row y + dy - 1 shifted by 1 - dx.
+            for (Int dy = -1; dy <= 1; ++dy)
+                for (Int shift = 0; shift <= 2; ++shift) orRow(out, o.width, g, y + dy - 1, shift);
+            if (s1) {
+                // Shadow: ink above and to the left at (rows, columns) (-2,-2), (-1,-2), (-2,-1), (0,-2), (-2,0).
+                orRow(out, o.width, g, y - 3, 3);
+                orRow(out, o.width, g, y - 2, 3);
+                orRow(out, o.width, g, y - 3, 2);
+                orRow(out, o.width, g, y - 1, 3);
+                orRow(out, o.width, g, y - 3, 1);
             }
+            // The glyph's own ink becomes white: the styles are hollow.
+            std::fill(placed.begin(), placed.end(), 0);
+            orRow(placed.data(), o.width, g, y - 1, 1);
+            for (Int k = 0; k < o.rowBytes; ++k) out[k] = static_cast<std::uint8_t>(out[k] & ~placed[static_cast<std::size_t>(k)]);
+        }
         g = std::move(o);
     }
     return g;
@@ -404,11 +429,23 @@ const StyledGlyph& FontManager::styled(FontStrike& strike, Int c, Int face)
 {
     face &= (kFaceCount - 1) & ~kUnderlineBit;
     const Int code = c & 0xFF;
+    const Int index = strike.glyphIndex(code);
+    // Every code without its own glyph shares the one missing-character glyph.
+    const Int slotIndex = index == strike.lastChar - strike.firstChar + 1 ? 256 : code;
     if (strike.styledCache.empty()) strike.styledCache.resize(kFaceCount);
     auto& perFace = strike.styledCache[static_cast<std::size_t>(face)];
-    if (perFace.empty()) perFace.resize(256);
-    auto& slot = perFace[static_cast<std::size_t>(code)];
-    if (!slot) slot = std::make_unique<StyledGlyph>(makeStyled(strike, strike.glyphIndex(code), face));
+    if (perFace.empty()) perFace.resize(257);
+    auto& slot = perFace[static_cast<std::size_t>(slotIndex)];
+    if (!slot) {
+        slot = std::make_unique<StyledGlyph>(makeStyled(strike, index, face));
+        StyledGlyph& g = *slot;
+        if (g.width > 0 && g.width <= StyledGlyph::kWordWidth) {
+            g.rowWords.assign(static_cast<std::size_t>(g.height), 0);
+            for (Int y = 0; y < g.height; ++y)
+                for (Int i = 0; i < g.rowBytes && i < 8; ++i)
+                    g.rowWords[static_cast<std::size_t>(y)] |= std::uint64_t{g.bits[static_cast<std::size_t>(y * g.rowBytes + i)]} << (56 - 8 * i);
+        }
+    }
     return *slot;
 }
 
@@ -445,35 +482,104 @@ Int FontManager::width(const GrafPort& port, const std::uint8_t* text, std::size
 
 namespace {
 
-// The 8 glyph bits from bit k of a glyph row (rows carry a spare byte, so k + 8 never leaves the row).
-inline unsigned glyphByte(const std::uint8_t* row, Int k)
+// Pixel operations of the text modes, reduced once per call: set the ink pixels black, white, or invert them.
+enum class InkOp { black, white, invert };
+
+template <InkOp Op>
+inline void applyInk(std::uint8_t& d, unsigned bits)
 {
-    const Int b = k >> 3, sh = k & 7;
-    return static_cast<unsigned>(((row[b] << sh) | (row[b + 1] >> (8 - sh))) & 0xFF);
+    if constexpr (Op == InkOp::black) d = static_cast<std::uint8_t>(d | bits);
+    else if constexpr (Op == InkOp::white) d = static_cast<std::uint8_t>(d & ~bits);
+    else d = static_cast<std::uint8_t>(d ^ bits);
 }
 
-// Writes `count` glyph bits from `srcBit` of `src` into the bitmap row from destination column `dstBit`:
-// whole bytes at a time, the two ends masked.
-void blitRow(std::uint8_t* dst, Int dstBit, const std::uint8_t* src, Int srcBit, Int count, int op)
+// Writes `count` glyph bits from bit srcBit of a glyph row into a bitmap row from bit dstBit: the bits
+// gathered into 64-bit words, up to 56 at a time, then written a byte at a time under the end masks.
+template <InkOp Op>
+void blitRow(std::uint8_t* dst, Int dstBit, const std::uint8_t* src, Int srcBit, Int count)
 {
     while (count > 0) {
-        const Int byte = dstBit >> 3, off = dstBit & 7;
-        const Int n = std::min<Int>(8 - off, count);
-        // The n source bits, placed at bit positions off .. off + n - 1 of the destination byte.
-        unsigned bits = glyphByte(src, srcBit) >> off;
-        const unsigned mask = (0xFFu >> off) & (0xFFu << (8 - off - n)) & 0xFF;
-        bits &= mask;
-        if (bits) {
-            std::uint8_t& d = dst[byte];
-            switch (op) {
-            case 0: d = static_cast<std::uint8_t>(d | bits); break;
-            case 1: d = static_cast<std::uint8_t>(d & ~bits); break;
-            default: d = static_cast<std::uint8_t>(d ^ bits); break;
-            }
+        const Int n = std::min<Int>(count, 56);
+        const std::uint8_t* sp = src + (srcBit >> 3);
+        const Int sh = srcBit & 7;
+        const Int srcBytes = (sh + n + 7) >> 3;
+        std::uint64_t w = 0;
+        for (Int i = 0; i < srcBytes; ++i) w |= std::uint64_t{sp[i]} << (56 - 8 * i);
+        w = (w << sh) & (~std::uint64_t{0} << (64 - n));
+        const Int off = dstBit & 7;
+        w >>= off;
+        std::uint8_t* dp = dst + (dstBit >> 3);
+        const Int dstBytes = (off + n + 7) >> 3;
+        for (Int i = 0; i < dstBytes; ++i) {
+            const unsigned bits = static_cast<unsigned>(w >> (56 - 8 * i)) & 0xFF;
+            if (bits) applyInk<Op>(dp[i], bits);
         }
         dstBit += n;
         srcBit += n;
         count -= n;
+    }
+}
+
+// One call's drawing state: where the glyphs go and what clips them.
+struct TextTarget {
+    const BitMap& bm;
+    Bytes& block;
+    const Region& clip;
+};
+
+// Writes glyph g with its pen at (h, v): per glyph row one blit for each span of the clip.
+template <InkOp Op>
+void drawGlyph(const TextTarget& t, const StyledGlyph& g, Int h, Int v)
+{
+    const Rect& cb = t.clip.bounds();
+    const Int gx = h + g.left, gy = v + g.top;
+    const Int y0 = std::max(gy, cb.top), y1 = std::min(gy + g.height, cb.bottom);
+    const Int x0 = std::max(gx, cb.left), x1 = std::min(gx + g.width, cb.right);
+    if (x0 >= x1) return;
+    const BitMap& bm = t.bm;
+    const Int blockSize = static_cast<Int>(t.block.size());
+    const bool rect = t.clip.isRect();
+    if (rect && !g.rowWords.empty()) {
+        // The common case: a rectangular clip and a narrow glyph, one masked word per row.
+        const Int dstBit = x0 - bm.bounds.left, count = x1 - x0, skip = x0 - gx;
+        const Int off = dstBit & 7;
+        const std::uint64_t mask = ~std::uint64_t{0} << (64 - count);
+        for (Int y = y0; y < y1; ++y) {
+            const Int at = bm.offset + (y - bm.bounds.top) * bm.rowBytes + (dstBit >> 3);
+            const Int lastByte = at + ((off + count - 1) >> 3);
+            if (at < 0 || lastByte >= blockSize) continue;
+            const std::uint64_t w = ((g.rowWords[static_cast<std::size_t>(y - gy)] << skip) & mask) >> off;
+            std::uint8_t* dp = t.block.data() + at;
+            if (at + 8 <= blockSize) {
+                std::uint64_t d;
+                std::memcpy(&d, dp, 8);
+                if constexpr (std::endian::native == std::endian::little) d = __builtin_bswap64(d);
+                if constexpr (Op == InkOp::black) d |= w;
+                else if constexpr (Op == InkOp::white) d &= ~w;
+                else d ^= w;
+                if constexpr (std::endian::native == std::endian::little) d = __builtin_bswap64(d);
+                std::memcpy(dp, &d, 8);
+            } else {
+                for (Int i = 0; i <= lastByte - at; ++i) applyInk<Op>(dp[i], static_cast<unsigned>(w >> (56 - 8 * i)) & 0xFF);
+            }
+        }
+        return;
+    }
+    for (Int y = y0; y < y1; ++y) {
+        const Int rowStart = bm.offset + (y - bm.bounds.top) * bm.rowBytes;
+        const std::uint8_t* src = g.bits.data() + (y - gy) * g.rowBytes;
+        const RegionRow spans = rect ? RegionRow{} : t.clip.spans(y);
+        const std::size_t pairs = rect ? 1 : spans.size() / 2;
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const Int a = rect ? x0 : std::max(spans[2 * p], x0);
+            const Int b = rect ? x1 : std::min(spans[2 * p + 1], x1);
+            if (a >= b) continue;
+            // A bitmap whose block is shorter than its bounds loses the pixels past the block.
+            const Int firstByte = rowStart + ((a - bm.bounds.left) >> 3);
+            const Int lastByte = rowStart + ((b - 1 - bm.bounds.left) >> 3);
+            if (firstByte < 0 || lastByte >= blockSize) continue;
+            blitRow<Op>(t.block.data() + rowStart, a - bm.bounds.left, src, a - gx, b - a);
+        }
     }
 }
 
@@ -490,25 +596,25 @@ void FontManager::draw(GrafPort& port, const std::uint8_t* text, std::size_t cou
     FontStrike& s = *choice.strike;
     const BitMap& bm = port.portBits;
     const Region clip = port.drawableRegion();
-    if (bm.baseAddr && Screen::shared().isScreenBlock(bm.baseAddr)) Screen::shared().noteChange(bm.baseAddr);
+    Screen::shared().noteChange(bm.baseAddr);
 
-    // The mode reduced once: set (0), clear (1) or invert (2) the ink pixels.
+    // The ink colour is the foreground, or the background in the inverting modes; the pixel operation is
+    // chosen once for the whole call.
     const bool inkBlack = ((port.txMode & 4) ? port.bkColor : port.fgColor).isBlack();
     const bool bkBlack = port.bkColor.isBlack();
-    int op = 2;
+    auto draw = &drawGlyph<InkOp::invert>;
     switch (port.txMode & 3) {
-    case 0: case 1: op = inkBlack ? 0 : 1; break;
-    case 2: op = 2; break;
-    default: op = bkBlack ? 0 : 1; break;
+    case 0: case 1: draw = inkBlack ? &drawGlyph<InkOp::black> : &drawGlyph<InkOp::white>; break;
+    case 2: break;
+    default: draw = bkBlack ? &drawGlyph<InkOp::black> : &drawGlyph<InkOp::white>; break;
     }
     const bool copyCells = (port.txMode & 7) == 0;
+    const bool canDraw = bm.baseAddr && !clip.isEmpty();
     const Int glyphFace = choice.face & ~kUnderlineBit;
 
     const Int v = port.pnLoc.v;
     const Int startH = port.pnLoc.h;
     Int h = startH;
-    Bytes* block = bm.baseAddr ? &bm.baseAddr->bytes : nullptr;
-    const Rect& cb = clip.bounds();
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint8_t c = text[k];
         const StyledGlyph& g = styled(s, c, glyphFace);
@@ -516,25 +622,7 @@ void FontManager::draw(GrafPort& port, const std::uint8_t* text, std::size_t cou
             const Rect cell{v - s.ascent, h, v + s.descent, h + g.advance};
             if (!cell.isEmpty()) port.fill(Region(cell), qd.white, patCopy);
         }
-        if (block && !clip.isEmpty() && g.width > 0) {
-            const Int gx = h + g.left;
-            const Int y0 = std::max(v + g.top, cb.top), y1 = std::min(v + g.top + g.height, cb.bottom);
-            const Int x0 = std::max(gx, cb.left), x1 = std::min(gx + g.width, cb.right);
-            for (Int y = y0; y < y1 && x0 < x1; ++y) {
-                const Int rowStart = bm.offset + (y - bm.bounds.top) * bm.rowBytes;
-                const std::uint8_t* src = g.bits.data() + (y - (v + g.top)) * g.rowBytes;
-                const RegionRow spans = clip.spans(y);
-                for (std::size_t p = 0; p + 1 < spans.size(); p += 2) {
-                    const Int a = std::max(spans[p], x0), b = std::min(spans[p + 1], x1);
-                    if (a >= b) continue;
-                    const Int firstByte = rowStart + ((a - bm.bounds.left) >> 3);
-                    const Int lastByte = rowStart + ((b - 1 - bm.bounds.left) >> 3);
-                    // A bitmap whose block is shorter than its bounds loses the pixels past the block.
-                    if (firstByte < 0 || lastByte >= static_cast<Int>(block->size())) continue;
-                    blitRow(block->data() + rowStart, a - bm.bounds.left, src, a - gx, b - a, op);
-                }
-            }
-        }
+        if (canDraw && g.width > 0) draw(TextTarget{bm, bm.baseAddr->bytes, clip}, g, h, v);
         h += g.advance;
         if (c == 0x20) h += port.spExtra;
     }

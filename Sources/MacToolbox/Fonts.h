@@ -42,16 +42,15 @@ struct StyledGlyph {
     Int rowBytes = 0;
     Bytes bits;
     Int advance = 0;
+    // For glyphs up to kWordWidth wide: each row's bits in the top of one word, so drawing a row is one
+    // shift and one masked write.
+    std::vector<std::uint64_t> rowWords;
+    static constexpr Int kWordWidth = 56;
 
     bool bit(Int x, Int y) const
     {
         if (x < 0 || y < 0 || x >= width || y >= height) return false;
         return (bits[static_cast<std::size_t>(y * rowBytes + (x >> 3))] & (0x80 >> (x & 7))) != 0;
-    }
-    void set(Int x, Int y)
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height) return;
-        bits[static_cast<std::size_t>(y * rowBytes + (x >> 3))] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
     }
     // A blank image of the given size (nothing when either side is 0 or less).
     void resize(Int w, Int h);
@@ -83,7 +82,8 @@ public:
     // The table index of character code c: its own entry, or the missing-character entry.
     Int glyphIndex(Int c) const;
 
-    // Styled glyphs of this strike by face (underline excluded) and code, made on first use.
+    // Styled glyphs of this strike by face (underline excluded) and code (256: the missing glyph), made on
+    // first use.
     std::vector<std::vector<std::unique_ptr<StyledGlyph>>> styledCache;
 };
 
@@ -109,7 +109,7 @@ struct StrikeSpec {
     std::optional<StrikeGlyph> missing;  // the missing-character glyph (its code is not read)
 };
 
-// The 'NFNT' bytes of a strike (valid as a 'FONT' too). Empty when the spec lies outside the format: no
+// The 'NFNT' bytes of a strike (valid as a 'FONT' too). Empty when the glyphs lie outside the format: no
 // glyphs, a code outside 0-255 or given twice, an advance outside 0-255, a negative ascent, descent or width,
 // an offset from kernMax beyond 254, or more than 65535 image columns.
 Bytes writeStrike(const StrikeSpec& spec);
@@ -177,7 +177,7 @@ public:
 
     // Styled glyphs above this many pixels keep their advance but draw nothing: a strike's header can
     // ask for glyphs far larger than any screen.
-    static constexpr Int kMaxGlyphPixels = Int{1} << 20;
+    static constexpr Int kMaxGlyphPixels = Int{1} << 16;
 
 private:
     FontManager() = default;
