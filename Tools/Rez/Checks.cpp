@@ -138,7 +138,7 @@ std::string checkData(ResType type, const Bytes& data)
     if (type == os("WIND")) return v.size() < 19 ? needs(19, v.size(), "a window") : stringAt(v, 18, "the title");
     if (type == os("DLOG")) return v.size() < 21 ? needs(21, v.size(), "a dialog") : stringAt(v, 20, "the title");
     if (type == os("ALRT")) return v.size() < 12 ? needs(12, v.size(), "an alert with its stages") : std::string{};
-    if (type == os("CNTL")) return v.size() < 23 ? needs(23, v.size(), "a control with its title byte") : stringAt(v, 22, "the title");
+    if (type == os("CNTL")) return v.size() < 22 ? needs(22, v.size(), "a control") : v.size() == 22 ? std::string{} : stringAt(v, 22, "the title");
     if (type == os("DITL")) return checkItemList(v);
     if (type == os("MENU")) return checkMenu(v);
     if (type == os("MBAR")) {

@@ -335,6 +335,7 @@ Output compileFiles(const std::vector<std::string>& paths, Diagnostics& diag)
         compileSource(source, out, diag);
     }
     checkDuplicates(out, diag);
+    if (diag.failed()) out.resources.clear();
     return out;
 }
 
@@ -346,6 +347,7 @@ Output compileText(const std::string& text, const std::string& path, Diagnostics
     SourceFile source = parseSource(text, path, constants, diag);
     compileSource(source, out, diag);
     checkDuplicates(out, diag);
+    if (diag.failed()) out.resources.clear();
     return out;
 }
 
