@@ -181,6 +181,10 @@ struct ResFileBuilder {
 
     // The finished file image.
     Bytes build() const;
+    // Why the resources cannot be laid out faithfully (an id outside 16 bits, a name over 255 characters,
+    // a data area past the reach of 24-bit offsets, lists past 16-bit offsets...), or nothing when they
+    // can. The overrides are not judged. build() lays such a list out all the same, cutting the fields.
+    std::optional<std::string> layoutProblem() const;
     // Writes the image to path; false when the host cannot write it.
     bool write(const std::string& path) const;
 
