@@ -4,10 +4,13 @@
 
 #include "MacTypes.h"
 #include "Memory.h"
+#include "QuickDraw.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Font family numbers.
@@ -125,3 +128,86 @@ Bytes writeFamily(Int familyID, const std::vector<FamilyEntry>& entries);
 // The associations of a 'FOND', or none when it is absent or short (54 bytes or fewer). Entries that do not
 // lie wholly inside the record are left out.
 std::vector<FamilyEntry> parseFamily(const Bytes& bytes);
+
+// ---- Strike selection and styled text
+
+struct FontInfo {
+    Int ascent = 0;
+    Int descent = 0;
+    Int widMax = 0;
+    Int leading = 0;
+
+    friend bool operator==(const FontInfo&, const FontInfo&) = default;
+};
+
+// The strike serving a request and the style bits of the request that it does not carry itself.
+struct StrikeChoice {
+    std::shared_ptr<FontStrike> strike; // absent when no font at all serves the request
+    Int face = 0;
+};
+
+// The one font service: resolves a port's text settings to a strike, measures, draws and reports metrics.
+// Game thread only.
+class FontManager {
+public:
+    static FontManager& shared();
+
+    // The strike for a family, size (points, 0 = 12) and face; family 1 means 3. Resolved once per family,
+    // size and bold bit, and then served from the cache even when resource files change.
+    StrikeChoice strike(Int family, Int size, Int face);
+
+    FontInfo info(const GrafPort& port);
+    Int width(const GrafPort& port, const std::uint8_t* text, std::size_t count);
+    Int width(const GrafPort& port, const Bytes& text) { return width(port, text.data(), text.size()); }
+    // Draws at the port's pen in txMode under the port's clipping and moves the pen; while a region is
+    // being recorded the pen only moves.
+    void draw(GrafPort& port, const std::uint8_t* text, std::size_t count);
+    void draw(GrafPort& port, const Bytes& text) { draw(port, text.data(), text.size()); }
+
+    // The glyph of code c with the synthesized face (the underline bit is not part of a glyph), made once.
+    const StyledGlyph& styled(FontStrike& strike, Int c, Int face);
+    // The advance that synthesized styles add to every glyph.
+    static Int extraWidth(Int face);
+
+    // Whether a request has been resolved under this key (family and size after 1 -> 3 and 0 -> 12),
+    // and to which strike (nullptr for a remembered miss).
+    std::optional<std::shared_ptr<FontStrike>> cached(Int family, Int size, Int bold) const;
+    // Forgets every resolved strike, as at start.
+    void resetForTesting();
+
+    // Styled glyphs above this many pixels keep their advance but draw nothing: a strike's header can
+    // ask for glyphs far larger than any screen.
+    static constexpr Int kMaxGlyphPixels = Int{1} << 20;
+
+private:
+    FontManager() = default;
+    std::shared_ptr<FontStrike> resolve(Int family, Int size, Int bold);
+
+    std::map<std::tuple<Int, Int, Int>, std::shared_ptr<FontStrike>> strikes_;
+    // The last request, so a run of calls with one port's settings skips the map.
+    struct Memo {
+        bool valid = false;
+        Int family = 0, size = 0, bold = 0;
+        std::shared_ptr<FontStrike> strike;
+    } memo_;
+};
+
+void InitFonts();
+// The id of the last 'FOND' in opening order whose name equals `name` (its characters, no length byte);
+// 0 when none does.
+void GetFNum(const Bytes& name, Int& familyID);
+
+// Text calls on thePort.
+void TextFont(Int family);
+void TextFace(Int face);
+void TextMode(Int mode);
+void TextSize(Int size);
+void SpaceExtra(Int extra);
+void GetFontInfo(FontInfo& info);
+void DrawChar(Int c);
+void DrawString(const Bytes& s);
+void DrawText(const Bytes& text, Int first, Int count);
+Int CharWidth(Int c);
+Int StringWidth(const Bytes& s);
+Int TextWidth(const Bytes& text, Int first, Int count);
+void MeasureText(Int count, const Bytes& text, Int first, std::vector<Int>& offsets);

@@ -5,9 +5,26 @@
 #include "Geometry.h"
 #include "MacTypes.h"
 #include "Memory.h"
+#include "QuickDraw.h"
 
 #include <optional>
 #include <vector>
+
+using PicHandle = Handle;
+
+// The 'PICT' resource of that id, or nothing.
+PicHandle GetPicture(Int id);
+// Does nothing: the block lives as long as it is held.
+inline void KillPicture(const PicHandle&) {}
+// The picture's frame, the rectangle at offset 2.
+Rect picFrame(const PicHandle& picture);
+// Interprets the picture into thePort, mapped from its frame onto dstRect (local coordinates). Nothing
+// happens for a missing picture or one of fewer than 13 bytes. The pen, text settings, colours, clip region,
+// background pattern and space extra of the port are put back when the picture ends, however it ends.
+void DrawPicture(const PicHandle& picture, const Rect& dstRect);
+
+// Decoded colour or one-bit images larger than this are skipped: a few bytes of header can ask for far more.
+constexpr Int kMaxPictureImageBytes = Int{4} << 20;
 
 // PackBits, the run-length code of packed picture rows.
 //
