@@ -6,6 +6,7 @@
 #include "Memory.h"
 #include "Misc.h"
 #include "Picture.h"
+#include "QuickDraw.h"
 #include "Resources.h"
 #include "TestSupport.h"
 
@@ -535,5 +536,48 @@ TEST(Rez, AuthoredAlertIconsAreWholeIcons)
         const auto* icon = entry(*system, "ICON", id);
         ASSERT_TRUE(icon);
         EXPECT_EQ(icon->data.size(), 128u);
+    }
+}
+
+// A line of text in each authored font, drawn through the Font Manager and compared with its stored
+// picture (rows of '#' and '.'). BV_UPDATE_PICTURES=1 rewrites the pictures from what is drawn.
+TEST(Rez, AuthoredFontsDrawTheirStoredPictures)
+{
+    struct Case {
+        Int family, size, face;
+    };
+    const Case cases[] = {
+        {0, 12, 0}, {3, 9, 0}, {3, 12, 0}, {20, 14, 0}, {20, 14, 1}, {6322, 12, 0}, {6322, 12, 1}, {6322, 14, 0}, {6322, 14, 1},
+    };
+    ResourceManager::shared().resetForTesting();
+    FontManager::shared().resetForTesting();
+    ASSERT_EQ(ResourceManager::shared().open(std::string(BV_BINARY_DIR) + "/Resources/System.rsrc"), 2);
+    ASSERT_EQ(ResourceManager::shared().open(std::string(BV_BINARY_DIR) + "/Resources/Brenvale.rsrc"), 3);
+    const bool update = std::getenv("BV_UPDATE_PICTURES") != nullptr;
+    for (const auto& c : cases) {
+        std::string name = std::to_string(c.family) + "-" + std::to_string(c.size) + (c.face ? "-bold" : "");
+        SCOPED_TRACE(name);
+        BitMap bits(Rect{0, 0, 24, 320});
+        auto port = GrafPort::make(bits);
+        SetPort(port);
+        TextFont(c.family);
+        TextSize(c.size);
+        TextFace(c.face);
+        FontInfo info;
+        GetFontInfo(info);
+        EXPECT_GT(info.ascent, 0);
+        MoveTo(2, 2 + info.ascent);
+        DrawString(pstr(c.family == 0 ? "\x12 Wagons ho! Caf\xC3\xA9, 1848 \xE2\x80\xA2 \xE2\x80\xA6 \xE2\x80\x99\xEF\xAC\x81"
+                                      : "Wagons ho! Caf\xC3\xA9, 1848 \xE2\x80\xA2 \xE2\x80\xA6 \xE2\x80\x99\xEF\xAC\x81"));
+        std::string drawn;
+        for (Int v = 0; v < 24; ++v) {
+            for (Int h = 0; h < 320; ++h) drawn.push_back(bits.get(h, v) ? '#' : '.');
+            drawn.push_back('\n');
+        }
+        auto path = std::filesystem::path(BV_SOURCE_DIR) / "Tests/MacToolbox/RezPictures" / (name + ".txt");
+        if (update) writeFile(path, drawn);
+        std::ifstream in(path);
+        std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(drawn, stored) << "drawn:\n" << drawn;
     }
 }

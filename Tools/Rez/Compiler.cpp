@@ -351,10 +351,11 @@ Output compileText(const std::string& text, const std::string& path, Diagnostics
     return out;
 }
 
-Bytes buildResourceFile(const Output& output)
+Bytes buildResourceFile(const Output& output, std::string* problem)
 {
     ResFileBuilder builder;
     for (const auto& r : output.resources) builder.add(r.type, r.id, r.data, r.name, r.attrs);
+    if (problem) *problem = builder.layoutProblem().value_or("");
     return builder.build();
 }
 

@@ -32,7 +32,8 @@ Output compileFiles(const std::vector<std::string>& paths, Diagnostics& diag);
 // The same for one source held in memory; `path` names it in errors and anchors its relative data paths.
 Output compileText(const std::string& text, const std::string& path, Diagnostics& diag);
 
-// The resource file image of a compiled set.
-Bytes buildResourceFile(const Output& output);
+// The resource file image of a compiled set; `problem` gets why the set does not fit the file format
+// (then the image is not usable), and is left empty when it does.
+Bytes buildResourceFile(const Output& output, std::string* problem = nullptr);
 
 } // namespace rez

@@ -59,7 +59,12 @@ int main(int argc, char** argv)
         for (const auto& m : diag.messages()) std::fprintf(stderr, "%s\n", m.c_str());
         return 1;
     }
-    Bytes image = rez::buildResourceFile(output);
+    std::string problem;
+    Bytes image = rez::buildResourceFile(output, &problem);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", outPath.c_str(), problem.c_str());
+        return 1;
+    }
     std::string temp = outPath + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary);
