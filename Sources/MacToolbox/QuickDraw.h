@@ -246,6 +246,7 @@ inline void InitGraf() {}
 inline void OpenPort(const GrafPtr&) {}
 inline void ClosePort(const GrafPtr&) {}
 void SetPort(const GrafPtr& port);
+// Defined by the Window Manager, which knows the window record: thePort becomes the window's port.
 void SetPort(const WindowPtr& window);
 void GetPort(GrafPtr& port);
 void SetPortBits(const BitMap& bm);

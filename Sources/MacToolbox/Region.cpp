@@ -1,48 +1,364 @@
 #include "Region.h"
 
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace {
+
+enum class SetOp { intersect, unite, subtract, exclusive };
+
+template <SetOp op> inline bool combine(bool a, bool b)
+{
+    if constexpr (op == SetOp::intersect) return a && b;
+    else if constexpr (op == SetOp::unite) return a || b;
+    else if constexpr (op == SetOp::subtract) return a && !b;
+    else return a != b;
+}
+
+// Merges two sorted inversion lists, appending the inversion points of op(a, b) to out.
+template <SetOp op> void mergeRow(RegionRow a, RegionRow b, std::vector<Int>& out)
+{
+    std::size_t i = 0, j = 0;
+    bool inA = false, inB = false, was = false;
+    while (i < a.count || j < b.count) {
+        Int x;
+        if (j >= b.count) x = a.points[i];
+        else if (i >= a.count) x = b.points[j];
+        else x = std::min(a.points[i], b.points[j]);
+        while (i < a.count && a.points[i] == x) { inA = !inA; ++i; }
+        while (j < b.count && b.points[j] == x) { inB = !inB; ++j; }
+        bool now = combine<op>(inA, inB);
+        if (now != was) {
+            out.push_back(x);
+            was = now;
+        }
+    }
+}
+
+template <SetOp op> Region sweep(const Region& a, const Region& b)
+{
+    Rect range;
+    if (a.isEmpty() && b.isEmpty()) return Region();
+    if (a.isEmpty()) range = b.bounds();
+    else if (b.isEmpty()) range = a.bounds();
+    else range = a.bounds().unionWith(b.bounds());
+    std::vector<Int> points;
+    std::vector<std::uint32_t> ends;
+    ends.reserve(static_cast<std::size_t>(range.height()));
+    for (Int y = range.top; y < range.bottom; ++y) {
+        mergeRow<op>(a.isEmpty() ? RegionRow{} : a.spans(y), b.isEmpty() ? RegionRow{} : b.spans(y), points);
+        ends.push_back(static_cast<std::uint32_t>(points.size()));
+    }
+    return Region::normalizedFlat(range.top, std::move(points), std::move(ends));
+}
+
+// Half away from zero, as the classic shape tables were computed.
+inline Int roundAway(double x) { return static_cast<Int>(std::round(x)); }
+
+} // namespace
+
 Region::Region(const Rect& rect)
 {
     if (!rect.isEmpty()) setRectBounds(rect);
 }
+
 void Region::setRectBounds(const Rect& r)
 {
     bounds_ = r;
     rectRow_[0] = r.left;
     rectRow_[1] = r.right;
+    points_.clear();
+    rowEnds_.clear();
 }
-Region Region::roundRect(const Rect& rect, Int, Int) { return Region(rect); }
-Region Region::oval(const Rect& rect) { return Region(rect); }
-Region Region::fromEdges(const std::vector<std::pair<Point, Point>>&) { return Region(); }
-Region Region::fromTest(const Rect&, const std::function<bool(Int, Int)>&) { return Region(); }
-Region Region::normalized(Int, const std::vector<std::vector<Int>>&) { return Region(); }
-std::vector<std::vector<Int>> Region::roundRectSpans(const Rect&, Int, Int) { return {}; }
-std::vector<std::vector<Int>> Region::ovalSpans(const Rect& rect) { return roundRectSpans(rect, rect.width(), rect.height()); }
-std::optional<std::vector<std::vector<Int>>> Region::rows() const { return std::nullopt; }
-RegionRow Region::spans(Int) const { return {}; }
-Region Region::offsetBy(Int dh, Int dv) const { Region r = *this; r.offset(dh, dv); return r; }
-void Region::offset(Int, Int) {}
-Region Region::intersection(const Region&) const { return Region(); }
-Region Region::intersection(const Rect&) const { return Region(); }
-Region Region::unionWith(const Region&) const { return Region(); }
-Region Region::subtracting(const Region&) const { return Region(); }
-Region Region::xorWith(const Region&) const { return Region(); }
-bool Region::contains(Int, Int) const { return false; }
-std::string Region::description() const { return "Region" + bounds_.description(); }
-bool operator==(const Region& a, const Region& b) { return a.bounds_ == b.bounds_ && a.points_ == b.points_ && a.rowEnds_ == b.rowEnds_; }
-Region Region::normalizedFlat(Int, std::vector<Int>, std::vector<std::uint32_t>) { return Region(); }
-Region RegionRecorder::result() const { return areas; }
+
+Region Region::normalizedFlat(Int top, std::vector<Int> points, std::vector<std::uint32_t> rowEnds)
+{
+    const std::size_t n = rowEnds.size();
+    auto start = [&](std::size_t i) -> std::size_t { return i == 0 ? 0 : rowEnds[i - 1]; };
+    std::size_t first = n, last = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (rowEnds[i] > start(i)) {
+            if (first == n) first = i;
+            last = i;
+        }
+    }
+    Region r;
+    if (first == n) return r;
+    const std::size_t f0 = start(first);
+    Int left = points[f0], right = points[rowEnds[first] - 1];
+    bool rect = rowEnds[first] - f0 == 2;
+    for (std::size_t i = first; i <= last; ++i) {
+        const std::size_t s = start(i), e = rowEnds[i];
+        if (e == s) {
+            rect = false;
+            continue;
+        }
+        left = std::min(left, points[s]);
+        right = std::max(right, points[e - 1]);
+        if (rect && (e - s != 2 || points[s] != points[f0] || points[s + 1] != points[f0 + 1])) rect = false;
+    }
+    const Rect b{top + static_cast<Int>(first), left, top + static_cast<Int>(last) + 1, right};
+    if (rect) {
+        r.setRectBounds(b);
+        return r;
+    }
+    r.bounds_ = b;
+    r.rectRow_[0] = left;
+    r.rectRow_[1] = right;
+    const std::size_t pEnd = rowEnds[last];
+    if (f0 > 0 || pEnd < points.size()) points = std::vector<Int>(points.begin() + static_cast<std::ptrdiff_t>(f0), points.begin() + static_cast<std::ptrdiff_t>(pEnd));
+    rowEnds.resize(last + 1);
+    if (first > 0) rowEnds.erase(rowEnds.begin(), rowEnds.begin() + static_cast<std::ptrdiff_t>(first));
+    if (f0 > 0)
+        for (auto& e : rowEnds) e -= static_cast<std::uint32_t>(f0);
+    r.points_ = std::move(points);
+    r.rowEnds_ = std::move(rowEnds);
+    return r;
+}
+
+Region Region::normalized(Int top, const std::vector<std::vector<Int>>& rows)
+{
+    std::vector<Int> points;
+    std::vector<std::uint32_t> ends;
+    ends.reserve(rows.size());
+    for (const auto& row : rows) {
+        points.insert(points.end(), row.begin(), row.end());
+        ends.push_back(static_cast<std::uint32_t>(points.size()));
+    }
+    return normalizedFlat(top, std::move(points), std::move(ends));
+}
+
+std::vector<std::vector<Int>> Region::roundRectSpans(const Rect& rect, Int ovalWidth, Int ovalHeight)
+{
+    std::vector<std::vector<Int>> rows;
+    if (rect.isEmpty()) return rows;
+    const Int w = rect.width(), h = rect.height();
+    const Int ow = std::min(w, std::max(ovalWidth, Int{0}));
+    const Int oh = std::min(std::max(ovalHeight, Int{0}), h);
+    rows.reserve(static_cast<std::size_t>(h));
+    if (ow < 2 || oh < 2) {
+        rows.assign(static_cast<std::size_t>(h), std::vector<Int>{rect.left, rect.right});
+        return rows;
+    }
+    const double rx = static_cast<double>(ow) / 2.0, ry = static_cast<double>(oh) / 2.0;
+    for (Int i = 0; i < h; ++i) {
+        const Int d = std::min(i, h - 1 - i);
+        Int inset = 0;
+        if (d < oh / 2) {
+            const double dy = ry - (static_cast<double>(d) + 0.5);
+            const double t = 1.0 - dy * dy / (ry * ry);
+            inset = roundAway(rx - rx * std::sqrt(std::max(t, 0.0)));
+        }
+        const Int l = rect.left + inset, r = rect.right - inset;
+        rows.push_back(l < r ? std::vector<Int>{l, r} : std::vector<Int>{});
+    }
+    return rows;
+}
+
+std::vector<std::vector<Int>> Region::ovalSpans(const Rect& rect)
+{
+    return roundRectSpans(rect, rect.width(), rect.height());
+}
+
+Region Region::roundRect(const Rect& rect, Int ovalWidth, Int ovalHeight)
+{
+    return normalized(rect.top, roundRectSpans(rect, ovalWidth, ovalHeight));
+}
+
+Region Region::oval(const Rect& rect) { return roundRect(rect, rect.width(), rect.height()); }
+
+Region Region::fromEdges(const std::vector<std::pair<Point, Point>>& edges)
+{
+    if (edges.empty()) return Region();
+    Int lo = edges[0].first.v, hi = lo;
+    for (const auto& [a, b] : edges) {
+        lo = std::min({lo, a.v, b.v});
+        hi = std::max({hi, a.v, b.v});
+    }
+    if (lo >= hi) return Region();
+    std::vector<Int> points;
+    std::vector<std::uint32_t> ends;
+    std::vector<double> crossings;
+    ends.reserve(static_cast<std::size_t>(hi - lo));
+    for (Int y = lo; y < hi; ++y) {
+        const double yc = static_cast<double>(y) + 0.5;
+        crossings.clear();
+        for (const auto& [a, b] : edges) {
+            if (a.v == b.v) continue;
+            const Point& t = a.v < b.v ? a : b;
+            const Point& e = a.v < b.v ? b : a;
+            const double vTop = static_cast<double>(t.v), vBot = static_cast<double>(e.v);
+            if (vTop <= yc && yc < vBot)
+                crossings.push_back((yc - vTop) * static_cast<double>(e.h - t.h) / (vBot - vTop) + static_cast<double>(t.h));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        const std::size_t rowStart = points.size();
+        for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+            const Int x0 = roundAway(crossings[i]), x1 = roundAway(crossings[i + 1]);
+            if (x0 >= x1) continue;
+            if (points.size() > rowStart && points.back() == x0) points.back() = x1; // touching spans join
+            else {
+                points.push_back(x0);
+                points.push_back(x1);
+            }
+        }
+        ends.push_back(static_cast<std::uint32_t>(points.size()));
+    }
+    return normalizedFlat(lo, std::move(points), std::move(ends));
+}
+
+Region Region::fromTest(const Rect& rect, const std::function<bool(Int, Int)>& inside)
+{
+    if (rect.isEmpty()) return Region();
+    std::vector<Int> points;
+    std::vector<std::uint32_t> ends;
+    for (Int v = rect.top; v < rect.bottom; ++v) {
+        bool in = false;
+        for (Int h = rect.left; h < rect.right; ++h) {
+            if (inside(h, v) != in) {
+                points.push_back(h);
+                in = !in;
+            }
+        }
+        if (in) points.push_back(rect.right);
+        ends.push_back(static_cast<std::uint32_t>(points.size()));
+    }
+    return normalizedFlat(rect.top, std::move(points), std::move(ends));
+}
+
+std::optional<std::vector<std::vector<Int>>> Region::rows() const
+{
+    if (isRect()) return std::nullopt;
+    std::vector<std::vector<Int>> out;
+    out.reserve(rowEnds_.size());
+    for (Int v = bounds_.top; v < bounds_.bottom; ++v) out.push_back(spans(v).toVector());
+    return out;
+}
+
+RegionRow Region::spans(Int v) const
+{
+    if (v < bounds_.top || v >= bounds_.bottom || bounds_.left >= bounds_.right) return {};
+    if (isRect()) return RegionRow{rectRow_, 2};
+    const std::size_t i = static_cast<std::size_t>(v - bounds_.top);
+    const std::size_t s = i == 0 ? 0 : rowEnds_[i - 1];
+    return RegionRow{points_.data() + s, rowEnds_[i] - s};
+}
+
+void Region::offset(Int dh, Int dv)
+{
+    bounds_.offset(dh, dv);
+    rectRow_[0] += dh;
+    rectRow_[1] += dh;
+    if (dh != 0)
+        for (Int& x : points_) x += dh;
+}
+
+Region Region::offsetBy(Int dh, Int dv) const
+{
+    Region r = *this;
+    r.offset(dh, dv);
+    return r;
+}
+
+Region Region::intersection(const Region& other) const
+{
+    if (isEmpty() || other.isEmpty()) return Region();
+    if (isRect() && other.isRect()) return Region(bounds_.intersection(other.bounds_));
+    if (isRect() || other.isRect()) {
+        // Clip the complex operand's rows to the rectangle: the same result as the sweep, without merging.
+        const Region& complex = isRect() ? other : *this;
+        const Rect& r = isRect() ? bounds_ : other.bounds_;
+        const Int top = std::max(r.top, complex.bounds_.top), bottom = std::min(r.bottom, complex.bounds_.bottom);
+        if (top >= bottom) return Region();
+        std::vector<Int> points;
+        std::vector<std::uint32_t> ends;
+        ends.reserve(static_cast<std::size_t>(bottom - top));
+        for (Int y = top; y < bottom; ++y) {
+            RegionRow row = complex.spans(y);
+            for (std::size_t k = 0; k + 1 < row.count; k += 2) {
+                const Int x0 = std::max(row.points[k], r.left), x1 = std::min(row.points[k + 1], r.right);
+                if (x0 < x1) {
+                    points.push_back(x0);
+                    points.push_back(x1);
+                }
+            }
+            ends.push_back(static_cast<std::uint32_t>(points.size()));
+        }
+        return normalizedFlat(top, std::move(points), std::move(ends));
+    }
+    return sweep<SetOp::intersect>(*this, other);
+}
+
+Region Region::intersection(const Rect& rect) const { return intersection(Region(rect)); }
+Region Region::unionWith(const Region& other) const { return sweep<SetOp::unite>(*this, other); }
+Region Region::subtracting(const Region& other) const { return sweep<SetOp::subtract>(*this, other); }
+Region Region::xorWith(const Region& other) const { return sweep<SetOp::exclusive>(*this, other); }
+
+bool Region::contains(Int h, Int v) const
+{
+    if (!bounds_.contains(h, v)) return false;
+    if (isRect()) return true;
+    RegionRow row = spans(v);
+    // The number of inversion points at or left of h is odd exactly inside a span.
+    const Int* p = std::upper_bound(row.begin(), row.end(), h);
+    return ((p - row.begin()) & 1) != 0;
+}
+
+std::string Region::description() const
+{
+    return "Region" + bounds_.description() + (isRect() ? "" : " complex");
+}
+
+bool operator==(const Region& a, const Region& b)
+{
+    return a.bounds_ == b.bounds_ && a.rowEnds_ == b.rowEnds_ && a.points_ == b.points_;
+}
+
+Region RegionRecorder::result() const
+{
+    if (edges.empty()) return areas;
+    return areas.xorWith(Region::fromEdges(edges));
+}
 
 RgnHandle NewRgn() { return makeRgnHandle(); }
-void RectRgn(const RgnHandle&, const Rect&) {}
-void SetRectRgn(const RgnHandle&, Int, Int, Int, Int) {}
-void CopyRgn(const RgnHandle&, const RgnHandle&) {}
-void SetEmptyRgn(const RgnHandle&) {}
-void OffsetRgn(const RgnHandle&, Int, Int) {}
-void SectRgn(const RgnHandle&, const RgnHandle&, const RgnHandle&) {}
-void UnionRgn(const RgnHandle&, const RgnHandle&, const RgnHandle&) {}
-void DiffRgn(const RgnHandle&, const RgnHandle&, const RgnHandle&) {}
-void XorRgn(const RgnHandle&, const RgnHandle&, const RgnHandle&) {}
-Boolean EmptyRgn(const RgnHandle&) { return true; }
-Boolean PtInRgn(Point, const RgnHandle&) { return false; }
-Boolean RectInRgn(const Rect&, const RgnHandle&) { return false; }
-Boolean EqualRgn(const RgnHandle&, const RgnHandle&) { return true; }
+void RectRgn(const RgnHandle& rgn, const Rect& r) { if (rgn) rgn->region = Region(r); }
+void SetRectRgn(const RgnHandle& rgn, Int left, Int top, Int right, Int bottom)
+{
+    if (rgn) rgn->region = Region(Rect{top, left, bottom, right});
+}
+void CopyRgn(const RgnHandle& src, const RgnHandle& dst)
+{
+    if (dst) dst->region = src ? src->region : Region();
+}
+void SetEmptyRgn(const RgnHandle& rgn) { if (rgn) rgn->region = Region(); }
+void OffsetRgn(const RgnHandle& rgn, Int dh, Int dv) { if (rgn) rgn->region.offset(dh, dv); }
+
+namespace {
+const Region& regionOf(const RgnHandle& h)
+{
+    static const Region kEmpty;
+    return h ? h->region : kEmpty;
+}
+} // namespace
+
+void SectRgn(const RgnHandle& a, const RgnHandle& b, const RgnHandle& dst)
+{
+    if (dst) dst->region = regionOf(a).intersection(regionOf(b));
+}
+void UnionRgn(const RgnHandle& a, const RgnHandle& b, const RgnHandle& dst)
+{
+    if (dst) dst->region = regionOf(a).unionWith(regionOf(b));
+}
+void DiffRgn(const RgnHandle& a, const RgnHandle& b, const RgnHandle& dst)
+{
+    if (dst) dst->region = regionOf(a).subtracting(regionOf(b));
+}
+void XorRgn(const RgnHandle& a, const RgnHandle& b, const RgnHandle& dst)
+{
+    if (dst) dst->region = regionOf(a).xorWith(regionOf(b));
+}
+Boolean EmptyRgn(const RgnHandle& rgn) { return regionOf(rgn).isEmpty(); }
+Boolean PtInRgn(Point p, const RgnHandle& rgn) { return regionOf(rgn).contains(p); }
+Boolean RectInRgn(const Rect& r, const RgnHandle& rgn) { return !regionOf(rgn).intersection(r).isEmpty(); }
+Boolean EqualRgn(const RgnHandle& a, const RgnHandle& b) { return regionOf(a) == regionOf(b); }

@@ -1,13 +1,100 @@
 #include "Screen.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Each screen byte becomes eight pixel bytes (1 black, 0 white), leftmost pixel first in memory.
+struct ExpandTable {
+    std::array<std::uint64_t, 256> words{};
+    ExpandTable()
+    {
+        for (unsigned b = 0; b < 256; ++b) {
+            std::uint8_t px[8];
+            for (unsigned i = 0; i < 8; ++i) px[i] = static_cast<std::uint8_t>((b >> (7 - i)) & 1);
+            std::memcpy(&words[b], px, 8);
+        }
+    }
+};
+const ExpandTable kExpand;
+
+Rect clampToScreen(const Rect& r)
+{
+    const Rect s = Screen::bounds();
+    Rect c;
+    c.top = std::clamp(r.top, s.top, s.bottom);
+    c.left = std::clamp(r.left, s.left, s.right);
+    c.bottom = std::clamp(r.bottom, c.top, s.bottom);
+    c.right = std::clamp(r.right, c.left, s.right);
+    return c;
+}
+
+} // namespace
+
 Screen& Screen::shared()
 {
     static Screen* s = new Screen;
     return *s;
 }
+
 Screen::Screen() : bits_(bounds()) {}
-Rect Screen::viewport() const { std::lock_guard<std::mutex> g(lock_); return viewport_; }
-void Screen::setViewport(const Rect& r) { std::lock_guard<std::mutex> g(lock_); viewport_ = r; }
+
+Rect Screen::viewport() const
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return viewport_;
+}
+
+void Screen::setViewport(const Rect& r)
+{
+    const Rect c = clampToScreen(r);
+    std::lock_guard<std::mutex> g(lock_);
+    viewport_ = c;
+}
+
 void Screen::noteChange(const BitMap& bm) { noteChange(bm.baseAddr); }
-void Screen::publish(bool) {}
-ScreenSnapshot Screen::snapshot() const { return {}; }
+
+void Screen::publish(bool force)
+{
+    const Int gen = generation();
+    if (!force && gen == published_) return;
+    published_ = gen;
+    const Rect vp = viewport();
+    const Int w = vp.right - vp.left, h = vp.bottom - vp.top;
+    back_.resize(static_cast<std::size_t>(w * h));
+    const std::uint8_t* storage = bits_.baseAddr->data();
+    std::uint8_t* out = back_.data();
+    const Int whole = w >> 3, rest = w & 7;
+    const int sh = static_cast<int>(vp.left & 7);
+    std::uint8_t aligned[kRowBytes + 1];
+    for (Int y = 0; y < h; ++y) {
+        const std::uint8_t* row = storage + (vp.top + y) * kRowBytes + (vp.left >> 3);
+        const Int bytesIn = (w + 7) >> 3;
+        if (sh) {
+            // Realign the row so the viewport's left pixel is the top bit of a byte.
+            const Int avail = kRowBytes - (vp.left >> 3);
+            for (Int i = 0; i < bytesIn; ++i) {
+                const unsigned next = i + 1 < avail ? row[i + 1] : 0;
+                aligned[i] = static_cast<std::uint8_t>((row[i] << sh) | (next >> (8 - sh)));
+            }
+            row = aligned;
+        }
+        std::uint8_t* o = out + y * w;
+        for (Int i = 0; i < whole; ++i) std::memcpy(o + 8 * i, &kExpand.words[row[i]], 8);
+        if (rest) std::memcpy(o + 8 * whole, &kExpand.words[row[whole]], static_cast<std::size_t>(rest));
+    }
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        front_.swap(back_);
+        frontRect_ = vp;
+    }
+    if (onPublish) onPublish();
+}
+
+ScreenSnapshot Screen::snapshot() const
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return ScreenSnapshot{front_, frontRect_.right - frontRect_.left, frontRect_.bottom - frontRect_.top};
+}
