@@ -350,6 +350,12 @@ WindowPtr portWindow()
 
 } // namespace
 
+// Declared with the other port calls; the window's port is only known here.
+void SetPort(const WindowPtr& window)
+{
+    if (window) thePort = window->port;
+}
+
 WindowPtr NewWindow(WindowStorage, const Rect& bounds, const Bytes& title, Boolean visible, Int procID,
                     const WindowPtr& behind, Boolean goAwayFlag, Int refCon)
 {
