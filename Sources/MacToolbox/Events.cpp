@@ -1,7 +1,16 @@
 #include "Events.h"
 
+#include "App.h"
+#include "Menus.h"
+#include "QuickDraw.h"
+#include "Screen.h"
+
+#include <pthread.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -68,4 +77,629 @@ Int TickCount()
     std::uint64_t start = TickClock::startTime();
     std::uint64_t now = TickClock::uptimeNanoseconds();
     return static_cast<Int>((now - start) / kNanosecondsPerTick + 1);
+}
+
+// ---- Event records and window tags
+
+namespace {
+
+struct WindowTags {
+    std::map<Int, WindowPtr> byTag;
+    std::map<const WindowRecord*, Int> byWindow;
+    Int nextTag = 1;
+    EventWindowSource* source = nullptr;
+    std::vector<std::function<void()>> idleHooks;
+    // The tick of the last null event a looping fetch answered; a second one within the same tick waits.
+    Int lastIdleTick = 0;
+};
+
+// Game thread only; never destroyed.
+WindowTags& sWindows()
+{
+    static WindowTags* s = new WindowTags;
+    return *s;
+}
+
+} // namespace
+
+WindowPtr EventRecord::window() const
+{
+    return Events::windowForTag(message);
+}
+
+void EventRecord::setWindow(const WindowPtr& w)
+{
+    if (w) message = Events::windowTag(w);
+}
+
+bool eventMatches(const EventRecord& event, Int mask)
+{
+    return event.what >= 0 && event.what < 64 && ((static_cast<std::uint64_t>(mask) >> event.what) & 1) != 0;
+}
+
+Int menuToken(const EventRecord& event)
+{
+    bool isToken = event.what == mouseDown && event.message < 0 && event.message > INT64_MIN;
+    return isToken ? -event.message : 0;
+}
+
+Int Events::windowTag(const WindowPtr& window)
+{
+    WindowTags& t = sWindows();
+    auto found = t.byWindow.find(window.get());
+    if (found != t.byWindow.end()) return found->second;
+    Int tag = t.nextTag++;
+    t.byTag[tag] = window;
+    t.byWindow[window.get()] = tag;
+    return tag;
+}
+
+WindowPtr Events::windowForTag(Int tag)
+{
+    WindowTags& t = sWindows();
+    auto found = t.byTag.find(tag);
+    return found == t.byTag.end() ? nullptr : found->second;
+}
+
+std::vector<std::function<void()>>& Events::idleHooks()
+{
+    return sWindows().idleHooks;
+}
+
+void Events::setWindowSource(EventWindowSource* source)
+{
+    sWindows().source = source;
+}
+
+EventWindowSource* Events::windowSource()
+{
+    return sWindows().source;
+}
+
+void Events::reset()
+{
+    WindowTags& t = sWindows();
+    t.byTag.clear();
+    t.byWindow.clear();
+    t.nextTag = 1;
+    t.source = nullptr;
+    t.idleHooks.clear();
+    t.lastIdleTick = 0;
+}
+
+// ---- The input queue
+
+namespace {
+
+std::function<void(std::uint64_t)>& sWaiter()
+{
+    static auto* s = new std::function<void(std::uint64_t)>;
+    return *s;
+}
+
+std::mutex& sWaiterLock()
+{
+    static auto* s = new std::mutex;
+    return *s;
+}
+
+} // namespace
+
+Input& Input::shared()
+{
+    static Input* s = new Input;
+    return *s;
+}
+
+void Input::reset()
+{
+    std::lock_guard<std::mutex> held(lock);
+    queue.clear();
+    mouse = Point{180, 256};
+    button = false;
+    mods = 0;
+    keysDown.fill(false);
+    menuChoices.clear();
+    nextMenuTag = 1;
+    wakeups = 0;
+    quitRequested.store(false);
+}
+
+void Input::setWaiter(std::function<void(std::uint64_t)> waiter)
+{
+    std::lock_guard<std::mutex> held(sWaiterLock());
+    sWaiter() = std::move(waiter);
+}
+
+void Input::broadcastLocked()
+{
+    ++wakeups;
+    cond.notify_all();
+}
+
+void Input::wake()
+{
+    std::lock_guard<std::mutex> held(lock);
+    broadcastLocked();
+}
+
+void Input::enqueue(const EventRecord& event)
+{
+    if (queue.size() >= kQueueLimit) {
+        auto victim = std::find_if(queue.begin(), queue.end(), [](const EventRecord& e) { return e.what == autoKey; });
+        if (victim == queue.end()) victim = queue.begin();
+        // A dropped menu choice is forgotten with its event.
+        if (Int token = menuToken(*victim)) menuChoices.erase(token);
+        queue.erase(victim);
+    }
+    queue.push_back(event);
+}
+
+void Input::setMouse(Int h, Int v, bool down)
+{
+    std::lock_guard<std::mutex> held(lock);
+    mouse = Point{v, h};
+    if (down == button) return;
+    button = down;
+    enqueue(EventRecord{down ? mouseDown : mouseUp, 0, TickCount(), mouse, down ? mods : (mods | btnState)});
+    broadcastLocked();
+}
+
+void Input::enqueueKeyDown(Int message, Int keyCode)
+{
+    if (keyCode >= 0 && keyCode < 128) keysDown[static_cast<std::size_t>(keyCode)] = true;
+    enqueue(EventRecord{keyDown, message, TickCount(), mouse, mods | (button ? 0 : btnState)});
+}
+
+void Input::key(std::uint8_t ch, std::uint8_t keyCode, Int modifiers, bool down, bool isRepeat)
+{
+    std::lock_guard<std::mutex> held(lock);
+    mods = modifiers;
+    if (keyCode < 128) keysDown[keyCode] = down;
+    if (!down) return;
+    enqueue(EventRecord{isRepeat ? autoKey : keyDown, Int{ch} + Int{keyCode} * 256, TickCount(), mouse,
+                        mods | (button ? 0 : btnState)});
+    broadcastLocked();
+}
+
+void Input::setModifiers(Int m)
+{
+    std::lock_guard<std::mutex> held(lock);
+    mods = m;
+}
+
+void Input::menuChoice(Int menuID, Int item)
+{
+    std::lock_guard<std::mutex> held(lock);
+    Int token = nextMenuTag++;
+    menuChoices[token] = (menuID << 16) + (item & 0xFFFF);
+    enqueue(EventRecord{mouseDown, -token, TickCount(), Point{2, 2}, mods | btnState});
+    broadcastLocked();
+}
+
+void Input::post(const EventRecord& event)
+{
+    std::lock_guard<std::mutex> held(lock);
+    enqueue(event);
+    broadcastLocked();
+}
+
+std::optional<EventRecord> Input::take(Int mask, bool remove)
+{
+    std::lock_guard<std::mutex> held(lock);
+    seenWakeups = wakeups;
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (!eventMatches(*it, mask)) continue;
+        EventRecord found = *it;
+        if (remove) queue.erase(it);
+        return found;
+    }
+    return std::nullopt;
+}
+
+void Input::timedWait(std::unique_lock<std::mutex>& held, std::uint64_t nanoseconds)
+{
+    std::function<void(std::uint64_t)> waiter;
+    {
+        std::lock_guard<std::mutex> w(sWaiterLock());
+        waiter = sWaiter();
+    }
+    if (waiter) {
+        waiter(nanoseconds);
+        return;
+    }
+    std::uint64_t start = wakeups;
+    cond.wait_for(held, std::chrono::nanoseconds(nanoseconds), [&] { return wakeups != start; });
+}
+
+void Input::wait(Int ticks)
+{
+    if (ticks <= 0) return;
+    std::unique_lock<std::mutex> held(lock);
+    if (!queue.empty() || GameThread::hasPendingWork()) return;
+    timedWait(held, static_cast<std::uint64_t>(ticks) * kNanosecondsPerTick);
+}
+
+void Input::waitForTick(Int tick)
+{
+    std::uint64_t deadline = TickClock::startTime() + static_cast<std::uint64_t>(tick > 1 ? tick - 1 : 0) * kNanosecondsPerTick;
+    std::unique_lock<std::mutex> held(lock);
+    // Anything that arrived since the fetch looked at the queue ends the idle wait before it starts.
+    if (wakeups != seenWakeups || GameThread::hasPendingWork()) return;
+    std::uint64_t now = TickClock::uptimeNanoseconds();
+    if (now >= deadline) return;
+    timedWait(held, deadline - now);
+}
+
+void Input::pollWait()
+{
+    std::unique_lock<std::mutex> held(lock);
+    if (GameThread::hasPendingWork()) return;
+    timedWait(held, kNanosecondsPerTick);
+}
+
+Point Input::mouseLocation()
+{
+    std::lock_guard<std::mutex> held(lock);
+    return mouse;
+}
+
+bool Input::isButtonDown()
+{
+    std::lock_guard<std::mutex> held(lock);
+    return button;
+}
+
+Int Input::modifiers()
+{
+    std::lock_guard<std::mutex> held(lock);
+    return mods;
+}
+
+// ---- The game thread
+
+namespace {
+
+struct GameThreadState {
+    std::mutex lock;
+    std::vector<std::function<void()>> deferred;
+    std::atomic<bool> pending{false};
+    // Which start the calling thread belongs to; a later start replaces the game thread.
+    std::atomic<std::uint64_t> generation{0};
+    // Game thread only.
+    bool servicing = false;
+    std::vector<std::function<void()>> housekeeping;
+};
+
+GameThreadState& sGame()
+{
+    static GameThreadState* s = new GameThreadState;
+    return *s;
+}
+
+thread_local std::uint64_t tGameGeneration = 0;
+
+
+struct GameThreadStart {
+    std::function<void()> game;
+    std::function<void()> exit;
+    std::uint64_t generation;
+};
+
+void* gameThreadBody(void* arg)
+{
+    std::unique_ptr<GameThreadStart> start(static_cast<GameThreadStart*>(arg));
+    tGameGeneration = start->generation;
+    start->game();
+    Screen::shared().publish(true);
+    MainQueue::post(std::move(start->exit));
+    return nullptr;
+}
+
+} // namespace
+
+void GameThread::start(std::function<void()> game, std::function<void()> exit)
+{
+    GameThreadState& g = sGame();
+    auto* start = new GameThreadStart{std::move(game), std::move(exit), g.generation.load() + 1};
+    g.generation.store(start->generation);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kStackSize);
+    pthread_t thread;
+    int rc = pthread_create(&thread, &attr, gameThreadBody, start);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        // Without a game thread there is no program to run.
+        delete start;
+        std::fprintf(stderr, "The game thread could not be started (error %d)\n", rc);
+        BVApp::exitProcess(1);
+    }
+    pthread_setname_np(thread, kName);
+    pthread_detach(thread);
+}
+
+bool GameThread::isGameThread()
+{
+    return tGameGeneration != 0 && tGameGeneration == sGame().generation.load();
+}
+
+void GameThread::perform(std::function<void()> work)
+{
+    GameThreadState& g = sGame();
+    {
+        std::lock_guard<std::mutex> held(g.lock);
+        g.deferred.push_back(std::move(work));
+        g.pending.store(true);
+    }
+    Input::shared().wake();
+}
+
+bool GameThread::hasPendingWork()
+{
+    return sGame().pending.load();
+}
+
+void GameThread::service(bool force)
+{
+    GameThreadState& g = sGame();
+    if (g.servicing) return;
+    g.servicing = true;
+    std::vector<std::function<void()>> work;
+    if (g.pending.load()) {
+        std::lock_guard<std::mutex> held(g.lock);
+        work.swap(g.deferred);
+        g.pending.store(false);
+    }
+    for (auto& w : work) w();
+    // Hooks added while the step runs wait for the next one.
+    std::size_t hooks = g.housekeeping.size();
+    for (std::size_t i = 0; i < hooks; ++i) g.housekeeping[i]();
+    // The host reads the menu snapshot at any time, so it follows every change, not only DrawMenuBar.
+    MenuBar::shared().syncIfNeeded();
+    Screen::shared().publish(force);
+    g.servicing = false;
+}
+
+void GameThread::addHousekeeping(std::function<void()> hook)
+{
+    sGame().housekeeping.push_back(std::move(hook));
+}
+
+void GameThread::reset()
+{
+    GameThreadState& g = sGame();
+    std::lock_guard<std::mutex> held(g.lock);
+    g.deferred.clear();
+    g.pending.store(false);
+    g.servicing = false;
+    g.housekeeping.clear();
+}
+
+void GameThread::onMainVoid(std::function<void()> body)
+{
+    if (MainQueue::isMainThread()) {
+        body();
+        return;
+    }
+    std::mutex m;
+    std::condition_variable done;
+    bool finished = false;
+    MainQueue::post([&] {
+        body();
+        std::lock_guard<std::mutex> held(m);
+        finished = true;
+        done.notify_all();
+    });
+    std::unique_lock<std::mutex> held(m);
+    done.wait(held, [&] { return finished; });
+}
+
+void GameThread::waitForMainVoid(std::function<void(std::function<void()> done)> body)
+{
+    service(true);
+    struct Slot {
+        std::mutex m;
+        std::condition_variable cv;
+        bool filled = false;
+    };
+    auto slot = std::make_shared<Slot>();
+    auto completion = [slot] {
+        std::lock_guard<std::mutex> held(slot->m);
+        slot->filled = true;
+        slot->cv.notify_all();
+    };
+    if (!MainQueue::isMainThread()) {
+        MainQueue::post([body, completion] { body(completion); });
+        std::unique_lock<std::mutex> held(slot->m);
+        slot->cv.wait(held, [&] { return slot->filled; });
+        return;
+    }
+    body(completion);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> held(slot->m);
+            if (slot->filled) return;
+        }
+        MainQueue::runFor(10'000'000);
+    }
+}
+
+// ---- Event Manager calls
+
+namespace {
+
+EventRecord nullEventNow()
+{
+    Input& in = Input::shared();
+    std::lock_guard<std::mutex> held(in.lock);
+    return EventRecord{nullEvent, 0, TickCount(), in.mouse, in.mods | (in.button ? 0 : btnState)};
+}
+
+} // namespace
+
+Boolean nextEvent(Int mask, EventRecord& event, bool remove, Int wait)
+{
+    GameThread::service(false);
+    WindowTags& t = sWindows();
+    for (std::size_t i = 0; i < t.idleHooks.size(); ++i) t.idleHooks[i]();
+    Input& in = Input::shared();
+
+    if ((mask & activMask) != 0 && t.source) {
+        WindowPtr window;
+        bool activate = false;
+        if (t.source->nextActivate(window, activate, remove)) {
+            event = EventRecord{activateEvt, 0, TickCount(), in.mouseLocation(), activate ? 1 : 0};
+            event.setWindow(window);
+            return true;
+        }
+    }
+
+    if (auto queued = in.take(mask, remove)) {
+        event = *queued;
+        if (remove) noteMenuEvent(event);
+        return true;
+    }
+
+    if ((mask & updateMask) != 0 && t.source) {
+        if (WindowPtr window = t.source->nextUpdate()) {
+            event = EventRecord{updateEvt, 0, TickCount(), in.mouseLocation(), 0};
+            event.setWindow(window);
+            return true;
+        }
+    }
+
+    if (wait > 0) {
+        in.wait(wait);
+    } else if (remove && TickCount() == t.lastIdleTick) {
+        // A loop that polls without sleeping gets one null event per tick: every timer counts ticks, so
+        // the extra passes would only burn the core.
+        in.waitForTick(t.lastIdleTick + 1);
+    }
+    event = nullEventNow();
+    if (remove) t.lastIdleTick = event.when;
+    return false;
+}
+
+Boolean GetNextEvent(Int mask, EventRecord& event)
+{
+    return nextEvent(mask, event, true, 0);
+}
+
+Boolean WaitNextEvent(Int mask, EventRecord& event, Int sleep, const void*)
+{
+    return nextEvent(mask, event, true, std::min<Int>(sleep, 2));
+}
+
+Boolean EventAvail(Int mask, EventRecord& event)
+{
+    return nextEvent(mask, event, false, 0);
+}
+
+Boolean OSEventAvail(Int mask, EventRecord& event)
+{
+    if (auto queued = Input::shared().take(mask & 0x3E, false)) {
+        event = *queued;
+        return true;
+    }
+    event = nullEventNow();
+    return false;
+}
+
+void FlushEvents(Int whichMask, Int)
+{
+    Input& in = Input::shared();
+    std::lock_guard<std::mutex> held(in.lock);
+    for (auto it = in.queue.begin(); it != in.queue.end();) {
+        if (!eventMatches(*it, whichMask)) {
+            ++it;
+            continue;
+        }
+        if (Int token = menuToken(*it)) in.menuChoices.erase(token);
+        it = in.queue.erase(it);
+    }
+}
+
+void SystemTask()
+{
+    GameThread::service(false);
+}
+
+Boolean Button()
+{
+    GameThread::service(false);
+    return Input::shared().isButtonDown();
+}
+
+namespace {
+
+bool mouseUpQueued(Input& in)
+{
+    std::lock_guard<std::mutex> held(in.lock);
+    return std::any_of(in.queue.begin(), in.queue.end(), [](const EventRecord& e) { return e.what == mouseUp; });
+}
+
+} // namespace
+
+Boolean StillDown()
+{
+    GameThread::service(false);
+    Input& in = Input::shared();
+    in.pollWait();
+    if (mouseUpQueued(in)) return false;
+    return in.isButtonDown();
+}
+
+Boolean WaitMouseUp()
+{
+    GameThread::service(false);
+    Input& in = Input::shared();
+    in.pollWait();
+    {
+        std::lock_guard<std::mutex> held(in.lock);
+        auto up = std::find_if(in.queue.begin(), in.queue.end(), [](const EventRecord& e) { return e.what == mouseUp; });
+        if (up == in.queue.end() && in.button) return true;
+        if (up != in.queue.end()) in.queue.erase(up);
+    }
+    return false;
+}
+
+void GetMouse(Point& pt)
+{
+    GameThread::service(false);
+    Point global = Input::shared().mouseLocation();
+    const GrafPtr& port = qd.thePort;
+    Rect bounds = port ? port->portBits.bounds : Rect{};
+    pt = Point{global.v + bounds.top, global.h + bounds.left};
+}
+
+void GetKeys(Bytes& keys)
+{
+    keys.assign(16, 0);
+    Input& in = Input::shared();
+    std::lock_guard<std::mutex> held(in.lock);
+    for (std::size_t k = 0; k < in.keysDown.size(); ++k) {
+        if (in.keysDown[k]) keys[k >> 3] = static_cast<std::uint8_t>(keys[k >> 3] | (1u << (k & 7)));
+    }
+}
+
+void Delay(Int ticks, Int& finalTicks)
+{
+    Int target = TickCount() + ticks;
+    Input& in = Input::shared();
+    while (TickCount() < target) {
+        GameThread::service(false);
+        in.wait(1);
+        if (in.quitRequested.load()) break;
+    }
+    finalTicks = TickCount();
+}
+
+OSErr PostEvent(Int eventCode, Int eventMsg)
+{
+    Input& in = Input::shared();
+    std::lock_guard<std::mutex> held(in.lock);
+    in.enqueue(EventRecord{eventCode, eventMsg, TickCount(), in.mouse, 0});
+    in.broadcastLocked();
+    return noErr;
 }

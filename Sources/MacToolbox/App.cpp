@@ -1,0 +1,151 @@
+#include "App.h"
+
+#include "Events.h"
+#include "Host/Shell.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct MainQueueState {
+    std::mutex lock;
+    std::condition_variable cond;
+    std::deque<std::function<void()>> work;
+    std::function<void()> wakeHook;
+};
+
+MainQueueState& sMain()
+{
+    static MainQueueState* s = new MainQueueState;
+    return *s;
+}
+
+// Static initialisation runs on the main thread, before any other thread exists.
+const std::thread::id sMainThread = std::this_thread::get_id();
+
+struct AppState {
+    std::vector<std::function<void()>> willStart;
+    std::function<void(const std::string&, std::function<void()>)> windowedShell;
+};
+
+AppState& sApp()
+{
+    static AppState* s = new AppState;
+    return *s;
+}
+
+// Runs one posted procedure if there is one, waiting until the deadline for it; answers whether one ran.
+bool runOne(std::chrono::steady_clock::time_point deadline, bool waitForever)
+{
+    MainQueueState& m = sMain();
+    std::function<void()> next;
+    {
+        std::unique_lock<std::mutex> held(m.lock);
+        if (waitForever) {
+            m.cond.wait(held, [&] { return !m.work.empty(); });
+        } else if (!m.cond.wait_until(held, deadline, [&] { return !m.work.empty(); })) {
+            return false;
+        }
+        next = std::move(m.work.front());
+        m.work.pop_front();
+    }
+    next();
+    return true;
+}
+
+} // namespace
+
+void MainQueue::post(std::function<void()> work)
+{
+    MainQueueState& m = sMain();
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> held(m.lock);
+        m.work.push_back(std::move(work));
+        hook = m.wakeHook;
+        m.cond.notify_all();
+    }
+    if (hook) hook();
+}
+
+bool MainQueue::isMainThread()
+{
+    return std::this_thread::get_id() == sMainThread;
+}
+
+void MainQueue::runFor(std::uint64_t nanoseconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(nanoseconds);
+    while (runOne(deadline, false)) {
+    }
+}
+
+bool MainQueue::drain()
+{
+    bool ran = false;
+    while (runOne(std::chrono::steady_clock::time_point::min(), false)) ran = true;
+    return ran;
+}
+
+void MainQueue::serve()
+{
+    for (;;) runOne({}, true);
+}
+
+void MainQueue::setWakeHook(std::function<void()> hook)
+{
+    MainQueueState& m = sMain();
+    std::lock_guard<std::mutex> held(m.lock);
+    m.wakeHook = std::move(hook);
+}
+
+std::vector<std::function<void()>>& BVApp::willStart()
+{
+    return sApp().willStart;
+}
+
+void BVApp::setWindowedShell(std::function<void(const std::string&, std::function<void()>)> shell)
+{
+    sApp().windowedShell = std::move(shell);
+}
+
+bool BVApp::isHeadless()
+{
+    return std::getenv("BV_HEADLESS") != nullptr || !sApp().windowedShell;
+}
+
+void BVApp::run(const std::string& title, std::function<void()> game)
+{
+    if (!isHeadless()) {
+        sApp().windowedShell(title, std::move(game));
+        exitProcess(0);
+    }
+    HostShell::runHeadless(std::move(game));
+}
+
+void BVApp::requestQuit()
+{
+    Input& in = Input::shared();
+    in.quitRequested.store(true);
+    std::lock_guard<std::mutex> held(in.lock);
+    in.mods = cmdKey;
+    in.enqueueKeyDown(0x0C71, 12);
+    in.broadcastLocked();
+}
+
+void BVApp::exitProcess(int status)
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    _exit(status);
+}

@@ -1,0 +1,75 @@
+// The automation script host: reads a script of commands, injects mouse and key input through the input
+// queue, answers file dialogs, and writes screenshots and menu listings. Runs on a thread of its own.
+#pragma once
+
+#include "Geometry.h"
+#include "MacTypes.h"
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class ScriptHost {
+public:
+    // The longest single "wait"; a larger number waits this long.
+    static constexpr double kMaxWaitSeconds = 3600;
+
+    enum class Command { wait, click, down, up, move, type, key, shot, menu, menudump, file, quit, unknown };
+
+    struct Line {
+        Command command = Command::unknown;
+        // The words, split at runs of spaces; words[0] is the command.
+        std::vector<std::string> words;
+        // The trimmed line without its first five characters: the text of "type" and the name of "file".
+        std::string rest;
+    };
+
+    // What the commands reach outside the input queue; tests replace them.
+    struct Hooks {
+        std::function<void(double seconds)> sleep;
+        std::function<void()> quit;
+        std::function<std::optional<Bytes>()> screenPNG;
+        std::function<std::pair<Int, Int>()> pictureSize;
+        std::function<Rect()> viewport;
+        std::function<void(const std::string& name)> queueFile;
+        std::ostream* out = nullptr;
+        std::ostream* err = nullptr;
+
+        // The running system's: real sleeps, the main queue's exit, the screen and the data folder.
+        static Hooks live();
+    };
+
+    // Reads BV_SCRIPT and BV_OUT and starts the script thread; returns at once. Nothing without a readable
+    // UTF-8 script.
+    static void start();
+    // Runs the lines on the calling thread.
+    static void run(const std::vector<std::string>& lines, const std::string& out, const Hooks& hooks);
+    static void run(const std::vector<std::string>& lines, const std::string& out);
+
+    // One script line; nothing for an empty or comment line.
+    static std::optional<Line> parse(std::string_view line);
+    // The lines of a script file's text, split at line feeds; nothing when the text is not UTF-8.
+    static std::optional<std::vector<std::string>> lines(std::string_view text);
+    // A decimal integer with an optional sign; 0 for anything else, out-of-range values included.
+    static Int integer(std::string_view word);
+    // A number of the form [+-]digits[.digits]; nothing for anything else.
+    static std::optional<double> decimal(std::string_view word);
+    // The seconds a "wait" line sleeps: 1 without a number, 0 for a negative one, at most kMaxWaitSeconds.
+    static double waitSeconds(const Line& line);
+    // The global point (h, v) of a line's words 2 and 3, relative to the viewport's top-left.
+    static std::pair<Int, Int> point(const std::vector<std::string>& words, const Rect& viewport);
+    // An output name in the output folder; an absolute name stays as it is.
+    static std::string outputPath(const std::string& out, const std::string& name);
+    // Sends one named key press ("return", "cmd-q", a character).
+    static void key(std::string_view name);
+    // Types text as key-downs with key code 0, pausing after each character.
+    static void type(std::string_view text, const std::function<void(double)>& sleep);
+};
+
+// Writes a file through a temporary beside it and a rename, so a reader never sees part of it. Answers
+// whether the file is in place.
+bool writeFileAtomically(const std::string& path, const Bytes& data);
