@@ -2,10 +2,12 @@
 
 #include "App.h"
 #include "Menus.h"
+#include "OSUtils.h"
 #include "QuickDraw.h"
 #include "Screen.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -379,6 +381,12 @@ GameThreadState& sGame()
 
 thread_local std::uint64_t tGameGeneration = 0;
 
+// The VBL runner joins the service step at the first VInstall, whoever starts the game thread.
+const bool sVBLHooked = [] {
+    VBLRunner::setHousekeepingHook([](std::function<void()> runner) { GameThread::addHousekeeping(std::move(runner)); });
+    return true;
+}();
+
 
 struct GameThreadStart {
     std::function<void()> game;
@@ -413,7 +421,8 @@ void GameThread::start(std::function<void()> game, std::function<void()> exit)
         // Without a game thread there is no program to run.
         delete start;
         std::fprintf(stderr, "The game thread could not be started (error %d)\n", rc);
-        BVApp::exitProcess(1);
+        std::fflush(nullptr);
+        _exit(1);
     }
     pthread_setname_np(thread, kName);
     pthread_detach(thread);
