@@ -3,6 +3,9 @@
 #include "Rez.h"
 
 #include "Fonts.h"
+#include "Icons.h"
+#include "Menus.h"
+#include "Windows.h"
 #include "Memory.h"
 #include "Misc.h"
 #include "Picture.h"
@@ -365,6 +368,92 @@ TEST(Rez, SoundsFromSixteenBitWavesBecomeUnsignedEightBitSamples)
     ASSERT_EQ(stereo.errors.size(), 1u);
     EXPECT_NE(stereo.errors[0].find("s.r:2: WAV file"), std::string::npos);
     EXPECT_NE(stereo.errors[0].find("2 channels; only mono is played"), std::string::npos);
+}
+
+// Compiles, opens the result as the only resource file and hands back nothing: the toolbox's own readers
+// then take it from the Resource Manager.
+void openCompiled(const std::string& source)
+{
+    auto c = compile(source);
+    ASSERT_TRUE(c.errors.empty()) << c.errors[0];
+    ResourceManager::shared().resetForTesting();
+    ResourceManager::shared().openImage(rez::buildResourceFile(c.output));
+}
+
+TEST(Rez, WindowsMenusAndMenuBarsComeBackThroughTheirReaders)
+{
+    openCompiled(R"(
+        resource 'WIND' (128) { bounds = {40, 100, 140, 300}; procID = 4; visible = false; goAway = true; refCon = -5; title = "Trail"; };
+        resource 'MENU' (1004) { title = "Game"; item "Save" key "S"; separator; item "Sound" mark check; item "Off" disabled; };
+        resource 'MBAR' (128) { 1004; 999; };
+    )");
+    WindowManager::shared().resetForTesting();
+    WindowPtr w = GetNewWindow(128, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->contentRect(), (Rect{40, 100, 140, 300}));
+    EXPECT_EQ(w->procID(), 4);
+    EXPECT_FALSE(w->visible());
+    EXPECT_TRUE(w->goAwayFlag());
+    EXPECT_EQ(w->refCon(), -5);
+    EXPECT_EQ(w->title(), pstr("Trail"));
+
+    auto bar = GetNewMBar(128);
+    ASSERT_EQ(bar.size(), 1u); // menu 999 does not exist
+    const MenuHandle& m = bar[0];
+    EXPECT_EQ(m->menuID, 1004);
+    EXPECT_EQ(m->title, pstr("Game"));
+    ASSERT_EQ(m->items.size(), 4u);
+    EXPECT_EQ(m->items[0].text, macRoman("Save"));
+    EXPECT_EQ(m->items[0].key, 'S');
+    EXPECT_TRUE(m->items[1].isSeparator());
+    EXPECT_FALSE(m->items[1].enabled);
+    EXPECT_EQ(m->items[2].mark, checkMark);
+    EXPECT_TRUE(m->items[2].enabled);
+    EXPECT_FALSE(m->items[3].enabled);
+    EXPECT_TRUE(m->enabled);
+}
+
+// The pixels a port holds, as rows of '#' and '.'.
+std::vector<std::string> portRows(const BitMap& bits)
+{
+    std::vector<std::string> rows;
+    for (Int v = bits.bounds.top; v < bits.bounds.bottom; ++v) {
+        std::string row;
+        for (Int h = bits.bounds.left; h < bits.bounds.right; ++h) row.push_back(bits.get(h, v) ? '#' : '.');
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(Rez, PicturesAndIconsDrawTheirSourceImages)
+{
+    const std::vector<std::string> image = {
+        "#..........#......##",
+        ".##########.######..",
+        "#.#.#.#.#.#.#.#.#.#.",
+    };
+    std::string rows;
+    for (const auto& r : image) rows += "\"" + r + "\";";
+    std::string iconRows;
+    for (int y = 0; y < 32; ++y) iconRows += std::string("\"") + (y == 0 ? "#" + std::string(30, '.') + "#" : y == 31 ? std::string(32, '#') : std::string(32, '.')) + "\";";
+    openCompiled("resource 'PICT' (128) { image = rows {" + rows + "}; };\n"
+                 "resource 'PICT' (129) { version = 1; packed = false; frame = {10, 10, 13, 30}; image = rows {" + rows + "}; };\n"
+                 "resource 'ICON' (7) { rows {" + iconRows + "}; };");
+    for (Int id : {128, 129}) {
+        SCOPED_TRACE(id);
+        BitMap bits(Rect{0, 0, 3, 20});
+        SetPort(GrafPort::make(bits));
+        auto pict = GetPicture(id);
+        ASSERT_TRUE(pict);
+        DrawPicture(pict, Rect{0, 0, 3, 20});
+        EXPECT_EQ(portRows(bits), image);
+    }
+    BitMap bits(Rect{0, 0, 32, 32});
+    SetPort(GrafPort::make(bits));
+    PlotIcon(Rect{0, 0, 32, 32}, GetIcon(7));
+    auto drawn = portRows(bits);
+    EXPECT_EQ(drawn[0], "#" + std::string(30, '.') + "#");
+    EXPECT_EQ(drawn[31], std::string(32, '#'));
 }
 
 // ---- Fonts
