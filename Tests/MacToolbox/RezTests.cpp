@@ -265,6 +265,53 @@ TEST(Rez, ScriptsEncodeLengthsOpcodesAndLoopTargets)
                      "00000010 04010004 0807000000000000"));
 }
 
+TEST(Rez, ConfigurationLaysOutItsHeaderOptionsAndLegends)
+{
+    Bytes conf = compileOne(R"(resource 'CONF' (1000) {
+        name = "Brenvale Config";
+        password = "pw";
+        mode = 0;
+        speed = 3;
+        huntTime = 2;
+        opt246 = 9;
+        legends0 = { capacity = 10; entry "Ezra Meeker", 7650; entry "Narcissa", 5000; };
+    };)", "CONF", 1000);
+    ASSERT_EQ(conf.size(), 1108u);
+    HandleRec h(conf);
+    EXPECT_EQ(h.u32(0), Int{os("VOLQ")});
+    EXPECT_EQ(h.s16(4), 1);
+    EXPECT_EQ(h.pstr(6), pstr("Brenvale Config"));
+    EXPECT_EQ(h.pstr(38), pstr(""));
+    EXPECT_EQ(h.pstr(294), pstr("pw"));
+    EXPECT_EQ(h.u8(309), 3);
+    EXPECT_EQ(h.u8(310), 2);
+    EXPECT_EQ(h.u8(455), 9);
+    EXPECT_EQ(h.s16(456), 2);
+    EXPECT_EQ(h.s16(458), 10);
+    EXPECT_EQ(h.pstr(462), pstr("Ezra Meeker"));
+    EXPECT_EQ(h.s32(490), 7650);
+    EXPECT_EQ(h.pstr(462 + 32), pstr("Narcissa"));
+    EXPECT_EQ(h.s32(490 + 32), 5000);
+    EXPECT_EQ(h.s16(782), 0);
+    EXPECT_EQ(h.s16(784), 10);
+}
+
+TEST(Rez, IconButtonPicturesSitBehindTheDefinitionsCode)
+{
+    std::string up = "rows {", down = "rows {";
+    for (int y = 0; y < 46; ++y) {
+        up += "\"" + std::string(y == 0 ? 42 : 0, '#') + std::string(y == 0 ? 0 : 42, '.') + "\";";
+        down += "\"" + std::string(41, '.') + "#\";";
+    }
+    Bytes cdef = compileOne("resource 'CDEF' (10) { code = $\"4E75\"; buttonUp = " + up + "}; buttonDown = " + down + "}; };", "CDEF", 10);
+    ASSERT_EQ(cdef.size(), 1808u);
+    EXPECT_EQ(Bytes(cdef.begin(), cdef.begin() + 3), hex("4E7500"));
+    EXPECT_EQ(Bytes(cdef.begin() + 1256, cdef.begin() + 1262), hex("FFFFFFFFFFC0"));
+    EXPECT_EQ(Bytes(cdef.begin() + 1262, cdef.begin() + 1268), hex("000000000000"));
+    EXPECT_EQ(Bytes(cdef.begin() + 1532, cdef.begin() + 1538), hex("000000000040"));
+    EXPECT_EQ(Bytes(cdef.end() - 6, cdef.end()), hex("000000000040"));
+}
+
 TEST(Rez, CursorsTakeBlackAsDataAndBlackOrWhiteAsMask)
 {
     std::string rows = "image = rows {";
@@ -669,4 +716,38 @@ TEST(Rez, AuthoredFontsDrawTheirStoredPictures)
         std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(drawn, stored) << "drawn:\n" << drawn;
     }
+}
+
+// The command line the build runs: errors on standard error and no file left behind; on success the file
+// and a depfile that names the data files read.
+TEST(Rez, CommandLineFailsWithoutOutputAndNamesItsInputsInTheDepfile)
+{
+    auto dir = testFolder();
+    const std::string rez = std::string(BV_BINARY_DIR) + "/Tools/Rez/rez";
+    writeFile(dir / "tiny.bdf", std::string(kTinyBdf));
+    writeFile(dir / "bad.r", std::string("resource 'STR ' (1) {\n 12;\n};\n"));
+    writeFile(dir / "good.r", std::string("resource 'NFNT' (1) { bdf = \"tiny.bdf\"; };\n"));
+    auto out = dir / "out.rsrc", dep = dir / "out.d", err = dir / "err.txt";
+    writeFile(out, std::string("stale"));
+    auto run = [&](const char* source) {
+        std::string cmd = "'" + rez + "' -o '" + out.string() + "' -d '" + dep.string() + "' '" + (dir / source).string() + "' 2>'" +
+                          err.string() + "'";
+        return std::system(cmd.c_str());
+    };
+    EXPECT_NE(run("bad.r"), 0);
+    std::ifstream errIn(err);
+    std::string message((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(message, (dir / "bad.r").string() + ":2: string: expected a string, found a number\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    EXPECT_EQ(run("good.r"), 0);
+    auto file = ResourceFile::read(out.string(), 2);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->entries.size(), 1u);
+    EXPECT_EQ(file->entries[0].type, os("NFNT"));
+    std::ifstream depIn(dep);
+    std::string deps((std::istreambuf_iterator<char>(depIn)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(deps.rfind(out.string() + ":", 0), 0u) << deps;
+    EXPECT_NE(deps.find((dir / "good.r").string()), std::string::npos) << deps;
+    EXPECT_NE(deps.find((dir / "tiny.bdf").string()), std::string::npos) << deps;
 }
