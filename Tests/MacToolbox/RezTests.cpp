@@ -751,3 +751,24 @@ TEST(Rez, CommandLineFailsWithoutOutputAndNamesItsInputsInTheDepfile)
     EXPECT_NE(deps.find((dir / "good.r").string()), std::string::npos) << deps;
     EXPECT_NE(deps.find((dir / "tiny.bdf").string()), std::string::npos) << deps;
 }
+
+// A 4 by 2 grey-and-alpha PNG: black, white, clear black, dark grey; clear white, light grey, black,
+// half-grey mostly opaque.
+const char* kTinyPng = "89504e470d0a1a0a0000000d4948445200000004000000020804000000d5a1b5e80000001949444154789c6360f8ffff3f"
+                       "0383c67f86ff0c278044c309004efb0932326aaa300000000049454e44ae426082";
+
+TEST(Rez, PngPixelsAreInkWhenDarkAndOpaque)
+{
+    auto dir = testFolder();
+    writeFile(dir / "t.png", hex(kTinyPng));
+    writeFile(dir / "broken.png", hex("89504e470d0a1a0a00"));
+    auto result = compile("resource 'Imag' (1) { frame png \"t.png\"; };", (dir / "i.r").string());
+    ASSERT_TRUE(result.errors.empty()) << result.errors[0];
+    EXPECT_EQ(result.data("Imag", 1), hex("0001 00000016 00000000 0001 0000 0000 0002 0004 029020 00"));
+    auto broken = compile("resource 'ICON' (1) {\n png \"broken.png\";\n};", (dir / "i.r").string());
+    ASSERT_EQ(broken.errors.size(), 1u);
+    EXPECT_EQ(broken.errors[0].rfind((dir / "i.r").string() + ":2: not a PNG image I can read", 0), 0u) << broken.errors[0];
+    auto missing = compile("resource 'ICON' (1) {\n png \"nowhere.png\";\n};", (dir / "i.r").string());
+    ASSERT_EQ(missing.errors.size(), 1u);
+    EXPECT_EQ(missing.errors[0], (dir / "i.r").string() + ":2: cannot read " + (dir / "nowhere.png").string());
+}

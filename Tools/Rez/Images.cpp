@@ -4,8 +4,6 @@
 #include "Memory.h"
 #include "Picture.h"
 
-#include <png.h>
-
 namespace rez {
 
 Bytes Bitmap::pack(Int rowBytes) const
@@ -24,38 +22,6 @@ Bytes Bitmap::packMask(Int rowBytes) const
         for (Int x = 0; x < width && x < rowBytes * 8; ++x)
             if (opaque[static_cast<std::size_t>(y * width + x)]) out[static_cast<std::size_t>(y * rowBytes + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
     return out;
-}
-
-// Dark opaque pixels are ink; a pixel less than half opaque is transparent and never ink.
-std::optional<Bitmap> decodePng(const Bytes& file, std::string& problem)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
-        problem = image.message;
-        return std::nullopt;
-    }
-    image.format = PNG_FORMAT_GA;
-    if (image.width > 4096 || image.height > 4096) {
-        png_image_free(&image);
-        problem = "larger than 4096 by 4096 pixels";
-        return std::nullopt;
-    }
-    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        problem = image.message;
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    Bitmap bm;
-    bm.width = image.width;
-    bm.height = image.height;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(bm.width * bm.height); ++i) {
-        bool opaque = pixels[2 * i + 1] >= 128;
-        bm.opaque.push_back(opaque);
-        bm.ink.push_back(opaque && pixels[2 * i] < 128);
-    }
-    return bm;
 }
 
 std::optional<Bitmap> bitmap(const std::vector<Node>& atoms, std::size_t first, Context& c, std::size_t* used)
