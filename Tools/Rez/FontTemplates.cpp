@@ -5,6 +5,7 @@
 #include "Misc.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -75,7 +76,9 @@ std::optional<BdfFont> parseBdf(const Bytes& file, std::string& problem)
         else if (inChar && key == "DWIDTH") words >> glyph.advance;
         else if (inChar && key == "BBX") {
             words >> glyph.width >> glyph.height >> glyph.xoff >> glyph.yoff;
-            if (!words || glyph.width < 0 || glyph.height < 0 || glyph.width > 255 || glyph.height > 255) return fail("bad BBX");
+            if (!words || glyph.width < 0 || glyph.height < 0 || glyph.width > 255 || glyph.height > 255 || std::abs(glyph.xoff) > 255 ||
+                std::abs(glyph.yoff) > 255)
+                return fail("bad BBX");
         } else if (inChar && key == "BITMAP") {
             inBitmap = true;
             row = 0;
@@ -264,6 +267,10 @@ std::optional<Bytes> strike(const Node& body, Context& c)
                 c.error(body.line, "glyph " + std::to_string(code) + " does not fit the given ascent and descent");
         ascent = wantAscent;
         descent = wantDescent;
+    }
+    if (ascent + descent > 255) {
+        c.error(body.line, "a strike " + std::to_string(ascent + descent) + " rows tall; a BDF font's offsets are off");
+        return std::nullopt;
     }
     StrikeSpec spec;
     spec.ascent = ascent;

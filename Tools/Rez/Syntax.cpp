@@ -3,6 +3,7 @@
 #include "Misc.h"
 
 #include <cctype>
+#include <cstdint>
 #include <optional>
 
 namespace rez {
@@ -129,8 +130,8 @@ private:
                 if (std::isalnum(static_cast<unsigned char>(c))) { fDiag.error(fPath, fLine, "bad digit in number"); ++fPos; continue; }
                 break;
             }
-            value = value * base + d;
             if (value > (Int{1} << 40)) overflow = true;
+            else value = value * base + d;
             any = true;
             ++fPos;
         }
@@ -381,7 +382,11 @@ private:
                 e.atoms.push_back(std::move(*atom));
                 if (isPunct(',')) advance();
             }
-            if (e.atoms.empty() && !e.key.empty()) fDiag.error(fPath, e.line, "'" + e.key + " =' has no value");
+            if (e.atoms.empty()) {
+                // Only after an error: nothing of the entry could be read.
+                if (!e.key.empty()) fDiag.error(fPath, e.line, "'" + e.key + " =' has no value");
+                continue;
+            }
             n.entries.push_back(std::move(e));
         }
         advance(); // '}'
@@ -441,7 +446,11 @@ private:
             advance();
             auto right = term();
             if (!right) return std::nullopt;
-            left = op == '+' ? *left + *right : op == '-' ? *left - *right : (*left | *right);
+            Int result = 0;
+            bool over = op == '+' ? __builtin_add_overflow(*left, *right, &result)
+                        : op == '-' ? __builtin_sub_overflow(*left, *right, &result) : (result = *left | *right, false);
+            if (over) { error("value too large"); return std::nullopt; }
+            left = result;
         }
         return left;
     }
@@ -453,14 +462,22 @@ private:
             advance();
             auto right = unary();
             if (!right) return std::nullopt;
-            left = *left * *right;
+            Int result = 0;
+            if (__builtin_mul_overflow(*left, *right, &result)) { error("value too large"); return std::nullopt; }
+            left = result;
         }
         return left;
     }
 
     std::optional<Int> unary()
     {
-        if (isPunct('-')) { advance(); auto v = unary(); if (!v) return v; return -*v; }
+        if (isPunct('-')) {
+            advance();
+            auto v = unary();
+            if (!v) return v;
+            if (*v == INT64_MIN) { error("value too large"); return std::nullopt; }
+            return -*v;
+        }
         if (isPunct('~')) { advance(); auto v = unary(); if (!v) return v; return ~*v; }
         if (isPunct('(')) {
             advance();
