@@ -309,6 +309,29 @@ TEST_F(Windows, ProcIDWithHighBitsDrawsLikeItsLowBits)
     EXPECT_TRUE(Screen::shared().bits().baseAddr->bytes == first);
 }
 
+// A record derived the way the dialog record is: its own fields first, then the window's.
+struct NotedWindow : WindowRecord {
+    Int initCalls = 0;
+    void init(const Rect& bounds, Int procID) override
+    {
+        ++initCalls;
+        WindowRecord::init(bounds, procID);
+        setWindowKind(dialogKind);
+    }
+};
+
+TEST_F(Windows, SubclassInitRunsOnceAndTheWindowsPortNamesTheSubclass)
+{
+    std::shared_ptr<NotedWindow> w = WindowRecord::make<NotedWindow>(Rect{100, 100, 200, 300}, dBoxProc);
+    EXPECT_EQ(w->initCalls, 1);
+    EXPECT_EQ(w->windowKind(), dialogKind);
+    EXPECT_EQ(w->port->window.lock(), std::static_pointer_cast<WindowRecord>(w));
+    WindowManager::shared().add(w, nullptr);
+    ShowWindow(w);
+    EXPECT_EQ(FrontWindow(), w);
+    EXPECT_TRUE(pixel(92, 92));
+}
+
 TEST_F(Windows, WindowIdentitiesAreNeverReused)
 {
     std::vector<Int> seen;
