@@ -2,15 +2,14 @@
 
 #include "Events.h"
 #include "Host/Shell.h"
-
-#include <unistd.h>
+#include "OSUtils.h"
+#include "Screen.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -31,6 +30,13 @@ MainQueueState& sMain()
 
 // Static initialisation runs on the main thread, before any other thread exists.
 const std::thread::id sMainThread = std::this_thread::get_id();
+
+// ExitToShell's last publish and its hand-off of the exit to the main thread.
+const bool sExitHooked = [] {
+    ExitHooks::setLastPublish([] { Screen::shared().publish(true); });
+    ExitHooks::setMainQueuePost([](std::function<void()> work) { MainQueue::post(std::move(work)); });
+    return true;
+}();
 
 struct AppState {
     std::vector<std::function<void()>> willStart;
@@ -127,7 +133,7 @@ void BVApp::run(const std::string& title, std::function<void()> game)
 {
     if (!isHeadless()) {
         sApp().windowedShell(title, std::move(game));
-        exitProcess(0);
+        exitProcess();
     }
     HostShell::runHeadless(std::move(game));
 }
@@ -142,10 +148,7 @@ void BVApp::requestQuit()
     in.broadcastLocked();
 }
 
-void BVApp::exitProcess(int status)
+void BVApp::exitProcess()
 {
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    _exit(status);
+    ExitHooks::endProcess();
 }

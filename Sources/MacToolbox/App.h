@@ -40,9 +40,9 @@ public:
     static std::vector<std::function<void()>>& willStart();
     // Asks the game to quit: the quit flag and a Command-Q key-down.
     static void requestQuit();
-    // Ends the process: flushes the standard streams and leaves without running destructors, since other
-    // threads may still be using process-wide state.
-    [[noreturn]] static void exitProcess(int status = 0);
+    // Ends the process with status 0: flushes the standard streams and leaves without running destructors,
+    // since other threads may still be using process-wide state.
+    [[noreturn]] static void exitProcess();
     // The windowed shell registers itself here; without one, run() stays headless.
     static void setWindowedShell(std::function<void(const std::string& title, std::function<void()> game)> shell);
     static bool isHeadless();

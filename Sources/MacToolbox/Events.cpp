@@ -2,10 +2,12 @@
 
 #include "App.h"
 #include "Menus.h"
+#include "OSUtils.h"
 #include "QuickDraw.h"
 #include "Screen.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -379,6 +381,12 @@ GameThreadState& sGame()
 
 thread_local std::uint64_t tGameGeneration = 0;
 
+// The VBL runner joins the service step at the first VInstall, whoever starts the game thread.
+const bool sVBLHooked = [] {
+    VBLRunner::setHousekeepingHook([](std::function<void()> runner) { GameThread::addHousekeeping(std::move(runner)); });
+    return true;
+}();
+
 
 struct GameThreadStart {
     std::function<void()> game;
@@ -390,6 +398,8 @@ void* gameThreadBody(void* arg)
 {
     std::unique_ptr<GameThreadStart> start(static_cast<GameThreadStart*>(arg));
     tGameGeneration = start->generation;
+    // Named from inside, so the name is in place before the game's first line runs.
+    pthread_setname_np(pthread_self(), GameThread::kName);
     start->game();
     Screen::shared().publish(true);
     MainQueue::post(std::move(start->exit));
@@ -413,9 +423,9 @@ void GameThread::start(std::function<void()> game, std::function<void()> exit)
         // Without a game thread there is no program to run.
         delete start;
         std::fprintf(stderr, "The game thread could not be started (error %d)\n", rc);
-        BVApp::exitProcess(1);
+        std::fflush(nullptr);
+        _exit(1);
     }
-    pthread_setname_np(thread, kName);
     pthread_detach(thread);
 }
 
@@ -569,11 +579,10 @@ Boolean nextEvent(Int mask, EventRecord& event, bool remove, Int wait)
         }
     }
 
-    if (wait > 0) {
-        in.wait(wait);
-    } else if (remove && TickCount() == t.lastIdleTick) {
-        // A loop that polls without sleeping gets one null event per tick: every timer counts ticks, so
-        // the extra passes would only burn the core.
+    if (wait > 0) in.wait(wait);
+    if (remove && TickCount() == t.lastIdleTick) {
+        // A loop that polls (with no sleep, or over events its mask leaves queued) gets one null event per
+        // tick: every timer counts ticks, so the extra passes would only burn the core.
         in.waitForTick(t.lastIdleTick + 1);
     }
     event = nullEventNow();

@@ -323,7 +323,34 @@ Int FontManager::extraWidth(Int face)
 
 namespace {
 
-// The glyph of strike index i in the synthesized face, built in the order bold, italic, outline/shadow.
+// ORs `count` bits from bit `srcBit` of a row of `srcLen` bytes into a row from bit `dstBit`, a byte at a time.
+void orBits(std::uint8_t* dst, Int dstBit, const std::uint8_t* src, Int srcLen, Int srcBit, Int count)
+{
+    while (count > 0) {
+        const Int n = std::min<Int>(8 - (dstBit & 7), count);
+        const Int b = srcBit >> 3, sh = srcBit & 7;
+        unsigned v = (static_cast<unsigned>(src[b]) << sh) & 0xFF;
+        if (sh && b + 1 < srcLen) v |= static_cast<unsigned>(src[b + 1]) >> (8 - sh);
+        v &= (0xFFu << (8 - n)) & 0xFF;
+        dst[dstBit >> 3] = static_cast<std::uint8_t>(dst[dstBit >> 3] | (v >> (dstBit & 7)));
+        dstBit += n;
+        srcBit += n;
+        count -= n;
+    }
+}
+
+// ORs row `y` of g, shifted right by `shift` (which may be negative), into row `out` of width `width`.
+void orRow(std::uint8_t* out, Int width, const StyledGlyph& g, Int y, Int shift)
+{
+    if (y < 0 || y >= g.height) return;
+    Int from = 0, to = shift, count = g.width;
+    if (to < 0) { from = -to; count += to; to = 0; }
+    count = std::min(count, width - to);
+    if (count > 0) orBits(out, to, g.bits.data() + y * g.rowBytes, g.rowBytes, from, count);
+}
+
+// The glyph of strike index i in the synthesized face, built in the order bold, italic, outline/shadow,
+// each a row-at-a-time pass over the packed image of the step before.
 StyledGlyph makeStyled(const FontStrike& s, Int i, Int face)
 {
     const Int entry = s.ow[static_cast<std::size_t>(i)];
@@ -336,63 +363,59 @@ StyledGlyph makeStyled(const FontStrike& s, Int i, Int face)
     const Int first = s.loc[static_cast<std::size_t>(i)];
     const Int w = s.loc[static_cast<std::size_t>(i) + 1] - first;
     const Int h = s.fRectHeight;
-    // The finished size, checked before any pixel work: a decreasing location table gives no image.
     const bool boldFace = face & bold, italicFace = face & italic, framed = face & (outline | shadow);
     const Int s1 = (face & shadow) ? 1 : 0;
     const Int d = std::max<Int>((s.descent + 1) / 2, 0), a = (s.ascent + 1) / 2;
-    Int finalW = w + (boldFace ? 1 : 0) + (italicFace ? d + a : 0) + (framed ? 2 + s1 : 0);
-    Int finalH = h + (framed ? 2 + s1 : 0);
-    if (w < 0 || finalW <= 0 || finalH <= 0 || finalW * finalH > FontManager::kMaxGlyphPixels) {
-        if (italicFace) g.left -= d;
-        if (framed) { g.left -= 1; g.top -= 1; }
-        return g;
-    }
+    // The finished size, checked before any pixel work; a decreasing location table gives no image.
+    const Int finalW = w + (boldFace ? 1 : 0) + (italicFace ? d + a : 0) + (framed ? 2 + s1 : 0);
+    const Int finalH = h + (framed ? 2 + s1 : 0);
+    if (italicFace) g.left -= d;
+    if (framed) { g.left -= 1; g.top -= 1; }
+    if (w < 0 || finalW <= 0 || finalH <= 0 || finalW * finalH > FontManager::kMaxGlyphPixels) return g;
 
     g.resize(w, h);
-    for (Int y = 0; y < h; ++y)
-        for (Int x = 0; x < w; ++x) {
-            const Int c = first + x;
-            if (s.image[static_cast<std::size_t>(y * s.rowBytes + (c >> 3))] & (0x80 >> (c & 7))) g.set(x, y);
-        }
+    for (Int y = 0; y < h && w > 0; ++y)
+        orBits(g.bits.data() + y * g.rowBytes, 0, s.image.data() + y * s.rowBytes, s.rowBytes, first, w);
 
     if (boldFace) {
         StyledGlyph b = g;
-        b.resize(w + 1, h);
-        for (Int y = 0; y < h; ++y)
-            for (Int x = 0; x <= w; ++x)
-                if (g.bit(x, y) || g.bit(x - 1, y)) b.set(x, y);
+        b.resize(g.width + 1, g.height);
+        for (Int y = 0; y < g.height; ++y) {
+            orRow(b.bits.data() + y * b.rowBytes, b.width, g, y, 0);
+            orRow(b.bits.data() + y * b.rowBytes, b.width, g, y, 1);
+        }
         g = std::move(b);
     }
     if (italicFace) {
         StyledGlyph t = g;
         t.resize(g.width + d + a, g.height);
-        t.left = g.left - d;
-        for (Int y = 0; y < g.height; ++y) {
-            const Int shift = d + (s.ascent - y) / 2;
-            for (Int x = 0; x < g.width; ++x)
-                if (g.bit(x, y)) t.set(x + shift, y);
-        }
+        // The top of the ascent moves furthest, the baseline by d, rows below it less (halving toward zero).
+        for (Int y = 0; y < g.height; ++y) orRow(t.bits.data() + y * t.rowBytes, t.width, g, y, d + (s.ascent - y) / 2);
         g = std::move(t);
     }
     if (framed) {
         StyledGlyph o = g;
         o.resize(g.width + 2 + s1, g.height + 2 + s1);
-        o.left = g.left - 1;
-        o.top = g.top - 1;
-        // The placed glyph: the image one pixel right and one down.
-        auto placed = [&](Int x, Int y) { return g.bit(x - 1, y - 1); };
-        for (Int y = 0; y < o.height; ++y)
-            for (Int x = 0; x < o.width; ++x) {
-                if (placed(x, y)) continue;
-                bool edge = false;
-                for (Int dy = -1; dy <= 1 && !edge; ++dy)
-                    for (Int dx = -1; dx <= 1 && !edge; ++dx)
-                        if ((dx || dy) && placed(x + dx, y + dy)) edge = true;
-                if (!edge && s1)
-                    edge = placed(x - 2, y - 2) || placed(x - 2, y - 1) || placed(x - 1, y - 2) || placed(x - 2, y)
-                           || placed(x, y - 2);
-                if (edge) o.set(x, y);
+        Bytes placed(static_cast<std::size_t>(o.rowBytes), 0);
+        for (Int y = 0; y < o.height; ++y) {
+            std::uint8_t* out = o.bits.data() + y * o.rowBytes;
+            // Glyph row r sits at output row r + 1, one pixel right: its pixel x is output column x + 1.
+            // A neighbour at (dx, dy) of the output pixel is glyph row y + dy - 1 shifted by 1 - dx.
+            for (Int dy = -1; dy <= 1; ++dy)
+                for (Int shift = 0; shift <= 2; ++shift) orRow(out, o.width, g, y + dy - 1, shift);
+            if (s1) {
+                // Shadow: ink above and to the left at (rows, columns) (-2,-2), (-1,-2), (-2,-1), (0,-2), (-2,0).
+                orRow(out, o.width, g, y - 3, 3);
+                orRow(out, o.width, g, y - 2, 3);
+                orRow(out, o.width, g, y - 3, 2);
+                orRow(out, o.width, g, y - 1, 3);
+                orRow(out, o.width, g, y - 3, 1);
             }
+            // The glyph's own ink becomes white: the styles are hollow.
+            std::fill(placed.begin(), placed.end(), 0);
+            orRow(placed.data(), o.width, g, y - 1, 1);
+            for (Int k = 0; k < o.rowBytes; ++k) out[k] = static_cast<std::uint8_t>(out[k] & ~placed[static_cast<std::size_t>(k)]);
+        }
         g = std::move(o);
     }
     return g;
@@ -404,11 +427,14 @@ const StyledGlyph& FontManager::styled(FontStrike& strike, Int c, Int face)
 {
     face &= (kFaceCount - 1) & ~kUnderlineBit;
     const Int code = c & 0xFF;
+    const Int index = strike.glyphIndex(code);
+    // Every code without its own glyph shares the one missing-character glyph.
+    const Int slotIndex = index == strike.lastChar - strike.firstChar + 1 ? 256 : code;
     if (strike.styledCache.empty()) strike.styledCache.resize(kFaceCount);
     auto& perFace = strike.styledCache[static_cast<std::size_t>(face)];
-    if (perFace.empty()) perFace.resize(256);
-    auto& slot = perFace[static_cast<std::size_t>(code)];
-    if (!slot) slot = std::make_unique<StyledGlyph>(makeStyled(strike, strike.glyphIndex(code), face));
+    if (perFace.empty()) perFace.resize(257);
+    auto& slot = perFace[static_cast<std::size_t>(slotIndex)];
+    if (!slot) slot = std::make_unique<StyledGlyph>(makeStyled(strike, index, face));
     return *slot;
 }
 

@@ -83,7 +83,8 @@ public:
     // The table index of character code c: its own entry, or the missing-character entry.
     Int glyphIndex(Int c) const;
 
-    // Styled glyphs of this strike by face (underline excluded) and code, made on first use.
+    // Styled glyphs of this strike by face (underline excluded) and code (256: the missing glyph), made on
+    // first use.
     std::vector<std::vector<std::unique_ptr<StyledGlyph>>> styledCache;
 };
 
@@ -177,7 +178,7 @@ public:
 
     // Styled glyphs above this many pixels keep their advance but draw nothing: a strike's header can
     // ask for glyphs far larger than any screen.
-    static constexpr Int kMaxGlyphPixels = Int{1} << 20;
+    static constexpr Int kMaxGlyphPixels = Int{1} << 16;
 
 private:
     FontManager() = default;

@@ -1,7 +1,11 @@
 #include "Menus.h"
 
 #include "App.h"
+#include "Fonts.h"
 #include "Misc.h"
+#include "QuickDraw.h"
+#include "Resources.h"
+#include "Screen.h"
 
 #include <algorithm>
 
@@ -107,6 +111,26 @@ MenuHandle parseMenu(const Handle& handle)
         at = tail + 4;
     }
     return menu;
+}
+
+MenuHandle GetMenu(Int resourceID)
+{
+    if (MenuHandle known = GetMHandle(resourceID)) return known;
+    MenuHandle menu = parseMenu(GetResource(os("MENU"), resourceID));
+    if (menu) MenuBar::shared().loaded[resourceID] = menu;
+    return menu;
+}
+
+std::vector<MenuHandle> GetNewMBar(Int menuBarID)
+{
+    std::vector<MenuHandle> menus;
+    Handle bar = GetResource(os("MBAR"), menuBarID);
+    if (!bar || bar->count() < 2) return menus;
+    Int count = bar->s16(0);
+    for (Int i = 0; i < count && bar->has(2 + 2 * i, 2); ++i) {
+        if (MenuHandle menu = GetMenu(bar->s16(2 + 2 * i))) menus.push_back(menu);
+    }
+    return menus;
 }
 
 void SetMenuBar(const std::vector<MenuHandle>& menus)
@@ -304,4 +328,104 @@ void noteMenuEvent(const EventRecord& event)
         }
     }
     MenuBar::shared().pendingChoice = choice;
+}
+
+namespace {
+
+constexpr Int kMenuBarHeight = 20;
+
+// One pop-up menu on the screen: its geometry from the system font, and its drawing on a port of its own.
+struct PopUp {
+    MenuHandle menu;
+    GrafPtr port;
+    FontInfo font;
+    Int itemHeight = 0;
+    Rect bounds;
+
+    // Draws on the pop-up's port, leaving the caller's port current afterwards.
+    void draw(Int highlighted) const
+    {
+        GrafPtr previous = thePort;
+        SetPort(port);
+        EraseRect(bounds);
+        PenSize(1, 1);
+        FrameRect(bounds.insetBy(-1, -1));
+        PaintRect(Rect{bounds.bottom + 1, bounds.left + 1, bounds.bottom + 3, bounds.right + 3});
+        PaintRect(Rect{bounds.top + 1, bounds.right + 1, bounds.bottom + 3, bounds.right + 3});
+        for (std::size_t i = 0; i < menu->items.size(); ++i) {
+            const MenuInfo::Item& item = menu->items[i];
+            Int y = bounds.top + static_cast<Int>(i) * itemHeight;
+            Int baseline = y + font.ascent + 2;
+            if (item.mark != 0) {
+                MoveTo(bounds.left + 4, baseline);
+                DrawChar(item.mark);
+            }
+            MoveTo(bounds.left + 16, baseline);
+            DrawText(item.text, 0, static_cast<Int>(item.text.size()));
+            if (static_cast<Int>(i) + 1 == highlighted) InvertRect(Rect{y, bounds.left, y + itemHeight, bounds.right});
+        }
+        SetPort(previous);
+        Screen::shared().publish(false);
+    }
+
+    // The enabled, non-separator item under the point, or 0.
+    Int itemAt(Point p) const
+    {
+        if (!bounds.contains(p) || itemHeight <= 0) return 0;
+        Int number = (p.v - bounds.top) / itemHeight + 1;
+        if (number < 1 || number > static_cast<Int>(menu->items.size())) return 0;
+        const MenuInfo::Item& item = menu->items[static_cast<std::size_t>(number - 1)];
+        return item.enabled && !item.isSeparator() ? number : 0;
+    }
+};
+
+} // namespace
+
+Int PopUpMenuSelect(const MenuHandle& menu, Int top, Int left, Int popUpItem)
+{
+    if (!menu) return 0;
+    PopUp popUp;
+    popUp.menu = menu;
+    popUp.port = GrafPort::make(Screen::shared().bits());
+    popUp.port->txFont = 0;
+    popUp.port->txSize = 12;
+    FontManager& fonts = FontManager::shared();
+    popUp.font = fonts.info(*popUp.port);
+    popUp.itemHeight = popUp.font.ascent + popUp.font.descent + popUp.font.leading + 4;
+    Int widest = 0;
+    for (const MenuInfo::Item& item : menu->items) widest = std::max(widest, fonts.width(*popUp.port, item.text));
+
+    Int count = static_cast<Int>(menu->items.size());
+    Int p = std::max<Int>(popUpItem, 1);
+    Int t = top - (p - 1) * popUp.itemHeight;
+    Int height = popUp.itemHeight * count;
+    if (t < kMenuBarHeight) t = kMenuBarHeight;
+    if (t + height > Screen::kHeight) t = Screen::kHeight - height;
+    popUp.bounds = Rect{t, left, t + height, left + widest + 32};
+
+    // The pixels under the menu, its frame and its shadow, put back when it closes.
+    const Rect& b = popUp.bounds;
+    Rect under{b.top - 1, b.left - 1, b.bottom + 3, b.right + 3};
+    BitMap saved(under);
+    CopyBits(Screen::shared().bits(), saved, under, under, srcCopy, nullptr);
+    popUp.draw(0);
+
+    Input& in = Input::shared();
+    Int highlighted = 0;
+    bool down = true;
+    do {
+        GameThread::service(false);
+        in.pollWait();
+        Int now = popUp.itemAt(in.mouseLocation());
+        if (now != highlighted) {
+            highlighted = now;
+            popUp.draw(highlighted);
+        }
+        down = in.isButtonDown();
+    } while (down);
+
+    in.take(mUpMask, true);
+    CopyBits(saved, Screen::shared().bits(), under, under, srcCopy, nullptr);
+    Screen::shared().publish(false);
+    return highlighted == 0 ? 0 : (menu->menuID << 16) + highlighted;
 }

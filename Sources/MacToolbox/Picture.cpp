@@ -349,7 +349,7 @@ const Pattern kBlack = Pattern::hex(~std::uint64_t{0});
 
 // Lines longer than this are first clipped to the port's bitmap widened by kLineMargin, so their path
 // never walks millions of points outside it; shorter ones take the exact path.
-constexpr Int kLongLine = Int{1} << 16;
+constexpr Int kLongLine = 4096;
 constexpr Int kLineMargin = 1024;
 
 class PictureDrawer {
@@ -372,6 +372,11 @@ private:
     Rect fLastRect{};
     Int fOvalWidth = 0, fOvalHeight = 0;
     std::vector<Point> fLastPoly;
+    // The filled regions of the last polygon and the last rounded shape, so repeated same-shape opcodes
+    // convert them once.
+    std::optional<Region> fPolyRegion;
+    struct RoundKey { Rect r; Int ow, oh; friend bool operator==(const RoundKey&, const RoundKey&) = default; };
+    std::optional<std::pair<RoundKey, Region>> fRoundRegion;
     Point fTextLoc{};
     Pattern fFillPat = kBlack;
 
@@ -505,7 +510,11 @@ void PictureDrawer::rectVerb(Int v, const Rect& r)
 
 void PictureDrawer::roundRectVerb(Int v, const Rect& r, Int ow, Int oh)
 {
-    if (v != 0) return verb(v, clippedRoundRect(r, ow, oh, fBounds));
+    if (v != 0) {
+        const RoundKey key{r, ow, oh};
+        if (!fRoundRegion || !(fRoundRegion->first == key)) fRoundRegion.emplace(key, clippedRoundRect(r, ow, oh, fBounds));
+        return verb(v, fRoundRegion->second);
+    }
     if (r.isEmpty()) return;
     const Point pen = fPort.pnSize;
     const Rect inner{r.top + pen.v, r.left + pen.h, r.bottom - pen.v, r.right - pen.h};
@@ -516,7 +525,10 @@ void PictureDrawer::roundRectVerb(Int v, const Rect& r, Int ow, Int oh)
 
 void PictureDrawer::polyVerb(Int v)
 {
-    if (v != 0) return verb(v, clippedPolygon(fLastPoly, fBounds));
+    if (v != 0) {
+        if (!fPolyRegion) fPolyRegion = clippedPolygon(fLastPoly, fBounds);
+        return verb(v, *fPolyRegion);
+    }
     if (fLastPoly.empty()) return;
     fPort.pnLoc = fLastPoly[0];
     for (std::size_t k = 1; k < fLastPoly.size(); ++k) lineTo(fLastPoly[k].h, fLastPoly[k].v);
@@ -655,6 +667,7 @@ bool PictureDrawer::step()
         const Int size = fPic.u16(at);
         if (size < 10 || !fits(size)) return false;
         fLastPoly.clear();
+        fPolyRegion.reset();
         for (Int k = 0; 10 + 4 * k + 4 <= size; ++k) fLastPoly.push_back(point(at + 10 + 4 * k));
         fPos = at + size;
         polyVerb(op - 0x70);

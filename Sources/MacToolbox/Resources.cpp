@@ -483,7 +483,7 @@ Bytes ResFileBuilder::build() const
             if (r->name) {
                 p.nameOffset = static_cast<Int>(names.bytes.size());
                 std::size_t n = std::min<std::size_t>(r->name->size(), 255);
-                names.u8(static_cast<Int>(n));
+                names.u8(r->nameLength.value_or(static_cast<Int>(n)));
                 names.raw(r->name->data(), n);
             }
             placed[t].push_back(p);
@@ -546,6 +546,43 @@ Bytes ResFileBuilder::build() const
     if (truncateTo && *truncateTo >= 0 && static_cast<U64>(*truncateTo) < out.bytes.size())
         out.bytes.resize(static_cast<std::size_t>(*truncateTo));
     return out.bytes;
+}
+
+std::optional<std::string> ResFileBuilder::layoutProblem() const
+{
+    std::vector<ResType> typeOrder;
+    std::vector<U64> perType;
+    U64 dataBytes = 0;
+    U64 nameBytes = 0;
+    for (const auto& r : resources) {
+        const std::string what = "'" + osString(r.type) + "' " + std::to_string(r.id);
+        if (r.id < -32768 || r.id > 32767) return what + ": the id does not fit in 16 bits";
+        if (r.attrs < 0 || r.attrs > 255) return what + ": the attributes do not fit in a byte";
+        if (r.name && r.name->size() > 255) return what + ": the name is longer than 255 characters";
+        if (r.data.size() > 0xFFFFFFFFu) return what + ": the data is larger than 4 GiB";
+        if (dataBytes > 0xFFFFFF) return what + ": the data lies past the 16 MiB that data offsets reach";
+        if (r.name && nameBytes > 0xFFFE) return what + ": the name lies past the 64 KiB that name offsets reach";
+        dataBytes += 4 + r.data.size();
+        if (r.name) nameBytes += 1 + r.name->size();
+        auto it = std::find(typeOrder.begin(), typeOrder.end(), r.type);
+        if (it == typeOrder.end()) {
+            typeOrder.push_back(r.type);
+            perType.push_back(0);
+            it = typeOrder.end() - 1;
+        }
+        if (++perType[static_cast<std::size_t>(it - typeOrder.begin())] > 65536)
+            return "'" + osString(r.type) + "': more than 65536 resources of one type";
+    }
+    if (typeOrder.size() > 32768) return "more than 32768 types";
+    // Each type's reference list must start within 16 bits of the type list.
+    U64 refListAt = 2 + 8 * U64{typeOrder.size()};
+    for (std::size_t t = 0; t < typeOrder.size(); ++t) {
+        if (refListAt > 0xFFFF) return "'" + osString(typeOrder[t]) + "': the reference list lies past 64 KiB of the type list";
+        refListAt += 12 * perType[t];
+    }
+    if (28 + refListAt > 0xFFFF) return "the name list lies past 64 KiB of the map";
+    if (U64(kDataAreaStart) + dataBytes > 0xFFFFFFFF) return "the file is larger than 4 GiB";
+    return std::nullopt;
 }
 
 bool ResFileBuilder::write(const std::string& path) const

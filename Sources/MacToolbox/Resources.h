@@ -31,7 +31,8 @@ public:
         Bytes data;
     };
 
-    // Why a file has no entries although it was read. Only `none` and `emptyMap` are resource files.
+    // What the reader made of the bytes. Only `none` and `emptyMap` are resource files; every other
+    // problem leaves the file with no entries.
     enum class Problem {
         none,
         emptyMap,          // a map whose type count word has its high bit set: a file with no resources
@@ -57,7 +58,8 @@ public:
     bool isResourceFile() const { return problem == Problem::none || problem == Problem::emptyMap; }
     static const char* describe(Problem problem);
 
-    // Nothing above this is read: every data offset is 24-bit, so a real file is far smaller.
+    // Larger files are refused unread, so a stray path cannot exhaust memory: data offsets are 24-bit,
+    // so only one huge last block could make a real resource file larger than about 16 MiB.
     static constexpr Int kMaxFileBytes = Int{256} << 20;
 };
 
@@ -153,6 +155,7 @@ struct ResFileBuilder {
         std::optional<Int> nameOffset;   // the reference's 16-bit name offset (0xFFFF: no name)
         std::optional<Int> dataOffset;   // the reference's 24-bit offset into the data area
         std::optional<Int> dataLength;   // the 32-bit length word in front of the data
+        std::optional<Int> nameLength;   // the name's length byte (the characters stay as they are)
     };
     struct TypeOverride {
         std::optional<Int> countMinusOne;   // 16-bit
@@ -181,6 +184,10 @@ struct ResFileBuilder {
 
     // The finished file image.
     Bytes build() const;
+    // Why the resources cannot be laid out faithfully (an id outside 16 bits, a name over 255 characters,
+    // a data area past the reach of 24-bit offsets, lists past 16-bit offsets...), or nothing when they
+    // can. The overrides are not judged. build() lays such a list out all the same, cutting the fields.
+    std::optional<std::string> layoutProblem() const;
     // Writes the image to path; false when the host cannot write it.
     bool write(const std::string& path) const;
 

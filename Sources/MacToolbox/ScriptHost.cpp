@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Events.h"
+#include "Files.h"
 #include "Menus.h"
 #include "Misc.h"
 #include "Screen.h"
@@ -325,14 +326,14 @@ ScriptHost::Hooks ScriptHost::Hooks::live()
 {
     Hooks h;
     h.sleep = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
-    h.quit = [] { MainQueue::post([] { BVApp::exitProcess(0); }); };
+    h.quit = [] { MainQueue::post([] { BVApp::exitProcess(); }); };
     h.screenPNG = [] { return ::screenPNG(); };
     h.pictureSize = [] {
         ScreenSnapshot shot = Screen::shared().snapshot();
         return std::pair<Int, Int>{shot.width, shot.height};
     };
     h.viewport = [] { return Screen::shared().viewport(); };
-    h.queueFile = [](const std::string&) {};
+    h.queueFile = [](const std::string& name) { HostFiles::shared().queueScriptedFile(name); };
     h.out = &std::cout;
     h.err = &std::cerr;
     return h;

@@ -1,6 +1,10 @@
 #include "App.h"
 #include "Events.h"
 #include "Menus.h"
+#include "OSUtils.h"
+#include "Screen.h"
+
+#include <pthread.h>
 
 #include <gtest/gtest.h>
 
@@ -331,6 +335,11 @@ TEST_F(EventsTest, PollingLoopGetsOneNullEventPerTick)
     EventAvail(everyEvent, e);
     EventAvail(everyEvent, e);
     EXPECT_EQ(waits.size(), before) << "peeking never waits";
+
+    // A short sleep over a queue that holds only events the mask leaves out still waits for the tick.
+    PostEvent(keyDown, 2);
+    EXPECT_FALSE(WaitNextEvent(everyEvent & ~keyDownMask, e, 1));
+    EXPECT_EQ(waits.size(), before + 1);
 }
 
 TEST_F(EventsTest, FlushEventsRemovesMatchingAndKeepsOrder)
@@ -439,16 +448,52 @@ TEST_F(EventsTest, RemovedMenuTokenBecomesThePendingChoice)
     EXPECT_EQ(MenuSelect(e.where), 0);
 }
 
-TEST(GameThread, RunsTheGameThenPostsExitToTheMainQueue)
+TEST(GameThread, RunsTheGameNamedWithItsStackThenPublishesAndPostsExit)
 {
     ASSERT_TRUE(MainQueue::isMainThread());
     EXPECT_FALSE(GameThread::isGameThread());
     std::atomic<bool> onGameThread{false};
     std::atomic<bool> exited{false};
-    GameThread::start([&] { onGameThread = GameThread::isGameThread(); }, [&] { exited = MainQueue::isMainThread(); });
+    std::string name;
+    std::size_t stack = 0;
+    Int publishedBefore = Screen::shared().published();
+    GameThread::start(
+        [&] {
+            onGameThread = GameThread::isGameThread();
+            char buffer[32] = {};
+            pthread_getname_np(pthread_self(), buffer, sizeof buffer);
+            name = buffer;
+            pthread_attr_t attr;
+            pthread_getattr_np(pthread_self(), &attr);
+            pthread_attr_getstacksize(&attr, &stack);
+            pthread_attr_destroy(&attr);
+        },
+        [&] { exited = MainQueue::isMainThread(); });
     while (!exited) MainQueue::runFor(10'000'000);
     EXPECT_TRUE(onGameThread);
     EXPECT_FALSE(GameThread::isGameThread());
+    EXPECT_EQ(name, "The Brenvale");
+    EXPECT_GE(stack, std::size_t{64} << 20);
+    EXPECT_EQ(publishedBefore, -1);
+    EXPECT_EQ(Screen::shared().published(), Screen::shared().generation()) << "the game's end publishes";
+    EXPECT_EQ(Screen::shared().snapshot().width, 512);
+}
+
+TEST_F(EventsTest, VBLTasksRunInTheServiceStep)
+{
+    int runs = 0;
+    VBLTaskPtr task = makeVBLTask();
+    task->vblCount = 3;
+    task->vblAddr = [&](const VBLTaskPtr& t) {
+        ++runs;
+        t->vblCount = 3;
+    };
+    VInstall(task);
+    SystemTask();
+    advanceTicks(6);
+    SystemTask();
+    EXPECT_EQ(runs, 2);
+    VRemove(task);
 }
 
 TEST(GameThread, PostedWorkEndsAWaitOnTheInputCondition)
@@ -472,19 +517,4 @@ TEST(GameThread, WaitForMainOnTheMainThreadTurnsTheQueueUntilCompletion)
         MainQueue::post([&] { complete(42); });
     });
     EXPECT_EQ(answer, 42);
-}
-
-TEST(App, RequestQuitSetsTheFlagAndQueuesCommandQ)
-{
-    Input& in = Input::shared();
-    in.setModifiers(shiftKey);
-    BVApp::requestQuit();
-    BVApp::requestQuit();
-    EXPECT_TRUE(in.quitRequested.load());
-    std::lock_guard<std::mutex> held(in.lock);
-    ASSERT_EQ(in.queue.size(), 2u);
-    EXPECT_EQ(in.queue[0].what, keyDown);
-    EXPECT_EQ(in.queue[0].message, 0x0C71);
-    EXPECT_EQ(in.queue[0].modifiers, 0x180);
-    EXPECT_TRUE(in.keysDown[12]);
 }

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -160,6 +161,7 @@ TEST_F(Resources, DamagedFilesGiveNoEntriesAndSayWhy)
          Problem::damagedMap},
         {"reference list past the end", [](ResFileBuilder& b) { b.typeOverrides[kSTR].refListOffset = 0xFFF0; },
          Problem::damagedMap},
+        {"name length past the end", [](ResFileBuilder& b) { b.resources[0].nameLength = 200; }, Problem::damagedMap},
         {"name offset past the end", [](ResFileBuilder& b) { b.resources[0].nameOffset = 0xFFFE; }, Problem::damagedMap},
         {"name list offset past the end", [](ResFileBuilder& b) { b.nameListOffset = 0xFFFF; }, Problem::damagedMap},
         {"name cut by the end of the file", [](ResFileBuilder& b) {
@@ -555,4 +557,60 @@ TEST_F(Resources, ResetStartsNumberingAgain)
     EXPECT_EQ(CurResFile(), 0);
     EXPECT_EQ(ResError(), noErr);
     EXPECT_EQ(ResourceManager::shared().openImage(ResFileBuilder{}.build()), 2);
+}
+
+TEST_F(Resources, WriterSaysWhenResourcesDoNotFitTheFormat)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ResFileBuilder&)> fill;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"nothing", [](ResFileBuilder&) {}, true},
+        {"extreme ids", [](ResFileBuilder& b) { b.add(kSTR, -32768, {}).add(kSTR, 32767, {}); }, true},
+        {"id over 16 bits", [](ResFileBuilder& b) { b.add(kSTR, 32768, {}); }, false},
+        {"negative id over 16 bits", [](ResFileBuilder& b) { b.add(kSTR, -32769, {}); }, false},
+        {"255-character name", [](ResFileBuilder& b) { b.add(kSTR, 1, {}, Bytes(255, 'n')); }, true},
+        {"256-character name", [](ResFileBuilder& b) { b.add(kSTR, 1, {}, Bytes(256, 'n')); }, false},
+        {"attributes over a byte", [](ResFileBuilder& b) { b.add(kSTR, 1, {}, std::nullopt, 256); }, false},
+        {"data past 16 MiB", [](ResFileBuilder& b) { b.add(kPICT, 1, Bytes(0x1000000, 0)).add(kPICT, 2, {}); }, false},
+        {"last block starting below 16 MiB", [](ResFileBuilder& b) { b.add(kPICT, 1, Bytes(0xFFFFF0, 0)).add(kPICT, 2, Bytes(64, 0)); },
+         true},
+        {"names past 64 KiB", [](ResFileBuilder& b) {
+             for (int i = 0; i < 300; ++i) b.add(kSTR, i, {}, Bytes(255, 'n'));
+         }, false},
+        {"reference lists past 64 KiB", [](ResFileBuilder& b) {
+             for (int i = 0; i < 6000; ++i) b.add(kSTR, i, {});
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResFileBuilder b;
+        c.fill(b);
+        auto problem = b.layoutProblem();
+        EXPECT_EQ(!problem, c.fits) << problem.value_or("");
+        if (c.fits && b.resources.size() < 10) {
+            auto f = ResourceFile::parse(b.build());
+            EXPECT_EQ(f->entries.size(), b.resources.size());
+        }
+    }
+}
+
+TEST_F(Resources, LookupsFromTwoThreadsShareTheCache)
+{
+    openSystemAndGame();
+    Handle named, byId;
+    std::thread other([&] {
+        for (int i = 0; i < 2000; ++i) named = GetNamedResource(kALRT, chars("shared"));
+    });
+    for (int i = 0; i < 2000; ++i) {
+        byId = GetResource(kALRT, 3);
+        if (i % 3 == 0) ReleaseResource(byId);
+        CountResources(kALRT);
+    }
+    other.join();
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->bytes, (Bytes{'g', '3'}));
+    EXPECT_EQ(GetResource(kALRT, 3), GetNamedResource(kALRT, chars("shared")));
 }

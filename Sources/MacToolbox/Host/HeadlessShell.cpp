@@ -7,7 +7,7 @@
 void HostShell::runHeadless(std::function<void()> game)
 {
     for (auto& hook : BVApp::willStart()) hook();
-    GameThread::start(std::move(game), [] { BVApp::exitProcess(0); });
+    GameThread::start(std::move(game), [] { BVApp::exitProcess(); });
     ScriptHost::start();
     MainQueue::serve();
 }

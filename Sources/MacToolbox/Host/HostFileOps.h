@@ -1,0 +1,45 @@
+// The POSIX side of the File Manager: descriptors, positioned reads and writes, extended attributes and
+// companion files. Only Files.cpp and the host layer include this.
+#pragma once
+
+#include "Files.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace HostFileOps {
+
+// True when something is at the path (a link is followed).
+bool exists(const HostPath& path);
+bool isFolder(const HostPath& path);
+// Creates a folder and its missing parents; a failure is left to the calls that then use it.
+void createFolders(const HostPath& folder);
+// Creates an empty file exclusively: noErr, dupFNErr when anything is there (a link too), ioErr otherwise.
+OSErr createExclusive(const HostPath& path);
+// Removes the direct child name of folder, and everything in it when it is a folder, never following a
+// link: noErr, fnfErr when nothing is there, ioErr when the host refuses.
+OSErr removeChild(const HostPath& folder, const std::string& name);
+// Moves an item within or across folders without replacing anything: noErr, fnfErr, dupFNErr or ioErr.
+OSErr renameItem(const HostPath& from, const HostPath& to);
+// Opens an existing regular file read-write, else read-only: noErr, fnfErr, or permErr for anything that
+// opens neither way or is no regular file (a folder, a FIFO, a socket, a device).
+OSErr openFile(const HostPath& path, int& fd);
+// Closes a descriptor; sync first pushes its data to the disk. Failures are ignored.
+void closeFile(int fd, bool sync);
+// The file's length, 0 when the host cannot tell.
+Int length(int fd);
+// Reads up to count bytes at position into buffer; answers the bytes read, 0 on failure.
+Int readAt(int fd, Int position, std::uint8_t* buffer, Int count);
+// Writes all count bytes at position; false when the host fails at any point.
+bool writeAt(int fd, Int position, const std::uint8_t* buffer, Int count);
+bool setLength(int fd, Int length);
+// The size of the item at the path, 0 when the host cannot tell.
+Int itemSize(const HostPath& path);
+
+// The raw 32-byte Finder information of a file, from its attribute or its companion file; nothing when
+// neither holds at least the type and creator.
+std::optional<Bytes> readFinderBytes(const HostPath& file);
+bool writeFinderBytes(const HostPath& file, const Bytes& info);
+
+} // namespace HostFileOps

@@ -1,0 +1,411 @@
+#include "Host/HostFileOps.h"
+
+#include "Memory.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+// Linux takes only namespaced attribute names; this is the classic name in the user namespace.
+constexpr const char* kFinderInfoAttribute = "user.com.apple.FinderInfo";
+constexpr std::size_t kFinderInfoSize = 32;
+constexpr const char* kCompanionPrefix = "._";
+
+// AppleDouble: the classic companion format, so other systems that know it read the type too.
+constexpr std::uint32_t kAppleDoubleMagic = 0x00051607;
+constexpr std::uint32_t kAppleDoubleVersion = 0x00020000;
+constexpr std::uint32_t kFinderInfoEntry = 9;
+constexpr Int kAppleDoubleHeaderSize = 26;
+constexpr Int kAppleDoubleEntrySize = 12;
+// A companion holds a header, a few entries and the Finder information; anything larger is no companion of ours.
+constexpr Int kCompanionMaxSize = 64 * 1024;
+
+std::atomic<bool> sAttributesRefused{false};
+
+bool retryable(int error) { return error == EINTR; }
+
+ssize_t getAttribute(const char* path, void* value, std::size_t size)
+{
+    if (sAttributesRefused.load()) { errno = ENOTSUP; return -1; }
+    return ::getxattr(path, kFinderInfoAttribute, value, size);
+}
+
+int setAttribute(const char* path, const void* value, std::size_t size)
+{
+    if (sAttributesRefused.load()) { errno = ENOTSUP; return -1; }
+    return ::setxattr(path, kFinderInfoAttribute, value, size, 0);
+}
+
+// The attribute's first 32 bytes; nothing when the file has none or the filesystem refuses attributes.
+std::optional<Bytes> readAttribute(const HostPath& file)
+{
+    // The size is asked first; it may change before the read, so a few tries are allowed.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ssize_t size = getAttribute(file.c_str(), nullptr, 0);
+        if (size < 0) return std::nullopt;
+        Bytes value(static_cast<std::size_t>(size));
+        ssize_t got = getAttribute(file.c_str(), value.data(), value.size());
+        if (got < 0) {
+            if (errno == ERANGE) continue;
+            return std::nullopt;
+        }
+        value.resize(std::min(static_cast<std::size_t>(got), kFinderInfoSize));
+        return value;
+    }
+    return std::nullopt;
+}
+
+Bytes readSmallFile(const HostPath& path, Int limit)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return {};
+    Bytes bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.resize(static_cast<std::size_t>(std::clamp<Int>(st.st_size, 0, limit)));
+        bytes.resize(static_cast<std::size_t>(HostFileOps::readAt(fd, 0, bytes.data(), static_cast<Int>(bytes.size()))));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// The Finder information entry of an AppleDouble companion, at most 32 bytes; nothing for anything else.
+std::optional<Bytes> parseCompanion(const Bytes& file)
+{
+    if (static_cast<Int>(file.size()) < kAppleDoubleHeaderSize) return std::nullopt;
+    ByteReader r(file);
+    auto u32 = [&r] { Int hi = r.u16(); return static_cast<std::uint32_t>((hi << 16) | r.u16()); };
+    if (u32() != kAppleDoubleMagic) return std::nullopt;
+    r.skip(4 + 16);
+    Int entries = r.u16();
+    for (Int i = 0; i < entries; ++i) {
+        Int at = kAppleDoubleHeaderSize + i * kAppleDoubleEntrySize;
+        if (at + kAppleDoubleEntrySize > static_cast<Int>(file.size())) return std::nullopt;
+        r.pos = at;
+        std::uint32_t id = u32();
+        Int offset = u32();
+        Int length = u32();
+        if (id != kFinderInfoEntry) continue;
+        Int end = std::min<Int>(offset + std::min<Int>(length, static_cast<Int>(kFinderInfoSize)), static_cast<Int>(file.size()));
+        if (offset >= end) return Bytes{};
+        return Bytes(file.begin() + offset, file.begin() + end);
+    }
+    return std::nullopt;
+}
+
+Bytes makeCompanion(const Bytes& info)
+{
+    ByteWriter w;
+    w.u32(kAppleDoubleMagic);
+    w.u32(kAppleDoubleVersion);
+    w.zeros(16);
+    w.u16(1);
+    w.u32(kFinderInfoEntry);
+    w.u32(kAppleDoubleHeaderSize + kAppleDoubleEntrySize);
+    w.u32(kFinderInfoSize);
+    w.raw(info);
+    w.pad(kAppleDoubleHeaderSize + kAppleDoubleEntrySize + static_cast<Int>(kFinderInfoSize));
+    return w.bytes;
+}
+
+// Overwrites in place and then cuts, so a crash part-way never leaves an empty companion behind.
+bool writeCompanion(const HostPath& file, const Bytes& info)
+{
+    HostPath companion = HostFiles::companionOf(file);
+    int fd = ::open(companion.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
+    if (fd < 0) return false;
+    Bytes bytes = makeCompanion(info);
+    bool ok = HostFileOps::writeAt(fd, 0, bytes.data(), static_cast<Int>(bytes.size()))
+              && HostFileOps::setLength(fd, static_cast<Int>(bytes.size()));
+    ::close(fd);
+    return ok;
+}
+
+HostPath userDataHome()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return HostPath(xdg);
+    if (const char* home = std::getenv("HOME"); home && home[0]) return HostPath(home) / ".local" / "share";
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && pw.pw_dir)
+        return HostPath(pw.pw_dir) / ".local" / "share";
+    return HostPath(".local") / "share";
+}
+
+bool removeTree(int parent, const char* name)
+{
+    int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) { ::close(fd); return false; }
+    std::vector<std::string> names;
+    while (struct dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    }
+    bool ok = true;
+    for (const std::string& child : names) {
+        struct stat st {};
+        if (::fstatat(fd, child.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) { ok = false; continue; }
+        if (S_ISDIR(st.st_mode)) ok = removeTree(fd, child.c_str()) && ok;
+        else if (::unlinkat(fd, child.c_str(), 0) != 0) ok = false;
+    }
+    ::closedir(dir);
+    return ok && ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
+} // namespace
+
+bool HostFileOps::exists(const HostPath& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool HostFileOps::isFolder(const HostPath& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void HostFileOps::createFolders(const HostPath& folder)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+}
+
+OSErr HostFileOps::createExclusive(const HostPath& path)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return errno == EEXIST ? dupFNErr : ioErr;
+    ::close(fd);
+    return noErr;
+}
+
+OSErr HostFileOps::removeChild(const HostPath& folder, const std::string& name)
+{
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return (errno == ENOENT || errno == ENOTDIR) ? fnfErr : ioErr;
+    OSErr result = noErr;
+    struct stat st {};
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        result = errno == ENOENT ? fnfErr : ioErr;
+    } else if (S_ISDIR(st.st_mode)) {
+        if (!removeTree(dir, name.c_str())) result = ioErr;
+    } else if (::unlinkat(dir, name.c_str(), 0) != 0) {
+        result = ioErr;
+    }
+    if (result == noErr) ::unlinkat(dir, (kCompanionPrefix + name).c_str(), 0);
+    ::close(dir);
+    return result;
+}
+
+OSErr HostFileOps::renameItem(const HostPath& from, const HostPath& to)
+{
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) return errno == ENOENT ? fnfErr : ioErr;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST) return dupFNErr;
+        if (errno != EINVAL && errno != ENOSYS) return ioErr;
+        // A filesystem without no-replace renames: check, then rename; the window is the host's.
+        struct stat target {};
+        if (::lstat(to.c_str(), &target) == 0) return dupFNErr;
+        if (::rename(from.c_str(), to.c_str()) != 0) return ioErr;
+    }
+    HostPath companion = HostFiles::companionOf(from);
+    if (::lstat(companion.c_str(), &st) == 0) ::rename(companion.c_str(), HostFiles::companionOf(to).c_str());
+    return noErr;
+}
+
+OSErr HostFileOps::openFile(const HostPath& path, int& fd)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENAMETOOLONG) ? fnfErr : permErr;
+    if (!S_ISREG(st.st_mode)) return permErr;
+    // Non-blocking only for the open itself, so a FIFO put in the file's place cannot hang the game.
+    constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int opened = ::open(path.c_str(), O_RDWR | kFlags);
+    if (opened < 0) opened = ::open(path.c_str(), O_RDONLY | kFlags);
+    if (opened < 0) return errno == ENOENT ? fnfErr : permErr;
+    if (::fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(opened);
+        return permErr;
+    }
+    int flags = ::fcntl(opened, F_GETFL);
+    if (flags >= 0) ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
+    fd = opened;
+    return noErr;
+}
+
+void HostFileOps::closeFile(int fd, bool sync)
+{
+    if (sync) ::fsync(fd);
+    ::close(fd);
+}
+
+Int HostFileOps::length(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<Int>(st.st_size) : 0;
+}
+
+Int HostFileOps::readAt(int fd, Int position, std::uint8_t* buffer, Int count)
+{
+    Int done = 0;
+    while (done < count) {
+        ssize_t got = ::pread(fd, buffer + done, static_cast<std::size_t>(count - done), static_cast<off_t>(position + done));
+        if (got < 0 && retryable(errno)) continue;
+        if (got <= 0) break;
+        done += got;
+    }
+    return done;
+}
+
+bool HostFileOps::writeAt(int fd, Int position, const std::uint8_t* buffer, Int count)
+{
+    Int done = 0;
+    while (done < count) {
+        ssize_t put = ::pwrite(fd, buffer + done, static_cast<std::size_t>(count - done), static_cast<off_t>(position + done));
+        if (put < 0 && retryable(errno)) continue;
+        if (put <= 0) return false;
+        done += put;
+    }
+    return true;
+}
+
+bool HostFileOps::setLength(int fd, Int length)
+{
+    while (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
+        if (!retryable(errno)) return false;
+    }
+    return true;
+}
+
+Int HostFileOps::itemSize(const HostPath& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<Int>(st.st_size) : 0;
+}
+
+std::optional<Bytes> HostFileOps::readFinderBytes(const HostPath& file)
+{
+    if (std::optional<Bytes> attribute = readAttribute(file)) return attribute;
+    Bytes companion = readSmallFile(HostFiles::companionOf(file), kCompanionMaxSize);
+    return parseCompanion(companion);
+}
+
+bool HostFileOps::writeFinderBytes(const HostPath& file, const Bytes& info)
+{
+    if (setAttribute(file.c_str(), info.data(), info.size()) == 0) {
+        // A companion left from a time the attribute was refused would only mislead.
+        ::unlink(HostFiles::companionOf(file).c_str());
+        return true;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    return HostFileOps::exists(file) && writeCompanion(file, info);
+}
+
+// MARK: HostFiles, host side
+
+HostPath HostFiles::dataFolder()
+{
+    std::lock_guard<std::mutex> guard(folderLock);
+    if (!sDataFolder) {
+        const char* env = std::getenv("BV_DATA");
+        sDataFolder = (env && env[0]) ? HostPath(env) : userDataHome() / "The Brenvale";
+    }
+    return *sDataFolder;
+}
+
+void HostFiles::setDataFolder(HostPath folder)
+{
+    std::lock_guard<std::mutex> guard(folderLock);
+    sDataFolder = std::move(folder);
+}
+
+HostPath HostFiles::folder(Int vRefNum, Int)
+{
+    if (auto it = folders.find(vRefNum); it != folders.end()) return it->second;
+    HostPath data = dataFolder();
+    HostFileOps::createFolders(data);
+    return data;
+}
+
+FInfo HostFiles::finderInfo(const HostPath& file)
+{
+    FInfo info;
+    std::optional<Bytes> bytes = HostFileOps::readFinderBytes(file);
+    if (bytes && bytes->size() >= 8) {
+        ByteReader r(*bytes);
+        auto u32 = [&r] { Int hi = r.u16(); return static_cast<OSType>((hi << 16) | r.u16()); };
+        info.fdType = u32();
+        info.fdCreator = u32();
+        info.fdFlags = bytes->size() >= 10 ? r.u16() : 0;
+        return info;
+    }
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == ".txt") info.fdType = os("TEXT");
+    return info;
+}
+
+bool HostFiles::setFinderInfo(const HostPath& file, const FInfo& info)
+{
+    ByteWriter w;
+    w.u32(info.fdType);
+    w.u32(info.fdCreator);
+    w.u16(info.fdFlags & 0xFFFF);
+    w.pad(kFinderInfoSize);
+    return HostFileOps::writeFinderBytes(file, w.bytes);
+}
+
+HostPath HostFiles::companionOf(const HostPath& file)
+{
+    return file.parent_path() / (kCompanionPrefix + file.filename().string());
+}
+
+bool HostFiles::isCompanion(const HostPath& file)
+{
+    return file.filename().string().rfind(kCompanionPrefix, 0) == 0;
+}
+
+std::vector<HostPath> HostFiles::listing(const HostPath& folder)
+{
+    std::vector<HostPath> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isCompanion(it->path())) names.push_back(it->path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void HostFiles::setAttributesRefused(bool refused) { sAttributesRefused.store(refused); }
+
+Int modDate(const HostPath& item)
+{
+    constexpr Int kSecondsFrom1904To1970 = 2082844800;
+    struct stat st {};
+    Int seconds;
+    if (::stat(item.c_str(), &st) == 0) {
+        seconds = static_cast<Int>(st.st_mtim.tv_sec);
+        // Cut toward zero: a moment before 1970 with a fraction counts up to the whole second after it.
+        if (seconds < 0 && st.st_mtim.tv_nsec > 0) seconds += 1;
+    } else {
+        seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    }
+    return seconds + kSecondsFrom1904To1970;
+}

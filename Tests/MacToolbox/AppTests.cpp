@@ -1,0 +1,83 @@
+#include "App.h"
+#include "Events.h"
+#include "Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+TEST(App, MainQueueRunsPostsInOrder)
+{
+    std::vector<int> order;
+    for (int i = 0; i < 5; ++i) MainQueue::post([&order, i] { order.push_back(i); });
+    std::thread other([&] { MainQueue::post([&order] { order.push_back(5); }); });
+    other.join();
+    EXPECT_TRUE(MainQueue::drain());
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_FALSE(MainQueue::drain());
+}
+
+TEST(App, HeadlessWhateverTheVariableHolds)
+{
+    unsetenv("BV_HEADLESS");
+    EXPECT_TRUE(BVApp::isHeadless()) << "without a windowed shell there is only the headless one";
+    BVApp::setWindowedShell([](const std::string&, std::function<void()>) {});
+    EXPECT_FALSE(BVApp::isHeadless());
+    setenv("BV_HEADLESS", "", 1);
+    EXPECT_TRUE(BVApp::isHeadless());
+    setenv("BV_HEADLESS", "0", 1);
+    EXPECT_TRUE(BVApp::isHeadless());
+}
+
+TEST(App, RequestQuitSetsTheFlagAndQueuesCommandQ)
+{
+    Input& in = Input::shared();
+    in.setModifiers(shiftKey);
+    BVApp::requestQuit();
+    BVApp::requestQuit();
+    EXPECT_TRUE(in.quitRequested.load());
+    std::lock_guard<std::mutex> held(in.lock);
+    ASSERT_EQ(in.queue.size(), 2u);
+    EXPECT_EQ(in.queue[0].what, keyDown);
+    EXPECT_EQ(in.queue[0].message, 0x0C71);
+    EXPECT_EQ(in.queue[0].modifiers, 0x180);
+    EXPECT_TRUE(in.keysDown[12]);
+}
+
+TEST(AppDeathTest, AGameThatReturnsEndsTheProcessWithStatusZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("BV_HEADLESS", "1", 1);
+    unsetenv("BV_SCRIPT");
+    EXPECT_EXIT(
+        {
+            int hooks = 0;
+            BVApp::willStart().push_back([&] { ++hooks; });
+            BVApp::run("Test", [&] {
+                if (hooks == 1 && Screen::shared().published() == -1) std::fputs("started once, unpublished\n", stderr);
+            });
+        },
+        testing::ExitedWithCode(0), "started once, unpublished");
+}
+
+TEST(AppDeathTest, ScriptQuitEndsTheProcessWhileTheGameRuns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string script = std::filesystem::temp_directory_path().string() + "/bv-quit-" + std::to_string(::getpid());
+    std::ofstream(script) << "clik\nquit\nclik2\n";
+    setenv("BV_HEADLESS", "", 1);
+    setenv("BV_SCRIPT", script.c_str(), 1);
+    EXPECT_EXIT(
+        {
+            std::fputs("", stdout);
+            BVApp::run("Test", [] {
+                EventRecord e;
+                for (;;) WaitNextEvent(everyEvent, e, 0);
+            });
+        },
+        testing::ExitedWithCode(0), "");
+    std::filesystem::remove(script);
+}

@@ -1,0 +1,16 @@
+// The ids the demo and its resource generator share.
+#pragma once
+
+#include "MacTypes.h"
+
+constexpr Int kDemoMenuBar = 128;
+constexpr Int kAppleMenu = 128;
+constexpr Int kFileMenu = 129;
+constexpr Int kShapesMenu = 130;
+
+// Items of the File menu.
+constexpr Int kClearItem = 1;
+constexpr Int kQuitItem = 3;
+// Items of the Shapes menu.
+constexpr Int kInvertItem = 1;
+constexpr Int kGridItem = 2;
