@@ -87,6 +87,15 @@ protected:
     }
 
     static Region localVis(const WindowPtr& w) { return w->port->visRgn->region; }
+
+    // Answers every pending update as an application would, drawing nothing.
+    static void updateAll()
+    {
+        for (const WindowPtr& w : WindowManager::shared().windows) {
+            BeginUpdate(w);
+            EndUpdate(w);
+        }
+    }
 };
 
 using Notices = std::vector<std::pair<WindowPtr, bool>>;
@@ -300,6 +309,29 @@ TEST_F(Windows, ProcIDWithHighBitsDrawsLikeItsLowBits)
     EXPECT_TRUE(Screen::shared().bits().baseAddr->bytes == first);
 }
 
+// A record derived the way the dialog record is: its own fields first, then the window's.
+struct NotedWindow : WindowRecord {
+    Int initCalls = 0;
+    void init(const Rect& bounds, Int procID) override
+    {
+        ++initCalls;
+        WindowRecord::init(bounds, procID);
+        setWindowKind(dialogKind);
+    }
+};
+
+TEST_F(Windows, SubclassInitRunsOnceAndTheWindowsPortNamesTheSubclass)
+{
+    std::shared_ptr<NotedWindow> w = WindowRecord::make<NotedWindow>(Rect{100, 100, 200, 300}, dBoxProc);
+    EXPECT_EQ(w->initCalls, 1);
+    EXPECT_EQ(w->windowKind(), dialogKind);
+    EXPECT_EQ(w->port->window.lock(), std::static_pointer_cast<WindowRecord>(w));
+    WindowManager::shared().add(w, nullptr);
+    ShowWindow(w);
+    EXPECT_EQ(FrontWindow(), w);
+    EXPECT_TRUE(pixel(92, 92));
+}
+
 TEST_F(Windows, WindowIdentitiesAreNeverReused)
 {
     std::vector<Int> seen;
@@ -494,17 +526,13 @@ TEST_F(Windows, SelectBringsAWindowForwardAndActivatesIt)
 {
     WindowPtr a = newWindow(Rect{40, 40, 200, 200}, plainDBoxProc);
     WindowPtr b = newWindow(Rect{100, 100, 250, 300}, plainDBoxProc);
-    for (const WindowPtr& w : {a, b}) {
-        BeginUpdate(w);
-        EndUpdate(w);
-    }
+    updateAll();
     takeNotices();
 
     SelectWindow(a);
     EXPECT_EQ(WindowManager::shared().windows, (std::vector<WindowPtr>{a, b}));
     EXPECT_EQ(takeNotices(), (Notices{{b, false}, {a, true}}));
-    // b loses what a now covers.
-    // Contents are never kept: all of a is erased and waits for its update.
+    // Contents are never kept: all of a is erased and waits for its update, and b loses what a covers.
     EXPECT_EQ(a->updateRgn(), Region(Rect{40, 40, 200, 200}));
     EXPECT_TRUE(b->updateRgn().isEmpty());
     EXPECT_EQ(localVis(b), Region(Rect{0, 0, 150, 200}).subtracting(Region(Rect{-61, -61, 101, 101})));
@@ -521,10 +549,7 @@ TEST_F(Windows, MoveErasesAndInvalidatesTheNewPlaceAndUncoversTheOld)
 {
     WindowPtr back = newWindow(Rect{20, 0, 342, 512}, plainDBoxProc);
     WindowPtr w = newWindow(Rect{100, 100, 150, 200}, plainDBoxProc);
-    for (const WindowPtr& x : {back, w}) {
-        BeginUpdate(x);
-        EndUpdate(x);
-    }
+    updateAll();
     SetPort(w->port);
     InvalRect(Rect{0, 0, 10, 10});
 
@@ -606,8 +631,7 @@ TEST_F(Windows, FindWindowNamesThePartUnderAPoint)
 TEST_F(Windows, InvalAndValidWorkInTheCurrentPortsLocalCoordinates)
 {
     WindowPtr w = newWindow(Rect{100, 100, 200, 300}, plainDBoxProc);
-    BeginUpdate(w);
-    EndUpdate(w);
+    updateAll();
     SetPort(w->port);
 
     InvalRect(Rect{-10, -10, 10, 10});
