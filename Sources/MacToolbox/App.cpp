@@ -34,13 +34,6 @@ MainQueueState& sMain()
 // Static initialisation runs on the main thread, before any other thread exists.
 const std::thread::id sMainThread = std::this_thread::get_id();
 
-// ExitToShell's last publish and its hand-off of the exit to the main thread.
-const bool sExitHooked = [] {
-    ExitHooks::setLastPublish([] { Screen::shared().publish(true); });
-    ExitHooks::setMainQueuePost([](std::function<void()> work) { MainQueue::post(std::move(work)); });
-    return true;
-}();
-
 struct AppState {
     std::vector<std::function<void()>> willStart;
     std::function<void(const std::string&, std::function<void()>)> windowedShell;
@@ -166,6 +159,10 @@ bool BVApp::isHeadless()
 
 void BVApp::run(const std::string& title, std::function<void()> game)
 {
+    // ExitToShell's last publish and its hand-off of the exit to the main thread, which serves the queue
+    // from here on in either mode.
+    ExitHooks::setLastPublish([] { Screen::shared().publish(true); });
+    ExitHooks::setMainQueuePost([](std::function<void()> work) { MainQueue::post(std::move(work)); });
     if (!isHeadless()) {
         sApp().windowedShell(title, std::move(game));
         exitProcess();

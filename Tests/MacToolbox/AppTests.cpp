@@ -1,5 +1,6 @@
 #include "App.h"
 #include "Events.h"
+#include "OSUtils.h"
 #include "Screen.h"
 
 #include <gtest/gtest.h>
@@ -80,4 +81,19 @@ TEST(AppDeathTest, ScriptQuitEndsTheProcessWhileTheGameRuns)
         },
         testing::ExitedWithCode(0), "");
     std::filesystem::remove(script);
+}
+
+TEST(AppDeathTest, ExitToShellHandsTheExitToTheMainQueue)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("BV_HEADLESS", "1", 1);
+    unsetenv("BV_SCRIPT");
+    EXPECT_EXIT(
+        {
+            BVApp::run("Test", [] {
+                std::fputs("leaving", stderr);
+                ExitToShell();
+            });
+        },
+        testing::ExitedWithCode(0), "leaving");
 }

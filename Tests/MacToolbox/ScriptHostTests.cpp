@@ -1,4 +1,5 @@
 #include "Events.h"
+#include "Files.h"
 #include "Host/Shell.h"
 #include "Menus.h"
 #include "Misc.h"
@@ -355,4 +356,31 @@ TEST(ScriptHost, PNGRoundTripsOneBitPictures)
     damaged.resize(damaged.size() / 2);
     EXPECT_FALSE(HostShell::decodePNG(damaged));
     EXPECT_FALSE(HostShell::decodePNG(Bytes{1, 2, 3}));
+}
+
+TEST(ScriptHost, ScriptedFileAnswersNeverLeaveTheDataFolder)
+{
+    Harness h;
+    HostFiles::shared().setDataFolder(h.folder + "/data");
+    ScriptHost::Hooks live = ScriptHost::Hooks::live();
+    live.sleep = [](double) {};
+    auto lines = ScriptHost::lines(std::string("file My Game\nfile ../outside\nfile /etc/passwd\nfile a/../../b\nfile ..\n"
+                                               "file\nfile a\0b\nfile Saved\n", 94));
+    ASSERT_TRUE(lines);
+    ScriptHost::run(*lines, h.folder, live);
+    struct Case {
+        const char* name;
+        bool answered;
+    };
+    const Case cases[] = {{"My Game", true}, {"../outside", false}, {"/etc/passwd", false}, {"a/../../b", false},
+                          {"..", false},     {"", false},           {"a\\0b", false},      {"Saved", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = HostFiles::shared().scriptedAnswer();
+        ASSERT_EQ(answer.has_value(), c.answered);
+        if (answer) {
+            EXPECT_EQ(*answer, HostPath(h.folder + "/data") / c.name);
+        }
+    }
+    EXPECT_FALSE(HostFiles::shared().scriptedAnswer()) << "the queue is empty";
 }
