@@ -78,32 +78,45 @@ struct Raster {
     }
 
     // Rows r with offset + r * rowBytes >= 0 and offset + r * rowBytes + need <= size, found once per call.
+    // They form one interval; 128-bit arithmetic keeps any offset and rowBytes exact.
     void computeValidRows()
     {
         valid0 = valid1 = 0;
         if (!data || height <= 0 || need <= 0 || need > size) return;
-        auto ok = [&](Int r) {
-            Int o;
-            return mulAdd(r, rowBytes, offset, o) && o >= 0 && o <= size - need;
-        };
-        if (rowBytes == 0) {
-            if (ok(0)) valid1 = height;
+        if (offset > -kSmall && offset < kSmall && size < kSmall && rowBytes > -kSmall && rowBytes < kSmall) {
+            validRowsIn<Int>();
             return;
         }
-        // The valid rows form one interval; find it with a few divisions, then nudge for rounding.
-        const long double rb = static_cast<long double>(rowBytes), off = static_cast<long double>(offset);
-        const long double lo = -off / rb;
-        const long double hi = (static_cast<long double>(size - need) - off) / rb;
-        long double a = std::min(lo, hi), z = std::max(lo, hi);
-        Int r0 = a <= 0 ? 0 : (a >= static_cast<long double>(height) ? height : static_cast<Int>(a));
-        Int r1 = z < 0 ? -1 : (z >= static_cast<long double>(height - 1) ? height - 1 : static_cast<Int>(z));
-        while (r0 > 0 && ok(r0 - 1)) --r0;
-        while (r0 <= r1 && !ok(r0)) ++r0;
-        while (r1 + 1 < height && ok(r1 + 1)) ++r1;
-        while (r1 >= r0 && !ok(r1)) --r1;
-        if (r0 <= r1) {
-            valid0 = r0;
-            valid1 = r1 + 1;
+        __extension__ typedef __int128 I128;
+        validRowsIn<I128>();
+    }
+
+    static constexpr Int kSmall = Int{1} << 40;
+
+    // The interval in integers of type I, wide enough for offset, size and rowBytes.
+    template <class I> void validRowsIn()
+    {
+        const I off = offset, room = static_cast<I>(size - need) - off; // r * rowBytes must lie in [-off, room]
+        auto floorDiv = [](I x, I d) { return x >= 0 ? x / d : -((-x + d - 1) / d); };
+        auto ceilDiv = [&](I x, I d) { return -floorDiv(-x, d); };
+        I lo, hi;
+        if (rowBytes == 0) {
+            if (off < 0 || room < 0) return;
+            lo = 0;
+            hi = height - 1;
+        } else if (rowBytes > 0) {
+            lo = ceilDiv(-off, rowBytes);
+            hi = floorDiv(room, rowBytes);
+        } else {
+            const I rb = -static_cast<I>(rowBytes);
+            lo = ceilDiv(-room, rb);
+            hi = floorDiv(off, rb);
+        }
+        if (lo < 0) lo = 0;
+        if (hi > height - 1) hi = height - 1;
+        if (lo <= hi) {
+            valid0 = static_cast<Int>(lo);
+            valid1 = static_cast<Int>(hi) + 1;
         }
     }
 
@@ -222,45 +235,6 @@ inline bool applyBit(Op op, bool d, bool s)
     return d;
 }
 
-// One span [x0, x1) of a valid row with a constant source byte: masked edge bytes, whole bytes between.
-void fillSpan(std::uint8_t* p, Int x0, Int x1, std::uint8_t src, Op op)
-{
-    Int i0 = x0 >> 3;
-    const Int i1 = (x1 - 1) >> 3;
-    const auto edge = [&](Int i, std::uint8_t m) { p[i] = apply<std::uint8_t>(op, p[i], src, m); };
-    if (i0 == i1) {
-        edge(i0, static_cast<std::uint8_t>((0xFF >> (x0 & 7)) & (0xFF << (7 - ((x1 - 1) & 7)))));
-        return;
-    }
-    if (x0 & 7) edge(i0++, static_cast<std::uint8_t>(0xFF >> (x0 & 7)));
-    Int end = i1 + 1;
-    if (x1 & 7) edge(--end, static_cast<std::uint8_t>(0xFF << (8 - (x1 & 7))));
-    std::uint8_t* q = p + i0;
-    const Int n = end - i0;
-    if (n <= 0) return;
-    switch (op) {
-    case Op::set: std::memset(q, 0xFF, static_cast<std::size_t>(n)); return;
-    case Op::clear: std::memset(q, 0, static_cast<std::size_t>(n)); return;
-    case Op::copy: std::memset(q, src, static_cast<std::size_t>(n)); return;
-    default: break;
-    }
-    const std::uint64_t w = 0x0101010101010101ULL * src;
-    Int k = 0;
-    if (op == Op::orr) {
-        if (!src) return;
-        for (; k + 8 <= n; k += 8) store64(q + k, load64(q + k) | w);
-        for (; k < n; ++k) q[k] = static_cast<std::uint8_t>(q[k] | src);
-    } else if (op == Op::bic) {
-        if (!src) return;
-        for (; k + 8 <= n; k += 8) store64(q + k, load64(q + k) & ~w);
-        for (; k < n; ++k) q[k] = static_cast<std::uint8_t>(q[k] & ~src);
-    } else {
-        if (!src) return;
-        for (; k + 8 <= n; k += 8) store64(q + k, load64(q + k) ^ w);
-        for (; k < n; ++k) q[k] = static_cast<std::uint8_t>(q[k] ^ src);
-    }
-}
-
 // One span [d0, d1) of a valid destination row from a source giving, for each destination byte i, the
 // big-endian 64 source bits that land on destination bits [8i, 8i + 64). `mask` gives a second
 // big-endian word per chunk that limits the write (all ones for plain transfers).
@@ -303,51 +277,415 @@ struct ZeroSource {
     std::uint64_t operator()(Int) const { return 0; }
 };
 
-// Aligned copies (source and destination on the same bit phase) and their whole words: plain word
-// operations without any shifting, the case of every offscreen-to-window blit at an even byte position.
-bool alignedSpan(std::uint8_t* dp, Int dNeed, Int d0, Int d1, const Raster& s, const std::uint8_t* sp, Int k, Op op, bool invert)
+// ---------------------------------------------------------------------------------------------------
+// Row kernels: the inner loops of fills and blits. Each is built twice, for AVX2 and for the baseline
+// instruction set, and picked when the library loads; the operation is chosen once per call, outside
+// the loops. Vectors are GCC/clang vector extensions, so the same source serves both builds.
+
+typedef std::uint8_t V32 __attribute__((vector_size(32)));
+typedef std::uint8_t V16 __attribute__((vector_size(16)));
+typedef std::uint8_t V8 __attribute__((vector_size(8)));
+// The same widths seen as 16-bit lanes, for the shifts that x86 lacks on bytes.
+typedef std::uint16_t H32 __attribute__((vector_size(32)));
+typedef std::uint16_t H16 __attribute__((vector_size(16)));
+typedef std::uint16_t H8 __attribute__((vector_size(8)));
+
+template <class V> struct Lanes16;
+template <> struct Lanes16<V32> { typedef H32 type; };
+template <> struct Lanes16<V16> { typedef H16 type; };
+template <> struct Lanes16<V8> { typedef H8 type; };
+
+template <Op op, class W> [[gnu::always_inline]] inline void applyFull(W& d, const W& s)
 {
-    if (k & 7) return false;
-    const Int sb0 = d0 + k, sb1 = d1 + k;
-    if (sb0 < 0 || sb1 > s.width || (d1 >> 3) > dNeed) return false;
-    // Whole destination bytes strictly inside the span.
-    const Int i0 = (d0 + 7) >> 3, i1 = d1 >> 3;
-    if (i1 - i0 < 8) return false;
-    const Int kb = k >> 3;
-    RowSource src{&s, sp, k};
-    if (d0 & 7) transferSpan(dp, dNeed, d0, 8 * i0, op, invert, src, AllOnes{});
-    if (d1 & 7) transferSpan(dp, dNeed, 8 * i1, d1, op, invert, src, AllOnes{});
-    std::uint8_t* q = dp + i0;
-    const std::uint8_t* r = sp + i0 + kb;
-    const Int n = i1 - i0;
-    const std::uint64_t inv = invert ? ~std::uint64_t{0} : 0;
-    Int j = 0;
-    switch (op) {
-    case Op::set: std::memset(q, 0xFF, static_cast<std::size_t>(n)); return true;
-    case Op::clear: std::memset(q, 0, static_cast<std::size_t>(n)); return true;
-    case Op::copy:
-        if (!invert) {
-            std::memmove(q, r, static_cast<std::size_t>(n));
-            return true;
-        }
-        for (; j + 8 <= n; j += 8) store64(q + j, ~load64(r + j));
-        for (; j < n; ++j) q[j] = static_cast<std::uint8_t>(~r[j]);
-        return true;
-    case Op::orr:
-        for (; j + 8 <= n; j += 8) store64(q + j, load64(q + j) | (load64(r + j) ^ inv));
-        for (; j < n; ++j) q[j] = static_cast<std::uint8_t>(q[j] | (r[j] ^ static_cast<std::uint8_t>(inv)));
-        return true;
-    case Op::bic:
-        for (; j + 8 <= n; j += 8) store64(q + j, load64(q + j) & ~(load64(r + j) ^ inv));
-        for (; j < n; ++j) q[j] = static_cast<std::uint8_t>(q[j] & ~(r[j] ^ static_cast<std::uint8_t>(inv)));
-        return true;
-    case Op::xorr:
-        for (; j + 8 <= n; j += 8) store64(q + j, load64(q + j) ^ (load64(r + j) ^ inv));
-        for (; j < n; ++j) q[j] = static_cast<std::uint8_t>(q[j] ^ (r[j] ^ static_cast<std::uint8_t>(inv)));
-        return true;
-    }
-    return true;
+    if constexpr (op == Op::set) d = static_cast<W>(~W{});
+    else if constexpr (op == Op::clear) d = W{};
+    else if constexpr (op == Op::copy) d = s;
+    else if constexpr (op == Op::orr) d |= s;
+    else if constexpr (op == Op::bic) d &= static_cast<W>(~s);
+    else d ^= s;
 }
+
+template <Op op, class W> [[gnu::always_inline]] inline void applyMasked(W& d, const W& s, const W& m)
+{
+    if constexpr (op == Op::set) d |= m;
+    else if constexpr (op == Op::clear) d &= static_cast<W>(~m);
+    else if constexpr (op == Op::copy) d = static_cast<W>((d & ~m) | (s & m));
+    else if constexpr (op == Op::orr) d |= static_cast<W>(s & m);
+    else if constexpr (op == Op::bic) d &= static_cast<W>(~(s & m));
+    else d ^= static_cast<W>(s & m);
+}
+
+template <class V> [[gnu::always_inline]] inline void loadV(V& v, const std::uint8_t* p) { std::memcpy(&v, p, sizeof v); }
+template <class V> [[gnu::always_inline]] inline void storeV(std::uint8_t* p, const V& v) { std::memcpy(p, &v, sizeof v); }
+
+// One byte value at every width, made once per call rather than per row.
+struct Splat {
+    V32 v32;
+    V16 v16;
+    V8 v8;
+    std::uint8_t b;
+
+    [[gnu::always_inline]] void set(std::uint8_t c)
+    {
+        // From 64-bit words, so compilers emit a broadcast rather than one insert per byte.
+        const std::uint64_t w = 0x0101010101010101ULL * c;
+        const std::uint64_t words[4] = {w, w, w, w};
+        std::memcpy(&v32, words, 32);
+        std::memcpy(&v16, words, 16);
+        std::memcpy(&v8, words, 8);
+        b = c;
+    }
+    const V32& get(const V32*) const { return v32; }
+    const V16& get(const V16*) const { return v16; }
+    const V8& get(const V8*) const { return v8; }
+};
+
+template <Op op> constexpr bool kReadsDest = op == Op::orr || op == Op::bic || op == Op::xorr;
+
+// The runs below take two of the widest vectors at a time, then narrower ones, then single bytes, so
+// long, short and odd-length rows all stay fast.
+template <Op op, class V, int kUnroll>
+[[gnu::always_inline]] inline void constStep(std::uint8_t* d, Int& i, Int n, const Splat& c)
+{
+    constexpr Int w = static_cast<Int>(sizeof(V)) * kUnroll;
+    const V& cv = c.get(static_cast<const V*>(nullptr));
+    for (; i + w <= n; i += w)
+        for (int u = 0; u < kUnroll; ++u) {
+            V x;
+            if constexpr (kReadsDest<op>) loadV(x, d + i + u * sizeof(V));
+            applyFull<op>(x, cv);
+            storeV(d + i + u * sizeof(V), x);
+        }
+}
+
+// n bytes, each combined with the constant c.
+template <Op op> [[gnu::always_inline]] inline void constRun(std::uint8_t* d, Int n, const Splat& c)
+{
+    if constexpr (kReadsDest<op>)
+        if (c.b == 0) return;
+    Int i = 0;
+    constStep<op, V32, 2>(d, i, n, c);
+    constStep<op, V32, 1>(d, i, n, c);
+    constStep<op, V16, 1>(d, i, n, c);
+    constStep<op, V8, 1>(d, i, n, c);
+    for (; i < n; ++i) applyFull<op>(d[i], c.b);
+}
+
+template <Op op, class V, int kUnroll>
+[[gnu::always_inline]] inline void srcStep(std::uint8_t* d, const std::uint8_t* s, Int& i, Int n, const Splat& inv)
+{
+    constexpr Int w = static_cast<Int>(sizeof(V)) * kUnroll;
+    const V& iv = inv.get(static_cast<const V*>(nullptr));
+    for (; i + w <= n; i += w)
+        for (int u = 0; u < kUnroll; ++u) {
+            V x, y;
+            loadV(y, s + i + u * sizeof(V));
+            y ^= iv;
+            if constexpr (op != Op::copy) loadV(x, d + i + u * sizeof(V));
+            applyFull<op>(x, y);
+            storeV(d + i + u * sizeof(V), x);
+        }
+}
+
+// n bytes from a source on the same bit phase.
+template <Op op> [[gnu::always_inline]] inline void srcRun(std::uint8_t* d, const std::uint8_t* s, Int n, const Splat& inv)
+{
+    if constexpr (op == Op::copy) {
+        if (!inv.b) {
+            std::memmove(d, s, static_cast<std::size_t>(n));
+            return;
+        }
+    }
+    Int i = 0;
+    srcStep<op, V32, 2>(d, s, i, n, inv);
+    srcStep<op, V32, 1>(d, s, i, n, inv);
+    srcStep<op, V16, 1>(d, s, i, n, inv);
+    srcStep<op, V8, 1>(d, s, i, n, inv);
+    for (; i < n; ++i) {
+        const std::uint8_t y = static_cast<std::uint8_t>(s[i] ^ inv.b);
+        applyFull<op>(d[i], y);
+    }
+}
+
+// Byte j of the result is (s[j] << sh) | (s[j + 1] >> (8 - sh)): 16-bit lane shifts with the bits that
+// crossed a byte boundary masked off.
+struct Funnel {
+    int sh;
+    Splat keepHi, keepLo; // 0xFF << sh and 0xFF >> (8 - sh) in every byte
+
+    explicit Funnel(int s) : sh(s)
+    {
+        keepHi.set(static_cast<std::uint8_t>(0xFF << s));
+        keepLo.set(static_cast<std::uint8_t>(0xFF >> (8 - s)));
+    }
+};
+
+template <Op op, class V, int kUnroll>
+[[gnu::always_inline]] inline void shiftStep(std::uint8_t* d, const std::uint8_t* s, Int& i, Int n, const Funnel& f,
+                                             const Splat& inv)
+{
+    typedef typename Lanes16<V>::type H;
+    constexpr Int w = static_cast<Int>(sizeof(V)) * kUnroll;
+    const V& iv = inv.get(static_cast<const V*>(nullptr));
+    const V& hi = f.keepHi.get(static_cast<const V*>(nullptr));
+    const V& lo = f.keepLo.get(static_cast<const V*>(nullptr));
+    for (; i + w <= n; i += w)
+        for (int u = 0; u < kUnroll; ++u) {
+            V a, b, x;
+            loadV(a, s + i + u * sizeof(V));
+            loadV(b, s + i + u * sizeof(V) + 1);
+            V y = ((reinterpret_cast<V>(reinterpret_cast<H>(a) << f.sh) & hi) |
+                   (reinterpret_cast<V>(reinterpret_cast<H>(b) >> (8 - f.sh)) & lo)) ^ iv;
+            if constexpr (op != Op::copy) loadV(x, d + i + u * sizeof(V));
+            applyFull<op>(x, y);
+            storeV(d + i + u * sizeof(V), x);
+        }
+}
+
+// n bytes from a source sh (1-7) bits further right, so s[0 .. n] must be readable.
+template <Op op>
+[[gnu::always_inline]] inline void shiftRun(std::uint8_t* d, const std::uint8_t* s, Int n, const Funnel& f, const Splat& inv)
+{
+    Int i = 0;
+    shiftStep<op, V32, 2>(d, s, i, n, f, inv);
+    shiftStep<op, V32, 1>(d, s, i, n, f, inv);
+    shiftStep<op, V16, 1>(d, s, i, n, f, inv);
+    shiftStep<op, V8, 1>(d, s, i, n, f, inv);
+    for (; i < n; ++i) {
+        const std::uint8_t y = static_cast<std::uint8_t>(((s[i] << f.sh) | (s[i + 1] >> (8 - f.sh))) ^ inv.b);
+        applyFull<op>(d[i], y);
+    }
+}
+
+// The edge masks of bits [a, b) of a row: a left and a right partial byte, whole bytes between.
+struct SpanBytes {
+    Int first, last;          // bytes touched, inclusive
+    std::uint8_t single = 0;  // the mask when first == last
+    std::uint8_t lm = 0, rm = 0;
+    Int mid0 = 0, mid1 = 0;   // whole bytes [mid0, mid1)
+
+    SpanBytes(Int a, Int b) : first(a >> 3), last((b - 1) >> 3)
+    {
+        if (first == last) {
+            single = static_cast<std::uint8_t>((0xFF >> (a & 7)) & (0xFF << (7 - ((b - 1) & 7))));
+            return;
+        }
+        lm = (a & 7) ? static_cast<std::uint8_t>(0xFF >> (a & 7)) : 0;
+        rm = (b & 7) ? static_cast<std::uint8_t>(0xFF << (8 - (b & 7))) : 0;
+        mid0 = lm ? first + 1 : first;
+        mid1 = rm ? last : last + 1;
+    }
+    bool wholeRow(Int rowBytes) const { return first != last && !lm && !rm && mid0 == 0 && mid1 == rowBytes; }
+};
+
+// Rows of bits [a, b), row j combined with the pattern byte pat[j & 7].
+template <Op op>
+[[gnu::always_inline]] inline void fillRowsT(std::uint8_t* row0, Int rowBytes, Int nrows, const std::uint8_t* pat, Int a, Int b)
+{
+    const SpanBytes sb(a, b);
+    bool uniform = true;
+    for (int j = 0; j < 8 && j < nrows; ++j)
+        if (pat[j] != pat[0]) uniform = false;
+    if (uniform && sb.wholeRow(rowBytes)) {
+        // Whole rows lie back to back: one run over all of them.
+        if constexpr (op == Op::set || op == Op::clear || op == Op::copy) {
+            std::memset(row0, op == Op::set ? 0xFF : op == Op::clear ? 0 : pat[0], static_cast<std::size_t>(rowBytes * nrows));
+        } else {
+            Splat c;
+            c.set(pat[0]);
+            constRun<op>(row0, rowBytes * nrows, c);
+        }
+        return;
+    }
+    Splat pv[8];
+    for (int j = 0; j < 8; ++j) pv[j].set(pat[j]);
+    if (sb.wholeRow(rowBytes) && rowBytes % 32 == 0) {
+        // Whole rows of whole vectors, one pattern byte per row: nothing but the stores per row.
+        for (Int r = 0; r < nrows; ++r) {
+            std::uint8_t* row = row0 + r * rowBytes;
+            const V32& v = pv[r & 7].v32;
+            for (Int i = 0; i < rowBytes; i += 32) {
+                V32 x;
+                if constexpr (kReadsDest<op>) loadV(x, row + i);
+                applyFull<op>(x, v);
+                storeV(row + i, x);
+            }
+        }
+        return;
+    }
+    const Int n = sb.mid1 - sb.mid0;
+    for (Int r = 0; r < nrows; ++r) {
+        std::uint8_t* row = row0 + r * rowBytes;
+        const Splat& p = pv[r & 7];
+        if (sb.first == sb.last) {
+            applyMasked<op>(row[sb.first], p.b, sb.single);
+            continue;
+        }
+        if (sb.lm) applyMasked<op>(row[sb.first], p.b, sb.lm);
+        if (sb.rm) applyMasked<op>(row[sb.last], p.b, sb.rm);
+        constRun<op>(row + sb.mid0, n, p);
+    }
+}
+
+// Rows of destination bits [a, b) from source rows where source bit = destination bit + k; every source
+// bit of [a + k, b + k) lies inside the source's sNeed bytes per row.
+template <Op op>
+[[gnu::always_inline]] inline void blitRowsT(std::uint8_t* d0, Int dRowBytes, const std::uint8_t* s0, Int sRowBytes, Int sNeed,
+                                             Int nrows, Int a, Int b, Int k, std::uint8_t invByte)
+{
+    const SpanBytes sb(a, b);
+    const int sh = static_cast<int>(k & 7);
+    const Int kq = k >> 3; // destination byte i reads source bytes i + kq and i + kq + 1
+    Splat inv;
+    inv.set(invByte);
+    if (sh == 0 && sb.wholeRow(dRowBytes) && dRowBytes == sRowBytes && kq == 0) {
+        srcRun<op>(d0, s0, dRowBytes * nrows, inv);
+        return;
+    }
+    const Funnel f(sh ? sh : 1);
+    const Int n = sb.mid1 - sb.mid0;
+    auto srcByteOf = [&](const std::uint8_t* s, Int i) {
+        const Int q = i + kq;
+        const unsigned hi = q >= 0 && q < sNeed ? s[q] : 0u;
+        if (!sh) return static_cast<std::uint8_t>(hi ^ invByte);
+        const unsigned lo = q + 1 >= 0 && q + 1 < sNeed ? s[q + 1] : 0u;
+        return static_cast<std::uint8_t>(((hi << sh) | (lo >> (8 - sh))) ^ invByte);
+    };
+    if (nrows > 1 && dRowBytes == sRowBytes && sb.first != sb.last && !sb.rm && sb.mid1 == dRowBytes && sb.mid0 <= 8) {
+        // The span runs to the end of every row and both bitmaps step alike: the whole bytes of all rows
+        // form one stream (each row's source continues where the previous row's ended). The stream also
+        // passes over the first bytes of each later row, which are saved first and put back.
+        thread_local std::vector<std::uint8_t> tSaved;
+        const Int keep = sb.mid0;
+        tSaved.resize(static_cast<std::size_t>(keep * nrows));
+        for (Int r = 1; r < nrows; ++r) std::memcpy(tSaved.data() + r * keep, d0 + r * dRowBytes, static_cast<std::size_t>(keep));
+        const Int total = (nrows - 1) * dRowBytes + n;
+        if (sh == 0) srcRun<op>(d0 + sb.mid0, s0 + (sb.mid0 + kq), total, inv);
+        else shiftRun<op>(d0 + sb.mid0, s0 + (sb.mid0 + kq), total, f, inv);
+        for (Int r = 0; r < nrows; ++r) {
+            std::uint8_t* d = d0 + r * dRowBytes;
+            if (r > 0) std::memcpy(d, tSaved.data() + r * keep, static_cast<std::size_t>(keep));
+            if (sb.lm) applyMasked<op>(d[sb.first], srcByteOf(s0 + r * sRowBytes, sb.first), sb.lm);
+        }
+        return;
+    }
+    for (Int r = 0; r < nrows; ++r) {
+        std::uint8_t* d = d0 + r * dRowBytes;
+        const std::uint8_t* s = s0 + r * sRowBytes;
+        auto srcByte = [&](Int i) {
+            const Int q = i + kq;
+            const unsigned hi = q >= 0 && q < sNeed ? s[q] : 0u;
+            if (!sh) return static_cast<std::uint8_t>(hi ^ invByte);
+            const unsigned lo = q + 1 >= 0 && q + 1 < sNeed ? s[q + 1] : 0u;
+            return static_cast<std::uint8_t>(((hi << sh) | (lo >> (8 - sh))) ^ invByte);
+        };
+        if (sb.first == sb.last) {
+            applyMasked<op>(d[sb.first], srcByte(sb.first), sb.single);
+            continue;
+        }
+        if (sb.lm) applyMasked<op>(d[sb.first], srcByte(sb.first), sb.lm);
+        if (sb.rm) applyMasked<op>(d[sb.last], srcByte(sb.last), sb.rm);
+        if (n <= 0) continue;
+        if (sh == 0) srcRun<op>(d + sb.mid0, s + (sb.mid0 + kq), n, inv);
+        else shiftRun<op>(d + sb.mid0, s + (sb.mid0 + kq), n, f, inv);
+    }
+}
+
+// A band of rows sharing one list of spans, for filling a complex clip in one kernel call.
+struct FillBand {
+    std::uint8_t* row0;   // the band's first row
+    Int r0;               // its row index in the bitmap (for the pattern)
+    Int nrows;
+    std::uint32_t span0;  // its spans, as bit pairs relative to the bitmap's left edge
+    std::uint32_t spanCount;
+};
+
+template <Op op>
+[[gnu::always_inline]] inline void fillBandsT(const FillBand* bands, std::size_t nb, const Int* spans, Int rowBytes,
+                                              const std::uint8_t* pat, std::uint8_t* scratch)
+{
+    Splat pv[8];
+    for (int j = 0; j < 8; ++j) pv[j].set(pat[j]);
+    for (std::size_t bi = 0; bi < nb; ++bi) {
+        const FillBand& band = bands[bi];
+        const Int* sp = spans + band.span0;
+        const std::size_t ns = band.spanCount;
+        {
+            // One byte mask for the band's spans, then masked whole vectors per row: the cost per row
+            // stays that of a plain fill whatever the number of spans.
+            const Int i0 = sp[0] >> 3, i1 = ((sp[ns - 1] - 1) >> 3) + 1, n = i1 - i0;
+            std::memset(scratch, 0, static_cast<std::size_t>(n));
+            for (std::size_t k = 0; k + 1 < ns; k += 2) {
+                const SpanBytes sb(sp[k] - 8 * i0, sp[k + 1] - 8 * i0);
+                if (sb.first == sb.last) {
+                    scratch[sb.first] |= sb.single;
+                    continue;
+                }
+                if (sb.lm) scratch[sb.first] |= sb.lm;
+                if (sb.rm) scratch[sb.last] |= sb.rm;
+                if (sb.mid1 > sb.mid0) std::memset(scratch + sb.mid0, 0xFF, static_cast<std::size_t>(sb.mid1 - sb.mid0));
+            }
+            for (Int r = 0; r < band.nrows; ++r) {
+                std::uint8_t* row = band.row0 + r * rowBytes + i0;
+                const Splat& p = pv[(band.r0 + r) & 7];
+                Int i = 0;
+                for (; i + 32 <= n; i += 32) {
+                    V32 x, mv;
+                    loadV(x, row + i);
+                    loadV(mv, scratch + i);
+                    applyMasked<op>(x, p.v32, mv);
+                    storeV(row + i, x);
+                }
+                for (; i + 8 <= n; i += 8) {
+                    V8 x, mv;
+                    loadV(x, row + i);
+                    loadV(mv, scratch + i);
+                    applyMasked<op>(x, p.v8, mv);
+                    storeV(row + i, x);
+                }
+                for (; i < n; ++i) applyMasked<op>(row[i], p.b, scratch[i]);
+            }
+        }
+    }
+}
+
+#define BV_DISPATCH(call)                                                                                              \
+    switch (op) {                                                                                                      \
+    case Op::set: call(Op::set); break;                                                                                \
+    case Op::clear: call(Op::clear); break;                                                                            \
+    case Op::copy: call(Op::copy); break;                                                                              \
+    case Op::orr: call(Op::orr); break;                                                                                \
+    case Op::bic: call(Op::bic); break;                                                                                \
+    case Op::xorr: call(Op::xorr); break;                                                                              \
+    }
+
+__attribute__((target_clones("avx2", "default"))) void fillRows(std::uint8_t* row0, Int rowBytes, Int nrows,
+                                                               const std::uint8_t* pat, Int a, Int b, Op op)
+{
+#define BV_CALL(o) fillRowsT<o>(row0, rowBytes, nrows, pat, a, b)
+    BV_DISPATCH(BV_CALL)
+#undef BV_CALL
+}
+
+__attribute__((target_clones("avx2", "default"))) void blitRows(std::uint8_t* d0, Int dRowBytes, const std::uint8_t* s0,
+                                                               Int sRowBytes, Int sNeed, Int nrows, Int a, Int b, Int k,
+                                                               Op op, bool invert)
+{
+    const std::uint8_t inv = invert ? 0xFF : 0;
+#define BV_CALL(o) blitRowsT<o>(d0, dRowBytes, s0, sRowBytes, sNeed, nrows, a, b, k, inv)
+    BV_DISPATCH(BV_CALL)
+#undef BV_CALL
+}
+
+__attribute__((target_clones("avx2", "default"))) void fillBands(const FillBand* bands, std::size_t nb, const Int* spans,
+                                                                Int rowBytes, const std::uint8_t* pat, std::uint8_t* scratch, Op op)
+{
+#define BV_CALL(o) fillBandsT<o>(bands, nb, spans, rowBytes, pat, scratch)
+    BV_DISPATCH(BV_CALL)
+#undef BV_CALL
+}
+
+#undef BV_DISPATCH
 
 // ---------------------------------------------------------------------------------------------------
 // Clipping: the intersection of a rectangle and some regions, walked span by span without building
@@ -394,6 +732,50 @@ public:
             }
         }
     }
+
+    // f(vTop, vBottom, spans, count) for each band of consecutive scan lines with the same spans.
+    template <class F> void forEachBand(F&& f)
+    {
+        if (empty()) return;
+        if (n_ == 0) {
+            const Int span[2] = {c_.left, c_.right};
+            f(c_.top, c_.bottom, span, std::size_t{2});
+            return;
+        }
+        const Region* r = cx_[0];
+        if (n_ > 1) {
+            combined_ = *cx_[0];
+            for (int i = 1; i < n_; ++i) combined_ = combined_.intersection(*cx_[i]);
+            r = &combined_;
+        }
+        const Int top = std::max(c_.top, r->bounds().top), bottom = std::min(c_.bottom, r->bounds().bottom);
+        if (top >= bottom) return;
+        // Runs of scan lines with the same stored row become one band, clipped to the rectangle once.
+        thread_local std::vector<Int> clipped;
+        auto emit = [&](Int from, Int to, RegionRow row) {
+            clipped.clear();
+            for (std::size_t k = 0; k + 1 < row.count; k += 2) {
+                const Int x0 = std::max(row.points[k], c_.left), x1 = std::min(row.points[k + 1], c_.right);
+                if (x0 < x1) {
+                    clipped.push_back(x0);
+                    clipped.push_back(x1);
+                } else if (row.points[k] >= c_.right) break;
+            }
+            if (!clipped.empty()) f(from, to, clipped.data(), clipped.size());
+        };
+        const auto& starts = r->bandStarts();
+        const Int rTop = r->bounds().top, rRows = r->bounds().height();
+        // The band holding scan line top, then each band after it up to bottom.
+        std::size_t b = static_cast<std::size_t>(
+            std::upper_bound(starts.begin(), starts.end(), static_cast<std::uint32_t>(top - rTop)) - starts.begin() - 1);
+        for (; b < starts.size(); ++b) {
+            const Int from = std::max(rTop + static_cast<Int>(starts[b]), top);
+            const Int to = std::min(b + 1 < starts.size() ? rTop + static_cast<Int>(starts[b + 1]) : rTop + rRows, bottom);
+            if (from >= bottom) break;
+            if (from < to) emit(from, to, r->spans(from));
+        }
+    }
+    bool isRect() const { return n_ == 0; }
 
 private:
     Rect c_{};
@@ -446,6 +828,72 @@ Raster snapshotRows(const Raster& s, Int r0, Int r1)
     return c;
 }
 
+// The pattern rows from row r0 on, inverted as the transfer wants.
+void rotatedPattern(const Pattern& pattern, Int r0, std::uint8_t inv, std::uint8_t out[8])
+{
+    for (int j = 0; j < 8; ++j) out[j] = static_cast<std::uint8_t>(pattern.rows[static_cast<std::size_t>((r0 + j) & 7)] ^ inv);
+}
+
+// Fills the clipped area of a raster: whole bands through the row kernels, rows outside the block
+// pixel by pixel.
+void fillClipped(const Raster& d, Clipper& clip, const Pattern& pattern, const Transfer& t, ScreenMark& mark)
+{
+    const std::uint8_t inv = t.invert ? 0xFF : 0;
+    auto slowRows = [&](Int from, Int to, const Int* spans, std::size_t n) {
+        for (Int r = from; r < to; ++r) {
+            const unsigned p = pattern.rows[static_cast<std::size_t>(r & 7)] ^ inv;
+            for (std::size_t k = 0; k + 1 < n; k += 2)
+                for (Int x = spans[k] - d.left; x < spans[k + 1] - d.left; ++x)
+                    d.set(x, r, applyBit(t.op, d.get(x, r), (p >> (7 - (x & 7))) & 1));
+        }
+    };
+    if (clip.isRect()) {
+        // One rectangle: a single call of the row kernel.
+        clip.forEachBand([&](Int vTop, Int vBottom, const Int* spans, std::size_t n) {
+            mark();
+            const Int r0 = vTop - d.top, r1 = vBottom - d.top;
+            const Int v0 = std::max(r0, d.valid0), v1 = std::min(r1, d.valid1);
+            if (v0 < v1) {
+                std::uint8_t pat[8];
+                rotatedPattern(pattern, v0, inv, pat);
+                fillRows(d.row(v0), d.rowBytes, v1 - v0, pat, spans[0] - d.left, spans[1] - d.left, t.op);
+                slowRows(r0, v0, spans, n);
+                slowRows(v1, r1, spans, n);
+            } else {
+                slowRows(r0, r1, spans, n);
+            }
+        });
+        return;
+    }
+    // A complex clip: gather its bands (rows inside the block) and fill them all in one kernel call.
+    thread_local std::vector<FillBand> tBands;
+    thread_local std::vector<Int> tSpans;
+    thread_local Bytes tScratch;
+    tBands.clear();
+    tSpans.clear();
+    Int widest = 0;
+    clip.forEachBand([&](Int vTop, Int vBottom, const Int* spans, std::size_t n) {
+        mark();
+        const Int r0 = vTop - d.top, r1 = vBottom - d.top;
+        const Int v0 = std::max(r0, d.valid0), v1 = std::min(r1, d.valid1);
+        if (v0 < v1) {
+            const std::uint32_t at = static_cast<std::uint32_t>(tSpans.size());
+            for (std::size_t k = 0; k < n; ++k) tSpans.push_back(spans[k] - d.left);
+            tBands.push_back(FillBand{d.row(v0), v0, v1 - v0, at, static_cast<std::uint32_t>(n)});
+            widest = std::max(widest, ((spans[n - 1] - d.left - 1) >> 3) - ((spans[0] - d.left) >> 3) + 1);
+            slowRows(r0, v0, spans, n);
+            slowRows(v1, r1, spans, n);
+        } else {
+            slowRows(r0, r1, spans, n);
+        }
+    });
+    if (tBands.empty()) return;
+    if (static_cast<Int>(tScratch.size()) < widest) tScratch.resize(static_cast<std::size_t>(widest));
+    std::uint8_t pat[8];
+    rotatedPattern(pattern, 0, inv, pat);
+    fillBands(tBands.data(), tBands.size(), tSpans.data(), d.rowBytes, pat, tScratch.data(), t.op);
+}
+
 void fillRegion(GrafPort& port, const Region& shape, const Pattern& pattern, Int mode)
 {
     Clipper clip;
@@ -455,19 +903,51 @@ void fillRegion(GrafPort& port, const Region& shape, const Pattern& pattern, Int
     clip.region(shape);
     if (clip.empty() || !port.portBits.baseAddr) return;
     const Raster d = rasterOf(port.portBits);
-    const Transfer t = reduce(mode, port.fgColor, port.bkColor);
-    const std::uint8_t inv = t.invert ? 0xFF : 0;
     ScreenMark mark{&port.portBits.baseAddr};
-    clip.forEach([&](Int v, Int x0, Int x1) {
-        mark();
-        const Int r = v - d.top;
-        const std::uint8_t src = static_cast<std::uint8_t>(pattern.rows[static_cast<std::size_t>(r & 7)] ^ inv);
-        const Int a = x0 - d.left, b = x1 - d.left;
-        if (d.rowValid(r)) {
-            fillSpan(d.row(r), a, b, src, t.op);
-            return;
+    fillClipped(d, clip, pattern, reduce(mode, port.fgColor, port.bkColor), mark);
+}
+
+// An unscaled transfer of the clipped area: destination row r reads source row r + dRow, destination
+// bit x reads source bit x + k. Source pixels outside the source are white.
+void blitClipped(const Raster& d, const Raster& s, Clipper& clip, Int dRow, Int k, const Transfer& t, ScreenMark& mark)
+{
+    const std::uint8_t inv = t.invert ? 0xFF : 0;
+    const std::uint8_t white[8] = {inv, inv, inv, inv, inv, inv, inv, inv};
+    auto whiteSource = [&](Int r) { return !s.data || r + dRow < 0 || r + dRow >= s.height; };
+    auto slowRow = [&](Int r, Int a, Int b) {
+        for (Int x = a; x < b; ++x) d.set(x, r, applyBit(t.op, d.get(x, r), s.get(x + k, r + dRow) != t.invert));
+    };
+    auto band = [&](Int r0, Int r1, Int a, Int b) {
+        // Columns whose source lies inside the source bitmap.
+        const Int ia = std::clamp(-k, a, b), ib = std::clamp(s.width - k, ia, b);
+        for (Int r = r0; r < r1;) {
+            if (!d.rowValid(r)) {
+                slowRow(r, a, b);
+                ++r;
+                continue;
+            }
+            if (whiteSource(r)) {
+                Int e = r + 1;
+                while (e < r1 && d.rowValid(e) && whiteSource(e)) ++e;
+                fillRows(d.row(r), d.rowBytes, e - r, white, a, b, t.op);
+                r = e;
+                continue;
+            }
+            if (!s.rowValid(r + dRow)) {
+                slowRow(r, a, b);
+                ++r;
+                continue;
+            }
+            const Int e = std::min({r1, d.valid1, s.valid1 - dRow});
+            if (a < ia) fillRows(d.row(r), d.rowBytes, e - r, white, a, ia, t.op);
+            if (ib < b) fillRows(d.row(r), d.rowBytes, e - r, white, ib, b, t.op);
+            if (ia < ib) blitRows(d.row(r), d.rowBytes, s.row(r + dRow), s.rowBytes, s.need, e - r, ia, ib, k, t.op, t.invert);
+            r = e;
         }
-        for (Int x = a; x < b; ++x) d.set(x, r, applyBit(t.op, d.get(x, r), (src >> (7 - (x & 7))) & 1));
+    };
+    clip.forEachBand([&](Int vTop, Int vBottom, const Int* spans, std::size_t n) {
+        mark();
+        for (std::size_t i = 0; i + 1 < n; i += 2) band(vTop - d.top, vBottom - d.top, spans[i] - d.left, spans[i + 1] - d.left);
     });
 }
 
@@ -682,36 +1162,21 @@ void GrafPort::copyBits(const BitMap& src, const BitMap& dst, const Rect& srcRec
         s = snapshotRows(s, std::min(a, b), std::max(a, b) + 1);
     }
     ScreenMark mark{&dst.baseAddr};
+    if (!scaled) {
+        blitClipped(d, s, clip, (srcRect.top - dstRect.top) + d.top - s.top, (srcRect.left - dstRect.left) + d.left - s.left, t, mark);
+        return;
+    }
+    // Scaled: sample each span's source row into a buffer laid out like the destination row.
     thread_local std::vector<std::uint8_t> tScaled;
-
     clip.forEach([&](Int v, Int x0, Int x1) {
         mark();
         const Int rd = v - d.top;
         const Int rs = srcRowOf(v) - s.top;
-        const bool srcRow = s.rowValid(rs);
         const Int a = x0 - d.left, b = x1 - d.left;
-        if (!scaled) {
-            // Source bit = destination bit + k, both relative to their bitmaps' left edges.
-            const Int k = (srcRect.left - dstRect.left) + d.left - s.left;
-            if (d.rowValid(rd) && (srcRow || rs < 0 || rs >= s.height)) {
-                std::uint8_t* dp = d.row(rd);
-                if (!srcRow) {
-                    transferSpan(dp, d.need, a, b, t.op, t.invert, ZeroSource{}, AllOnes{});
-                    return;
-                }
-                const std::uint8_t* sp = s.row(rs);
-                if (alignedSpan(dp, d.need, a, b, s, sp, k, t.op, t.invert)) return;
-                transferSpan(dp, d.need, a, b, t.op, t.invert, RowSource{&s, sp, k}, AllOnes{});
-                return;
-            }
-            for (Int x = a; x < b; ++x) d.set(x, rd, applyBit(t.op, d.get(x, rd), s.get(x + k, rs) != t.invert));
-            return;
-        }
-        // Scaled: sample the source row for this span into a buffer laid out like the destination row.
         const Int need = (b + 7) >> 3;
-        if (static_cast<Int>(tScaled.size()) < need + 8) tScaled.resize(static_cast<std::size_t>(need + 8));
+        if (static_cast<Int>(tScaled.size()) < need) tScaled.resize(static_cast<std::size_t>(need));
         std::fill(tScaled.begin() + (a >> 3), tScaled.begin() + need, std::uint8_t{0});
-        const std::uint8_t* sp = srcRow ? s.row(rs) : nullptr;
+        const std::uint8_t* sp = s.rowValid(rs) ? s.row(rs) : nullptr;
         for (Int x = a; x < b; ++x) {
             const Int sh = srcRect.left + ((x + d.left - dstRect.left) * srcW) / dstW - s.left;
             bool bit;
@@ -720,11 +1185,7 @@ void GrafPort::copyBits(const BitMap& src, const BitMap& dst, const Rect& srcRec
             if (bit) tScaled[static_cast<std::size_t>(x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
         }
         if (d.rowValid(rd)) {
-            Raster buf;
-            buf.data = tScaled.data();
-            buf.width = 8 * need;
-            buf.need = need;
-            transferSpan(d.row(rd), d.need, a, b, t.op, t.invert, RowSource{&buf, tScaled.data(), 0}, AllOnes{});
+            blitRows(d.row(rd), d.rowBytes, tScaled.data(), 0, need, 1, a, b, 0, t.op, t.invert);
             return;
         }
         for (Int x = a; x < b; ++x) {
@@ -791,27 +1252,17 @@ Region GrafPort::scrollRect(const Rect& rect, Int dh, Int dv)
     const Region A = Region(rect).intersection(drawableRegion());
     if (A.isEmpty()) return Region();
     const Region B = A.offsetBy(dh, dv).intersection(A);
-    if (portBits.baseAddr && !B.isEmpty()) {
+    if (portBits.baseAddr) {
         const Raster d = rasterOf(portBits);
-        const Rect& bb = B.bounds();
-        const Raster s = snapshotRows(d, bb.top - dv - d.top, bb.bottom - dv - d.top);
         Screen::shared().noteChange(portBits.baseAddr);
-        Clipper clip;
-        clip.region(B);
-        const Int k = -dh;
-        clip.forEach([&](Int v, Int x0, Int x1) {
-            const Int rd = v - d.top, rs = rd - dv;
-            const Int a = x0 - d.left, b = x1 - d.left;
-            const bool srcOut = rs < 0 || rs >= s.height;
-            if (d.rowValid(rd) && (srcOut || s.rowValid(rs))) {
-                if (srcOut) transferSpan(d.row(rd), d.need, a, b, Op::copy, false, ZeroSource{}, AllOnes{});
-                else transferSpan(d.row(rd), d.need, a, b, Op::copy, false, RowSource{&s, s.row(rs), k}, AllOnes{});
-                return;
-            }
-            for (Int x = a; x < b; ++x) d.set(x, rd, s.get(x + k, rs));
-        });
-    } else if (portBits.baseAddr) {
-        Screen::shared().noteChange(portBits.baseAddr);
+        if (!B.isEmpty()) {
+            const Rect& bb = B.bounds();
+            const Raster s = snapshotRows(d, bb.top - dv - d.top, bb.bottom - dv - d.top);
+            Clipper clip;
+            clip.region(B);
+            ScreenMark already{&portBits.baseAddr, true};
+            blitClipped(d, s, clip, -dv, -dh, Transfer{Op::copy, false}, already);
+        }
     }
     Region C = A.subtracting(B);
     fill(C, bkPat, patCopy);

@@ -70,6 +70,7 @@ void Region::setRectBounds(const Rect& r)
     rectRow_[1] = r.right;
     points_.clear();
     rowEnds_.clear();
+    bandStarts_.clear();
 }
 
 Region Region::normalizedFlat(Int top, std::vector<Int> points, std::vector<std::uint32_t> rowEnds)
@@ -114,6 +115,13 @@ Region Region::normalizedFlat(Int top, std::vector<Int> points, std::vector<std:
         for (auto& e : rowEnds) e -= static_cast<std::uint32_t>(f0);
     r.points_ = std::move(points);
     r.rowEnds_ = std::move(rowEnds);
+    r.bandStarts_.push_back(0);
+    for (std::size_t i = 1; i < r.rowEnds_.size(); ++i) {
+        const std::size_t a0 = i == 1 ? 0 : r.rowEnds_[i - 2], a1 = r.rowEnds_[i - 1], b1 = r.rowEnds_[i];
+        if (b1 - a1 != a1 - a0 || !std::equal(r.points_.begin() + static_cast<std::ptrdiff_t>(a1), r.points_.begin() + static_cast<std::ptrdiff_t>(b1),
+                                              r.points_.begin() + static_cast<std::ptrdiff_t>(a0)))
+            r.bandStarts_.push_back(static_cast<std::uint32_t>(i));
+    }
     return r;
 }
 
@@ -234,15 +242,6 @@ std::optional<std::vector<std::vector<Int>>> Region::rows() const
     out.reserve(rowEnds_.size());
     for (Int v = bounds_.top; v < bounds_.bottom; ++v) out.push_back(spans(v).toVector());
     return out;
-}
-
-RegionRow Region::spans(Int v) const
-{
-    if (v < bounds_.top || v >= bounds_.bottom || bounds_.left >= bounds_.right) return {};
-    if (isRect()) return RegionRow{rectRow_, 2};
-    const std::size_t i = static_cast<std::size_t>(v - bounds_.top);
-    const std::size_t s = i == 0 ? 0 : rowEnds_[i - 1];
-    return RegionRow{points_.data() + s, rowEnds_[i] - s};
 }
 
 void Region::offset(Int dh, Int dv)

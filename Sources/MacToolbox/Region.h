@@ -58,7 +58,14 @@ public:
     // The stored rows (absent for a rectangle), one list per scan line from bounds.top.
     std::optional<std::vector<std::vector<Int>>> rows() const;
     // The inversion list of scan line v: [left, right] for a rectangle, empty outside [top, bottom).
-    RegionRow spans(Int v) const;
+    RegionRow spans(Int v) const
+    {
+        if (v < bounds_.top || v >= bounds_.bottom || bounds_.left >= bounds_.right) return {};
+        if (isRect()) return RegionRow{rectRow_, 2};
+        const std::size_t i = static_cast<std::size_t>(v - bounds_.top);
+        const std::size_t s = i == 0 ? 0 : rowEnds_[i - 1];
+        return RegionRow{points_.data() + s, rowEnds_[i] - s};
+    }
 
     Region offsetBy(Int dh, Int dv) const;
     void offset(Int dh, Int dv);
@@ -80,6 +87,9 @@ public:
     const std::vector<std::uint32_t>& rowEnds() const { return rowEnds_; }
     // Canonical region of flat rows starting at scan line top (rowEnds[i] ends row i in points).
     static Region normalizedFlat(Int top, std::vector<Int> points, std::vector<std::uint32_t> rowEnds);
+    // For a complex region, the row indices (from bounds.top) where a run of identical rows begins, the
+    // first being 0; drawing walks these bands instead of every scan line. Empty for a rectangle.
+    const std::vector<std::uint32_t>& bandStarts() const { return bandStarts_; }
 
 private:
     Rect bounds_{};
@@ -87,6 +97,7 @@ private:
     Int rectRow_[2] = {0, 0};
     std::vector<Int> points_;
     std::vector<std::uint32_t> rowEnds_;
+    std::vector<std::uint32_t> bandStarts_; // derived from the rows, so not compared
 
     void setRectBounds(const Rect& r);
 };

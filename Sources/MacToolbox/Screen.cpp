@@ -4,6 +4,11 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define BV_HAVE_AVX2_PUBLISH 1
+#endif
+
 namespace {
 
 // Each screen byte becomes eight pixel bytes (1 black, 0 white), leftmost pixel first in memory.
@@ -19,6 +24,40 @@ struct ExpandTable {
     }
 };
 const ExpandTable kExpand;
+
+// Expands n screen bytes into 8 n pixel bytes.
+void expandRow(const std::uint8_t* in, Int n, std::uint8_t* out)
+{
+    for (Int i = 0; i < n; ++i) std::memcpy(out + 8 * i, &kExpand.words[in[i]], 8);
+}
+
+#ifdef BV_HAVE_AVX2_PUBLISH
+// The same, 4 screen bytes (32 pixels) per step: each byte is copied into eight lanes, each lane keeps
+// its own bit, and a set bit becomes 1.
+__attribute__((target("avx2"))) void expandRowAvx2(const std::uint8_t* in, Int n, std::uint8_t* out)
+{
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, //
+                                            2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i bits = _mm256_setr_epi8(char(0x80), 0x40, 0x20, 0x10, 8, 4, 2, 1, char(0x80), 0x40, 0x20, 0x10, 8, 4, 2, 1,
+                                          char(0x80), 0x40, 0x20, 0x10, 8, 4, 2, 1, char(0x80), 0x40, 0x20, 0x10, 8, 4, 2, 1);
+    const __m256i one = _mm256_set1_epi8(1);
+    Int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::int32_t word;
+        std::memcpy(&word, in + i, 4);
+        const __m256i v = _mm256_shuffle_epi8(_mm256_set1_epi32(word), spread);
+        const __m256i px = _mm256_min_epu8(_mm256_and_si256(v, bits), one);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * i), px);
+    }
+    expandRow(in + i, n - i, out + 8 * i);
+}
+
+bool haveAvx2()
+{
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
 
 Rect clampToScreen(const Rect& r)
 {
@@ -82,7 +121,12 @@ void Screen::publish(bool force)
             row = aligned;
         }
         std::uint8_t* o = out + y * w;
-        for (Int i = 0; i < whole; ++i) std::memcpy(o + 8 * i, &kExpand.words[row[i]], 8);
+#ifdef BV_HAVE_AVX2_PUBLISH
+        if (haveAvx2()) expandRowAvx2(row, whole, o);
+        else expandRow(row, whole, o);
+#else
+        expandRow(row, whole, o);
+#endif
         if (rest) std::memcpy(o + 8 * whole, &kExpand.words[row[whole]], static_cast<std::size_t>(rest));
     }
     {
