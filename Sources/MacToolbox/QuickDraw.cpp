@@ -267,10 +267,6 @@ void transferSpan(std::uint8_t* dp, Int need, Int d0, Int d1, Op op, bool invert
     }
 }
 
-struct AllOnes {
-    std::uint64_t operator()(Int) const { return ~std::uint64_t{0}; }
-};
-
 // The bits of source row sp (valid in raster s) that land on destination bits, with source bit =
 // destination bit + k.
 struct RowSource {
@@ -381,27 +377,22 @@ template <Op op, bool kWide> [[gnu::always_inline]] inline void constRun(std::ui
         // Every operation but xor gives the same byte when applied twice, so a short run ends with one
         // store that overlaps the previous one instead of a loop of single bytes.
         if (n >= 8 && n <= 32) {
-            if (n >= 16) {
-                V16 x, y;
+            auto twoStores = [&](auto width) {
+                typedef decltype(width) V;
+                constexpr Int w = static_cast<Int>(sizeof(V));
+                const V& cv = c.get(static_cast<const V*>(nullptr));
+                V x, y;
                 if constexpr (kReadsDest<op>) {
                     loadV(x, d);
-                    loadV(y, d + n - 16);
+                    loadV(y, d + n - w);
                 }
-                applyFull<op>(x, c.v16);
-                applyFull<op>(y, c.v16);
+                applyFull<op>(x, cv);
+                applyFull<op>(y, cv);
                 storeV(d, x);
-                storeV(d + n - 16, y);
-            } else {
-                V8 x, y;
-                if constexpr (kReadsDest<op>) {
-                    loadV(x, d);
-                    loadV(y, d + n - 8);
-                }
-                applyFull<op>(x, c.v8);
-                applyFull<op>(y, c.v8);
-                storeV(d, x);
-                storeV(d + n - 8, y);
-            }
+                storeV(d + n - w, y);
+            };
+            if (n >= 16) twoStores(V16{});
+            else twoStores(V8{});
             return;
         }
     }
@@ -559,34 +550,31 @@ template <Op op, bool kWide>
     }
     SplatT<kWide> pv[8];
     for (int j = 0; j < 8; ++j) pv[j].set(pat[j]);
-    if constexpr (kWide) {
-        if (sb.wholeRow(rowBytes) && rowBytes % 64 == 0) {
-            for (Int r = 0; r < nrows; ++r) {
-                std::uint8_t* row = row0 + r * rowBytes;
-                const V64& v = pv[r & 7].v64;
-                for (Int i = 0; i < rowBytes; i += 64) {
-                    V64 x;
-                    if constexpr (kReadsDest<op>) loadV(x, row + i);
-                    applyFull<op>(x, v);
-                    storeV(row + i, x);
-                }
-            }
-            return;
-        }
-    }
-    if (sb.wholeRow(rowBytes) && rowBytes % 32 == 0) {
-        // Whole rows of whole vectors, one pattern byte per row: nothing but the stores per row.
+    // Whole rows of whole vectors, one pattern byte per row: nothing but the stores per row.
+    auto wholeRows = [&](auto widest) {
+        typedef decltype(widest) V;
         for (Int r = 0; r < nrows; ++r) {
             std::uint8_t* row = row0 + r * rowBytes;
-            const V32& v = pv[r & 7].v32;
-            for (Int i = 0; i < rowBytes; i += 32) {
-                V32 x;
+            const V& v = pv[r & 7].get(static_cast<const V*>(nullptr));
+            for (Int i = 0; i < rowBytes; i += static_cast<Int>(sizeof(V))) {
+                V x;
                 if constexpr (kReadsDest<op>) loadV(x, row + i);
                 applyFull<op>(x, v);
                 storeV(row + i, x);
             }
         }
-        return;
+    };
+    if (sb.wholeRow(rowBytes)) {
+        if constexpr (kWide) {
+            if (rowBytes % 64 == 0) {
+                wholeRows(V64{});
+                return;
+            }
+        }
+        if (rowBytes % 32 == 0) {
+            wholeRows(V32{});
+            return;
+        }
     }
     const Int n = sb.mid1 - sb.mid0;
     for (Int r = 0; r < nrows; ++r) {

@@ -10,6 +10,18 @@
 
 namespace {
 
+// The transfer rule for one pixel: s is the source or pattern bit before the mode's inversion.
+bool transferBit(Int mode, bool s, bool d, bool fgBlack, bool bkBlack)
+{
+    s = s != ((mode & 4) != 0);
+    switch (mode & 3) {
+    case 0: return s ? fgBlack : bkBlack;
+    case 1: return s ? fgBlack : d;
+    case 2: return s ? !d : d;
+    default: return s ? bkBlack : d;
+    }
+}
+
 // A bitmap's pixels as text, one string per row of its bounds: '#' black, '.' white.
 std::vector<std::string> picture(const BitMap& bm)
 {
@@ -352,16 +364,7 @@ TEST(GrafPort, FillKernelsMatchThePixelDefinition)
         for (Int v = bounds.top; v < bounds.bottom; ++v)
             for (Int h = bounds.left; h < bounds.right; ++h) {
                 if (!area.contains(h, v)) continue;
-                const bool s = pat.bit(h - bounds.left, v - bounds.top) != ((mode & 4) != 0);
-                const bool d = expect.get(h, v);
-                bool out = d;
-                switch (mode & 3) {
-                case 0: out = s ? fgBlack : bkBlack; break;
-                case 1: if (s) out = fgBlack; break;
-                case 2: if (s) out = !d; break;
-                default: if (s) out = bkBlack; break;
-                }
-                expect.set(h, v, out);
+                expect.set(h, v, transferBit(mode, pat.bit(h - bounds.left, v - bounds.top), expect.get(h, v), fgBlack, bkBlack));
             }
         p->fill(shape, pat, mode);
         ASSERT_EQ(picture(p->portBits), picture(expect)) << "mode " << mode << " shape " << shape.description();
@@ -614,16 +617,7 @@ void referenceCopyBits(const BitMap& src, BitMap& dst, const Rect& sr, const Rec
                 sv = sr.top + ((v - dr.top) * sr.height()) / dr.height();
                 sh = sr.left + ((h - dr.left) * sr.width()) / dr.width();
             }
-            const bool s = src.get(sh, sv) != ((mode & 4) != 0);
-            const bool d = dst.get(h, v);
-            bool out = d;
-            switch (mode & 3) {
-            case 0: out = s ? fgBlack : bkBlack; break;
-            case 1: if (s) out = fgBlack; break;
-            case 2: if (s) out = !d; break;
-            default: if (s) out = bkBlack; break;
-            }
-            dst.set(h, v, out);
+            dst.set(h, v, transferBit(mode, src.get(sh, sv), dst.get(h, v), fgBlack, bkBlack));
         }
 }
 
