@@ -6,6 +6,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <type_traits>
 
 const RGBColor RGBColor::black{0, 0, 0};
 const RGBColor RGBColor::white{65535, 65535, 65535};
@@ -377,8 +378,8 @@ template <Op op, bool kWide> [[gnu::always_inline]] inline void constRun(std::ui
         // Every operation but xor gives the same byte when applied twice, so a short run ends with one
         // store that overlaps the previous one instead of a loop of single bytes.
         if (n >= 8 && n <= 32) {
-            auto twoStores = [&](auto width) {
-                typedef decltype(width) V;
+            auto twoStores = [&](auto width) { // width: a null pointer naming the vector type
+                typedef std::remove_const_t<std::remove_pointer_t<decltype(width)>> V;
                 constexpr Int w = static_cast<Int>(sizeof(V));
                 const V& cv = c.get(static_cast<const V*>(nullptr));
                 V x, y;
@@ -391,8 +392,8 @@ template <Op op, bool kWide> [[gnu::always_inline]] inline void constRun(std::ui
                 storeV(d, x);
                 storeV(d + n - w, y);
             };
-            if (n >= 16) twoStores(V16{});
-            else twoStores(V8{});
+            if (n >= 16) twoStores(static_cast<const V16*>(nullptr));
+            else twoStores(static_cast<const V8*>(nullptr));
             return;
         }
     }
@@ -551,8 +552,8 @@ template <Op op, bool kWide>
     SplatT<kWide> pv[8];
     for (int j = 0; j < 8; ++j) pv[j].set(pat[j]);
     // Whole rows of whole vectors, one pattern byte per row: nothing but the stores per row.
-    auto wholeRows = [&](auto widest) {
-        typedef decltype(widest) V;
+    auto wholeRows = [&](auto widest) { // widest: a null pointer naming the vector type
+        typedef std::remove_const_t<std::remove_pointer_t<decltype(widest)>> V;
         for (Int r = 0; r < nrows; ++r) {
             std::uint8_t* row = row0 + r * rowBytes;
             const V& v = pv[r & 7].get(static_cast<const V*>(nullptr));
@@ -567,12 +568,12 @@ template <Op op, bool kWide>
     if (sb.wholeRow(rowBytes)) {
         if constexpr (kWide) {
             if (rowBytes % 64 == 0) {
-                wholeRows(V64{});
+                wholeRows(static_cast<const V64*>(nullptr));
                 return;
             }
         }
         if (rowBytes % 32 == 0) {
-            wholeRows(V32{});
+            wholeRows(static_cast<const V32*>(nullptr));
             return;
         }
     }
