@@ -6,6 +6,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <type_traits>
 
 const RGBColor RGBColor::black{0, 0, 0};
 const RGBColor RGBColor::white{65535, 65535, 65535};
@@ -83,6 +84,13 @@ struct Raster {
     {
         valid0 = valid1 = 0;
         if (!data || height <= 0 || need <= 0 || need > size) return;
+        if (offset >= 0 && rowBytes > 0) {
+            // The usual bitmap: rows from the block's start, so only the last rows can fall outside.
+            const Int room = size - need - offset;
+            if (room < 0) return;
+            valid1 = std::min(height - 1, room / rowBytes) + 1;
+            return;
+        }
         if (offset > -kSmall && offset < kSmall && size < kSmall && rowBytes > -kSmall && rowBytes < kSmall) {
             validRowsIn<Int>();
             return;
@@ -260,10 +268,6 @@ void transferSpan(std::uint8_t* dp, Int need, Int d0, Int d1, Op op, bool invert
     }
 }
 
-struct AllOnes {
-    std::uint64_t operator()(Int) const { return ~std::uint64_t{0}; }
-};
-
 // The bits of source row sp (valid in raster s) that land on destination bits, with source bit =
 // destination bit + k.
 struct RowSource {
@@ -282,15 +286,18 @@ struct ZeroSource {
 // instruction set, and picked when the library loads; the operation is chosen once per call, outside
 // the loops. Vectors are GCC/clang vector extensions, so the same source serves both builds.
 
+typedef std::uint8_t V64 __attribute__((vector_size(64)));
 typedef std::uint8_t V32 __attribute__((vector_size(32)));
 typedef std::uint8_t V16 __attribute__((vector_size(16)));
 typedef std::uint8_t V8 __attribute__((vector_size(8)));
 // The same widths seen as 16-bit lanes, for the shifts that x86 lacks on bytes.
+typedef std::uint16_t H64 __attribute__((vector_size(64)));
 typedef std::uint16_t H32 __attribute__((vector_size(32)));
 typedef std::uint16_t H16 __attribute__((vector_size(16)));
 typedef std::uint16_t H8 __attribute__((vector_size(8)));
 
 template <class V> struct Lanes16;
+template <> struct Lanes16<V64> { typedef H64 type; };
 template <> struct Lanes16<V32> { typedef H32 type; };
 template <> struct Lanes16<V16> { typedef H16 type; };
 template <> struct Lanes16<V8> { typedef H8 type; };
@@ -318,8 +325,10 @@ template <Op op, class W> [[gnu::always_inline]] inline void applyMasked(W& d, c
 template <class V> [[gnu::always_inline]] inline void loadV(V& v, const std::uint8_t* p) { std::memcpy(&v, p, sizeof v); }
 template <class V> [[gnu::always_inline]] inline void storeV(std::uint8_t* p, const V& v) { std::memcpy(p, &v, sizeof v); }
 
-// One byte value at every width, made once per call rather than per row.
-struct Splat {
+// One byte value at every width, made once per call rather than per row. The 64-byte form is only
+// made (and used) by the AVX-512 kernels.
+template <bool kWide> struct SplatT {
+    V64 v64;
     V32 v32;
     V16 v16;
     V8 v8;
@@ -329,12 +338,14 @@ struct Splat {
     {
         // From 64-bit words, so compilers emit a broadcast rather than one insert per byte.
         const std::uint64_t w = 0x0101010101010101ULL * c;
-        const std::uint64_t words[4] = {w, w, w, w};
+        const std::uint64_t words[8] = {w, w, w, w, w, w, w, w};
+        if constexpr (kWide) std::memcpy(&v64, words, 64);
         std::memcpy(&v32, words, 32);
         std::memcpy(&v16, words, 16);
         std::memcpy(&v8, words, 8);
         b = c;
     }
+    const V64& get(const V64*) const { return v64; }
     const V32& get(const V32*) const { return v32; }
     const V16& get(const V16*) const { return v16; }
     const V8& get(const V8*) const { return v8; }
@@ -344,7 +355,7 @@ template <Op op> constexpr bool kReadsDest = op == Op::orr || op == Op::bic || o
 
 // The runs below take two of the widest vectors at a time, then narrower ones, then single bytes, so
 // long, short and odd-length rows all stay fast.
-template <Op op, class V, int kUnroll>
+template <Op op, class V, int kUnroll, class Splat>
 [[gnu::always_inline]] inline void constStep(std::uint8_t* d, Int& i, Int n, const Splat& c)
 {
     constexpr Int w = static_cast<Int>(sizeof(V)) * kUnroll;
@@ -359,11 +370,35 @@ template <Op op, class V, int kUnroll>
 }
 
 // n bytes, each combined with the constant c.
-template <Op op> [[gnu::always_inline]] inline void constRun(std::uint8_t* d, Int n, const Splat& c)
+template <Op op, bool kWide> [[gnu::always_inline]] inline void constRun(std::uint8_t* d, Int n, const SplatT<kWide>& c)
 {
     if constexpr (kReadsDest<op>)
         if (c.b == 0) return;
+    if constexpr (op != Op::xorr) {
+        // Every operation but xor gives the same byte when applied twice, so a short run ends with one
+        // store that overlaps the previous one instead of a loop of single bytes.
+        if (n >= 8 && n <= 32) {
+            auto twoStores = [&](auto width) { // width: a null pointer naming the vector type
+                typedef std::remove_const_t<std::remove_pointer_t<decltype(width)>> V;
+                constexpr Int w = static_cast<Int>(sizeof(V));
+                const V& cv = c.get(static_cast<const V*>(nullptr));
+                V x, y;
+                if constexpr (kReadsDest<op>) {
+                    loadV(x, d);
+                    loadV(y, d + n - w);
+                }
+                applyFull<op>(x, cv);
+                applyFull<op>(y, cv);
+                storeV(d, x);
+                storeV(d + n - w, y);
+            };
+            if (n >= 16) twoStores(static_cast<const V16*>(nullptr));
+            else twoStores(static_cast<const V8*>(nullptr));
+            return;
+        }
+    }
     Int i = 0;
+    if constexpr (kWide) constStep<op, V64, 2>(d, i, n, c);
     constStep<op, V32, 2>(d, i, n, c);
     constStep<op, V32, 1>(d, i, n, c);
     constStep<op, V16, 1>(d, i, n, c);
@@ -371,7 +406,7 @@ template <Op op> [[gnu::always_inline]] inline void constRun(std::uint8_t* d, In
     for (; i < n; ++i) applyFull<op>(d[i], c.b);
 }
 
-template <Op op, class V, int kUnroll>
+template <Op op, class V, int kUnroll, class Splat>
 [[gnu::always_inline]] inline void srcStep(std::uint8_t* d, const std::uint8_t* s, Int& i, Int n, const Splat& inv)
 {
     constexpr Int w = static_cast<Int>(sizeof(V)) * kUnroll;
@@ -388,7 +423,8 @@ template <Op op, class V, int kUnroll>
 }
 
 // n bytes from a source on the same bit phase.
-template <Op op> [[gnu::always_inline]] inline void srcRun(std::uint8_t* d, const std::uint8_t* s, Int n, const Splat& inv)
+template <Op op, bool kWide>
+[[gnu::always_inline]] inline void srcRun(std::uint8_t* d, const std::uint8_t* s, Int n, const SplatT<kWide>& inv)
 {
     if constexpr (op == Op::copy) {
         if (!inv.b) {
@@ -397,6 +433,7 @@ template <Op op> [[gnu::always_inline]] inline void srcRun(std::uint8_t* d, cons
         }
     }
     Int i = 0;
+    if constexpr (kWide) srcStep<op, V64, 2>(d, s, i, n, inv);
     srcStep<op, V32, 2>(d, s, i, n, inv);
     srcStep<op, V32, 1>(d, s, i, n, inv);
     srcStep<op, V16, 1>(d, s, i, n, inv);
@@ -409,18 +446,18 @@ template <Op op> [[gnu::always_inline]] inline void srcRun(std::uint8_t* d, cons
 
 // Byte j of the result is (s[j] << sh) | (s[j + 1] >> (8 - sh)): 16-bit lane shifts with the bits that
 // crossed a byte boundary masked off.
-struct Funnel {
+template <bool kWide> struct FunnelT {
     int sh;
-    Splat keepHi, keepLo; // 0xFF << sh and 0xFF >> (8 - sh) in every byte
+    SplatT<kWide> keepHi, keepLo; // 0xFF << sh and 0xFF >> (8 - sh) in every byte
 
-    explicit Funnel(int s) : sh(s)
+    explicit FunnelT(int s) : sh(s)
     {
         keepHi.set(static_cast<std::uint8_t>(0xFF << s));
         keepLo.set(static_cast<std::uint8_t>(0xFF >> (8 - s)));
     }
 };
 
-template <Op op, class V, int kUnroll>
+template <Op op, class V, int kUnroll, class Funnel, class Splat>
 [[gnu::always_inline]] inline void shiftStep(std::uint8_t* d, const std::uint8_t* s, Int& i, Int n, const Funnel& f,
                                              const Splat& inv)
 {
@@ -443,10 +480,12 @@ template <Op op, class V, int kUnroll>
 }
 
 // n bytes from a source sh (1-7) bits further right, so s[0 .. n] must be readable.
-template <Op op>
-[[gnu::always_inline]] inline void shiftRun(std::uint8_t* d, const std::uint8_t* s, Int n, const Funnel& f, const Splat& inv)
+template <Op op, bool kWide>
+[[gnu::always_inline]] inline void shiftRun(std::uint8_t* d, const std::uint8_t* s, Int n, const FunnelT<kWide>& f,
+                                            const SplatT<kWide>& inv)
 {
     Int i = 0;
+    if constexpr (kWide) shiftStep<op, V64, 2>(d, s, i, n, f, inv);
     shiftStep<op, V32, 2>(d, s, i, n, f, inv);
     shiftStep<op, V32, 1>(d, s, i, n, f, inv);
     shiftStep<op, V16, 1>(d, s, i, n, f, inv);
@@ -479,7 +518,7 @@ struct SpanBytes {
 };
 
 // Rows of bits [a, b), row j combined with the pattern byte pat[j & 7].
-template <Op op>
+template <Op op, bool kWide>
 [[gnu::always_inline]] inline void fillRowsT(std::uint8_t* row0, Int rowBytes, Int nrows, const std::uint8_t* pat, Int a, Int b)
 {
     const SpanBytes sb(a, b);
@@ -491,58 +530,100 @@ template <Op op>
         if constexpr (op == Op::set || op == Op::clear || op == Op::copy) {
             std::memset(row0, op == Op::set ? 0xFF : op == Op::clear ? 0 : pat[0], static_cast<std::size_t>(rowBytes * nrows));
         } else {
-            Splat c;
+            SplatT<kWide> c;
             c.set(pat[0]);
-            constRun<op>(row0, rowBytes * nrows, c);
+            constRun<op, kWide>(row0, rowBytes * nrows, c);
         }
         return;
     }
-    Splat pv[8];
+    if constexpr (op == Op::copy) {
+        if (sb.wholeRow(rowBytes) && nrows > 8) {
+            // Whole rows back to back with a pattern that repeats every 8 rows (or fewer): lay down one
+            // period, then double it with block copies, which run at the speed of the string instructions.
+            Int period = 8;
+            while (period > 1 && std::equal(pat, pat + period / 2, pat + period / 2)) period /= 2;
+            for (Int r = 0; r < period; ++r) std::memset(row0 + r * rowBytes, pat[r], static_cast<std::size_t>(rowBytes));
+            const Int total = rowBytes * nrows;
+            for (Int done = rowBytes * period; done < total; done *= 2)
+                std::memcpy(row0 + done, row0, static_cast<std::size_t>(std::min(done, total - done)));
+            return;
+        }
+    }
+    SplatT<kWide> pv[8];
     for (int j = 0; j < 8; ++j) pv[j].set(pat[j]);
-    if (sb.wholeRow(rowBytes) && rowBytes % 32 == 0) {
-        // Whole rows of whole vectors, one pattern byte per row: nothing but the stores per row.
+    // Whole rows of whole vectors, one pattern byte per row: nothing but the stores per row.
+    auto wholeRows = [&](auto widest) { // widest: a null pointer naming the vector type
+        typedef std::remove_const_t<std::remove_pointer_t<decltype(widest)>> V;
         for (Int r = 0; r < nrows; ++r) {
             std::uint8_t* row = row0 + r * rowBytes;
-            const V32& v = pv[r & 7].v32;
-            for (Int i = 0; i < rowBytes; i += 32) {
-                V32 x;
+            const V& v = pv[r & 7].get(static_cast<const V*>(nullptr));
+            for (Int i = 0; i < rowBytes; i += static_cast<Int>(sizeof(V))) {
+                V x;
                 if constexpr (kReadsDest<op>) loadV(x, row + i);
                 applyFull<op>(x, v);
                 storeV(row + i, x);
             }
         }
-        return;
+    };
+    if (sb.wholeRow(rowBytes)) {
+        if constexpr (kWide) {
+            if (rowBytes % 64 == 0) {
+                wholeRows(static_cast<const V64*>(nullptr));
+                return;
+            }
+        }
+        if (rowBytes % 32 == 0) {
+            wholeRows(static_cast<const V32*>(nullptr));
+            return;
+        }
     }
     const Int n = sb.mid1 - sb.mid0;
     for (Int r = 0; r < nrows; ++r) {
         std::uint8_t* row = row0 + r * rowBytes;
-        const Splat& p = pv[r & 7];
+        const SplatT<kWide>& p = pv[r & 7];
         if (sb.first == sb.last) {
             applyMasked<op>(row[sb.first], p.b, sb.single);
             continue;
         }
         if (sb.lm) applyMasked<op>(row[sb.first], p.b, sb.lm);
         if (sb.rm) applyMasked<op>(row[sb.last], p.b, sb.rm);
-        constRun<op>(row + sb.mid0, n, p);
+        constRun<op, kWide>(row + sb.mid0, n, p);
     }
 }
 
 // Rows of destination bits [a, b) from source rows where source bit = destination bit + k; every source
 // bit of [a + k, b + k) lies inside the source's sNeed bytes per row.
-template <Op op>
-[[gnu::always_inline]] inline void blitRowsT(std::uint8_t* d0, Int dRowBytes, const std::uint8_t* s0, Int sRowBytes, Int sNeed,
-                                             Int nrows, Int a, Int b, Int k, std::uint8_t invByte)
+template <Op op, bool kWide>
+[[gnu::always_inline]] inline void blitRowsT(std::uint8_t* d0, Int dRowBytes, Int dNeed, const std::uint8_t* s0, Int sRowBytes,
+                                             Int sNeed, Int nrows, Int a, Int b, Int k, std::uint8_t invByte)
 {
     const SpanBytes sb(a, b);
     const int sh = static_cast<int>(k & 7);
     const Int kq = k >> 3; // destination byte i reads source bytes i + kq and i + kq + 1
-    Splat inv;
-    inv.set(invByte);
-    if (sh == 0 && sb.wholeRow(dRowBytes) && dRowBytes == sRowBytes && kq == 0) {
-        srcRun<op>(d0, s0, dRowBytes * nrows, inv);
+    const Int q0 = sb.first + kq;
+    if (sb.last - sb.first < 8 && sb.first + 8 <= dNeed && q0 >= 0 && q0 + 9 <= sNeed) {
+        // A narrow span (a sprite, a glyph): one 64-bit word per row, funnelled from the source.
+        const std::uint64_t m = beToMem(maskBE(a - 8 * sb.first, b - 8 * sb.first));
+        const std::uint64_t inv = invByte ? ~std::uint64_t{0} : 0;
+        for (Int r = 0; r < nrows; ++r) {
+            std::uint8_t* d = d0 + r * dRowBytes + sb.first;
+            const std::uint8_t* s = s0 + r * sRowBytes + q0;
+            std::uint64_t v = memToBE(load64(s));
+            if (sh) v = (v << sh) | (s[8] >> (8 - sh));
+            const std::uint64_t y = beToMem(v ^ inv);
+            std::uint64_t x = load64(d);
+            applyMasked<op>(x, y, m);
+            store64(d, x);
+        }
         return;
     }
-    const Funnel f(sh ? sh : 1);
+    SplatT<kWide> inv;
+    inv.set(invByte);
+    if (sh == 0 && sb.wholeRow(dRowBytes) && dRowBytes == sRowBytes && kq == 0) {
+        srcRun<op, kWide>(d0, s0, dRowBytes * nrows, inv);
+        return;
+    }
+    const FunnelT<kWide> f(sh ? sh : 1);
     const Int n = sb.mid1 - sb.mid0;
     auto srcByteOf = [&](const std::uint8_t* s, Int i) {
         const Int q = i + kq;
@@ -560,8 +641,8 @@ template <Op op>
         tSaved.resize(static_cast<std::size_t>(keep * nrows));
         for (Int r = 1; r < nrows; ++r) std::memcpy(tSaved.data() + r * keep, d0 + r * dRowBytes, static_cast<std::size_t>(keep));
         const Int total = (nrows - 1) * dRowBytes + n;
-        if (sh == 0) srcRun<op>(d0 + sb.mid0, s0 + (sb.mid0 + kq), total, inv);
-        else shiftRun<op>(d0 + sb.mid0, s0 + (sb.mid0 + kq), total, f, inv);
+        if (sh == 0) srcRun<op, kWide>(d0 + sb.mid0, s0 + (sb.mid0 + kq), total, inv);
+        else shiftRun<op, kWide>(d0 + sb.mid0, s0 + (sb.mid0 + kq), total, f, inv);
         for (Int r = 0; r < nrows; ++r) {
             std::uint8_t* d = d0 + r * dRowBytes;
             if (r > 0) std::memcpy(d, tSaved.data() + r * keep, static_cast<std::size_t>(keep));
@@ -586,8 +667,8 @@ template <Op op>
         if (sb.lm) applyMasked<op>(d[sb.first], srcByte(sb.first), sb.lm);
         if (sb.rm) applyMasked<op>(d[sb.last], srcByte(sb.last), sb.rm);
         if (n <= 0) continue;
-        if (sh == 0) srcRun<op>(d + sb.mid0, s + (sb.mid0 + kq), n, inv);
-        else shiftRun<op>(d + sb.mid0, s + (sb.mid0 + kq), n, f, inv);
+        if (sh == 0) srcRun<op, kWide>(d + sb.mid0, s + (sb.mid0 + kq), n, inv);
+        else shiftRun<op, kWide>(d + sb.mid0, s + (sb.mid0 + kq), n, f, inv);
     }
 }
 
@@ -600,16 +681,25 @@ struct FillBand {
     std::uint32_t spanCount;
 };
 
-template <Op op>
+template <Op op, bool kWide>
 [[gnu::always_inline]] inline void fillBandsT(const FillBand* bands, std::size_t nb, const Int* spans, Int rowBytes,
                                               const std::uint8_t* pat, std::uint8_t* scratch)
 {
-    Splat pv[8];
+    SplatT<kWide> pv[8];
     for (int j = 0; j < 8; ++j) pv[j].set(pat[j]);
     for (std::size_t bi = 0; bi < nb; ++bi) {
         const FillBand& band = bands[bi];
         const Int* sp = spans + band.span0;
         const std::size_t ns = band.spanCount;
+        bool wide = true;
+        for (std::size_t k = 0; k + 1 < ns; k += 2) wide = wide && sp[k + 1] - sp[k] >= 128;
+        if (wide) {
+            // Long spans: each one as a rectangle of rows, so their whole bytes are plain stores.
+            std::uint8_t rot[8];
+            for (int j = 0; j < 8; ++j) rot[j] = pat[(band.r0 + j) & 7];
+            for (std::size_t k = 0; k + 1 < ns; k += 2) fillRowsT<op, kWide>(band.row0, rowBytes, band.nrows, rot, sp[k], sp[k + 1]);
+            continue;
+        }
         {
             // One byte mask for the band's spans, then masked whole vectors per row: the cost per row
             // stays that of a plain fill whatever the number of spans.
@@ -627,7 +717,7 @@ template <Op op>
             }
             for (Int r = 0; r < band.nrows; ++r) {
                 std::uint8_t* row = band.row0 + r * rowBytes + i0;
-                const Splat& p = pv[(band.r0 + r) & 7];
+                const SplatT<kWide>& p = pv[(band.r0 + r) & 7];
                 Int i = 0;
                 for (; i + 32 <= n; i += 32) {
                     V32 x, mv;
@@ -659,32 +749,76 @@ template <Op op>
     case Op::xorr: call(Op::xorr); break;                                                                              \
     }
 
-__attribute__((target_clones("avx2", "default"))) void fillRows(std::uint8_t* row0, Int rowBytes, Int nrows,
-                                                               const std::uint8_t* pat, Int a, Int b, Op op)
+#define BV_KERNELS(ATTR, SUFFIX, WIDE)                                                                            \
+    ATTR void fillRows##SUFFIX(std::uint8_t* row0, Int rowBytes, Int nrows, const std::uint8_t* pat, Int a, Int b, Op op)   \
+    {                                                                                                                      \
+        BV_DISPATCH(BV_FILL_ROWS)                                                                                          \
+    }                                                                                                                      \
+    ATTR void blitRows##SUFFIX(std::uint8_t* d0, Int dRowBytes, Int dNeed, const std::uint8_t* s0, Int sRowBytes,          \
+                               Int sNeed, Int nrows, Int a, Int b, Int k, Op op, bool invert)                              \
+    {                                                                                                                      \
+        const std::uint8_t inv = invert ? 0xFF : 0;                                                                        \
+        BV_DISPATCH(BV_BLIT_ROWS)                                                                                          \
+    }                                                                                                                      \
+    ATTR void fillBands##SUFFIX(const FillBand* bands, std::size_t nb, const Int* spans, Int rowBytes,                     \
+                                const std::uint8_t* pat, std::uint8_t* scratch, Op op)                                     \
+    {                                                                                                                      \
+        BV_DISPATCH(BV_FILL_BANDS)                                                                                         \
+    }
+#define BV_FILL_ROWS(o) fillRowsT<o, kWideKernels>(row0, rowBytes, nrows, pat, a, b)
+#define BV_BLIT_ROWS(o) blitRowsT<o, kWideKernels>(d0, dRowBytes, dNeed, s0, sRowBytes, sNeed, nrows, a, b, k, inv)
+#define BV_FILL_BANDS(o) fillBandsT<o, kWideKernels>(bands, nb, spans, rowBytes, pat, scratch)
+
+// AVX2 and baseline builds of the same source, picked when the library loads.
+constexpr bool kWideKernels = false;
+BV_KERNELS(__attribute__((target_clones("avx2", "default"))), Narrow, false)
+
+#if defined(__x86_64__)
+// AVX-512 builds, picked at run time where the processor has it: 64-byte vectors as memset and memcpy use.
+namespace wide {
+constexpr bool kWideKernels = true;
+BV_KERNELS(__attribute__((target("avx512bw,avx512vl,avx2"))), Wide, true)
+} // namespace wide
+
+bool haveAvx512()
 {
-#define BV_CALL(o) fillRowsT<o>(row0, rowBytes, nrows, pat, a, b)
-    BV_DISPATCH(BV_CALL)
-#undef BV_CALL
+    static const bool yes = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    return yes;
+}
+#else
+bool haveAvx512() { return false; }
+#endif
+
+void fillRows(std::uint8_t* row0, Int rowBytes, Int nrows, const std::uint8_t* pat, Int a, Int b, Op op)
+{
+#if defined(__x86_64__)
+    if (haveAvx512()) return wide::fillRowsWide(row0, rowBytes, nrows, pat, a, b, op);
+#endif
+    fillRowsNarrow(row0, rowBytes, nrows, pat, a, b, op);
 }
 
-__attribute__((target_clones("avx2", "default"))) void blitRows(std::uint8_t* d0, Int dRowBytes, const std::uint8_t* s0,
-                                                               Int sRowBytes, Int sNeed, Int nrows, Int a, Int b, Int k,
-                                                               Op op, bool invert)
+void blitRows(std::uint8_t* d0, Int dRowBytes, Int dNeed, const std::uint8_t* s0, Int sRowBytes, Int sNeed, Int nrows, Int a,
+              Int b, Int k, Op op, bool invert)
 {
-    const std::uint8_t inv = invert ? 0xFF : 0;
-#define BV_CALL(o) blitRowsT<o>(d0, dRowBytes, s0, sRowBytes, sNeed, nrows, a, b, k, inv)
-    BV_DISPATCH(BV_CALL)
-#undef BV_CALL
+#if defined(__x86_64__)
+    if (haveAvx512()) return wide::blitRowsWide(d0, dRowBytes, dNeed, s0, sRowBytes, sNeed, nrows, a, b, k, op, invert);
+#endif
+    blitRowsNarrow(d0, dRowBytes, dNeed, s0, sRowBytes, sNeed, nrows, a, b, k, op, invert);
 }
 
-__attribute__((target_clones("avx2", "default"))) void fillBands(const FillBand* bands, std::size_t nb, const Int* spans,
-                                                                Int rowBytes, const std::uint8_t* pat, std::uint8_t* scratch, Op op)
+void fillBands(const FillBand* bands, std::size_t nb, const Int* spans, Int rowBytes, const std::uint8_t* pat,
+               std::uint8_t* scratch, Op op)
 {
-#define BV_CALL(o) fillBandsT<o>(bands, nb, spans, rowBytes, pat, scratch)
-    BV_DISPATCH(BV_CALL)
-#undef BV_CALL
+#if defined(__x86_64__)
+    if (haveAvx512()) return wide::fillBandsWide(bands, nb, spans, rowBytes, pat, scratch, op);
+#endif
+    fillBandsNarrow(bands, nb, spans, rowBytes, pat, scratch, op);
 }
 
+#undef BV_FILL_ROWS
+#undef BV_BLIT_ROWS
+#undef BV_FILL_BANDS
+#undef BV_KERNELS
 #undef BV_DISPATCH
 
 // ---------------------------------------------------------------------------------------------------
@@ -747,6 +881,14 @@ public:
             combined_ = *cx_[0];
             for (int i = 1; i < n_; ++i) combined_ = combined_.intersection(*cx_[i]);
             r = &combined_;
+        }
+        if (r->isRect()) {
+            // The complex operands may intersect to a plain rectangle.
+            const Rect c = c_.intersection(r->bounds());
+            if (c.isEmpty()) return;
+            const Int span[2] = {c.left, c.right};
+            f(c.top, c.bottom, span, std::size_t{2});
+            return;
         }
         const Int top = std::max(c_.top, r->bounds().top), bottom = std::min(c_.bottom, r->bounds().bottom);
         if (top >= bottom) return;
@@ -941,7 +1083,8 @@ void blitClipped(const Raster& d, const Raster& s, Clipper& clip, Int dRow, Int 
             const Int e = std::min({r1, d.valid1, s.valid1 - dRow});
             if (a < ia) fillRows(d.row(r), d.rowBytes, e - r, white, a, ia, t.op);
             if (ib < b) fillRows(d.row(r), d.rowBytes, e - r, white, ib, b, t.op);
-            if (ia < ib) blitRows(d.row(r), d.rowBytes, s.row(r + dRow), s.rowBytes, s.need, e - r, ia, ib, k, t.op, t.invert);
+            if (ia < ib)
+                blitRows(d.row(r), d.rowBytes, d.need, s.row(r + dRow), s.rowBytes, s.need, e - r, ia, ib, k, t.op, t.invert);
             r = e;
         }
     };
@@ -1185,7 +1328,7 @@ void GrafPort::copyBits(const BitMap& src, const BitMap& dst, const Rect& srcRec
             if (bit) tScaled[static_cast<std::size_t>(x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
         }
         if (d.rowValid(rd)) {
-            blitRows(d.row(rd), d.rowBytes, tScaled.data(), 0, need, 1, a, b, 0, t.op, t.invert);
+            blitRows(d.row(rd), d.rowBytes, d.need, tScaled.data(), 0, need, 1, a, b, 0, t.op, t.invert);
             return;
         }
         for (Int x = a; x < b; ++x) {

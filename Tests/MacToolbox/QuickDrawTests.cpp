@@ -3,11 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The transfer rule for one pixel: s is the source or pattern bit before the mode's inversion.
+bool transferBit(Int mode, bool s, bool d, bool fgBlack, bool bkBlack)
+{
+    s = s != ((mode & 4) != 0);
+    switch (mode & 3) {
+    case 0: return s ? fgBlack : bkBlack;
+    case 1: return s ? fgBlack : d;
+    case 2: return s ? !d : d;
+    default: return s ? bkBlack : d;
+    }
+}
 
 // A bitmap's pixels as text, one string per row of its bounds: '#' black, '.' white.
 std::vector<std::string> picture(const BitMap& bm)
@@ -318,6 +331,46 @@ TEST(GrafPort, ClippingByVisClipAndBounds)
     EXPECT_EQ(picture(q->portBits)[1], "##....##");
 }
 
+TEST(GrafPort, FillKernelsMatchThePixelDefinition)
+{
+    // Random bitmaps, regions (rectangles, holes, several spans per row, tall and short bands), patterns,
+    // modes and colours, against the per-pixel rule.
+    std::mt19937 rng(21);
+    auto pick = [&](Int lo, Int hi) { return lo + static_cast<Int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+    for (int trial = 0; trial < 400; ++trial) {
+        SCOPED_TRACE(trial);
+        const Int top = pick(-5, 5), left = pick(-20, 20);
+        const Rect bounds{top, left, top + pick(1, 40), left + pick(1, 300)};
+        GrafPtr p = GrafPort::make(BitMap(bounds));
+        for (auto& b : p->portBits.baseAddr->bytes) b = static_cast<std::uint8_t>(rng());
+        auto rndRect = [&] {
+            const Int t = pick(bounds.top - 3, bounds.bottom), l = pick(bounds.left - 20, bounds.right);
+            return Rect{t, l, t + pick(0, 45), l + pick(0, 320)};
+        };
+        Region shape(rndRect());
+        if (trial % 2) shape = shape.subtracting(Region(rndRect())).unionWith(Region(rndRect()));
+        if (trial % 3 == 0) p->visRgn->region = Region(bounds).subtracting(Region(rndRect())).subtracting(Region(rndRect()));
+        if (trial % 5 == 0) p->clipRgn->region = Region::oval(rndRect());
+        Pattern pat;
+        for (auto& r : pat.rows) r = static_cast<std::uint8_t>(rng());
+        if (trial % 7 == 0) pat = qd.gray;
+        const Int mode = pick(0, 15);
+        const bool fgBlack = trial % 4 != 3, bkBlack = trial % 6 == 5;
+        p->fgColor = fgBlack ? RGBColor::black : RGBColor::white;
+        p->bkColor = bkBlack ? RGBColor::black : RGBColor::white;
+        BitMap expect(bounds);
+        expect.baseAddr->bytes = p->portBits.baseAddr->bytes;
+        const Region area = p->visRgn->region.intersection(p->clipRgn->region).intersection(bounds).intersection(shape);
+        for (Int v = bounds.top; v < bounds.bottom; ++v)
+            for (Int h = bounds.left; h < bounds.right; ++h) {
+                if (!area.contains(h, v)) continue;
+                expect.set(h, v, transferBit(mode, pat.bit(h - bounds.left, v - bounds.top), expect.get(h, v), fgBlack, bkBlack));
+            }
+        p->fill(shape, pat, mode);
+        ASSERT_EQ(picture(p->portBits), picture(expect)) << "mode " << mode << " shape " << shape.description();
+    }
+}
+
 TEST(GrafPort, PenVisibilityGatesPaintOnly)
 {
     GrafPtr p = port(Rect{0, 0, 1, 8});
@@ -551,27 +604,20 @@ TEST(Frames, ClosedFigureOfLinesBecomesItsInterior)
 namespace {
 
 // The per-pixel definition of an unmasked copy into a bitmap that is not the port's own.
-void referenceCopyBits(const BitMap& src, BitMap& dst, const Rect& sr, const Rect& dr, Int mode, bool fgBlack, bool bkBlack)
+void referenceCopyBits(const BitMap& src, BitMap& dst, const Rect& sr, const Rect& dr, Int mode, bool fgBlack, bool bkBlack,
+                       const Region* mask = nullptr)
 {
     if (sr.isEmpty() || dr.isEmpty()) return;
     const Rect D = dr.intersection(dst.bounds);
     for (Int v = D.top; v < D.bottom; ++v)
         for (Int h = D.left; h < D.right; ++h) {
+            if (mask && !mask->contains(h, v)) continue;
             Int sv = sr.top + (v - dr.top), sh = sr.left + (h - dr.left);
             if (sr.height() != dr.height() || sr.width() != dr.width()) {
                 sv = sr.top + ((v - dr.top) * sr.height()) / dr.height();
                 sh = sr.left + ((h - dr.left) * sr.width()) / dr.width();
             }
-            const bool s = src.get(sh, sv) != ((mode & 4) != 0);
-            const bool d = dst.get(h, v);
-            bool out = d;
-            switch (mode & 3) {
-            case 0: out = s ? fgBlack : bkBlack; break;
-            case 1: if (s) out = fgBlack; break;
-            case 2: if (s) out = !d; break;
-            default: if (s) out = bkBlack; break;
-            }
-            dst.set(h, v, out);
+            dst.set(h, v, transferBit(mode, src.get(sh, sv), dst.get(h, v), fgBlack, bkBlack));
         }
 }
 
@@ -609,11 +655,35 @@ TEST(CopyBits, WordPathsMatchThePixelDefinition)
         const bool fgBlack = trial % 3 != 2, bkBlack = trial % 5 == 4;
         p->fgColor = fgBlack ? RGBColor::black : RGBColor::white;
         p->bkColor = bkBlack ? RGBColor::black : RGBColor::white;
-        p->copyBits(src, dst, srcRect, dstRect, mode, nullptr);
-        referenceCopyBits(src, expect, srcRect, dstRect, mode, fgBlack, bkBlack);
+        // Some copies go through a mask region with holes, so the banded paths run too.
+        std::optional<Region> mask;
+        if (trial % 5 == 1) {
+            const Rect m{pick(db.top, db.bottom), pick(db.left, db.right), 0, 0};
+            mask = Region(db).subtracting(Region(Rect{m.top, m.left, m.top + pick(0, 10), m.left + pick(0, 90)}));
+        }
+        p->copyBits(src, dst, srcRect, dstRect, mode, mask ? &*mask : nullptr);
+        referenceCopyBits(src, expect, srcRect, dstRect, mode, fgBlack, bkBlack, mask ? &*mask : nullptr);
         ASSERT_EQ(picture(dst), picture(expect)) << "mode " << mode << " src " << srcRect.description() << " dst "
                                                  << dstRect.description() << " bounds " << srcBounds.description() << db.description();
     }
+}
+
+TEST(CopyBits, ShiftedCopiesToTheRowEndMatchThePixelDefinition)
+{
+    // Spans that run to the end of every row of same-width bitmaps: the rows are streamed as one run.
+    std::mt19937 rng(9);
+    for (Int shift : {Int{0}, Int{1}, Int{3}, Int{7}, Int{8}, Int{13}, Int{-5}})
+        for (Int mode : {srcCopy, srcOr, srcXor, notSrcBic}) {
+            SCOPED_TRACE(std::to_string(shift) + " mode " + std::to_string(mode));
+            const Rect bounds{0, 0, 6, 128};
+            BitMap src = randomBitmap(rng, bounds), dst = randomBitmap(rng, bounds);
+            BitMap expect(bounds);
+            expect.baseAddr->bytes = dst.baseAddr->bytes;
+            GrafPtr p = GrafPort::make(Rect{0, 0, 1, 1});
+            p->copyBits(src, dst, bounds, bounds.offsetBy(shift, 0), mode, nullptr);
+            referenceCopyBits(src, expect, bounds, bounds.offsetBy(shift, 0), mode, true, false);
+            ASSERT_EQ(picture(dst), picture(expect));
+        }
 }
 
 TEST(CopyBits, SameBitmapOverlapReadsSnapshot)
