@@ -480,3 +480,24 @@ TEST(SoundHeadless, HeadlessOutputIsSilentAndNeedsNoDevice)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SoundTimerThread, AnEndDueNowReachesTheGameThread)
+{
+    std::atomic<bool> onTimerThread{false};
+    bool ended = false;
+    SoundTimer::arm(0, [&] {
+        onTimerThread = !MainQueue::isMainThread();
+        GameThread::perform([&] { ended = true; });
+    });
+    // Waits on the game thread's wake-up, not on time; the bound only stops a broken timer hanging the run.
+    for (int i = 0; i < 600 && !GameThread::hasPendingWork(); ++i) Input::shared().wait(1);
+    EXPECT_TRUE(onTimerThread);
+    EXPECT_FALSE(ended) << "nothing runs before the service step";
+    GameThread::service(false);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(SoundTimer::armedCount(), 0u);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -26,12 +27,25 @@ public:
     }
 
 private:
-    // Game thread or main thread. The subsystem and the device are each set up once; a failure is tried
-    // again at the next call.
+    // Game thread or main thread. The subsystem and the device are each set up once. A failure is tried
+    // again, but no sooner than a growing pause allows: on a machine without a sound card each try costs
+    // milliseconds and a page of the sound library's complaints on stderr.
     bool open()
     {
         std::lock_guard<std::mutex> held(lock_);
         if (device_.load() != 0) return true;
+        auto now = std::chrono::steady_clock::now();
+        if (now < retryAt_) return false;
+        if (!openDevice()) {
+            retryAt_ = now + backoff_;
+            backoff_ = std::min(backoff_ * 2, std::chrono::seconds(60));
+            return false;
+        }
+        return true;
+    }
+
+    bool openDevice()
+    {
         if (!subsystem_) {
             // The shell owns the process's signals.
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -94,6 +108,8 @@ private:
 
     std::mutex lock_;
     bool subsystem_ = false;
+    std::chrono::steady_clock::time_point retryAt_;
+    std::chrono::seconds backoff_{1};
     std::atomic<SDL_AudioDeviceID> device_{0};
     // Under the device's lock.
     std::vector<float> sound_;
