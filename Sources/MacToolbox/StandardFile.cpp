@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Events.h"
+#include "Files.h"
 #include "Misc.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 // the main thread while the game thread waits, or headless by the names the automation script queued.
 #pragma once
 
-#include "Files.h"
 #include "Geometry.h"
 #include "MacTypes.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -18,6 +18,9 @@ struct SFReply {
     Int version = 0;
     Bytes fName{0};
 };
+
+// As in Files.h, which this header leaves out: it and Resources.h both define some result codes.
+using HostPath = std::filesystem::path;
 
 using SFTypeList = std::vector<OSType>;
 // Answers true for a file to leave out, given its Finder type and classic name.

@@ -1,6 +1,7 @@
 #include "StandardFile.h"
 
 #include "App.h"
+#include "Files.h"
 #include "Misc.h"
 
 #include <gtest/gtest.h>

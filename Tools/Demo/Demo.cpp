@@ -1,6 +1,7 @@
 // The demo: one document window of the Window Manager, drawn on its update events, a menu bar from
 // Demo.rsrc, a few shapes, a line of text in the system font from System.rsrc, and an echo of the last key
-// (its eight bits as boxes, and in the text) and the last click (a mark at the point). Quits through
+// (its eight bits as boxes, and in the text), the last click (a mark at the point) and the last file chosen
+// through File > Open. Quits through
 // File > Quit or Command-Q.
 #include "App.h"
 #include "DemoResources.h"
@@ -12,6 +13,7 @@
 #include "QuickDraw.h"
 #include "Region.h"
 #include "Resources.h"
+#include "StandardFile.h"
 #include "Windows.h"
 
 #include <cstdio>
@@ -29,6 +31,7 @@ struct DemoState {
     bool grid = false;
     Int lastKey = -1;
     Point lastClick{-1, -1};
+    std::string opened;
     bool quit = false;
 };
 
@@ -78,6 +81,7 @@ void drawEcho()
     std::string line = "Key: " + (gDemo.lastKey >= 0 ? fromMacRoman(Bytes{static_cast<std::uint8_t>(gDemo.lastKey)}) : "none");
     if (gDemo.lastClick.v >= 0)
         line += "   Click: h " + std::to_string(gDemo.lastClick.h) + ", v " + std::to_string(gDemo.lastClick.v);
+    if (!gDemo.opened.empty()) line += "   File: " + gDemo.opened;
     MoveTo(kEcho.left + 10, kEcho.top + 48);
     DrawString(pstr(line));
     if (gDemo.lastClick.v >= 0) {
@@ -104,6 +108,12 @@ void doMenu(Int choice)
         gDemo.lastKey = -1;
         gDemo.lastClick = Point{-1, -1};
         drawAll();
+    } else if (menu == kFileMenu && item == kOpenItem) {
+        // The host's open panel, or the script's next file answer when headless.
+        SFReply reply;
+        SFGetFile(Point{}, pstr(""), nullptr, -1, nullptr, nullptr, reply);
+        gDemo.opened = reply.good ? string(reply.fName) : "(cancelled)";
+        drawEcho();
     } else if (menu == kFileMenu && item == kQuitItem) {
         gDemo.quit = true;
     } else if (menu == kShapesMenu && item == kInvertItem) {
