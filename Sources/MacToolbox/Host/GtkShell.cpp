@@ -449,6 +449,8 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     GtkShell& g = sGtk();
     g.appName = title;
     MainQueue::setWakeHook([] { g_idle_add(drainMainQueue, nullptr); });
+    // Work posted before the hook was in place.
+    g_idle_add(drainMainQueue, nullptr);
 
     for (auto& hook : BVApp::willStart()) hook();
 
