@@ -4,6 +4,7 @@
 // through File > Open. Quits through
 // File > Quit or Command-Q.
 #include "App.h"
+#include "Cursors.h"
 #include "DemoResources.h"
 #include "Events.h"
 #include "Fonts.h"
@@ -127,8 +128,26 @@ void doMenu(Int choice)
     }
 }
 
+// A crosshair over the whole view, with a white outline so it shows on black too.
+Cursor crosshair()
+{
+    Cursor c;
+    for (std::size_t row = 0; row < 16; ++row) {
+        std::uint16_t data = row == 7 ? 0xFFFE : 0x0100;
+        std::uint16_t mask = row >= 6 && row <= 8 ? 0xFFFF : 0x0380;
+        c.data[2 * row] = static_cast<std::uint8_t>(data >> 8);
+        c.data[2 * row + 1] = static_cast<std::uint8_t>(data);
+        c.mask[2 * row] = static_cast<std::uint8_t>(mask >> 8);
+        c.mask[2 * row + 1] = static_cast<std::uint8_t>(mask);
+    }
+    c.data[30] = c.data[31] = 0;
+    c.hotSpot = Point{7, 7};
+    return c;
+}
+
 void demoMain()
 {
+    SetCursor(crosshair());
     // The desktop below the menu bar, then the window over it; its first update draws the content.
     WindowManager::shared().relayout(Region(Rect{20, 0, 342, 512}));
     gWindow = NewWindow(nullptr, kWindow, pstr("The Brenvale Demo"), false, noGrowDocProc, nullptr, true, 0);
