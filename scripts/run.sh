@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the main program. Until the game exists that is the demo,
-# run headless with a short script that clicks, types, chooses a menu item and takes a screenshot.
+# Installs what is missing, builds, and runs the main program. Until the game exists that is the demo: in a
+# GTK window when a display is there (DISPLAY or WAYLAND_DISPLAY), else headless with a short script that
+# clicks, types, chooses a menu item and takes a screenshot (BV_HEADLESS=1 asks for that run anyway).
 # With arguments it lists the given resource files instead (the resource listing tool).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,6 +15,10 @@ fi
 cmake --build "$build" --parallel "$(nproc)" --target bvdemo
 out="$root/out/demo"
 mkdir -p "$out/data"
+if [ -z "${BV_HEADLESS+set}" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  echo "The demo runs in a window; its files go to $out/data. Quit with Ctrl-Q or the window's close box."
+  BV_DATA="$out/data" exec "$build/Tools/Demo/bvdemo"
+fi
 cat >"$out/run.script" <<'SCRIPT'
 wait 0.5
 click 300 260

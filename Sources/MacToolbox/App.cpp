@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -36,7 +37,12 @@ const std::thread::id sMainThread = std::this_thread::get_id();
 
 struct AppState {
     std::vector<std::function<void()>> willStart;
-    std::function<void(const std::string&, std::function<void()>)> windowedShell;
+    std::function<void(const std::string&, std::function<void()>)> windowedShell = HostShell::runWindowed;
+    std::atomic<bool> fellBack{false};
+    std::mutex pasteLock;
+    std::function<void(const std::string&)> pasteWrite;
+    std::function<std::optional<std::string>()> pasteRead;
+    std::optional<std::string> pasteText;
 };
 
 AppState& sApp()
@@ -154,7 +160,44 @@ void BVApp::setWindowedShell(std::function<void(const std::string&, std::functio
 
 bool BVApp::isHeadless()
 {
-    return std::getenv("BV_HEADLESS") != nullptr || !sApp().windowedShell;
+    return std::getenv("BV_HEADLESS") != nullptr || !sApp().windowedShell || sApp().fellBack.load();
+}
+
+void BVApp::becomeHeadless()
+{
+    sApp().fellBack.store(true);
+}
+
+void HostPasteboard::setHost(std::function<void(const std::string&)> write, std::function<std::optional<std::string>()> read)
+{
+    AppState& a = sApp();
+    std::lock_guard<std::mutex> held(a.pasteLock);
+    a.pasteWrite = std::move(write);
+    a.pasteRead = std::move(read);
+}
+
+void HostPasteboard::setText(const std::string& utf8)
+{
+    AppState& a = sApp();
+    std::function<void(const std::string&)> write;
+    {
+        std::lock_guard<std::mutex> held(a.pasteLock);
+        write = a.pasteWrite;
+        if (!write) a.pasteText = utf8;
+    }
+    if (write) write(utf8);
+}
+
+std::optional<std::string> HostPasteboard::text()
+{
+    AppState& a = sApp();
+    std::function<std::optional<std::string>()> read;
+    {
+        std::lock_guard<std::mutex> held(a.pasteLock);
+        read = a.pasteRead;
+        if (!read) return a.pasteText;
+    }
+    return read();
 }
 
 void BVApp::run(const std::string& title, std::function<void()> game)
@@ -164,8 +207,9 @@ void BVApp::run(const std::string& title, std::function<void()> game)
     ExitHooks::setLastPublish([] { Screen::shared().publish(true); });
     ExitHooks::setMainQueuePost([](std::function<void()> work) { MainQueue::post(std::move(work)); });
     if (!isHeadless()) {
-        sApp().windowedShell(title, std::move(game));
-        exitProcess();
+        // Returns only when it found no display and fell back to headless.
+        sApp().windowedShell(title, game);
+        if (!isHeadless()) exitProcess();
     }
     HostShell::runHeadless(std::move(game));
 }

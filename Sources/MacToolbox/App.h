@@ -39,7 +39,9 @@ public:
     static constexpr Int scale = 2;
 
     // The shell's entry: the headless start-up when BV_HEADLESS is present (whatever its value), else the
-    // windowed shell when one is linked in. Never returns.
+    // windowed shell (GTK). Without a display the windowed shell says so on standard error and runs
+    // headless when BV_SCRIPT names a script, or ends the process with status 1 when none is given.
+    // Never returns.
     [[noreturn]] static void run(const std::string& title, std::function<void()> game);
     // Hooks run once, in order, before the game thread starts.
     static std::vector<std::function<void()>>& willStart();
@@ -48,7 +50,21 @@ public:
     // Ends the process with status 0: flushes the standard streams and leaves without running destructors,
     // since other threads may still be using process-wide state.
     [[noreturn]] static void exitProcess();
-    // The windowed shell registers itself here; without one, run() stays headless.
+    // Replaces the windowed shell (tests); nullptr leaves only the headless one.
     static void setWindowedShell(std::function<void(const std::string& title, std::function<void()> game)> shell);
+    // True when the process runs (or is to run) without a host application: BV_HEADLESS is present, no
+    // windowed shell is there, or the windowed shell found no display.
     static bool isHeadless();
+    // The windowed shell's fallback when it finds no display; main thread, before the start-up.
+    static void becomeHeadless();
 };
+
+// The host's plain-text pasteboard (the clipboard). Main thread only; headless, a text kept in the process
+// stands in for it, so copy and paste still meet.
+namespace HostPasteboard {
+void setText(const std::string& utf8);
+// Nothing when the pasteboard holds no text.
+std::optional<std::string> text();
+// The windowed shell's clipboard; tests and headless runs leave it unset.
+void setHost(std::function<void(const std::string&)> write, std::function<std::optional<std::string>()> read);
+} // namespace HostPasteboard

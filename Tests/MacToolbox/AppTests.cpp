@@ -24,6 +24,8 @@ TEST(App, MainQueueRunsPostsInOrder)
 TEST(App, HeadlessWhateverTheVariableHolds)
 {
     unsetenv("BV_HEADLESS");
+    EXPECT_FALSE(BVApp::isHeadless()) << "the GTK shell is linked in";
+    BVApp::setWindowedShell(nullptr);
     EXPECT_TRUE(BVApp::isHeadless()) << "without a windowed shell there is only the headless one";
     BVApp::setWindowedShell([](const std::string&, std::function<void()>) {});
     EXPECT_FALSE(BVApp::isHeadless());
@@ -31,6 +33,55 @@ TEST(App, HeadlessWhateverTheVariableHolds)
     EXPECT_TRUE(BVApp::isHeadless());
     setenv("BV_HEADLESS", "0", 1);
     EXPECT_TRUE(BVApp::isHeadless());
+}
+
+TEST(App, AShellWithoutADisplayFallsBackToHeadless)
+{
+    unsetenv("BV_HEADLESS");
+    EXPECT_FALSE(BVApp::isHeadless());
+    BVApp::becomeHeadless();
+    EXPECT_TRUE(BVApp::isHeadless());
+}
+
+TEST(App, HeadlessPasteboardKeepsTheLastTextAndAHostReplacesIt)
+{
+    EXPECT_FALSE(HostPasteboard::text().has_value());
+    HostPasteboard::setText("one\rtwo");
+    EXPECT_EQ(HostPasteboard::text(), "one\rtwo");
+    std::string hostText = "host";
+    HostPasteboard::setHost([&](const std::string& t) { hostText = t; }, [&] { return std::optional<std::string>(hostText); });
+    EXPECT_EQ(HostPasteboard::text(), "host");
+    HostPasteboard::setText("copied");
+    EXPECT_EQ(hostText, "copied");
+    HostPasteboard::setHost(nullptr, nullptr);
+}
+
+TEST(AppDeathTest, NoDisplayWithoutAScriptEndsWithStatusOneAndSaysWhy)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("BV_HEADLESS");
+            unsetenv("BV_SCRIPT");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            BVApp::run("Test", [] {});
+        },
+        testing::ExitedWithCode(1), "No display");
+}
+
+TEST(AppDeathTest, NoDisplayWithAScriptRunsHeadless)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("BV_HEADLESS");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("BV_SCRIPT", "/nonexistent/script", 1);
+            BVApp::run("Test", [] {});
+        },
+        testing::ExitedWithCode(0), "running without one");
 }
 
 TEST(App, RequestQuitSetsTheFlagAndQueuesCommandQ)

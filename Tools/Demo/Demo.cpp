@@ -1,8 +1,10 @@
-// The demo: one window drawn straight onto the screen through a port on the screen's bitmap (there are no
-// window records yet), a menu bar from Demo.rsrc, a few shapes, a line of text, and an echo of the last key
-// (its eight bits as boxes, and in the text) and the last click (a mark at the point). Quits through
+// The demo: one document window of the Window Manager, drawn on its update events, a menu bar from
+// Demo.rsrc, a few shapes, a line of text in the system font from System.rsrc, and an echo of the last key
+// (its eight bits as boxes, and in the text), the last click (a mark at the point) and the last file chosen
+// through File > Open. Quits through
 // File > Quit or Command-Q.
 #include "App.h"
+#include "Cursors.h"
 #include "DemoResources.h"
 #include "Events.h"
 #include "Fonts.h"
@@ -10,71 +12,54 @@
 #include "Misc.h"
 #include "OSUtils.h"
 #include "QuickDraw.h"
+#include "Region.h"
 #include "Resources.h"
+#include "StandardFile.h"
+#include "Windows.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
 
-constexpr Rect kWindow{40, 24, 320, 488};
-constexpr Rect kTitleBar{40, 24, 58, 488};
-constexpr Rect kShapes{70, 40, 230, 472};
-constexpr Rect kEcho{240, 40, 308, 472};
+// The window's content in global coordinates; everything inside is drawn in its local ones.
+constexpr Rect kWindow{60, 24, 318, 488};
+constexpr Rect kShapes{10, 16, 170, 448};
+constexpr Rect kEcho{180, 16, 248, 448};
 constexpr Int kKeyBox = 12;
 
 struct DemoState {
     bool grid = false;
     Int lastKey = -1;
     Point lastClick{-1, -1};
+    std::string opened;
     bool quit = false;
 };
 
 DemoState gDemo;
 MenuHandle gShapesMenu;
+WindowPtr gWindow;
 
-void drawWindowFrame()
+// The shapes were laid out on the screen; the window's content starts at (60, 24).
+Rect local(Int top, Int left, Int bottom, Int right)
 {
-    EraseRect(kWindow);
-    FrameRect(kWindow);
-    Rect shadow{kWindow.top + 2, kWindow.right, kWindow.bottom + 2, kWindow.right + 2};
-    PaintRect(shadow);
-    shadow = Rect{kWindow.bottom, kWindow.left + 2, kWindow.bottom + 2, kWindow.right + 2};
-    PaintRect(shadow);
-    MoveTo(kTitleBar.left, kTitleBar.bottom - 1);
-    LineTo(kTitleBar.right - 1, kTitleBar.bottom - 1);
-    // The title bar's stripes, with a close box on the left.
-    for (Int v = kTitleBar.top + 4; v < kTitleBar.bottom - 4; v += 2) {
-        MoveTo(kTitleBar.left + 2, v);
-        LineTo(kTitleBar.right - 3, v);
-    }
-    Rect closeBox{kTitleBar.top + 10, kTitleBar.left + 8, kTitleBar.top + 24, kTitleBar.left + 22};
-    EraseRect(closeBox.insetBy(-2, 0));
-    FrameRect(closeBox);
-    // The title, on a gap in the stripes; without a font there is no text and no gap.
-    Bytes title = pstr("The Brenvale Demo");
-    if (Int width = StringWidth(title); width > 0) {
-        Int h = (kTitleBar.left + kTitleBar.right - width) / 2;
-        EraseRect(Rect{kTitleBar.top + 2, h - 6, kTitleBar.bottom - 3, h + width + 6});
-        MoveTo(h, kTitleBar.bottom - 10);
-        DrawString(title);
-    }
+    return Rect{top - 60, left - 24, bottom - 60, right - 24};
 }
 
 void drawShapes()
 {
     EraseRect(kShapes);
     FrameRect(kShapes);
-    PaintRect(Rect{90, 60, 150, 140});
-    FrameOval(Rect{90, 160, 150, 260});
-    PaintOval(Rect{160, 180, 200, 240});
-    FrameRoundRect(Rect{90, 280, 150, 380}, 20, 20);
-    FillRect(Rect{160, 60, 220, 140}, qd.gray);
-    FillRect(Rect{160, 280, 220, 380}, qd.ltGray);
-    MoveTo(400, 90);
-    LineTo(460, 220);
-    MoveTo(460, 90);
-    LineTo(400, 220);
+    PaintRect(local(90, 60, 150, 140));
+    FrameOval(local(90, 160, 150, 260));
+    PaintOval(local(160, 180, 200, 240));
+    FrameRoundRect(local(90, 280, 150, 380), 20, 20);
+    FillRect(local(160, 60, 220, 140), qd.gray);
+    FillRect(local(160, 280, 220, 380), qd.ltGray);
+    MoveTo(400 - 24, 90 - 60);
+    LineTo(460 - 24, 220 - 60);
+    MoveTo(460 - 24, 90 - 60);
+    LineTo(400 - 24, 220 - 60);
     if (gDemo.grid) {
         for (Int h = kShapes.left + 16; h < kShapes.right; h += 16) {
             MoveTo(h, kShapes.top + 1);
@@ -97,6 +82,7 @@ void drawEcho()
     std::string line = "Key: " + (gDemo.lastKey >= 0 ? fromMacRoman(Bytes{static_cast<std::uint8_t>(gDemo.lastKey)}) : "none");
     if (gDemo.lastClick.v >= 0)
         line += "   Click: h " + std::to_string(gDemo.lastClick.h) + ", v " + std::to_string(gDemo.lastClick.v);
+    if (!gDemo.opened.empty()) line += "   File: " + gDemo.opened;
     MoveTo(kEcho.left + 10, kEcho.top + 48);
     DrawString(pstr(line));
     if (gDemo.lastClick.v >= 0) {
@@ -111,8 +97,7 @@ void drawEcho()
 
 void drawAll()
 {
-    FillRect(Rect{20, 0, 342, 512}, qd.white);
-    drawWindowFrame();
+    EraseRect(gWindow->port->portRect);
     drawShapes();
     drawEcho();
 }
@@ -124,6 +109,12 @@ void doMenu(Int choice)
         gDemo.lastKey = -1;
         gDemo.lastClick = Point{-1, -1};
         drawAll();
+    } else if (menu == kFileMenu && item == kOpenItem) {
+        // The host's open panel, or the script's next file answer when headless.
+        SFReply reply;
+        SFGetFile(Point{}, pstr(""), nullptr, -1, nullptr, nullptr, reply);
+        gDemo.opened = reply.good ? string(reply.fName) : "(cancelled)";
+        drawEcho();
     } else if (menu == kFileMenu && item == kQuitItem) {
         gDemo.quit = true;
     } else if (menu == kShapesMenu && item == kInvertItem) {
@@ -137,26 +128,58 @@ void doMenu(Int choice)
     }
 }
 
+// A crosshair over the whole view, with a white outline so it shows on black too.
+Cursor crosshair()
+{
+    Cursor c;
+    for (std::size_t row = 0; row < 16; ++row) {
+        std::uint16_t data = row == 7 ? 0xFFFE : 0x0100;
+        std::uint16_t mask = row >= 6 && row <= 8 ? 0xFFFF : 0x0380;
+        c.data[2 * row] = static_cast<std::uint8_t>(data >> 8);
+        c.data[2 * row + 1] = static_cast<std::uint8_t>(data);
+        c.mask[2 * row] = static_cast<std::uint8_t>(mask >> 8);
+        c.mask[2 * row + 1] = static_cast<std::uint8_t>(mask);
+    }
+    c.data[30] = c.data[31] = 0;
+    c.hotSpot = Point{7, 7};
+    return c;
+}
+
 void demoMain()
 {
-    GrafPtr port = GrafPort::make(qd.screenBits);
-    SetPort(port);
+    SetCursor(crosshair());
+    // The desktop below the menu bar, then the window over it; its first update draws the content.
+    WindowManager::shared().relayout(Region(Rect{20, 0, 342, 512}));
+    gWindow = NewWindow(nullptr, kWindow, pstr("The Brenvale Demo"), false, noGrowDocProc, nullptr, true, 0);
+    ShowWindow(gWindow);
+    SetPort(gWindow->port);
     std::vector<MenuHandle> bar = GetNewMBar(kDemoMenuBar);
     SetMenuBar(bar);
     DrawMenuBar();
     gShapesMenu = GetMHandle(kShapesMenu);
-    drawAll();
 
     EventRecord event;
     while (!gDemo.quit) {
         if (!WaitNextEvent(everyEvent, event, 0)) continue;
         switch (event.what) {
-        case mouseDown:
-            if (event.where.v < 20) {
+        case mouseDown: {
+            WindowPtr hit;
+            Int part = FindWindow(event.where, hit);
+            if (part == inMenuBar) {
                 doMenu(MenuSelect(event.where));
-            } else {
-                gDemo.lastClick = event.where;
+            } else if (part == inContent && hit == gWindow) {
+                Point at = event.where;
+                GlobalToLocal(at);
+                gDemo.lastClick = at;
                 drawEcho();
+            }
+            break;
+        }
+        case updateEvt:
+            if (event.window() == gWindow) {
+                BeginUpdate(gWindow);
+                drawAll();
+                EndUpdate(gWindow);
             }
             break;
         case keyDown:
@@ -179,7 +202,11 @@ void demoMain()
 
 int main()
 {
-    std::string path = applicationResourceFolder() + "/Demo.rsrc";
-    if (ResourceManager::shared().open(path) < 0) std::fprintf(stderr, "bvdemo: cannot read %s; running without menus\n", path.c_str());
+    // The system file first, as the game opens it: its fonts draw the window title and the text.
+    std::string folder = applicationResourceFolder();
+    for (const char* name : {"System.rsrc", "Demo.rsrc"}) {
+        std::string path = folder + "/" + name;
+        if (ResourceManager::shared().open(path) < 0) std::fprintf(stderr, "bvdemo: cannot read %s\n", path.c_str());
+    }
     BVApp::run("The Brenvale Demo", demoMain);
 }

@@ -10,7 +10,8 @@ constexpr Int kShapesMenu = 130;
 
 // Items of the File menu.
 constexpr Int kClearItem = 1;
-constexpr Int kQuitItem = 3;
+constexpr Int kOpenItem = 2;
+constexpr Int kQuitItem = 4;
 // Items of the Shapes menu.
 constexpr Int kInvertItem = 1;
 constexpr Int kGridItem = 2;

@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     }
     ResFileBuilder file;
     file.add(os("MENU"), kAppleMenu, menu(kAppleMenu, Bytes{1, 0x14}, {{"About the Demo"}}));
-    file.add(os("MENU"), kFileMenu, menu(kFileMenu, pstr("File"), {{"Clear", 'K'}, {"-", 0, false}, {"Quit", 'Q'}}));
+    file.add(os("MENU"), kFileMenu, menu(kFileMenu, pstr("File"), {{"Clear", 'K'}, {"Open\xE2\x80\xA6", 'O'}, {"-", 0, false}, {"Quit", 'Q'}}));
     file.add(os("MENU"), kShapesMenu, menu(kShapesMenu, pstr("Shapes"), {{"Invert", 'I'}, {"Grid", 'G'}, {"Locked", 0, false}}));
     ByteWriter bar;
     bar.u16(3);

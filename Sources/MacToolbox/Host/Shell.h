@@ -10,6 +10,10 @@
 namespace HostShell {
 // Runs the start hooks, the game thread and the script host, then serves the main queue for ever.
 [[noreturn]] void runHeadless(std::function<void()> game);
+// The GTK window, its view and the host menus, panels, cursor and clipboard; runs until the process
+// exits. Without a display it reports so and either falls back (BVApp::becomeHeadless, then returns) or,
+// with no script to drive a windowless run, ends the process with status 1.
+void runWindowed(const std::string& title, std::function<void()> game);
 // The PNG file of a one-byte-per-pixel picture (0 white, anything else black); nothing for an empty or
 // short buffer or when the encoder fails.
 std::optional<Bytes> encodePNG(const Bytes& pixels, Int width, Int height);

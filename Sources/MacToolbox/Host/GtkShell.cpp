@@ -1,0 +1,513 @@
+// The windowed shell over GTK 3: one window whose view shows the published screen at the shell's scale and
+// turns mouse and keys into classic input, the host menu bar mirroring the game's menus, the open and save
+// panels, the cursor and the clipboard. Everything here runs on the main thread; the game thread reaches it
+// only through the main queue.
+#include <gtk/gtk.h>
+#include <glib-unix.h>
+
+#include "App.h"
+#include "Cursors.h"
+#include "Events.h"
+#include "Files.h"
+#include "Host/Shell.h"
+#include "Host/ShellModel.h"
+#include "Menus.h"
+#include "Screen.h"
+#include "ScriptHost.h"
+#include "StandardFile.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+namespace {
+
+struct GtkShell {
+    GtkWidget* window = nullptr;
+    GtkWidget* menubar = nullptr;
+    GtkWidget* view = nullptr;
+    GtkAccelGroup* accels = nullptr;
+    std::string appName = "The Brenvale";
+
+    cairo_surface_t* image = nullptr;
+    Bytes lastPixels;
+
+    bool buttonDown = false;
+    std::set<std::uint32_t> keysHeld;
+
+    GdkCursor* cursor = nullptr;
+    int hideLevel = 0;
+    bool obscured = false;
+
+    std::optional<MenuBar::Snapshot> built;
+    bool gameDone = false;
+};
+
+GtkShell& sGtk()
+{
+    static GtkShell* s = new GtkShell;
+    return *s;
+}
+
+// ---- The main queue inside the GTK loop
+
+gboolean drainMainQueue(gpointer)
+{
+    MainQueue::drain();
+    return G_SOURCE_REMOVE;
+}
+
+// ---- The screen view: output
+
+gboolean refresh(gpointer)
+{
+    GtkShell& g = sGtk();
+    if (!g.view) return G_SOURCE_CONTINUE;
+    ScreenSnapshot shot = Screen::shared().snapshot();
+    if (shot.pixels == g.lastPixels) return G_SOURCE_CONTINUE;
+    g.lastPixels = shot.pixels;
+    auto words = ShellModel::imageWords(shot.pixels, shot.width, shot.height);
+    if (!words) return G_SOURCE_CONTINUE;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(shot.width), static_cast<int>(shot.height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return G_SOURCE_CONTINUE;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    std::size_t rowBytes = static_cast<std::size_t>(shot.width) * 4;
+    for (Int row = 0; row < shot.height; ++row) {
+        std::memcpy(data + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride),
+                    words->data() + static_cast<std::size_t>(row * shot.width), rowBytes);
+    }
+    cairo_surface_mark_dirty(surface);
+    if (g.image) cairo_surface_destroy(g.image);
+    g.image = surface;
+    gtk_widget_queue_draw(g.view);
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean drawView(GtkWidget*, cairo_t* cr, gpointer)
+{
+    GtkShell& g = sGtk();
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    if (!g.image) return TRUE;
+    cairo_scale(cr, static_cast<double>(BVApp::scale), static_cast<double>(BVApp::scale));
+    cairo_set_source_surface(cr, g.image, 0, 0);
+    // Pixels stay sharp at the shell's scale.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    return TRUE;
+}
+
+// ---- The screen view: input
+
+void setModifiers(Int mods)
+{
+    Input::shared().setModifiers(mods);
+}
+
+void mouseAt(double x, double y)
+{
+    auto [h, v] = ShellModel::globalPoint(x, y, BVApp::scale, Screen::shared().viewport());
+    Input::shared().setMouse(h, v, sGtk().buttonDown);
+}
+
+gboolean onButton(GtkWidget* widget, GdkEventButton* e, gpointer)
+{
+    // Only the primary button; the host's double and triple presses repeat presses already seen.
+    if (e->button != 1 || (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE)) return FALSE;
+    if (e->type == GDK_BUTTON_PRESS) gtk_widget_grab_focus(widget);
+    sGtk().buttonDown = e->type == GDK_BUTTON_PRESS;
+    setModifiers(ShellModel::macModifiers(e->state));
+    mouseAt(e->x, e->y);
+    return TRUE;
+}
+
+void restoreCursor();
+
+gboolean onMotion(GtkWidget*, GdkEventMotion* e, gpointer)
+{
+    GtkShell& g = sGtk();
+    if (g.obscured) {
+        g.obscured = false;
+        restoreCursor();
+    }
+    setModifiers(ShellModel::macModifiers(e->state));
+    mouseAt(e->x, e->y);
+    return TRUE;
+}
+
+bool extraMenuKey(std::uint32_t lower)
+{
+    // The Window menu's Minimize and the application menu's Hide stay with the host.
+    return lower == 'm' || lower == 'h';
+}
+
+gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer)
+{
+    GtkShell& g = sGtk();
+    if (e->is_modifier) {
+        setModifiers(ShellModel::macModifiers(ShellModel::stateAfterModifierKey(e->state, e->keyval, true)));
+        return FALSE;
+    }
+    Int mods = ShellModel::macModifiers(e->state);
+    if ((mods & cmdKey) && extraMenuKey(gdk_keyval_to_unicode(gdk_keyval_to_lower(e->keyval)))) return FALSE;
+    Int c = ShellModel::macChar(e->keyval, gdk_keyval_to_unicode(e->keyval));
+    if (c == 256) return FALSE;
+    bool repeat = !g.keysHeld.insert(e->hardware_keycode).second;
+    Int keyCode = ShellModel::macKeyCode(e->hardware_keycode);
+    Input::shared().key(static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>(keyCode), mods, true, repeat);
+    return TRUE;
+}
+
+gboolean onKeyRelease(GtkWidget*, GdkEventKey* e, gpointer)
+{
+    GtkShell& g = sGtk();
+    if (e->is_modifier) {
+        setModifiers(ShellModel::macModifiers(ShellModel::stateAfterModifierKey(e->state, e->keyval, false)));
+        return FALSE;
+    }
+    g.keysHeld.erase(e->hardware_keycode);
+    Int keyCode = ShellModel::macKeyCode(e->hardware_keycode);
+    Input::shared().key(0, static_cast<std::uint8_t>(keyCode), ShellModel::macModifiers(e->state), false, false);
+    return TRUE;
+}
+
+gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer)
+{
+    // Keys released while another window has the focus are never reported; forget them now.
+    GtkShell& g = sGtk();
+    for (std::uint32_t hw : g.keysHeld) {
+        Input::shared().key(0, static_cast<std::uint8_t>(ShellModel::macKeyCode(hw)), 0, false, false);
+    }
+    g.keysHeld.clear();
+    setModifiers(0);
+    return FALSE;
+}
+
+gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
+{
+    // The window never closes by itself: closing asks the game to quit.
+    BVApp::requestQuit();
+    return TRUE;
+}
+
+gboolean onTerminate(gpointer)
+{
+    if (sGtk().gameDone) BVApp::exitProcess();
+    BVApp::requestQuit();
+    return G_SOURCE_CONTINUE;
+}
+
+// ---- Cursors
+
+void restoreCursor()
+{
+    GtkShell& g = sGtk();
+    if (!g.view) return;
+    GdkWindow* w = gtk_widget_get_window(g.view);
+    if (!w) return;
+    if (g.hideLevel > 0 || g.obscured) {
+        GdkCursor* blank = gdk_cursor_new_for_display(gdk_window_get_display(w), GDK_BLANK_CURSOR);
+        gdk_window_set_cursor(w, blank);
+        g_object_unref(blank);
+    } else {
+        gdk_window_set_cursor(w, g.cursor);
+    }
+}
+
+void setHostCursor(const HostCursor& c)
+{
+    GtkShell& g = sGtk();
+    if (g.cursor) g_object_unref(g.cursor);
+    g.cursor = nullptr;
+    if (!c.arrow && g.view) {
+        int side = static_cast<int>(16 * BVApp::scale);
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+        cairo_surface_flush(s);
+        unsigned char* data = cairo_image_surface_get_data(s);
+        int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < side; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
+            for (int x = 0; x < side; ++x) {
+                row[x] = c.pixels[static_cast<std::size_t>((y / BVApp::scale) * 16 + x / BVApp::scale)];
+            }
+        }
+        cairo_surface_mark_dirty(s);
+        g.cursor = gdk_cursor_new_from_surface(gtk_widget_get_display(g.view), s,
+                                                static_cast<double>(c.hotSpot.h * BVApp::scale),
+                                                static_cast<double>(c.hotSpot.v * BVApp::scale));
+        cairo_surface_destroy(s);
+    }
+    restoreCursor();
+}
+
+// ---- Panels
+
+struct PanelCall {
+    std::function<void(std::optional<HostPath>)> done;
+    std::function<bool(const HostPath&)> enabled;
+};
+
+void onPanelResponse(GtkDialog* dialog, gint response, gpointer data)
+{
+    auto* call = static_cast<PanelCall*>(data);
+    std::optional<HostPath> answer;
+    if (response == GTK_RESPONSE_ACCEPT) {
+        if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+            answer = HostPath(name);
+            g_free(name);
+        }
+    }
+    auto done = std::move(call->done);
+    delete call;
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+    done(answer);
+}
+
+gboolean panelFilter(const GtkFileFilterInfo* info, gpointer data)
+{
+    auto* enabled = static_cast<std::function<bool(const HostPath&)>*>(data);
+    return info->filename && (*enabled)(HostPath(info->filename)) ? TRUE : FALSE;
+}
+
+GtkWidget* newPanel(const char* title, GtkFileChooserAction action, const char* accept)
+{
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(title, GTK_WINDOW(sGtk().window), action, "_Cancel",
+                                                    GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
+    return dialog;
+}
+
+void openPanel(const StandardFile::OpenRequest& request, std::function<void(std::optional<HostPath>)> done)
+{
+    GtkWidget* dialog = newPanel("Open", GTK_FILE_CHOOSER_ACTION_OPEN, "_Open");
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_select_multiple(chooser, FALSE);
+    std::error_code ec;
+    std::filesystem::create_directories(request.folder, ec);
+    gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, "Files the game can open");
+    auto* enabled = new std::function<bool(const HostPath&)>(request.enabled);
+    gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_FILENAME, panelFilter, enabled,
+                               [](gpointer p) { delete static_cast<std::function<bool(const HostPath&)>*>(p); });
+    gtk_file_chooser_set_filter(chooser, filter);
+    g_signal_connect(dialog, "response", G_CALLBACK(onPanelResponse), (new PanelCall{std::move(done), {}}));
+    gtk_widget_show(dialog);
+}
+
+void savePanel(const StandardFile::SaveRequest& request, std::function<void(std::optional<HostPath>)> done)
+{
+    GtkWidget* dialog = newPanel(request.prompt.empty() ? "Save" : request.prompt.c_str(), GTK_FILE_CHOOSER_ACTION_SAVE, "_Save");
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    std::error_code ec;
+    std::filesystem::create_directories(request.folder, ec);
+    gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
+    gtk_file_chooser_set_current_name(chooser, request.defaultName.c_str());
+    g_signal_connect(dialog, "response", G_CALLBACK(onPanelResponse), (new PanelCall{std::move(done), {}}));
+    gtk_widget_show(dialog);
+}
+
+// ---- The host menu bar
+
+// Set while a check item is put back to the game's mark, which GTK reports as another activation.
+bool sRestoringCheck = false;
+
+void onChosen(GtkMenuItem* item, gpointer)
+{
+    if (sRestoringCheck) return;
+    auto* choice = static_cast<ShellModel::Choice*>(g_object_get_data(G_OBJECT(item), "bv-choice"));
+    if (GTK_IS_CHECK_MENU_ITEM(item)) {
+        // The mark is the game's to change; show the built one until the next rebuild.
+        sRestoringCheck = true;
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), !gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)));
+        sRestoringCheck = false;
+    }
+    GtkShell& g = sGtk();
+    if (!choice || !g.built || !ShellModel::choiceEnabled(*g.built, *choice)) return;
+    Input::shared().menuChoice(choice->menuID, choice->item);
+}
+
+GtkWidget* mirroredItem(const ShellModel::MenuItemModel& m)
+{
+    if (m.separator) return gtk_separator_menu_item_new();
+    GtkWidget* item = m.checked ? gtk_check_menu_item_new_with_label(m.title.c_str()) : gtk_menu_item_new_with_label(m.title.c_str());
+    if (m.checked) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
+    if (m.key != 0) {
+        // Shown only: the view hands Command keys to the game, which matches them itself.
+        guint keyval = gdk_unicode_to_keyval(static_cast<guint32>(m.key));
+        gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), keyval, GDK_CONTROL_MASK);
+    }
+    gtk_widget_set_sensitive(item, m.enabled);
+    auto* choice = new ShellModel::Choice(m.choice);
+    g_object_set_data_full(G_OBJECT(item), "bv-choice", choice, [](gpointer p) { delete static_cast<ShellModel::Choice*>(p); });
+    g_signal_connect(item, "activate", G_CALLBACK(onChosen), nullptr);
+    return item;
+}
+
+GtkWidget* plainItem(const std::string& title, guint key, GCallback action)
+{
+    GtkWidget* item = gtk_menu_item_new_with_label(title.c_str());
+    if (key != 0) gtk_widget_add_accelerator(item, "activate", sGtk().accels, key, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
+    g_signal_connect(item, "activate", action, nullptr);
+    return item;
+}
+
+GtkWidget* topMenu(const std::string& title, GtkWidget* submenu)
+{
+    GtkWidget* top = gtk_menu_item_new_with_label(title.c_str());
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), submenu);
+    return top;
+}
+
+void rebuildMenus()
+{
+    GtkShell& g = sGtk();
+    if (!g.menubar) return;
+    MenuBar::Snapshot snapshot = MenuBar::shared().published();
+    if (g.built && *g.built == snapshot) return;
+    g.built = snapshot;
+    ShellModel::MenuBarModel model = ShellModel::buildMenus(snapshot);
+
+    GList* old = gtk_container_get_children(GTK_CONTAINER(g.menubar));
+    for (GList* l = old; l; l = l->next) gtk_widget_destroy(GTK_WIDGET(l->data));
+    g_list_free(old);
+
+    GtkWidget* app = gtk_menu_new();
+    if (model.appleItem) {
+        gtk_menu_shell_append(GTK_MENU_SHELL(app), mirroredItem(*model.appleItem));
+        gtk_menu_shell_append(GTK_MENU_SHELL(app), gtk_separator_menu_item_new());
+    }
+    gtk_menu_shell_append(GTK_MENU_SHELL(app), plainItem("Hide " + g.appName, GDK_KEY_h, G_CALLBACK(+[](GtkMenuItem*, gpointer) {
+                                                              gtk_window_iconify(GTK_WINDOW(sGtk().window));
+                                                          })));
+    gtk_menu_shell_append(GTK_MENU_SHELL(app), plainItem("Show All", 0, G_CALLBACK(+[](GtkMenuItem*, gpointer) {
+                                                              gtk_window_present(GTK_WINDOW(sGtk().window));
+                                                          })));
+    gtk_menu_shell_append(GTK_MENU_SHELL(app), gtk_separator_menu_item_new());
+    GtkWidget* quit = plainItem("Quit " + g.appName, 0, G_CALLBACK(+[](GtkMenuItem*, gpointer) { BVApp::requestQuit(); }));
+    gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(quit))), GDK_KEY_q, GDK_CONTROL_MASK);
+    gtk_menu_shell_append(GTK_MENU_SHELL(app), quit);
+    gtk_menu_shell_append(GTK_MENU_SHELL(g.menubar), topMenu(g.appName, app));
+
+    for (const ShellModel::MenuModel& m : model.menus) {
+        GtkWidget* menu = gtk_menu_new();
+        for (const ShellModel::MenuItemModel& item : m.items) gtk_menu_shell_append(GTK_MENU_SHELL(menu), mirroredItem(item));
+        GtkWidget* top = topMenu(m.title, menu);
+        gtk_widget_set_sensitive(top, m.enabled);
+        gtk_menu_shell_append(GTK_MENU_SHELL(g.menubar), top);
+    }
+
+    GtkWidget* windowMenu = gtk_menu_new();
+    gtk_menu_shell_append(GTK_MENU_SHELL(windowMenu), plainItem("Minimize", GDK_KEY_m, G_CALLBACK(+[](GtkMenuItem*, gpointer) {
+                                                                     gtk_window_iconify(GTK_WINDOW(sGtk().window));
+                                                                 })));
+    gtk_menu_shell_append(GTK_MENU_SHELL(g.menubar), topMenu("Window", windowMenu));
+    gtk_widget_show_all(g.menubar);
+}
+
+// ---- Clipboard
+
+void writeClipboard(const std::string& text)
+{
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(), static_cast<gint>(text.size()));
+}
+
+std::optional<std::string> readClipboard()
+{
+    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    if (!text) return std::nullopt;
+    std::string out(text);
+    g_free(text);
+    return out;
+}
+
+} // namespace
+
+void HostShell::runWindowed(const std::string& title, std::function<void()> game)
+{
+    if (!gtk_init_check(nullptr, nullptr)) {
+        if (std::getenv("BV_SCRIPT")) {
+            std::fputs("No display to open a window on (DISPLAY and WAYLAND_DISPLAY); running without one, as "
+                       "with BV_HEADLESS, since BV_SCRIPT drives this run\n", stderr);
+            BVApp::becomeHeadless();
+            return;
+        }
+        std::fputs("No display to open a window on (DISPLAY and WAYLAND_DISPLAY); set BV_HEADLESS and "
+                   "BV_SCRIPT to run without a window\n", stderr);
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    GtkShell& g = sGtk();
+    g.appName = title;
+    MainQueue::setWakeHook([] { g_idle_add(drainMainQueue, nullptr); });
+    // Work posted before the hook was in place.
+    g_idle_add(drainMainQueue, nullptr);
+
+    for (auto& hook : BVApp::willStart()) hook();
+
+    Rect viewport = Screen::shared().viewport();
+    int width = static_cast<int>(BVApp::scale * (viewport.right - viewport.left));
+    int height = static_cast<int>(BVApp::scale * (viewport.bottom - viewport.top));
+
+    g.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(g.window), title.c_str());
+    gtk_window_set_resizable(GTK_WINDOW(g.window), FALSE);
+    gtk_window_set_position(GTK_WINDOW(g.window), GTK_WIN_POS_CENTER);
+    g.accels = gtk_accel_group_new();
+    gtk_window_add_accel_group(GTK_WINDOW(g.window), g.accels);
+    g_signal_connect(g.window, "delete-event", G_CALLBACK(onDelete), nullptr);
+    // On the window, ahead of its accelerators: Command keys go to the game.
+    g_signal_connect(g.window, "key-press-event", G_CALLBACK(onKeyPress), nullptr);
+    g_signal_connect(g.window, "key-release-event", G_CALLBACK(onKeyRelease), nullptr);
+    g_signal_connect(g.window, "focus-out-event", G_CALLBACK(onFocusOut), nullptr);
+
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    g.menubar = gtk_menu_bar_new();
+    g.view = gtk_drawing_area_new();
+    gtk_widget_set_size_request(g.view, width, height);
+    gtk_widget_set_can_focus(g.view, TRUE);
+    gtk_widget_add_events(g.view, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+    g_signal_connect(g.view, "draw", G_CALLBACK(drawView), nullptr);
+    g_signal_connect(g.view, "button-press-event", G_CALLBACK(onButton), nullptr);
+    g_signal_connect(g.view, "button-release-event", G_CALLBACK(onButton), nullptr);
+    g_signal_connect(g.view, "motion-notify-event", G_CALLBACK(onMotion), nullptr);
+    gtk_box_pack_start(GTK_BOX(box), g.menubar, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), g.view, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(g.window), box);
+
+    MenuBar::shared().setRebuild(rebuildMenus);
+    rebuildMenus();
+    Cursors::shared().setHost(Cursors::Host{
+        setHostCursor,
+        [] { ++sGtk().hideLevel; restoreCursor(); },
+        [] { if (sGtk().hideLevel > 0) --sGtk().hideLevel; restoreCursor(); },
+        [] { sGtk().obscured = true; restoreCursor(); }});
+    StandardFile::setPanels(StandardFile::Panels{openPanel, savePanel});
+    HostPasteboard::setHost(writeClipboard, readClipboard);
+
+    // A scripted run shows the window without taking the focus.
+    if (std::getenv("BV_SCRIPT")) gtk_window_set_focus_on_map(GTK_WINDOW(g.window), FALSE);
+    gtk_widget_show_all(g.window);
+    gtk_widget_grab_focus(g.view);
+    if (!std::getenv("BV_SCRIPT")) gtk_window_present(GTK_WINDOW(g.window));
+
+    g_timeout_add(16, refresh, nullptr);
+    g_unix_signal_add(SIGTERM, onTerminate, nullptr);
+
+    GameThread::start(std::move(game), [] {
+        sGtk().gameDone = true;
+        BVApp::exitProcess();
+    });
+    ScriptHost::start();
+    gtk_main();
+    BVApp::exitProcess();
+}

@@ -1,0 +1,148 @@
+#include "Host/ShellModel.h"
+
+#include "Events.h"
+#include "Misc.h"
+
+#include <gtest/gtest.h>
+
+using namespace ShellModel;
+
+TEST(HostShell, ViewPointsMapThroughScaleAndViewport)
+{
+    struct Case {
+        double x, y;
+        Int h, v;
+    };
+    const Rect viewport{20, 0, 342, 512};
+    for (const Case& c : {Case{0.0, 0.0, 0, 20}, Case{1023.9, 643.9, 511, 341}, Case{3.0, 5.0, 1, 22},
+                          Case{-0.5, -3.0, -1, 18}, Case{1030.0, 700.0, 515, 370}}) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(globalPoint(c.x, c.y, 2, viewport), std::make_pair(c.h, c.v));
+    }
+    EXPECT_EQ(globalPoint(7.0, 9.0, 1, Rect{40, 10, 100, 100}), std::make_pair(Int{17}, Int{49}));
+}
+
+TEST(HostShell, ModifiersMapToClassicBits)
+{
+    EXPECT_EQ(macModifiers(0), 0);
+    EXPECT_EQ(macModifiers(kHostControl), cmdKey);
+    EXPECT_EQ(macModifiers(kHostShift | kHostLock), shiftKey | alphaLock);
+    EXPECT_EQ(macModifiers(kHostAlt | kHostSuper), optionKey | controlKey);
+    EXPECT_EQ(macModifiers(kHostControl | kHostShift | 0x100 /* button 1 */), cmdKey | shiftKey);
+    // A modifier key's own event carries the state from before it.
+    EXPECT_EQ(stateAfterModifierKey(0, 0xFFE1 /* Shift_L */, true), kHostShift);
+    EXPECT_EQ(stateAfterModifierKey(kHostShift | kHostControl, 0xFFE2 /* Shift_R */, false), kHostControl);
+    EXPECT_EQ(stateAfterModifierKey(kHostLock, 0xFFE5 /* Caps_Lock */, true), 0u);
+    EXPECT_EQ(stateAfterModifierKey(kHostLock, 0xFFE5, false), kHostLock);
+    EXPECT_EQ(stateAfterModifierKey(kHostAlt, 'a', true), kHostAlt);
+}
+
+TEST(HostShell, KeysMapToClassicCharacters)
+{
+    struct Case {
+        std::uint32_t keyval, unicode;
+        Int character;
+    };
+    for (const Case& c : {
+             Case{'a', 'a', 'a'}, Case{'Q', 'Q', 'Q'}, Case{0xFF0D, 13, 13}, Case{0xFF8D, 13, 3},
+             Case{0xFF09, 9, 9}, Case{0xFE20, 0, 9}, Case{0xFF1B, 27, 27}, Case{0xFF08, 8, 8},
+             Case{0xFFFF, 127, 127}, Case{0xFF52, 0, 30}, Case{0xFF54, 0, 31}, Case{0xFF51, 0, 28},
+             Case{0xFF53, 0, 29}, Case{0xFF50, 0, 1}, Case{0xFF57, 0, 4}, Case{0xFF55, 0, 11},
+             Case{0xFF56, 0, 12}, Case{0xFFBE, 0, 16}, Case{0xFFE0, 0, 16}, Case{0x00E9, 0xE9, 0x8E},
+             Case{0x1000000 + 0x1F600, 0x1F600, 256}, Case{0xFF63 /* Insert */, 0, 256},
+             Case{0xFFE1 /* Shift */, 0, 256}, Case{'1', '1', '1'},
+         }) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.keyval);
+        EXPECT_EQ(macChar(c.keyval, c.unicode), c.character);
+    }
+}
+
+TEST(HostShell, HardwareKeysMapToClassicKeyCodes)
+{
+    struct Case {
+        std::uint32_t hardware;
+        Int keyCode;
+    };
+    // X11 and Wayland report the evdev code plus 8.
+    for (const Case& c : {Case{30 + 8, 0}, Case{16 + 8, 12}, Case{31 + 8, 1}, Case{28 + 8, 36}, Case{57 + 8, 49},
+                          Case{1 + 8, 53}, Case{103 + 8, 126}, Case{108 + 8, 125}, Case{105 + 8, 123},
+                          Case{106 + 8, 124}, Case{14 + 8, 51}, Case{15 + 8, 48}, Case{96 + 8, 76}, Case{11 + 8, 29},
+                          Case{0, 127}, Case{7, 127}, Case{500, 127}, Case{84 + 8, 127}}) {
+        SCOPED_TRACE(c.hardware);
+        EXPECT_EQ(macKeyCode(c.hardware), c.keyCode);
+    }
+}
+
+TEST(HostShell, ScreenPixelsBecomeBlackAndWhiteWords)
+{
+    auto words = imageWords(Bytes{0, 1, 255, 0, 0, 7}, 3, 2);
+    ASSERT_TRUE(words);
+    EXPECT_EQ(*words, (std::vector<std::uint32_t>{0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}));
+    EXPECT_FALSE(imageWords(Bytes{}, 0, 0));
+    EXPECT_FALSE(imageWords(Bytes{0, 0, 0}, 2, 2)) << "a buffer shorter than the picture";
+    EXPECT_FALSE(imageWords(Bytes{0, 0}, -1, 2));
+}
+
+namespace {
+
+MenuInfo::Item item(const std::string& text, std::uint8_t key = 0, bool enabled = true, std::uint8_t mark = 0)
+{
+    MenuInfo::Item i;
+    i.text = macRoman(text);
+    i.key = key;
+    i.enabled = enabled;
+    i.mark = mark;
+    return i;
+}
+
+MenuBar::Snapshot demoBar()
+{
+    MenuBar::Snapshot s;
+    s.menus.push_back({128, Bytes{1, 0x14}, true, {item("About"), item("Ignored")}});
+    s.menus.push_back({1001, pstr("File"), true, {item("New", 'N'), item("-", 0, false), item("Open", 0, false), item("Quit", 'Q', true, 0x12)}});
+    s.menus.push_back({1002, pstr("Caf\xC3\xA9"), false, {item("Stir")}});
+    return s;
+}
+
+} // namespace
+
+TEST(HostShell, MenuMirrorModelFollowsTheSnapshot)
+{
+    MenuBarModel model = buildMenus(demoBar());
+    ASSERT_TRUE(model.appleItem);
+    EXPECT_EQ(model.appleItem->title, "About");
+    EXPECT_EQ(model.appleItem->choice, (Choice{128, 1}));
+    ASSERT_EQ(model.menus.size(), 2u) << "the apple menu gets no menu of its own";
+
+    const MenuModel& file = model.menus[0];
+    EXPECT_EQ(file.title, "File");
+    ASSERT_EQ(file.items.size(), 4u);
+    EXPECT_EQ(file.items[0].key, U'n') << "key equivalents in lower case";
+    EXPECT_EQ(file.items[0].choice, (Choice{1001, 1}));
+    EXPECT_TRUE(file.items[1].separator);
+    EXPECT_FALSE(file.items[2].enabled);
+    EXPECT_TRUE(file.items[3].checked);
+    EXPECT_EQ(file.items[3].choice, (Choice{1001, 4}));
+
+    const MenuModel& cafe = model.menus[1];
+    EXPECT_EQ(cafe.title, "Caf\xC3\xA9");
+    EXPECT_FALSE(cafe.enabled);
+    EXPECT_FALSE(cafe.items[0].enabled) << "a disabled menu disables its items";
+
+    EXPECT_FALSE(buildMenus(MenuBar::Snapshot{}).appleItem);
+    EXPECT_TRUE(buildMenus(MenuBar::Snapshot{}).menus.empty());
+}
+
+TEST(HostShell, MenuValidationReadsTheBuiltSnapshot)
+{
+    MenuBar::Snapshot s = demoBar();
+    struct Case {
+        Choice choice;
+        bool enabled;
+    };
+    for (const Case& c : {Case{{1001, 1}, true}, Case{{1001, 3}, false}, Case{{1001, 0}, false}, Case{{1001, 5}, false},
+                          Case{{1002, 1}, false}, Case{{999, 1}, false}, Case{{128, 1}, true}}) {
+        SCOPED_TRACE(testing::Message() << c.choice.menuID << "/" << c.choice.item);
+        EXPECT_EQ(choiceEnabled(s, c.choice), c.enabled);
+    }
+}
