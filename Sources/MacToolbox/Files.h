@@ -26,23 +26,6 @@ constexpr Int fsFromStart = 1;
 constexpr Int fsFromLEOF = 2;
 constexpr Int fsFromMark = 3;
 
-// Result codes.
-constexpr OSErr dskFulErr = -34;
-constexpr OSErr nsvErr = -35;
-constexpr OSErr ioErr = -36;
-constexpr OSErr bdNamErr = -37;
-constexpr OSErr eofErr = -39;
-constexpr OSErr tmfoErr = -42;
-constexpr OSErr fnfErr = -43;
-constexpr OSErr wPrErr = -44;
-constexpr OSErr fLckdErr = -45;
-constexpr OSErr dupFNErr = -48;
-constexpr OSErr opWrErr = -49;
-constexpr OSErr paramErr = -50;
-constexpr OSErr rfNumErr = -51;
-constexpr OSErr permErr = -54;
-constexpr OSErr dirNFErr = -120;
-
 // Finder information. Only the type, the creator and the low 16 bits of the flags are stored.
 struct FInfo {
     OSType fdType = 0;

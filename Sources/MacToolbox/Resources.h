@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-constexpr OSErr fnfErr = -43;
 constexpr OSErr resNotFound = -192;
 
 // One resource file, read whole and parsed once; every resource's data is copied into its entry.
