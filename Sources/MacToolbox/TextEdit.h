@@ -61,6 +61,8 @@ public:
     Int teLength() const;
     // Clears lenOverride and resizes hText (cut at the end or zero-filled) when its size differs.
     void setTeLength(Int length);
+    // teLength bounded by the bytes that exist: what layout and editing read.
+    Int textLength() const;
     Int nLines() const { return lineStarts.empty() ? 0 : static_cast<Int>(lineStarts.size()) - 1; }
 
     void measureFont();
@@ -103,6 +105,7 @@ private:
     GrafPtr port_;
     Int font_ = 0, face_ = 0, mode_ = 0, size_ = 0;
     RgnHandle savedClip_;
+    bool clipped_ = false;
 };
 
 // ---- The TE calls. Each does nothing (TEGetText answers nullptr) when given no record.
