@@ -200,8 +200,8 @@ void LDelRow(Int count, Int rowNum, const ListHandle& list)
         list->selected.clear();
     } else {
         const Int from = std::max<Int>(rowNum, 0);
-        // Summed in 64 bits without overflow: a huge count simply reaches the end.
-        const Int to = count >= list->rows() ? list->rows() : std::min(from + count, list->rows());
+        // Never summed: a huge row or count simply reaches the end.
+        const Int to = from >= list->rows() || count < 0 ? from : from + std::min(count, list->rows() - from);
         if (from < to) {
             list->cells.erase(list->cells.begin() + from, list->cells.begin() + to);
             list->selected.erase(list->selected.begin() + from, list->selected.begin() + to);

@@ -179,8 +179,9 @@ Int TERec::visibleEnd(Int line) const
 {
     const Int start = lineStarts[static_cast<std::size_t>(line)];
     if (line + 1 >= static_cast<Int>(lineStarts.size())) return start;
-    Int end = lineStarts[static_cast<std::size_t>(line + 1)];
-    if (end > start && end <= textLength() && hText->bytes[static_cast<std::size_t>(end - 1)] == kReturn) --end;
+    // A table not yet recomputed after the text shrank must not reach past the bytes.
+    Int end = std::min(lineStarts[static_cast<std::size_t>(line + 1)], textLength());
+    if (end > start && hText->bytes[static_cast<std::size_t>(end - 1)] == kReturn) --end;
     return end;
 }
 
@@ -235,7 +236,7 @@ void TERec::draw(const Rect*)
         inPort->pnLoc = Point{top + fontAscent, lineLeft(line)};
         const Int start = lineStarts[static_cast<std::size_t>(line)];
         const Int end = visibleEnd(line);
-        if (end > start) FontManager::shared().draw(*inPort, hText->data() + start, static_cast<std::size_t>(end - start));
+        if (start >= 0 && end > start) FontManager::shared().draw(*inPort, hText->data() + start, static_cast<std::size_t>(end - start));
     }
     if (active) hilite();
 }
@@ -478,7 +479,7 @@ void TEClick(Point pt, Boolean extend, const TEHandle& te)
 
     Int anchor = extend ? r.selStart : off;
     Int moving = off;
-    if (isDouble) {
+    if (isDouble && r.hText) {
         const Int n = r.textLength();
         const Bytes& text = r.hText->bytes;
         Int start = std::min(off, n);

@@ -584,6 +584,16 @@ TEST_F(TextEditTest, CallsWithoutARecordOrTextDoNothing)
     TEClick(Point{1, 1}, false, te);
     EXPECT_EQ(te->teLength(), 0);
     EXPECT_EQ(te->lineStarts, (std::vector<Int>{0, 0}));
+
+    // A text changed behind the record's back draws what is left until the lines are recomputed.
+    TEHandle stale = record("abcdef");
+    stale->hText->bytes.resize(2);
+    stale->active = true;
+    TEUpdate(Rect{}, stale);
+    stale->hText = nullptr;
+    stale->draw();
+    stale->hilite();
+    EXPECT_EQ(stale->offsetAt(Point{1, 30}), 0);
 }
 
 TEST_F(TextEditTest, TextBoxWrapsErasesAndClips)
