@@ -1,6 +1,7 @@
 #include "TextEdit.h"
 
 #include "App.h"
+#include "Controls.h"
 #include "Events.h"
 #include "Fonts.h"
 #include "Misc.h"
@@ -352,32 +353,6 @@ void showSelection(TERec& te)
     te.hilite();
 }
 
-// One pass of the mouse-tracking poll; false once the press has ended.
-bool pressContinues()
-{
-    GameThread::service(false);
-    Input& input = Input::shared();
-    bool empty = false;
-    {
-        std::lock_guard<std::mutex> held(input.lock);
-        empty = input.queue.empty();
-    }
-    if (empty) input.pollWait();
-    if (input.take(mUpMask, true)) return false;
-    return input.isButtonDown();
-}
-
-// The mouse in the record's port's local coordinates, read as GetMouse reads it.
-Point mouseIn(const TERec& te)
-{
-    GrafPtr saved = thePort;
-    if (te.inPort) thePort = te.inPort;
-    Point pt;
-    GetMouse(pt);
-    thePort = saved;
-    return pt;
-}
-
 } // namespace
 
 TEHandle TENew(const Rect& destRect, const Rect& viewRect) { return std::make_shared<TERec>(destRect, viewRect, thePort); }
@@ -491,14 +466,15 @@ void TEClick(Point pt, Boolean extend, const TEHandle& te)
     }
     TESetSelect(std::min(anchor, moving), std::max(anchor, moving), te);
 
-    while (pressContinues()) {
-        const Int off2 = r.offsetAt(mouseIn(r));
+    Point mouse;
+    while (MouseTracking::stillDown(r.inPort, mouse)) {
+        const Int off2 = r.offsetAt(mouse);
         if (off2 != moving) {
             TESetSelect(std::min(anchor, off2), std::max(anchor, off2), te);
             moving = off2;
         }
     }
-    Input::shared().take(mUpMask, true);
+    MouseTracking::consumeMouseUp();
 }
 
 void TECopy(const TEHandle& te)

@@ -445,6 +445,19 @@ TEST_F(TextEditTest, DragTracksUntilTheMouseUpAndRemovesIt)
     EXPECT_FALSE(Input::shared().take(everyEvent, false)); // the mouse-up of the press is gone
 }
 
+TEST_F(TextEditTest, KeysQueuedDuringAPressStayAndEveryPassWaits)
+{
+    TEHandle te = record("abcdef", 100);
+    holdMouse(Point{1, 3}, true);
+    Input::shared().post(EventRecord{keyDown, 'k', 0, Point{}, 0});
+    duringWait = [&](Input& in) { in.button = waitCount < 4; };
+    TEClick(Point{1, 3}, false, te);
+    EXPECT_EQ(waitCount, 4);
+    std::optional<EventRecord> key = Input::shared().take(everyEvent, false);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->what, keyDown);
+}
+
 TEST_F(TextEditTest, DoubleClickStillHeldSelectsFromTheWordStartToTheMouse)
 {
     TEHandle te = record("ab cdef", 100);
