@@ -176,6 +176,15 @@ void HostPasteboard::setHost(std::function<void(const std::string&)> write, std:
     a.pasteRead = std::move(read);
 }
 
+void HostPasteboard::resetForTesting()
+{
+    AppState& a = sApp();
+    std::lock_guard<std::mutex> held(a.pasteLock);
+    a.pasteWrite = nullptr;
+    a.pasteRead = nullptr;
+    a.pasteText.reset();
+}
+
 void HostPasteboard::setText(const std::string& utf8)
 {
     AppState& a = sApp();

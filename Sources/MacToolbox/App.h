@@ -67,4 +67,6 @@ void setText(const std::string& utf8);
 std::optional<std::string> text();
 // The windowed shell's clipboard; tests and headless runs leave it unset.
 void setHost(std::function<void(const std::string&)> write, std::function<std::optional<std::string>()> read);
+// Tests only: no host and an empty in-process store.
+void resetForTesting();
 } // namespace HostPasteboard

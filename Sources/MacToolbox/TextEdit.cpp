@@ -567,9 +567,6 @@ namespace {
 
 struct ScrapState {
     Bytes bytes;
-    std::mutex lock; // guards host and store: the host is installed from the shell's thread
-    ScrapHost host;
-    std::optional<std::string> store;
 };
 
 ScrapState& sScrap()
@@ -578,98 +575,27 @@ ScrapState& sScrap()
     return *s;
 }
 
-ScrapHost inProcessStore()
-{
-    return ScrapHost{[](const std::string& text) {
-                         ScrapState& s = sScrap();
-                         std::lock_guard<std::mutex> held(s.lock);
-                         s.store = text;
-                     },
-                     []() -> std::optional<std::string> {
-                         ScrapState& s = sScrap();
-                         std::lock_guard<std::mutex> held(s.lock);
-                         return s.store;
-                     }};
-}
-
-ScrapHost currentHost()
-{
-    ScrapState& s = sScrap();
-    std::lock_guard<std::mutex> held(s.lock);
-    if (!s.host.write || !s.host.read) return inProcessStore();
-    return s.host;
-}
-
-// The Unicode scalars of UTF-8 text; a malformed sequence gives U+FFFD for its first byte.
-std::vector<char32_t> scalars(const std::string& text)
-{
-    std::vector<char32_t> out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char b = p[i];
-        std::size_t extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : 9;
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        bool ok = extra <= 3;
-        for (std::size_t k = 1; ok && k <= extra; ++k) {
-            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) {
-                ok = false;
-            } else {
-                c = (c << 6) | (p[i + k] & 0x3F);
-            }
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-        } else {
-            out.push_back(c);
-            i += extra + 1;
-        }
-    }
-    return out;
-}
-
-// Mac Roman bytes of pasteboard text: exact when every character has a Mac Roman form, else ASCII kept and
-// everything else a question mark.
+// Mac Roman bytes of pasteboard text: line ends (LF or CR LF) become CRs, and the usual host-text rule
+// applies: exact when every character has a Mac Roman form, else ASCII kept and the rest '?'.
 Bytes scrapBytes(const std::string& text)
 {
-    std::vector<char32_t> chars = scalars(text);
-    for (char32_t& c : chars) {
-        if (c == U'\n') c = U'\r';
+    std::string classic;
+    classic.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        classic.push_back(text[i] == '\n' ? '\r' : text[i]);
     }
-    Bytes exact;
-    exact.reserve(chars.size());
-    bool lossless = true;
-    for (char32_t c : chars) {
-        std::optional<std::uint8_t> b = macRomanByte(c);
-        if (!b) {
-            lossless = false;
-            break;
-        }
-        exact.push_back(*b);
-    }
-    if (lossless) return exact;
-    Bytes ascii;
-    ascii.reserve(chars.size());
-    for (char32_t c : chars) ascii.push_back(c < 128 ? static_cast<std::uint8_t>(c) : std::uint8_t{'?'});
-    return ascii;
+    return macRoman(classic);
 }
 
 } // namespace
-
-void ScrapHost::install(ScrapHost host)
-{
-    ScrapState& s = sScrap();
-    std::lock_guard<std::mutex> held(s.lock);
-    s.host = std::move(host);
-}
 
 Bytes& TEScrap::bytes() { return sScrap().bytes; }
 
 void TEScrap::toPasteboard()
 {
     std::string text = fromMacRoman(bytes());
-    auto write = [text = std::move(text)] { currentHost().write(text); };
+    auto write = [text = std::move(text)] { HostPasteboard::setText(text); };
     // Posted, not waited for: the main queue runs in order, so a later read sees this write.
     if (MainQueue::isMainThread()) {
         write();
@@ -681,15 +607,12 @@ void TEScrap::toPasteboard()
 void TEScrap::fromPasteboard()
 {
     std::optional<std::string> text =
-        GameThread::onMain<std::optional<std::string>>([] { return currentHost().read(); });
+        GameThread::onMain<std::optional<std::string>>([] { return HostPasteboard::text(); });
     if (text) bytes() = scrapBytes(*text);
 }
 
 void TEScrap::resetForTesting()
 {
-    ScrapState& s = sScrap();
-    s.bytes.clear();
-    std::lock_guard<std::mutex> held(s.lock);
-    s.host = ScrapHost{};
-    s.store.reset();
+    sScrap().bytes.clear();
+    HostPasteboard::resetForTesting();
 }

@@ -144,17 +144,7 @@ void TextBox(const Bytes& text, Int length, const Rect& rect, Int just);
 
 // ---- The scrap
 
-// The host pasteboard's plain-text entry, in host text (UTF-8). Called only on the main thread. The shell
-// installs its own; until then an in-process store stands in, so headless runs and tests copy and paste.
-struct ScrapHost {
-    std::function<void(const std::string& text)> write;     // replaces the pasteboard's contents
-    std::function<std::optional<std::string>()> read;      // nothing when the pasteboard holds no text
-
-    // Any thread; usually from the shell's start hooks. A host missing either function restores the store.
-    static void install(ScrapHost host);
-};
-
-// The one scrap every record and the Dialog Manager share. Game thread.
+// The one scrap every record and the Dialog Manager share, exchanged with HostPasteboard (App.h). Game thread.
 namespace TEScrap {
 Bytes& bytes();
 // Posts the scrap, as host text, to the pasteboard on the main queue without waiting.
@@ -162,6 +152,6 @@ void toPasteboard();
 // Replaces the scrap with the pasteboard's text (line feeds become CRs, characters without a Mac Roman form
 // become '?'), waiting for the main queue; a pasteboard without text leaves it as it was.
 void fromPasteboard();
-// Tests only: the scrap emptied and the in-process store back in place, holding no text.
+// Tests only: the scrap emptied and the host pasteboard back to its empty in-process store.
 void resetForTesting();
 } // namespace TEScrap

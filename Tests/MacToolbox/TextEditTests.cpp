@@ -495,13 +495,14 @@ TEST_F(TextEditTest, PasteboardTextConvertsByTable)
 {
     std::optional<std::string> board;
     std::vector<std::string> writes;
-    ScrapHost::install(ScrapHost{[&](const std::string& t) { writes.push_back(t); board = t; }, [&] { return board; }});
+    HostPasteboard::setHost([&](const std::string& t) { writes.push_back(t); board = t; }, [&] { return board; });
     struct Case {
         std::optional<std::string> board;
         Bytes scrap;
     };
     const Case cases[] = {
         {"a\nb", hex("61 0d 62")},
+        {"a\r\nb\rc", hex("61 0d 62 0d 63")},           // CR LF is one line end
         {"caf\xc3\xa9", hex("63 61 66 8e")},             // é has a Mac Roman form
         {"\xc3\xa9\xe2\x82\xac\xe4\xb8\xad!", hex("3f 3f 3f 21")}, // 中 has no Mac Roman form: every non-ASCII one is '?'
         {"\xc3\xa9\xe4\xb8\xad", hex("3f 3f")},
