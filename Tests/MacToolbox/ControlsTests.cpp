@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,46 @@ protected:
         FontManager::shared().resetForTesting();
         Input::shared().reset();
         GameThread::reset();
+    }
+
+    // One step of a scripted press, applied at each wait of the tracking loop: the pointer (global) and
+    // the button; a release queues its mouse-up there.
+    struct Step {
+        Point mouse;
+        bool button = true;
+    };
+    std::vector<Step> steps;
+    std::size_t polls = 0;
+    bool overran = false;
+
+    // The clock moves one tick per wait; the press starts down at `start` (global).
+    void script(Point start, std::vector<Step> s)
+    {
+        steps = std::move(s);
+        polls = 0;
+        TickClock::setSource([this] { return now; });
+        Input& in = Input::shared();
+        {
+            std::lock_guard<std::mutex> held(in.lock);
+            in.mouse = start;
+            in.button = true;
+        }
+        Input::setWaiter([this](std::uint64_t) {
+            Input& in = Input::shared();
+            now += kTick;
+            Step step = polls < steps.size() ? steps[polls] : Step{in.mouse, false};
+            if (polls >= steps.size()) overran = true;
+            ++polls;
+            if (in.button && !step.button) in.enqueue(EventRecord{mouseUp, 0, TickCount(), step.mouse, btnState});
+            in.mouse = step.mouse;
+            in.button = step.button;
+        });
+    }
+    static std::size_t queuedMouseUps()
+    {
+        Input& in = Input::shared();
+        std::lock_guard<std::mutex> held(in.lock);
+        return static_cast<std::size_t>(std::count_if(in.queue.begin(), in.queue.end(), [](const EventRecord& e) { return e.what == mouseUp; }));
     }
 };
 
@@ -757,4 +799,179 @@ TEST_F(ControlsTest, FindControlAnswersTheNewestVisibleActiveControl)
     EXPECT_EQ(FindControl(Point{15, 15}, w, found), 0);
     EXPECT_EQ(tests, 0);
     EXPECT_EQ(TestControl(custom, Point{15, 15}), 1); // TestControl itself does not look at the flags
+}
+
+// ---- Tracking
+
+namespace {
+
+// Bitmap bounds at (100, 200): local = global + (100, 200).
+GrafPtr offsetPort() { return testPort(Rect{100, 200, 160, 300}); }
+
+} // namespace
+
+TEST_F(ControlsTest, TrackingAButtonAnswersThePartOnlyWhenReleasedOverIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        Int part;
+        std::vector<Int> hilites; // contrlHilite seen at each draw after the press
+    };
+    const Point in{20, 30}, out{50, 90};
+    const Case cases[] = {
+        {"released inside", {{in}, {in, false}}, inButton, {inButton, 0}},
+        {"left and released outside", {{in}, {out}, {out, false}}, 0, {inButton, 0}},
+        {"left and came back", {{out}, {out}, {in}, {in, false}}, inButton, {inButton, 0, inButton, 0}},
+        {"released away from the last sample", {{in}, {out, false}}, 0, {inButton, 0}},
+        {"button found up with no mouse-up queued", {{in}}, inButton, {inButton, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<Int> hilites;
+        ControlManager::shared().registerDef(10, [&](Int v, const ControlHandle& c, Int message, Int param) -> Int {
+            if (message == drawCntl) hilites.push_back(c->contrlHilite);
+            return standardButton(v, c, message, param);
+        });
+        GrafPtr port = offsetPort();
+        ControlHandle c = NewControl(port, Rect{110, 210, 130, 260}, pstr(""), false, 0, 0, 0, 160, 0);
+        c->contrlVis = true;
+        std::vector<Step> steps = k.steps;
+        script(in, steps);
+        if (std::string(k.name) == "button found up with no mouse-up queued") {
+            Input::setWaiter([this](std::uint64_t) {
+                now += kTick;
+                ++polls;
+                Input::shared().button = false;
+            });
+        }
+        EXPECT_EQ(TrackControl(c, Point{120, 230}, nullptr, false), k.part);
+        EXPECT_EQ(c->contrlHilite, 0);
+        EXPECT_EQ(hilites, k.hilites);
+        EXPECT_FALSE(overran);
+        EXPECT_EQ(queuedMouseUps(), 0u);
+    }
+}
+
+TEST_F(ControlsTest, TrackingCallsTheActionAtThePressAfter24TicksThenEvery4WhileInside)
+{
+    GrafPtr port = testPort(Rect{0, 0, 100, 100});
+    ControlHandle c = NewControl(port, Rect{0, 0, 40, 40}, pstr(""), true, 0, 0, 0, pushButProc, 0);
+    std::vector<Step> steps(30, Step{{10, 10}});                 // ticks 1..30 inside
+    steps.insert(steps.end(), 10, Step{{10, 60}});              // 31..40 outside
+    steps.insert(steps.end(), 3, Step{{10, 10}});               // 41..43 inside again
+    steps.push_back(Step{{10, 10}, false});
+    script(Point{10, 10}, steps);
+    const Int start = TickCount();
+    std::vector<Int> at;
+    const Int part = TrackControl(c, Point{10, 10}, [&](const ControlHandle& who, Int p) {
+        EXPECT_EQ(who, c);
+        EXPECT_EQ(p, inButton);
+        EXPECT_EQ(who->contrlHilite, inButton);
+        at.push_back(TickCount() - start);
+    }, false);
+    EXPECT_EQ(part, inButton);
+    // Not while outside; back inside the old schedule is due at once, then 4 ticks later.
+    EXPECT_EQ(at, (std::vector<Int>{0, 24, 28, 41}));
+    EXPECT_FALSE(overran);
+}
+
+TEST_F(ControlsTest, TrackingWithAMouseUpAlreadyQueuedRunsTheActionOnceAfterOnePoll)
+{
+    GrafPtr port = testPort(Rect{0, 0, 100, 100});
+    ControlHandle c = NewControl(port, Rect{0, 0, 40, 40}, pstr(""), true, 0, 0, 0, pushButProc, 0);
+    script(Point{10, 10}, {});
+    {
+        Input& in = Input::shared();
+        std::lock_guard<std::mutex> held(in.lock);
+        in.enqueue(EventRecord{keyDown, 'a', 0, Point{}, 0}); // stays queued; must not make the loop spin
+        in.enqueue(EventRecord{mouseUp, 0, 0, Point{10, 10}, btnState});
+        in.button = false;
+    }
+    Int calls = 0;
+    EXPECT_EQ(TrackControl(c, Point{10, 10}, [&](const ControlHandle&, Int) { ++calls; }, false), inButton);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(polls, 1u);
+    EXPECT_EQ(queuedMouseUps(), 0u);
+    EventRecord e;
+    EXPECT_TRUE(OSEventAvail(keyDownMask, e));
+}
+
+TEST_F(ControlsTest, UseDefaultTakesTheControlsOwnActionEvenWhenItHasNone)
+{
+    GrafPtr port = testPort(Rect{0, 0, 100, 100});
+    ControlHandle c = NewControl(port, Rect{0, 0, 40, 40}, pstr(""), true, 0, 0, 0, pushButProc, 0);
+    Int passed = 0, own = 0;
+    ControlActionProc action = [&](const ControlHandle&, Int) { ++passed; };
+    script(Point{10, 10}, {{{10, 10}, false}});
+    EXPECT_EQ(TrackControl(c, Point{10, 10}, action, true), inButton);
+    EXPECT_EQ(passed, 0);
+    SetCtlAction(c, [&](const ControlHandle&, Int) { ++own; });
+    script(Point{10, 10}, {{{10, 10}, false}});
+    EXPECT_EQ(TrackControl(c, Point{10, 10}, action, true), inButton);
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(passed, 0);
+}
+
+TEST_F(ControlsTest, PressOutsideEveryPartReturnsAtOnce)
+{
+    GrafPtr port = testPort(Rect{0, 0, 100, 100});
+    ControlHandle c = NewControl(port, Rect{0, 0, 40, 40}, pstr(""), true, 0, 0, 0, pushButProc, 0);
+    script(Point{60, 60}, {});
+    Int calls = 0;
+    EXPECT_EQ(TrackControl(c, Point{60, 60}, [&](const ControlHandle&, Int) { ++calls; }, false), 0);
+    EXPECT_EQ(polls, 0u);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(c->contrlHilite, 0);
+}
+
+TEST_F(ControlsTest, DraggingTheThumbCentresItUnderThePointer)
+{
+    struct Case {
+        Int v;
+        Int value;
+    };
+    const Case cases[] = {{24, 0}, {50, 5}, {76, 10}, {0, 0}, {99, 10}, {30, 1}, {37, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.v);
+        Int draws = 0;
+        ControlManager::shared().registerDef(1, [&](Int var, const ControlHandle& c, Int message, Int param) -> Int {
+            draws += message == drawCntl;
+            return scrollBar(var, c, message, param);
+        });
+        GrafPtr port = offsetPort();
+        // The bar starts 100 below the port's top: pos = local v - 100 = global v. Value 3: thumb at 31..47.
+        ControlHandle c = NewControl(port, Rect{100, 200, 200, 216}, pstr(""), true, 3, 0, 10, scrollBarProc, 0);
+        draws = 0;
+        script(Point{40, 5}, {{{40, 5}}, {{k.v, 5}}, {{k.v, 5}}, {{k.v, 5}, false}});
+        Int calls = 0;
+        EXPECT_EQ(TrackControl(c, Point{140, 205}, [&](const ControlHandle&, Int) { ++calls; }, false), inThumb);
+        EXPECT_EQ(c->contrlValue, k.value);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(c->contrlHilite, 0);
+        // Drawn once for the one change of value; the unmoved samples draw nothing.
+        EXPECT_EQ(draws, k.value == 3 ? 0 : 1);
+        EXPECT_EQ(queuedMouseUps(), 0u);
+    }
+}
+
+TEST_F(ControlsTest, ThumbReleasedAtOnceKeepsItsValue)
+{
+    GrafPtr port = testPort(Rect{0, 0, 100, 100});
+    ControlHandle c = NewControl(port, Rect{0, 0, 100, 16}, pstr(""), true, 5, 0, 10, scrollBarProc, 0);
+    script(Point{45, 5}, {{{45, 5}, false}});
+    EXPECT_EQ(TrackControl(c, Point{45, 5}, nullptr, false), inThumb);
+    EXPECT_EQ(c->contrlValue, 5);
+    EXPECT_EQ(queuedMouseUps(), 0u);
+}
+
+TEST_F(ControlsTest, TrackingKeepsTheServiceStepRunning)
+{
+    GrafPtr port = testPort(Rect{0, 0, 100, 100});
+    ControlHandle c = NewControl(port, Rect{0, 0, 40, 40}, pstr(""), true, 0, 0, 0, pushButProc, 0);
+    Int served = 0;
+    script(Point{10, 10}, {{{10, 10}}, {{10, 10}}, {{10, 10}, false}});
+    // Work posted from the action (as another thread would) runs in the loop's service step.
+    TrackControl(c, Point{10, 10}, [&](const ControlHandle&, Int) { GameThread::perform([&] { ++served; }); }, false);
+    EXPECT_EQ(served, 1);
 }
