@@ -61,7 +61,7 @@ constexpr Int kCtlInactive = 255;
 
 // One control. Every field can be read and changed directly by the application and by definition
 // procedures; procID and the definition are fixed when the record is made.
-struct ControlRecord {
+struct ControlRecord : std::enable_shared_from_this<ControlRecord> {
     Rect contrlRect{};              // local coordinates of `port`
     Boolean contrlVis = true;
     Int contrlHilite = 0;           // 0 normal, 1..254 the pressed part, 255 inactive
@@ -199,8 +199,9 @@ Int TrackControl(const ControlHandle& control, Point startPt, ControlActionProc 
 // The poll shared by the mouse-tracking loops (TrackControl, the List Manager's LClick).
 namespace MouseTracking {
 // One pass: the service step, a wait of at most one tick, then whether the press still lasts (no queued
-// mouse-up and the button down). While it lasts, `local` is the pointer in the port's local coordinates;
-// thePort is left as it was.
+// mouse-up and the button down). `local` is the pointer in the port's local coordinates: where it is
+// while the press lasts, where it was released (the queued mouse-up's point) when it has ended. thePort
+// is left as it was.
 bool stillDown(const GrafPtr& port, Point& local);
 // Removes the oldest queued mouse-up, the end of the press, so the caller's next event call misses it.
 void consumeMouseUp();
