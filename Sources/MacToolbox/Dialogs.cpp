@@ -5,6 +5,7 @@
 #include "Picture.h"
 #include "QuickDraw.h"
 #include "Resources.h"
+#include "Sound.h"
 
 #include <algorithm>
 #include <utility>
@@ -28,9 +29,15 @@ constexpr Rect kAlertIconRect{10, 20, 42, 52};
 // Ticks the default button stays highlighted after Return or Enter.
 constexpr Int kFlashTicks = 8;
 
+// The host beep, posted to the main queue and silent when muted, as SysBeep sounds it.
+std::function<void()> hostBeep()
+{
+    return [] { SysBeep(1); };
+}
+
 std::function<void()>& sBeep()
 {
-    static auto* s = new std::function<void()>;
+    static auto* s = new std::function<void()>(hostBeep());
     return *s;
 }
 
@@ -614,7 +621,7 @@ Boolean DialogSelect(const EventRecord& event, DialogPtr& dialog, Int& itemHit)
 
 // ---- Alerts
 
-void Dialogs::setBeep(std::function<void()> beep) { sBeep() = std::move(beep); }
+void Dialogs::setBeep(std::function<void()> beep) { sBeep() = beep ? std::move(beep) : hostBeep(); }
 
 void Dialogs::SysBeepIfAsked(Int stages)
 {

@@ -151,6 +151,6 @@ Int runAlert(Int alertID, std::optional<Int> icon, const ModalFilterProc& filter
 void SysBeepIfAsked(Int stages);
 // Frames the default button with a thick rounded outline.
 void outlineDefault(const DialogPtr& dialog);
-// What sounds the beep; replaced by the sound layer (and by tests). By default nothing sounds.
+// What sounds the beep: SysBeep by default (and again for an empty procedure); tests count beeps here.
 void setBeep(std::function<void()> beep);
 } // namespace Dialogs

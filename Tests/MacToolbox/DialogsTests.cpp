@@ -138,7 +138,7 @@ protected:
         FontManager::shared().resetForTesting();
         ControlManager::shared().resetForTesting();
         TEScrap::resetForTesting();
-        Dialogs::setBeep(nullptr);
+        Dialogs::setBeep([] {});
         clearScreen();
         thePort = testPort(Rect{0, 0, 8, 8});
     }
@@ -670,6 +670,40 @@ TEST_F(DialogsTest, KeysTypeIntoTheFocusedFieldAndReportIt)
     key('z');
     EXPECT_EQ(run(), -99) << "a disabled field takes the key but reports nothing";
     EXPECT_EQ(bytesText(d->items[1].handle.textHandle()), "z");
+}
+
+TEST_F(DialogsTest, ActivateEventsOfTheDialogShowAndHideItsFieldAndThePortStays)
+{
+    DialogPtr d = dialogWith({{editText, {10, 10, 26, 100}, text("ab")}});
+    WindowPtr other = NewWindow(nullptr, Rect{220, 10, 300, 100}, Bytes{0}, false, documentProc, nullptr, false, 0);
+    auto activate = [](const WindowPtr& w, bool on) {
+        EventRecord e{activateEvt, 0, TickCount(), Point{}, on ? activeFlag : 0};
+        e.setWindow(w);
+        Input::shared().post(e);
+    };
+    GrafPtr before = thePort;
+    activate(d, false);
+    EXPECT_EQ(run(), -99);
+    EXPECT_FALSE(d->textH->active);
+    activate(other, true);
+    run();
+    EXPECT_FALSE(d->textH->active) << "another window's activation is ignored";
+    activate(d, true);
+    run();
+    EXPECT_TRUE(d->textH->active);
+    EXPECT_EQ(thePort, before);
+}
+
+TEST_F(DialogsTest, AFocusSetPastTheItemsTakesKeysButReportsNothing)
+{
+    DialogPtr d = dialogWith({{editText, {10, 10, 26, 100}, text("ab")}});
+    d->editField = 5;
+    key('z');
+    key(9);
+    EXPECT_EQ(run(), -99);
+    d->aDefItem = 40;
+    key(13);
+    EXPECT_EQ(run(), -99);
 }
 
 TEST_F(DialogsTest, CommandKeysCopyCutAndPasteWithoutReporting)
