@@ -291,45 +291,11 @@ bool discardForeignUpdate(const DialogPtr& d, const EventRecord& event)
 
 // ---- Payloads and records
 
-DItemHandle DItemHandle::ofControl(ControlHandle c)
-{
-    DItemHandle h;
-    h.kind = Kind::control;
-    h.controlRecord = std::move(c);
-    return h;
-}
-
-DItemHandle DItemHandle::ofText(Handle block)
-{
-    DItemHandle h;
-    h.kind = Kind::text;
-    h.block = std::move(block);
-    return h;
-}
-
-DItemHandle DItemHandle::ofIcon(Handle block)
-{
-    DItemHandle h;
-    h.kind = Kind::icon;
-    h.block = std::move(block);
-    return h;
-}
-
-DItemHandle DItemHandle::ofPicture(Handle block)
-{
-    DItemHandle h;
-    h.kind = Kind::picture;
-    h.block = std::move(block);
-    return h;
-}
-
-DItemHandle DItemHandle::ofUser(UserItemProc proc)
-{
-    DItemHandle h;
-    h.kind = Kind::user;
-    h.userProc = std::move(proc);
-    return h;
-}
+DItemHandle DItemHandle::ofControl(ControlHandle c) { return DItemHandle{Kind::control, std::move(c), nullptr, nullptr}; }
+DItemHandle DItemHandle::ofText(Handle h) { return DItemHandle{Kind::text, nullptr, std::move(h), nullptr}; }
+DItemHandle DItemHandle::ofIcon(Handle h) { return DItemHandle{Kind::icon, nullptr, std::move(h), nullptr}; }
+DItemHandle DItemHandle::ofPicture(Handle h) { return DItemHandle{Kind::picture, nullptr, std::move(h), nullptr}; }
+DItemHandle DItemHandle::ofUser(UserItemProc proc) { return DItemHandle{Kind::user, nullptr, nullptr, std::move(proc)}; }
 
 void DialogRecord::init(const Rect& bounds, Int procID)
 {

@@ -23,6 +23,11 @@ namespace {
 
 constexpr std::uint64_t kTick = 16'666'667;
 
+void writeRect(ByteWriter& w, const Rect& r)
+{
+    for (Int v : {r.top, r.left, r.bottom, r.right}) w.u16(v);
+}
+
 struct ItemSpec {
     Int type;
     Rect rect;
@@ -36,10 +41,7 @@ Bytes ditl(const std::vector<ItemSpec>& items, std::optional<Int> countMinusOne 
     w.u16(countMinusOne.value_or(static_cast<Int>(items.size()) - 1));
     for (const ItemSpec& it : items) {
         w.u32(0);
-        w.u16(it.rect.top);
-        w.u16(it.rect.left);
-        w.u16(it.rect.bottom);
-        w.u16(it.rect.right);
+        writeRect(w, it.rect);
         w.u8(it.type);
         w.u8(static_cast<Int>(it.data.size()));
         w.bytes.insert(w.bytes.end(), it.data.begin(), it.data.end());
@@ -54,10 +56,7 @@ Bytes id16(Int id) { return Bytes{static_cast<std::uint8_t>(id >> 8), static_cas
 Bytes dlog(const Rect& bounds, Int procID, bool visible, Int refCon, Int itemsID, const std::string& title)
 {
     ByteWriter w;
-    w.u16(bounds.top);
-    w.u16(bounds.left);
-    w.u16(bounds.bottom);
-    w.u16(bounds.right);
+    writeRect(w, bounds);
     w.u16(procID);
     w.u8(visible ? 1 : 0);
     w.u8(0);
@@ -73,10 +72,7 @@ Bytes dlog(const Rect& bounds, Int procID, bool visible, Int refCon, Int itemsID
 Bytes alrt(const Rect& bounds, Int itemsID, std::optional<Int> stages)
 {
     ByteWriter w;
-    w.u16(bounds.top);
-    w.u16(bounds.left);
-    w.u16(bounds.bottom);
-    w.u16(bounds.right);
+    writeRect(w, bounds);
     w.u16(itemsID);
     if (stages) w.u16(*stages);
     return w.bytes;
@@ -262,7 +258,7 @@ TEST_F(DialogsTest, ResourceControlItemLoadsItsCNTLAtTheItemRectangle)
 {
     // A 'CNTL' 0 at another place, hidden: the item's rectangle and visibility win.
     ByteWriter cntl;
-    for (Int v : {0, 0, 10, 10}) cntl.u16(v);
+    writeRect(cntl, Rect{0, 0, 10, 10});
     cntl.u16(0);
     cntl.u8(0);
     cntl.u8(0);
