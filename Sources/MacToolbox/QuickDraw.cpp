@@ -744,6 +744,14 @@ template <Op op, bool kWide>
                 std::uint8_t* row = band.row0 + r * rowBytes + i0;
                 const SplatT<kWide>& p = pv[(band.r0 + r) & 7];
                 Int i = 0;
+                if constexpr (kWide)
+                    for (; i + 64 <= n; i += 64) {
+                        V64 x, mv;
+                        loadV(x, row + i);
+                        loadV(mv, scratch + i);
+                        applyMasked<op>(x, p.v64, mv);
+                        storeV(row + i, x);
+                    }
                 for (; i + 32 <= n; i += 32) {
                     V32 x, mv;
                     loadV(x, row + i);
