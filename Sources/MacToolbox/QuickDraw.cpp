@@ -740,6 +740,24 @@ template <Op op, bool kWide>
                 if (sb.rm) scratch[sb.last] |= sb.rm;
                 if (sb.mid1 > sb.mid0) std::memset(scratch + sb.mid0, 0xFF, static_cast<std::size_t>(sb.mid1 - sb.mid0));
             }
+            if constexpr (kWide) {
+                if (n == 64) {
+                    // One vector per row (a full-screen row): the mask and the band's eight pattern
+                    // vectors stay in registers rather than being reloaded for every row.
+                    V64 mv, pr[8];
+                    loadV(mv, scratch);
+                    for (int j = 0; j < 8; ++j) pr[j] = pv[(band.r0 + j) & 7].v64;
+                    std::uint8_t* row = band.row0 + i0;
+                    const Int nrows = band.nrows;
+                    for (Int r = 0; r < nrows; ++r, row += rowBytes) {
+                        V64 x;
+                        loadV(x, row);
+                        applyMasked<op>(x, pr[r & 7], mv);
+                        storeV(row, x);
+                    }
+                    continue;
+                }
+            }
             for (Int r = 0; r < band.nrows; ++r) {
                 std::uint8_t* row = band.row0 + r * rowBytes + i0;
                 const SplatT<kWide>& p = pv[(band.r0 + r) & 7];
