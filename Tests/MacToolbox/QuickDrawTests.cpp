@@ -405,6 +405,41 @@ TEST(GrafPort, WholeRowFillsOfTallBlocksMatchThePixelDefinition)
     }
 }
 
+TEST(GrafPort, ScreenWideFillsThroughCoveredWindowsMatchThePixelDefinition)
+{
+    // A window under others: bands whose spans reach across whole 64-byte rows take one masked vector
+    // per row; any mode, pattern and band start must still give the rule.
+    struct Case {
+        Int mode;
+        Rect under1, under2;
+    };
+    const Case cases[] = {
+        {patCopy, Rect{40, 100, 200, 300}, Rect{150, 250, 330, 470}},
+        {patXor, Rect{3, 1, 77, 9}, Rect{50, 500, 333, 511}},
+        {patOr, Rect{13, 8, 99, 504}, Rect{120, 0, 121, 512}},
+        {patBic, Rect{1, 30, 300, 31}, Rect{7, 200, 341, 330}},
+        {notPatCopy, Rect{40, 100, 200, 300}, Rect{150, 250, 330, 470}},
+    };
+    std::mt19937 rng(13);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        const Rect bounds{0, 0, 342, 512};
+        GrafPtr p = GrafPort::make(BitMap(bounds));
+        for (auto& b : p->portBits.baseAddr->bytes) b = static_cast<std::uint8_t>(rng());
+        p->visRgn->region = Region(bounds).subtracting(Region(c.under1)).subtracting(Region(c.under2));
+        Pattern pat;
+        for (auto& r : pat.rows) r = static_cast<std::uint8_t>(rng());
+        BitMap expect(bounds);
+        expect.baseAddr->bytes = p->portBits.baseAddr->bytes;
+        for (Int v = 2; v < 340; ++v)
+            for (Int h = 0; h < 512; ++h)
+                if (p->visRgn->region.contains(h, v))
+                    expect.set(h, v, transferBit(c.mode, pat.bit(h, v), expect.get(h, v), true, false));
+        p->fill(Region(Rect{2, 0, 340, 512}), pat, c.mode);
+        ASSERT_EQ(picture(p->portBits), picture(expect));
+    }
+}
+
 TEST(GrafPort, PenVisibilityGatesPaintOnly)
 {
     GrafPtr p = port(Rect{0, 0, 1, 8});
