@@ -398,6 +398,17 @@ template <Op op, bool kWide> [[gnu::always_inline]] inline void constRun(std::ui
         }
     }
     Int i = 0;
+    if (n >= 256) {
+        // Long runs go from an aligned address, so no vector access straddles two cache lines.
+        constexpr std::uintptr_t kAlign = kWide ? 64 : 32;
+        for (; reinterpret_cast<std::uintptr_t>(d + i) & 7; ++i) applyFull<op>(d[i], c.b);
+        for (; reinterpret_cast<std::uintptr_t>(d + i) & (kAlign - 1); i += 8) {
+            V8 x;
+            if constexpr (kReadsDest<op>) loadV(x, d + i);
+            applyFull<op>(x, c.v8);
+            storeV(d + i, x);
+        }
+    }
     if constexpr (kWide) constStep<op, V64, 2>(d, i, n, c);
     constStep<op, V32, 2>(d, i, n, c);
     constStep<op, V32, 1>(d, i, n, c);
@@ -538,14 +549,28 @@ template <Op op, bool kWide>
     }
     if constexpr (op == Op::copy) {
         if (sb.wholeRow(rowBytes) && nrows > 8) {
+            const Int total = rowBytes * nrows;
+#if defined(__x86_64__)
+            // Lay down whole periods of 8 rows (at least 512 bytes, so the copy below runs at full
+            // speed), then one forward string move from the block's start replicates them over the
+            // rest: the move copies byte by byte in order, so each byte it reads is already final.
+            const Int seedRows = std::min(nrows, 8 * ((512 + 8 * rowBytes - 1) / (8 * rowBytes)));
+            for (Int r = 0; r < seedRows; ++r) std::memset(row0 + r * rowBytes, pat[r & 7], static_cast<std::size_t>(rowBytes));
+            if (seedRows < nrows) {
+                std::uint8_t* dst = row0 + seedRows * rowBytes;
+                const std::uint8_t* src = row0;
+                std::size_t count = static_cast<std::size_t>(total - seedRows * rowBytes);
+                asm volatile("cld\n\trep movsb" : "+D"(dst), "+S"(src), "+c"(count) : : "memory", "cc");
+            }
+#else
             // Whole rows back to back with a pattern that repeats every 8 rows (or fewer): lay down one
             // period, then double it with block copies, which run at the speed of the string instructions.
             Int period = 8;
             while (period > 1 && std::equal(pat, pat + period / 2, pat + period / 2)) period /= 2;
             for (Int r = 0; r < period; ++r) std::memset(row0 + r * rowBytes, pat[r], static_cast<std::size_t>(rowBytes));
-            const Int total = rowBytes * nrows;
             for (Int done = rowBytes * period; done < total; done *= 2)
                 std::memcpy(row0 + done, row0, static_cast<std::size_t>(std::min(done, total - done)));
+#endif
             return;
         }
     }
@@ -715,10 +740,36 @@ template <Op op, bool kWide>
                 if (sb.rm) scratch[sb.last] |= sb.rm;
                 if (sb.mid1 > sb.mid0) std::memset(scratch + sb.mid0, 0xFF, static_cast<std::size_t>(sb.mid1 - sb.mid0));
             }
+            if constexpr (kWide) {
+                if (n == 64) {
+                    // One vector per row (a full-screen row): the mask and the band's eight pattern
+                    // vectors stay in registers rather than being reloaded for every row.
+                    V64 mv, pr[8];
+                    loadV(mv, scratch);
+                    for (int j = 0; j < 8; ++j) pr[j] = pv[(band.r0 + j) & 7].v64;
+                    std::uint8_t* row = band.row0 + i0;
+                    const Int nrows = band.nrows;
+                    for (Int r = 0; r < nrows; ++r, row += rowBytes) {
+                        V64 x;
+                        loadV(x, row);
+                        applyMasked<op>(x, pr[r & 7], mv);
+                        storeV(row, x);
+                    }
+                    continue;
+                }
+            }
             for (Int r = 0; r < band.nrows; ++r) {
                 std::uint8_t* row = band.row0 + r * rowBytes + i0;
                 const SplatT<kWide>& p = pv[(band.r0 + r) & 7];
                 Int i = 0;
+                if constexpr (kWide)
+                    for (; i + 64 <= n; i += 64) {
+                        V64 x, mv;
+                        loadV(x, row + i);
+                        loadV(mv, scratch + i);
+                        applyMasked<op>(x, p.v64, mv);
+                        storeV(row + i, x);
+                    }
                 for (; i + 32 <= n; i += 32) {
                     V32 x, mv;
                     loadV(x, row + i);

@@ -371,6 +371,75 @@ TEST(GrafPort, FillKernelsMatchThePixelDefinition)
     }
 }
 
+TEST(GrafPort, WholeRowFillsOfTallBlocksMatchThePixelDefinition)
+{
+    // Fills across whole rows cover one contiguous block, which is laid down by replicating the first
+    // rows or by long aligned runs; every width, start row, length and mode must still give the rule.
+    struct Case {
+        Int width, top, bottom, mode;
+        bool solid;
+    };
+    const Case cases[] = {
+        {16, 0, 400, patCopy, false}, {16, 3, 397, patCopy, false}, {48, 1, 300, patCopy, false},
+        {64, 5, 262, patCopy, false}, {512, 0, 342, patCopy, false}, {512, 7, 333, patCopy, false},
+        {512, 2, 30, patCopy, false}, {4096, 1, 20, patCopy, false}, {512, 0, 342, patXor, true},
+        {512, 3, 341, patXor, true},  {48, 1, 300, patXor, true},    {16, 5, 395, patXor, true},
+        {512, 1, 340, patOr, false},  {48, 3, 299, patXor, false},
+    };
+    std::mt19937 rng(8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " wide, rows " << c.top << "-" << c.bottom << " mode " << c.mode);
+        const Rect bounds{0, 0, 400, c.width};
+        GrafPtr p = GrafPort::make(BitMap(bounds));
+        for (auto& b : p->portBits.baseAddr->bytes) b = static_cast<std::uint8_t>(rng());
+        Pattern pat = qd.black;
+        if (!c.solid)
+            for (auto& r : pat.rows) r = static_cast<std::uint8_t>(rng());
+        BitMap expect(bounds);
+        expect.baseAddr->bytes = p->portBits.baseAddr->bytes;
+        for (Int v = c.top; v < c.bottom; ++v)
+            for (Int h = 0; h < c.width; ++h)
+                expect.set(h, v, transferBit(c.mode, pat.bit(h, v), expect.get(h, v), true, false));
+        p->fill(Region(Rect{c.top, 0, c.bottom, c.width}), pat, c.mode);
+        ASSERT_EQ(picture(p->portBits), picture(expect));
+    }
+}
+
+TEST(GrafPort, ScreenWideFillsThroughCoveredWindowsMatchThePixelDefinition)
+{
+    // A window under others: bands whose spans reach across whole 64-byte rows take one masked vector
+    // per row; any mode, pattern and band start must still give the rule.
+    struct Case {
+        Int mode;
+        Rect under1, under2;
+    };
+    const Case cases[] = {
+        {patCopy, Rect{40, 100, 200, 300}, Rect{150, 250, 330, 470}},
+        {patXor, Rect{3, 1, 77, 9}, Rect{50, 500, 333, 511}},
+        {patOr, Rect{13, 8, 99, 504}, Rect{120, 0, 121, 512}},
+        {patBic, Rect{1, 30, 300, 31}, Rect{7, 200, 341, 330}},
+        {notPatCopy, Rect{40, 100, 200, 300}, Rect{150, 250, 330, 470}},
+    };
+    std::mt19937 rng(13);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        const Rect bounds{0, 0, 342, 512};
+        GrafPtr p = GrafPort::make(BitMap(bounds));
+        for (auto& b : p->portBits.baseAddr->bytes) b = static_cast<std::uint8_t>(rng());
+        p->visRgn->region = Region(bounds).subtracting(Region(c.under1)).subtracting(Region(c.under2));
+        Pattern pat;
+        for (auto& r : pat.rows) r = static_cast<std::uint8_t>(rng());
+        BitMap expect(bounds);
+        expect.baseAddr->bytes = p->portBits.baseAddr->bytes;
+        for (Int v = 2; v < 340; ++v)
+            for (Int h = 0; h < 512; ++h)
+                if (p->visRgn->region.contains(h, v))
+                    expect.set(h, v, transferBit(c.mode, pat.bit(h, v), expect.get(h, v), true, false));
+        p->fill(Region(Rect{2, 0, 340, 512}), pat, c.mode);
+        ASSERT_EQ(picture(p->portBits), picture(expect));
+    }
+}
+
 TEST(GrafPort, PenVisibilityGatesPaintOnly)
 {
     GrafPtr p = port(Rect{0, 0, 1, 8});
