@@ -1,0 +1,2 @@
+// The journey's records and their byte images.
+#include "Game/Brenvale.h"
