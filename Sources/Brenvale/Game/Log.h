@@ -134,9 +134,10 @@ struct LogLine {
 void ClearLogLine(LogLine& line);
 
 // The log view's state that trimming keeps in step: the top line, the largest top line and the cache of
-// laid-out records around the window (its first gLogCacheCount entries valid).
+// laid-out records around the window (only its first LogCacheCount() entries are valid).
 extern Int gLogTop;
 extern Int gLogMax;
 extern std::array<LogLine, kLogCacheSize> gLogCache;
 extern ControlHandle gLogScroll;
 Int LogCacheCount();
+void SetLogCacheCount(Int count);
