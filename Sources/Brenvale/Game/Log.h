@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Game/Packets.h"
+#include "Game/Panels.h"
 #include "MacToolbox/Controls.h"
 #include "MacToolbox/MacTypes.h"
 #include "MacToolbox/Memory.h"
@@ -104,9 +105,8 @@ extern NewsQueuePtr gNewsTarget;
 
 // The packet filter of news packets (type 0).
 void NewsFilter(const PacketHeader& packet);
-// Drains both queues into the log buffer.
-// needs: View (Panels.h, game-core) for FlushNews(view), which then lays out the new records.
-void FlushNews();
+// Drains both queues into the log buffer; with a view (the log item) it then lays out the new records.
+void FlushNews(const View& view = nullptr);
 // Appends every entry of the queue to the log, with a date line before each new date, and empties it.
 void DrainNews(const NewsQueuePtr& queue);
 // Appends the record of one queue entry; answers the next entry.
