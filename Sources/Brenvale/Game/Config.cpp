@@ -133,6 +133,13 @@ ParmBlkPtr fileBlock()
     return pb;
 }
 
+// A fatal disk error never returns; the exit here makes that certain for callers that would go on to write.
+[[noreturn]] void fatalDiskError(OSErr err)
+{
+    DiskError(err, true);
+    ExitToShell();
+}
+
 // Stop alert 2003 with message n of 'STR#' 3000.
 void configAlert(Int n)
 {
@@ -231,8 +238,7 @@ void OpenConfigFile()
             return;
         }
         if ((err != permErr && err != opWrErr) || attempt >= kOpenTries) {
-            DiskError(err, true);
-            return;
+            fatalDiskError(err);
         }
         if (err == opWrErr) {
             // Another copy of the game holds the file: wait a little, differently for every copy.
@@ -261,10 +267,7 @@ void ReadConfigFile()
     pb->ioReqCount = kConfigSize;
     pb->ioPosMode = fsFromStart;
     pb->ioPosOffset = 0;
-    if (OSErr err = PBRead(pb); err != noErr) {
-        DiskError(err, true);
-        return;
-    }
+    if (OSErr err = PBRead(pb); err != noErr) fatalDiskError(err);
     if (!imageIsValid(*image)) refuseImage(*image);
     gConfig->bytes = std::move(image->bytes);
 }
@@ -280,10 +283,7 @@ void WriteConfigFile()
         pb->ioPosOffset = 0;
         OSErr err = PBWrite(pb);
         if (err == noErr) return;
-        if (err != dskFulErr) {
-            DiskError(err, true);
-            return;
-        }
+        if (err != dskFulErr) fatalDiskError(err);
         configAlert(kConfigDiskFullMessage);
     }
 }
@@ -310,7 +310,7 @@ void CreateConfig()
     if (gConfigRef != -1) CloseConfig();
     if (err != noErr) {
         HDelete(gConfigVRef, gConfigDirID, gConfigName);
-        DiskError(err, true);
+        fatalDiskError(err);
     }
 }
 
