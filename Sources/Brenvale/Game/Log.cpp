@@ -3,6 +3,7 @@
 
 #include "Game/Brenvale.h"
 #include "Game/Main_.h"
+#include "Game/Model.h"
 
 #include <algorithm>
 
@@ -81,6 +82,8 @@ Ptr NextMessage(const Ptr& p)
     Int length = messageLength(p);
     return p + (length + (length & 1));
 }
+
+Boolean IsHidden(const Ptr& p) { return IsHidden(p, gMySlot); }
 
 Boolean IsHidden(const Ptr& p, Int me)
 {

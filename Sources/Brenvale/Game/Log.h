@@ -47,9 +47,10 @@ ByteWriter newsHeader(Int code);
 void SendAction(Int action, Int argument);
 // The record just past the one at p (lengths rounded up to even); an invalid kind is fatal.
 Ptr NextMessage(const Ptr& p);
-// Whether the player of slot me may not see the record at p, a record of the log buffer.
+// Whether this player (gMySlot) may not see the record at p, a record of the log buffer.
+Boolean IsHidden(const Ptr& p);
+// The same for the player of slot me.
 Boolean IsHidden(const Ptr& p, Int me);
-// needs: gMySlot (Model.h, game-model) for the one-argument IsHidden(p) of this player.
 
 // MARK: - News queue and log buffer
 
