@@ -227,19 +227,37 @@ Boolean ConfigFileChanged()
     return true;
 }
 
+namespace {
+
+// Opens the file and takes its lock, which every other copy of the game is refused until the file is
+// closed: a copy that finds the file locked is told it is busy, so read-modify-write runs one copy at a time.
+OSErr openLocked(Int& refNum)
+{
+    if (OSErr err = HOpen(gConfigVRef, gConfigDirID, gConfigName, fsRdWrPerm, refNum); err != noErr) return err;
+    ParmBlkPtr pb = makeParamBlock();
+    pb->ioRefNum = refNum;
+    pb->ioPosMode = fsFromStart;
+    pb->ioPosOffset = 0;
+    pb->ioReqCount = kConfigSize;
+    OSErr err = PBLockRange(pb);
+    if (err == noErr) return noErr;
+    FSClose(refNum);
+    return err == afpRangeOverlap ? opWrErr : err;
+}
+
+} // namespace
+
 void OpenConfigFile()
 {
     assert(gConfigRef == -1 && "the configuration file is opened once at a time");
     for (Int attempt = 1;; ++attempt) {
         Int refNum = -1;
-        OSErr err = HOpen(gConfigVRef, gConfigDirID, gConfigName, fsRdWrPerm, refNum);
+        OSErr err = openLocked(refNum);
         if (err == noErr) {
             gConfigRef = refNum;
             return;
         }
-        if ((err != permErr && err != opWrErr) || attempt >= kOpenTries) {
-            fatalDiskError(err);
-        }
+        if ((err != permErr && err != opWrErr) || attempt >= kOpenTries) fatalDiskError(err);
         if (err == opWrErr) {
             // Another copy of the game holds the file: wait a little, differently for every copy.
             Int finalTicks = 0;
