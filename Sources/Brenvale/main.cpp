@@ -1,9 +1,17 @@
 // The program entry: prepares the toolbox and hands the game to the application shell.
-#include "MacToolbox/App.h"
+#include "Game/Init.h"
 
-int main(int argc, char** argv)
+#include "MacToolbox/App.h"
+#include "MacToolbox/Resources.h"
+
+#include <cstdio>
+
+int main()
 {
-    (void)argc;
-    (void)argv;
-    return 0;
+    for (const char* name : {"System.rsrc", "Brenvale.rsrc"}) {
+        const std::string path = resourcePath(name);
+        if (ResourceManager::shared().open(path) < 0) std::fprintf(stderr, "brenvale: cannot read %s\n", path.c_str());
+    }
+    // needs: ControlManager::shared().registerDef for id 10 IconButtonDef, 14 GuideTabDef, 8 PageCornerDef
+    BVApp::run("The Brenvale", [] { main_(); });
 }

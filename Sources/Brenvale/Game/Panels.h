@@ -2,6 +2,7 @@
 // the items loaded into them from 'DITL' resources, and the view timers that animate them.
 #pragma once
 
+#include "MacToolbox/Controls.h"
 #include "MacToolbox/Geometry.h"
 #include "MacToolbox/MacTypes.h"
 #include "MacToolbox/OSUtils.h"
@@ -110,6 +111,12 @@ extern Int gTEMaxChars;
 extern Boolean gTELimitWidth;
 extern Int gTEMaxWidth;
 
+// Zeroes the bindings and their saved copy (the saved digits-only flag and the width limit stay).
+void ClearKeys();
+// Saves the bindings but the width limit and clears them; one level only.
+void PushKeys();
+void PopKeys();
+
 // The one shared TextEdit record of the edit fields and the edit item that holds the focus.
 extern TEHandle gTE;
 extern View gFocus;
@@ -190,6 +197,9 @@ Int PictureItem(View view, Msg& msg);
 Int FrameItem(View view, Msg& msg);
 Int ImageItemProc(View view, Msg& msg);
 Int RadioGroup(View view, Msg& msg);
+// The action of a control item with a client procedure: runs the timers and tells the procedure the part
+// held.
+void ControlAction(const ControlHandle& control, Int part);
 
 // Tests only: the tree, the queue, the timers and the bindings back to their start.
 void PanelsResetForTesting();
