@@ -82,14 +82,6 @@ resource 'STR#' (1001) {
     "The Brenvale cannot run on this machine.";
 };
 
-resource 'STR#' (3000) {
-    "The Brenvale";
-    "Do you want to save this journey before you leave it?";
-    "Do you want to save this journey before you quit?";
-    "Brenvale Data";
-    "Brenvale Settings";
-};
-
 // The version line the fatal alert shows: a length-prefixed "The Brenvale 1.0".
 resource 'VOLQ' (2) { $"10 546865204272656E76616C6520312E30"; };
 
@@ -120,4 +112,12 @@ resource 'ALRT' (1001) {
 resource 'DITL' (1001) {
     button {86, 270, 106, 340} "OK";
     staticText disabled {14, 74, 76, 340} "^0 ^1";
+};
+
+// The window's border strips: top (at 0, 7), left (at 0, 0), bottom (at 315, 7) and right (at 0, 505).
+resource 'Imag' (128, "Window border") {
+    frame png "Core/border-top.png";
+    frame png "Core/border-left.png";
+    frame png "Core/border-bottom.png";
+    frame png "Core/border-right.png";
 };

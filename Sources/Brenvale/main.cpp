@@ -1,4 +1,5 @@
 // The program entry: prepares the toolbox and hands the game to the application shell.
+#include "Game/Controls.h"
 #include "Game/Init.h"
 
 #include "MacToolbox/App.h"
@@ -12,6 +13,6 @@ int main()
         const std::string path = resourcePath(name);
         if (ResourceManager::shared().open(path) < 0) std::fprintf(stderr, "brenvale: cannot read %s\n", path.c_str());
     }
-    // needs: ControlManager::shared().registerDef for id 10 IconButtonDef, 14 GuideTabDef, 8 PageCornerDef
+    RegisterGameControls();
     BVApp::run("The Brenvale", [] { main_(); });
 }

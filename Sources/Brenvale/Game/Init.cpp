@@ -1,8 +1,15 @@
 // The game's start-up, in its fixed order: later steps rely on earlier ones.
 #include "Game/Init.h"
 
+#include "Game/Brenvale.h"
+#include "Game/Config.h"
+#include "Game/Log.h"
 #include "Game/Main_.h"
+#include "Game/Model.h"
+#include "Game/Packets.h"
 #include "Game/Panels.h"
+#include "Game/Sound_.h"
+#include "Game/Utils.h"
 
 #include "MacToolbox/Cursors.h"
 #include "MacToolbox/Dialogs.h"
@@ -35,6 +42,7 @@ constexpr Int kOldMachineText = 5;
 constexpr Int kMessageAlert = 2003;
 constexpr Int kGameTexts = 3000;
 constexpr Int kConfigNameText = 5;
+constexpr Int kTuneTicks = 180;
 
 bool exists(const std::string& path)
 {
@@ -57,13 +65,29 @@ void Refuse(Int textIndex)
 {
     Bytes text;
     GetIndString(text, kErrorTexts, textIndex);
-    // needs: SetAlertText(text), which prepares the text for alert 2003
-    ParamText(text, Bytes{0}, Bytes{0}, Bytes{0});
+    SetAlertText(text);
     StopAlert(kMessageAlert);
     ExitToShell();
 }
 
 } // namespace
+
+void PlayOpeningTune()
+{
+    const Int deadline = TickCount() + kTuneTicks;
+    while (gChannel && gChannel->userInfo != kSoundIdle) {
+        if (TickCount() < deadline) {
+            SoundTask();
+            Int ticks = 0;
+            Delay(1, ticks);
+        } else {
+            // A tune longer than its time is cut so that the game starts.
+            SilenceSound();
+            gPlayingTune = false;
+            gQueued = 0;
+        }
+    }
+}
 
 std::string resourcePathIn(const std::string& appResources, const std::string& module, const std::string& name)
 {
@@ -82,9 +106,7 @@ void main_()
 {
     gInBackground = false;
     Initialize();
-    // needs: the opening tune: while gChannel plays (its userInfo non-zero) and TickCount() is before the
-    //        deadline TickCount() + 180, SoundTask() and Delay(1); at the deadline the channel is silenced
-    //        (quiet command, disposed at once, userInfo 0), gPlayingTune = false and gQueued = 0
+    PlayOpeningTune();
     // needs: ClearLogText() (the log text)
     // needs: OpenPanel(TitlePanel) (the title screen)
     gQuit = false;
@@ -98,13 +120,16 @@ void Initialize()
     FlushEvents(everyEvent, 0);
     InitCursor();
     CheckMachine();
-    // needs: PacketsInit() (the packet bus); when it reports an error, CloseNetwork() and ExitToShell()
+    if (PacketsInit() != noErr) {
+        CloseNetwork();
+        ExitToShell();
+    }
     gPrefersColor = false;
     PanelsInit();
     MessagesInit();
     OpenGameWindow();
     FindLaunchFiles();
-    // needs: ConfigInit() (finds or creates the configuration file and reads it)
+    ConfigInit();
     MenusInit();
     GetDateTime(qd.randSeed);
     SoundInit();
@@ -124,9 +149,12 @@ void CheckMachine()
 
 void MessagesInit()
 {
-    // needs: gNewsQueue over a new 1024-byte handle and gNewsQueue2 over a new 256-byte handle (start,
-    //        current and end at 0, 0 and the size, nothing lost), gNewsTarget = gNewsQueue
-    // needs: gLogBuffer = a new 10240-byte handle with gLogInfo at its offset 0, then ResetLog()
+    gNewsQueue = std::make_shared<NewsQueue>(kNewsQueueSize);
+    gNewsQueue2 = std::make_shared<NewsQueue>(kNewsQueue2Size);
+    gNewsTarget = gNewsQueue;
+    gLogBuffer = NewHandle(kLogBufferSize);
+    gLogInfo = LogInfo{Ptr(gLogBuffer, 0), Ptr(gLogBuffer, 0)};
+    ResetLog();
 }
 
 void OpenGameWindow()
@@ -160,13 +188,17 @@ void MenusInit()
 
 void SoundInit()
 {
-    // needs: SndNewChannel into gChannel (no callback), its userInfo 0, then PlaySound(9007), the opening tune
+    SndNewChannel(gChannel, 0, 0, nullptr);
+    if (gChannel) gChannel->userInfo = kSoundIdle;
+    PlaySound(kSndOpeningTune);
 }
 
 void StatesInit()
 {
-    // needs: gTrain, gState and gPrev = three new GameState records
+    gTrain = std::make_shared<GameState>();
+    gState = std::make_shared<GameState>();
+    gPrev = std::make_shared<GameState>();
     // needs: gLobbyState = 0 (the lobby)
-    // needs: ModelInit() (the model: its modes, messages, packet filters and its VBL task)
+    ModelInit();
     // needs: LoadButtonImages() (the icon buttons)
 }

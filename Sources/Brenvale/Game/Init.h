@@ -25,6 +25,8 @@ std::string resourcePathIn(const std::string& appResources, const std::string& m
 // The game's main routine on the game thread; ends the process.
 [[noreturn]] void main_();
 void Initialize();
+// Lets the opening tune play, at most 180 ticks.
+void PlayOpeningTune();
 void CheckMachine();
 void MessagesInit();
 void OpenGameWindow();

@@ -1,7 +1,13 @@
 // The main event loop, fatal errors and quitting.
 #include "Game/Main_.h"
 
+#include "Game/Brenvale.h"
+#include "Game/Log.h"
+#include "Game/Model.h"
+#include "Game/Packets.h"
 #include "Game/Panels.h"
+#include "Game/Sound_.h"
+#include "Game/Utils.h"
 
 #include "MacToolbox/Cursors.h"
 #include "MacToolbox/Dialogs.h"
@@ -36,11 +42,12 @@ constexpr Int kErrorTexts = 1001;
 constexpr Int kFatalText = 2;
 constexpr Int kOutOfMemoryText = 3;
 constexpr Int kDiskAlert = 1001;
+constexpr Int kFatalAlert = 1000;
 
 void StopSound()
 {
-    // needs: the sound stopped (gChannel: quiet command 3 without waiting, channel disposed at once, its
-    // play state 0; gPlayingTune = false; gQueued = 0)
+    SilenceSound();
+    gPlayingTune = false;
 }
 
 // The menu commands that exist so far.
@@ -56,19 +63,13 @@ void EnableMenuItem(Int menu, Int item, bool enable)
     else DisableItem(GetMHandle(menu), item);
 }
 
-Bytes chars(const Bytes& text)
-{
-    if (text.empty()) return {};
-    const std::size_t n = std::min<std::size_t>(text[0], text.size() - 1);
-    return Bytes(text.begin() + 1, text.begin() + 1 + static_cast<std::ptrdiff_t>(n));
-}
 
 } // namespace
 
 void DoEvent()
 {
-    // needs: SoundTask() (the sound-effect queue)
-    // needs: ApplyMessages() (the model's parked system messages)
+    SoundTask();
+    ApplyMessages();
     EventRecord event;
     const bool got = WaitNextEvent(everyEvent, event, 0, gMouseRgn.get());
     if (RootEvent(event) || !got) return;
@@ -148,8 +149,8 @@ void Fatal(Int code, const Bytes& tag)
         volq[0] = static_cast<std::uint8_t>(volq.size() - 1);
     }
     ParamText(text, number, tag, volq);
-    // needs: DCenteredAlert(1000), the fatal alert centred on the screen
-    // needs: CloseNetwork() (the packet bus)
+    DCenteredAlert(kFatalAlert);
+    CloseNetwork();
     ExitToShell();
 }
 
@@ -164,10 +165,17 @@ void DiskError(Int code, Boolean fatal)
     ParamText(message, sentence);
     const Handle alert = GetResource(os("ALRT"), kDiskAlert);
     if (!alert) Fatal(ResError(), "DiskError");
-    // needs: the alert's rectangle (its first 8 bytes) centred on the screen (CenterRect) and written back
+    if (alert->has(0, 8)) {
+        Rect r = alert->rect(0);
+        CenterRect(r);
+        alert->set16(0, r.top);
+        alert->set16(2, r.left);
+        alert->set16(4, r.bottom);
+        alert->set16(6, r.right);
+    }
     StopAlert(kDiskAlert);
     if (!fatal) return;
-    // needs: CloseNetwork() (the packet bus)
+    CloseNetwork();
     ExitToShell();
 }
 
@@ -207,10 +215,12 @@ void AppendNumber(Int value, Bytes& text)
 void Quit()
 {
     StopSound();
-    // needs: RemoveFilter(1), RemoveFilter(2), RemoveFilter(7) (the packet bus)
-    // needs: VRemove(gModelVBL) when it exists (the model)
+    RemoveFilter(1);
+    RemoveFilter(2);
+    RemoveFilter(7);
+    if (gModelVBL) VRemove(gModelVBL);
     // needs: gLogTE = none (the log text)
-    // needs: CloseNetwork() (the packet bus)
+    CloseNetwork();
     RootClose(gWindow);
     // Each pass closes the front window, so the loop ends when every visible window is gone.
     for (WindowPtr w = FrontWindow(); w; w = FrontWindow()) {
@@ -225,8 +235,11 @@ void Quit()
 void ShowTravelScreen()
 {
     // The travel screen's panels are opened here once they exist; each step keeps its place in the order.
-    // needs: gState (the local copy of the train): a landmark below gShownLandmark means a new journey, so
-    //        gShownLandmark = -1 and gArrivedAt = -2
+    if (gState && gState->landmark < gShownLandmark) {
+        // A new journey.
+        gShownLandmark = -1;
+        gArrivedAt = -2;
+    }
     // needs: OpenPanel(LeftButtonsPanel)
     // needs: the middle pair: TravelScenePanel and TravelPanel while travelling (gState.toNext != 0), past the
     //        last landmark (landmark > 15) or at the landmark just arrived at (landmark == gArrivedAt);

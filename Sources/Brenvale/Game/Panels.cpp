@@ -1,6 +1,7 @@
 // The view tree, its panels, their items and the view timers.
 #include "Game/Panels.h"
 
+#include "Game/Brenvale.h"
 #include "Game/Init.h"
 
 #include "MacToolbox/Controls.h"
@@ -42,6 +43,7 @@ Int gScreenDepth = 1;
 GDHandle gScreenDevice;
 Boolean gUseColor = false;
 Boolean gColorDisplay = false;
+ImageList gBorderImages;
 View gKeyPanel;
 Int gReturnItem = 0;
 Int gCancelItem = 0;
@@ -59,6 +61,7 @@ namespace {
 constexpr std::size_t kPendingLimit = 24;
 constexpr Int kPushButton = 4;
 constexpr Int kEditText = 16;
+constexpr Int kBorderImages = 128;
 
 std::vector<ViewProc> sPending;
 
@@ -247,9 +250,7 @@ Int clickTest(const View& view)
 Bytes objectText(const std::any& obj)
 {
     const Bytes* text = std::any_cast<Bytes>(&obj);
-    if (!text || text->empty()) return {};
-    const std::size_t n = std::min<std::size_t>((*text)[0], text->size() - 1);
-    return Bytes(text->begin() + 1, text->begin() + 1 + static_cast<std::ptrdiff_t>(n));
+    return text ? chars(*text) : Bytes{};
 }
 
 Handle textHandle(const View& view)
@@ -262,6 +263,22 @@ ControlHandle controlOf(const View& view)
 {
     const ControlHandle* c = std::any_cast<ControlHandle>(&view->data);
     return c ? *c : nullptr;
+}
+
+// A new screen depth (at most 8) reloads the frames when it changes the list's depth.
+void setImageDepth(const ImageList& list, Int depth)
+{
+    const Int wanted = std::min<Int>(signed16(depth), 8);
+    if (wanted == list->depth) return;
+    list->depth = wanted;
+    list->frames.clear();
+    LoadAllFrames(list);
+}
+
+ImageList imageListOf(const View& view)
+{
+    const ImageList* list = std::any_cast<ImageList>(&view->data);
+    return list ? *list : nullptr;
 }
 
 bool isKind(const View& item, Int kind) { return item && (item->type & 0x7F) == kind; }
@@ -517,8 +534,8 @@ Int RootHandler(View view, Msg& msg)
         view->r = window->portRect();
         view->type = -1;
         gTE = TENew(thePort->portRect, thePort->portRect);
-        // needs: gBorderImages = the border strips' ImageList (id 128, colour 10128, frames 0 to 3, depth
-        // min(gScreenDepth, 8)) with its frames loaded
+        gBorderImages = ImageListRec::make(kBorderImages, kBorderImages + 10000, 0, 4, std::min<Int>(gScreenDepth, 8));
+        LoadAllFrames(gBorderImages);
         AddTimer(view, 7);
         return 1;
     }
@@ -567,14 +584,17 @@ Int RootHandler(View view, Msg& msg)
     case kMsgUpdate: {
         if ((msg.param & 0xFFFF) != 0) {
             InvalRect(view->r);
-            // needs: gBorderImages' depth follows the new depth (at most 8), its frames reloaded when it changed
+            if (gBorderImages) setImageDepth(gBorderImages, msg.param & 0xFFFF);
         }
         BeginUpdate(window);
         EraseRect(thePort->portRect);
         const Rect b = visBounds();
-        // needs: the border strips from gBorderImages (DrawImageFrame, mode 0): frame 0 at (0, 7) when
-        // b.top < 7, frame 1 at (0, 0) when b.left < 7, frame 2 at (315, 7) when b.bottom > 315, frame 3 at
-        // (0, 505) when b.right > 505
+        if (gBorderImages) {
+            if (b.top < 7) DrawImageFrame(gBorderImages, 0, Rect{0, 7, 0, 7}, 0);
+            if (b.left < 7) DrawImageFrame(gBorderImages, 1, Rect{0, 0, 0, 0}, 0);
+            if (b.bottom > 315) DrawImageFrame(gBorderImages, 2, Rect{315, 7, 315, 7}, 0);
+            if (b.right > 505) DrawImageFrame(gBorderImages, 3, Rect{0, 505, 0, 505}, 0);
+        }
         for (const View& c : tailToHead(view)) {
             if (c->disabled == 0 && overlaps(c->r, b)) SendMsg(c, msg);
         }
@@ -585,7 +605,7 @@ Int RootHandler(View view, Msg& msg)
         closeChildren(view);
         gTE = nullptr;
         RemoveTimer(view);
-        // needs: the frames of gBorderImages dropped
+        if (gBorderImages) gBorderImages->frames.clear();
         CloseWindow(window);
         return 1;
     case kMsgTimer:
@@ -1244,16 +1264,24 @@ Int ImageItemProc(View view, Msg& msg)
 {
     switch (msg.what) {
     case kMsgOpen:
-        // needs: an ImageSpec object makes data a new ImageList (resID, colorID, first, count, depth at most
-        // 8) with its frames loaded
+        if (!imageListOf(view)) {
+            if (const ImageSpec* spec = std::any_cast<ImageSpec>(&msg.obj)) {
+                const ImageList list = ImageListRec::make(spec->resID, spec->colorID, spec->first, spec->count,
+                                                          std::min<Int>(spec->depth, 8));
+                LoadAllFrames(list);
+                view->data = list;
+            }
+        }
         return 1;
     case kMsgClick: return TrackItem(view, 0) ? 1 : 0;
     case kMsgUpdate:
-        // needs: a new depth in the low half of param reloads the frames; frame 0 drawn at (r.top, r.left),
-        // mode 0 (DrawImageFrame)
+        if (const ImageList list = imageListOf(view)) {
+            if (signed16(msg.param) != 0) setImageDepth(list, msg.param & 0xFFFF);
+            DrawImageFrame(list, 0, Rect{view->r.top, view->r.left, view->r.top, view->r.left}, 0);
+        }
         return 1;
     case kMsgClose:
-        // needs: the frames are dropped
+        if (const ImageList list = imageListOf(view)) list->frames.clear();
         return 1;
     case kMsgDisable:
     case kMsgEnable: return 1;

@@ -2,6 +2,8 @@
 // the items loaded into them from 'DITL' resources, and the view timers that animate them.
 #pragma once
 
+#include "Game/Images.h"
+
 #include "MacToolbox/Controls.h"
 #include "MacToolbox/Geometry.h"
 #include "MacToolbox/MacTypes.h"
@@ -97,7 +99,8 @@ extern Int gScreenDepth;
 extern GDHandle gScreenDevice;
 extern Boolean gUseColor;
 extern Boolean gColorDisplay;
-// needs: gBorderImages, the four window border strips (an ImageList of the packed image frames)
+// The four window border strips.
+extern ImageList gBorderImages;
 
 // The keyboard bindings of the panel that owns the keys. Push-button numbers count only the items of type
 // exactly 4, from the head of the panel's item list (the last-loaded item).
