@@ -2,10 +2,10 @@
 #include "Game/Log.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Main_.h"
+#include "Game/Model.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 Handle gLogBuffer = makeHandle(kLogBufferSize);
 LogInfo gLogInfo{Ptr(gLogBuffer, 0), Ptr(gLogBuffer, 0)};
@@ -22,19 +22,14 @@ ControlHandle gLogScroll;
 
 namespace {
 
+// The log item as the layout code sees it.
+View sLogItem;
 Int sCacheCount = 0;
 // A date line laid out while nothing visible followed it yet, and its record number.
 Ptr sPendingDate;
 Int sPendingLine = 0;
 
 constexpr Int kLogBaseAddress = 0x00100000;
-
-// needs: Fatal(code, tag) from Main_.h (game-core); this stands in until that branch can be merged.
-[[noreturn]] void stop(Int code, const char* tag)
-{
-    std::fprintf(stderr, "fatal %lld %s\n", static_cast<long long>(code), tag);
-    std::abort();
-}
 
 // A record's own length, before rounding to even.
 Int messageLength(const Ptr& p)
@@ -52,7 +47,7 @@ Int messageLength(const Ptr& p)
         return 2 + (1 + message) + (1 + n);
     }
     if (kind == kNewsChat) return 2 + (1 + p.u8(2));
-    stop(1, "NextMsg");
+    Fatal(1, "NextMsg");
 }
 
 Boolean slotIsNot(const Ptr& p, Int at, Int me) { return (p.u8(at) & 31) != me; }
@@ -87,6 +82,8 @@ Ptr NextMessage(const Ptr& p)
     Int length = messageLength(p);
     return p + (length + (length & 1));
 }
+
+Boolean IsHidden(const Ptr& p) { return IsHidden(p, gMySlot); }
 
 Boolean IsHidden(const Ptr& p, Int me)
 {
@@ -178,15 +175,21 @@ void NewsFilter(const PacketHeader& packet)
     q.cur += 2 + n;
 }
 
-void FlushNews()
+void FlushNews(const View& view)
 {
     if (gNewsQueue->isEmpty()) return;
+    Int count = gLogInfo.count;
+    Ptr end = gLogInfo.end;
+    // News that arrives while the main queue drains waits in the small one.
     gNewsTarget = gNewsQueue2;
     DrainNews(gNewsQueue);
     gNewsTarget = gNewsQueue;
     if (!gNewsQueue2->isEmpty()) DrainNews(gNewsQueue2);
-    // needs: View (Panels.h) and LayoutNew (log view) for the form with a view: remember count and end
-    // first, then LayoutNew(view, count - (count then - trimMsgs), end then - trimBytes).
+    if (!view) return;
+    // needs: LayoutNew(view, newCount, from) of the log view, called here with
+    // newCount = gLogInfo.count - (count - gLogInfo.trimMsgs) and from = end - gLogInfo.trimBytes.
+    (void)count;
+    (void)end;
 }
 
 void DrainNews(const NewsQueuePtr& queue)
@@ -264,8 +267,10 @@ void TrimLog()
     log.trimTop = log.trimTop == 0 ? gLogTop - dropLines : log.trimTop - dropLines;
     gLogTop -= dropLines;
     gLogMax -= dropLines;
-    // needs: sLogItem (a View, Panels.h): when it exists and is enabled, SetCtlMax(gLogScroll, gLogMax) and
-    // SetCtlValue(gLogScroll, gLogTop).
+    if (sLogItem && sLogItem->disabled == 0) {
+        SetCtlMax(gLogScroll, gLogMax);
+        SetCtlValue(gLogScroll, gLogTop);
+    }
 
     if (sPendingDate.block) {
         sPendingLine -= dropMsgs;
