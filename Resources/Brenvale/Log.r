@@ -6,7 +6,7 @@ resource 'STR#' (1500, "Log words") {
     "Your party";                     // this player's wagon
     "the party of ";
     "";
-    "and ";                           // after the last comma of a goods list
+    " and";                           // after the last comma of a goods list
     "1 ";                             // one of something
     " ";                              // between a number and its goods word
     ", ";                             // between goods
@@ -199,7 +199,7 @@ resource 'STR#' (1525, "Trades you offered") {
 
 resource 'STR#' (1506, "Requests") {
     "^6 asks the train to stop";                         // 85
-    "^6 asks to rest ^5 days";                           // 86
+    "^6 asks to rest";                                   // 86
     "^6 asks to go on";                                  // 87
     "^6 votes ^5";                                       // 88
     "^6 asks for a ^5 pace";                             // 89
@@ -207,8 +207,8 @@ resource 'STR#' (1506, "Requests") {
     "^6 wants to trade";                                 // 91
     "^6 asks ^5^6 to wait";                              // 92
     "^6 turned talking ^5";                              // 93
-    "^6 asks for ^5";                                    // 94
-    "^6 requests ^5";                                    // 95
+    "^6 asks for a vote";                                // 94
+    "^6 has a request";                                  // 95
 };
 
 resource 'STR#' (1526, "Request answers") {
