@@ -2,6 +2,7 @@
 #include "Game/Config.h"
 
 #include "Game/Main_.h"
+#include "Game/Utils.h"
 #include "MacToolbox/Dialogs.h"
 #include "MacToolbox/Events.h"
 #include "MacToolbox/Files.h"
@@ -149,8 +150,7 @@ void configAlert(Int n)
     }
     Bytes text;
     GetIndString(text, kConfigStrings, n);
-    // needs: SetAlertText (game-utils), which also waits for the sound and centres the alert.
-    ParamText(text);
+    SetAlertText(text);
     StopAlert(kStopAlert, nullptr);
 }
 
@@ -261,8 +261,7 @@ void OpenConfigFile()
         if (err == opWrErr) {
             // Another copy of the game holds the file: wait a little, differently for every copy.
             Int finalTicks = 0;
-            // needs: RandomN (game-utils) for the wait of 30 + RandomN(60) ticks.
-            Delay(30, finalTicks);
+            Delay(30 + RandomN(60), finalTicks);
         }
     }
 }
