@@ -4,6 +4,7 @@
 
 #include "Game/Brenvale.h"
 #include "Game/Main_.h"
+#include "Game/Model.h"
 
 #include "FontFixtures.h"
 #include "TestSupport.h"
@@ -264,6 +265,34 @@ TEST_F(WagonsTest, ListWagonsLeavesOutWagonsWithoutAnOffer)
     // Nothing to list: no rows, and the map begins with its end mark.
     gState->wagon[6]->x5E = kNone;
     EXPECT_EQ(ListWagons(nullptr, kListTraders, map), 0);
+    EXPECT_EQ(map[0], -1);
+}
+
+TEST_F(WagonsTest, ListWagonsCanLeaveOutThePlayersOwnPosition)
+{
+    train({{0, 5}, {1, 6}, {3, 7}, {4, 8}}, 6);
+    gState->wagon[7]->x5E = kItemMoney;
+    gState->wagon[8]->x5E = kSupplyFood;
+    gMySlot = 1;
+    struct Case {
+        Int flags;
+        std::vector<Int> map;
+    };
+    const Case cases[] = {
+        {kListOthers, {0, 3, 4, -1}},
+        {kListOthers | kListTraders, {3, 4, -1}},
+        {kListTraders, {3, 4, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        std::vector<Int> map;
+        EXPECT_EQ(ListWagons(nullptr, c.flags, map), static_cast<Int>(c.map.size()) - 1);
+        EXPECT_EQ(std::vector<Int>(map.begin(), map.begin() + static_cast<std::ptrdiff_t>(c.map.size())), c.map);
+    }
+    gMySlot = 4;
+    gState->wagon[7]->x5E = kNone;
+    std::vector<Int> map;
+    EXPECT_EQ(ListWagons(nullptr, kListOthers | kListTraders, map), 0);
     EXPECT_EQ(map[0], -1);
 }
 
