@@ -687,6 +687,7 @@ protected:
         TextFont(0);
         TextSize(12);
         view->r = Rect{0, 0, 20, 66};  // 60 pixels of text: 19 characters on the first line, 15 after it
+        view->style = TextStyleRec{0, 0, 1, 12, 0};
     }
 
     LogLine wrap(const std::string& text)
