@@ -1,0 +1,32 @@
+// The game's start-up: the resource files, the machine check, the game window, the menus and the defaults
+// of the game's global states, in their fixed order.
+#pragma once
+
+#include "MacToolbox/MacTypes.h"
+
+#include <string>
+
+// Machine facts, shown by the about box.
+extern Int gMachine;
+extern Int gProcessor;
+extern Int gSystemVersion;
+extern Int gATalkVersion;
+extern Boolean gPrefersColor;
+
+// Where the configuration file lives.
+extern Int gConfigVRef;
+extern Int gConfigDirID;
+extern Bytes gConfigName;
+
+// The path of a resource file of the game.
+std::string resourcePath(const std::string& name);
+// The game's main routine on the game thread; ends the process.
+[[noreturn]] void main_();
+void Initialize();
+void CheckMachine();
+void MessagesInit();
+void OpenGameWindow();
+void FindLaunchFiles();
+void MenusInit();
+void SoundInit();
+void StatesInit();
