@@ -2,8 +2,12 @@
 // log's bookkeeping and its buffer.
 #pragma once
 
+#include "Game/Brenvale.h"
 #include "MacToolbox/MacTypes.h"
 #include "MacToolbox/Memory.h"
+
+#include <memory>
+#include <optional>
 
 // The Finder type of a one-wagon saved game and of a saved train of several wagons, and their creator.
 constexpr OSType kSavedGameType = 0x42524443;  // 'BRDC'
@@ -46,3 +50,16 @@ Boolean SaveGame();
 // Asks for a saved game and reads it into gTrain and the trail log; false when cancelled or when the file
 // cannot be read. A file that cannot be read changes nothing.
 Boolean LoadGameFile();
+
+// A saved game as read from its file, checked before any of it reaches the journey: the state is ready to
+// be copied into gTrain (no mode, occupied wagons' flags cleared).
+struct SavedGame {
+    Int arrivedAt = -2;
+    std::shared_ptr<GameState> state;
+    Bytes logInfo;
+    Bytes log;
+};
+// Decodes the head and the log buffer of a saved game of the given type (short input reads as zeros);
+// nothing when the file is damaged: a log record of a kind the log cannot lay out before the log's end, or
+// a one-wagon game without its wagon.
+std::optional<SavedGame> ReadSavedGame(const Bytes& head, const Bytes& log, OSType type);

@@ -1,6 +1,7 @@
 // Loading a saved game and resuming the journey from it, as a one-wagon train led by this machine.
 #pragma once
 
+#include "Game/Panels.h"
 #include "MacToolbox/Lists.h"
 #include "MacToolbox/MacTypes.h"
 #include "MacToolbox/Memory.h"
@@ -31,5 +32,6 @@ void LoadGame();
 Int ListResumeWagons(const ListHandle& list, std::array<Int, 32>& slots, Int& choice);
 // Starts travelling after a load.
 void ResumeJourney();
-// needs: View and Msg (Game/Panels.h, game-core) to declare the resume panel:
-// Int ResumePanel(View view, Msg& msg);
+// The panel that lists the wagons of a saved train: item 1 resumes with the selected wagon, item 2 abandons
+// the load, item 3 is the list.
+Int ResumePanel(View view, Msg& msg);
