@@ -188,7 +188,6 @@ Boolean PasswordMatches(const Bytes& typed, const Bytes& stored)
 
 namespace {
 
-constexpr Int kAboutDialog = 2040;
 constexpr Int kPasswordDialog = 2041;
 constexpr Int kChangeDialog = 2044;
 constexpr Int kPasswordStrings = 3003;
