@@ -390,6 +390,7 @@ void WriteLegends(Int k, const Bytes& table)
     WriteConfigFile();
 }
 
+// Writes the cached image as it stands, over whatever another copy stored since it was read.
 void FlushConfig()
 {
     ConfigFileChanged();
