@@ -2,6 +2,7 @@
 #include "Game/Config.h"
 
 #include "Game/Main_.h"
+#include "Game/Utils.h"
 #include "MacToolbox/Dialogs.h"
 #include "MacToolbox/Events.h"
 #include "MacToolbox/Files.h"
@@ -22,9 +23,6 @@ Int gLegendPad = 0;
 Int gLegendFile = 0;
 
 namespace {
-
-constexpr Int kLegendEntrySize = 32;
-constexpr Int kLegendHeaderSize = 6;
 
 // A name of at most 27 characters: the length byte is lowered to what is kept and present.
 Bytes legendName(const Bytes& name)
@@ -149,8 +147,7 @@ void configAlert(Int n)
     }
     Bytes text;
     GetIndString(text, kConfigStrings, n);
-    // needs: SetAlertText (game-utils), which also waits for the sound and centres the alert.
-    ParamText(text);
+    SetAlertText(text);
     StopAlert(kStopAlert, nullptr);
 }
 
@@ -227,24 +224,41 @@ Boolean ConfigFileChanged()
     return true;
 }
 
+namespace {
+
+// Opens the file and takes its lock, which every other copy of the game is refused until the file is
+// closed: a copy that finds the file locked is told it is busy, so read-modify-write runs one copy at a time.
+OSErr openLocked(Int& refNum)
+{
+    if (OSErr err = HOpen(gConfigVRef, gConfigDirID, gConfigName, fsRdWrPerm, refNum); err != noErr) return err;
+    ParmBlkPtr pb = makeParamBlock();
+    pb->ioRefNum = refNum;
+    pb->ioPosMode = fsFromStart;
+    pb->ioPosOffset = 0;
+    pb->ioReqCount = kConfigSize;
+    OSErr err = PBLockRange(pb);
+    if (err == noErr) return noErr;
+    FSClose(refNum);
+    return err == afpRangeOverlap ? opWrErr : err;
+}
+
+} // namespace
+
 void OpenConfigFile()
 {
     assert(gConfigRef == -1 && "the configuration file is opened once at a time");
     for (Int attempt = 1;; ++attempt) {
         Int refNum = -1;
-        OSErr err = HOpen(gConfigVRef, gConfigDirID, gConfigName, fsRdWrPerm, refNum);
+        OSErr err = openLocked(refNum);
         if (err == noErr) {
             gConfigRef = refNum;
             return;
         }
-        if ((err != permErr && err != opWrErr) || attempt >= kOpenTries) {
-            fatalDiskError(err);
-        }
+        if ((err != permErr && err != opWrErr) || attempt >= kOpenTries) fatalDiskError(err);
         if (err == opWrErr) {
             // Another copy of the game holds the file: wait a little, differently for every copy.
             Int finalTicks = 0;
-            // needs: RandomN (game-utils) for the wait of 30 + RandomN(60) ticks.
-            Delay(30, finalTicks);
+            Delay(30 + RandomN(60), finalTicks);
         }
     }
 }
@@ -376,6 +390,7 @@ void WriteLegends(Int k, const Bytes& table)
     WriteConfigFile();
 }
 
+// Writes the cached image as it stands, over whatever another copy stored since it was read.
 void FlushConfig()
 {
     ConfigFileChanged();

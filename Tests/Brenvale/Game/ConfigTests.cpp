@@ -4,6 +4,7 @@
 #include "FontFixtures.h"
 #include "TestSupport.h"
 
+#include "MacToolbox/Events.h"
 #include "MacToolbox/Files.h"
 #include "MacToolbox/Misc.h"
 #include "MacToolbox/Resources.h"
@@ -317,6 +318,55 @@ TEST_F(ConfigTest, FileDeletedDuringTheRunIsMadeAgain)
     EXPECT_EQ(ReadLegends(1), GetLegends(1));
     EXPECT_EQ(readFile().size(), static_cast<std::size_t>(kConfigSize));
     EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
+}
+
+// Another copy holding the file open for an update: ours waits for it, and gives up after 20 tries.
+class ConfigBusyTest : public ConfigTest {
+protected:
+    Int holder = -1;
+    Int ticksAsked = 0;
+    Int releaseAfter = -1;
+
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        ConfigInit();
+        ASSERT_EQ(HOpen(-1, 2, gConfigName, fsRdWrPerm, holder), noErr);
+        ParmBlkPtr pb = makeParamBlock();
+        pb->ioRefNum = holder;
+        pb->ioPosMode = fsFromStart;
+        pb->ioReqCount = 1;
+        ASSERT_EQ(PBLockRange(pb), noErr);
+        // Every look at the clock moves it on by a second, so each wait ends at once; the holder lets go
+        // after a number of looks.
+        TickClock::setSource([this] {
+            if (++ticksAsked == releaseAfter) FSClose(holder);
+            return static_cast<std::uint64_t>(ticksAsked) * 1000000000ULL;
+        });
+    }
+
+    void TearDown() override
+    {
+        TickClock::setSource(nullptr);
+        ConfigTest::TearDown();
+    }
+};
+
+using ConfigBusyDeathTest = ConfigBusyTest;
+
+TEST_F(ConfigBusyTest, UpdateWaitsForAnotherCopyToFinish)
+{
+    releaseAfter = 12;
+    OpenConfigForUpdate();
+    EXPECT_NE(gConfigRef, -1);
+    EXPECT_GE(ticksAsked, releaseAfter);
+    CloseConfig();
+}
+
+TEST_F(ConfigBusyDeathTest, FileHeldThroughTwentyTriesIsAFatalDiskError)
+{
+    EXPECT_EXIT(OpenConfigForUpdate(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readFile().size(), static_cast<std::size_t>(kConfigSize));
 }
 
 // MARK: Legends
