@@ -2,6 +2,7 @@
 #include "Game/Config.h"
 
 #include "Game/Main_.h"
+#include "Game/Utils.h"
 #include "MacToolbox/Dialogs.h"
 #include "MacToolbox/Events.h"
 #include "MacToolbox/Files.h"
@@ -22,9 +23,6 @@ Int gLegendPad = 0;
 Int gLegendFile = 0;
 
 namespace {
-
-constexpr Int kLegendEntrySize = 32;
-constexpr Int kLegendHeaderSize = 6;
 
 // A name of at most 27 characters: the length byte is lowered to what is kept and present.
 Bytes legendName(const Bytes& name)
@@ -149,8 +147,7 @@ void configAlert(Int n)
     }
     Bytes text;
     GetIndString(text, kConfigStrings, n);
-    // needs: SetAlertText (game-utils), which also waits for the sound and centres the alert.
-    ParamText(text);
+    SetAlertText(text);
     StopAlert(kStopAlert, nullptr);
 }
 
@@ -261,8 +258,7 @@ void OpenConfigFile()
         if (err == opWrErr) {
             // Another copy of the game holds the file: wait a little, differently for every copy.
             Int finalTicks = 0;
-            // needs: RandomN (game-utils) for the wait of 30 + RandomN(60) ticks.
-            Delay(30, finalTicks);
+            Delay(30 + RandomN(60), finalTicks);
         }
     }
 }
@@ -394,6 +390,7 @@ void WriteLegends(Int k, const Bytes& table)
     WriteConfigFile();
 }
 
+// Writes the cached image as it stands, over whatever another copy stored since it was read.
 void FlushConfig()
 {
     ConfigFileChanged();

@@ -1,6 +1,8 @@
 // Packed image frames.
 #include "Game/Images.h"
 
+#include "Game/Main_.h"
+
 #include "MacToolbox/Resources.h"
 
 #include <algorithm>
@@ -118,11 +120,7 @@ void LoadAllFrames(const ImageList& list)
     std::vector<BitMap> frames;
     if (list->count > 0) {
         Handle res = GetResource(os("Imag"), list->resID);
-        if (!res) {
-            // needs: Fatal(ResError(), pstr("ImagToBitMap"))
-            list->frames.clear();
-            return;
-        }
+        if (!res) Fatal(ResError(), "ImagToBitMap");
         const Int n = res->s16(0);
         frames.reserve(static_cast<std::size_t>(list->count));
         for (Int i = 0; i < list->count; ++i) {

@@ -134,6 +134,23 @@ struct LogLine {
 
 void ClearLogLine(LogLine& line);
 
+// Formats the record as this player (gMySlot) sees it into line; with a view (the log item) it also breaks
+// the text into display lines and advances firstLine by them.
+void FormatMessage(const View& view, const Ptr& record, Int index, Int& firstLine, LogLine& line);
+// Breaks the line's text into at most four display lines for the view's width.
+void WrapLogLine(const View& view, LogLine& line);
+
+// The pieces of the formatters. WagonRef: another wagon's name, or this player's own reference (its first
+// letter lowered unless keepCase). PersonRef: the person of slot byte x.
+void WagonRef(Bytes& text, Int slot, Boolean keepCase);
+void PersonRef(Bytes& text, Int x);
+// Appends one goods amount to a goods list (nothing for 0).
+void AppendAmount(Bytes& list, Int goods, Int amount);
+// The 0-based position just after the last comma that a space follows, 0 for none.
+Int LastComma(const Bytes& text);
+// Lowers "A" to "Z" in place.
+void LowerString(Bytes& text);
+
 // The log view's state that trimming keeps in step: the top line, the largest top line and the cache of
 // laid-out records around the window (only its first LogCacheCount() entries are valid).
 extern Int gLogTop;

@@ -1,6 +1,8 @@
 // The sprite engine and its scripts.
 #include "Game/Sprites.h"
 
+#include "Game/Main_.h"
+
 #include "MacToolbox/Region.h"
 
 #include <algorithm>
@@ -428,8 +430,5 @@ Boolean SWStepScript(const SpriteWorld& world, const Sprite& sprite)
 
 void SWRunScript(const SpriteWorld& world, const Sprite& sprite)
 {
-    if (!SWStepScript(world, sprite)) {
-        // needs: Fatal(-5000, pstr("Scriptor"))
-        if (sprite) sprite->dead = true;
-    }
+    if (!SWStepScript(world, sprite)) Fatal(kGameError, "Scriptor");
 }

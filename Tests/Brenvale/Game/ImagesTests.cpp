@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 namespace {
 
 Bytes operator+(Bytes a, const Bytes& b)
@@ -260,6 +262,11 @@ TEST(Images, CompiledFramesDecodeToTheirSourceRows)
               (std::vector<std::string>{"..######....", ".#......#...", "############", ".##......##."}));
     EXPECT_EQ(Pixels(list->frames[2], list->frames[2].bounds),
               (std::vector<std::string>{"..................##", "#..#.#.#.#.#.#.#.#.#"}));
+}
+
+TEST(Images, AMissingImageListEndsTheGame)
+{
+    EXPECT_EXIT(LoadAllFrames(ImageListRec::make(31999, 41999, 0, 1, 1)), [](int status) { return WIFEXITED(status); }, "");
 }
 
 class DrawImageFrameTest : public ::testing::Test {

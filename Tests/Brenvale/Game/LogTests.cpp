@@ -1,9 +1,17 @@
 #include "Game/Log.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Model.h"
+#include "FontFixtures.h"
+#include "MacToolbox/Misc.h"
+#include "MacToolbox/QuickDraw.h"
+#include "MacToolbox/Resources.h"
+#include "Game/Utils.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -327,6 +335,30 @@ TEST_F(LogTest, AFullBufferTrimsBeforeAppendingAndTheTrimCountsAddUp)
     EXPECT_EQ(gLogInfo.end - gLogInfo.base, 2 * gLogInfo.count);
 }
 
+TEST_F(LogTest, LongRecordsAfterShortOnesStillFitAfterTrimming)
+{
+    // Eight 2-byte records, then 514-byte ones: dropping the first block alone frees only 16 bytes.
+    for (int i = 0; i < 8; ++i) AppendMessage(record(hex("0006 07380401 0000")));
+    ByteWriter chat;
+    chat.u16(4 + 514);
+    chat.u32(0x07380401);
+    chat.u8(kNewsChatTo);
+    chat.u8(1);
+    chat.u8(255);
+    chat.zeros(255);
+    chat.u8(255);
+    chat.zeros(255);
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        chat.bytes[9] = static_cast<std::uint8_t>(i);  // the message's first character
+        AppendMessage(record(chat.bytes));
+        ASSERT_LE(gLogInfo.end - gLogInfo.base, kLogBufferSize);
+        Ptr last = gLogInfo.end - 514;
+        EXPECT_EQ(last.u8(0), kNewsChatTo);
+        EXPECT_EQ(last.u8(3), i);
+    }
+}
+
 TEST(LogInfo, ImageHoldsTheEndAsAnAddressAndTheCountsAsWords)
 {
     ResetLog();
@@ -388,4 +420,354 @@ TEST_F(LogTest, ResetEmptiesTheLogAndBothQueues)
     EXPECT_EQ(gLogInfo.lastDate, 0);
     EXPECT_TRUE(gNewsQueue->isEmpty());
     EXPECT_TRUE(gNewsQueue2->isEmpty());
+}
+
+// MARK: - Formatting
+
+namespace {
+
+Bytes stringList(const std::vector<std::string>& entries)
+{
+    ByteWriter w;
+    w.u16(static_cast<Int>(entries.size()));
+    for (const std::string& e : entries) w.raw(pstr(e));
+    return w.bytes;
+}
+
+// Every template of the news lists names itself and shows which placeholders were filled.
+std::string generic(Int list, Int n) { return std::to_string(list) + "." + std::to_string(n) + " ^0 ^1 ^2 ^3 ^4 ^5 ^6 ^7"; }
+
+std::string filled(Int list, Int n, const std::map<int, std::string>& values)
+{
+    std::string text = std::to_string(list) + "." + std::to_string(n);
+    for (int d = 0; d < 8; ++d) {
+        auto v = values.find(d);
+        text += " " + (v == values.end() ? "^" + std::to_string(d) : v->second);
+    }
+    return text;
+}
+
+class LogFormat : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::vector<TestResource> lists;
+        for (Int list : {1501, 1502, 1503, 1504, 1505, 1506, 1507, 1522, 1523, 1524, 1525, 1526}) {
+            std::vector<std::string> entries;
+            for (Int n = 1; n <= 45; ++n) entries.push_back(generic(list, n));
+            if (list == 1501) entries = {"Storm", "Buzz", "ZZZ", "Why", "End]", "", "Done.", "abc{", "Gray"};
+            if (list == 1506) entries[7] = "1506.8 ^6 asks ^5^6";
+            lists.push_back({"STR#", list, stringList(entries)});
+        }
+        lists.push_back({"STR#", 1500, stringList({"someone of ^0", "Your party", "the ", "", " and", "one ", " ", ", ",
+                                                   "off", "on", "alone", "The train"})});
+        lists.push_back({"STR#", 3011, stringList({"yokes", "sets", "bullets", "wheels", "axles", "tongues", "pounds",
+                                                   "yoke", "set", "bullet", "wheel", "axle", "tongue", "pound", "nothing"})});
+        lists.push_back({"STR#", 3014, stringList({"January", "February", "March", "April", "May", "June", "July",
+                                                   "August", "September", "October", "November", "December"})});
+        std::vector<std::string> landmarks;
+        for (int i = 1; i <= 30; ++i) landmarks.push_back("Place" + std::to_string(i));
+        lists.push_back({"STR#", 3002, stringList(landmarks)});
+        lists.push_back({"STR#", 3009, stringList({"Steady", "Strenuous", "Grueling"})});
+        lists.push_back({"STR#", 3010, stringList({"Filling", "Meager", "Bare bones"})});
+        lists.push_back({"STR#", 3019, stringList({"they: no oxen", "they: broken wheel"})});
+        lists.push_back({"STR#", 3020, stringList({"you: no oxen", "you: broken wheel"})});
+        lists.push_back({"STR#", 3018, stringList({"", "", "", "", "", "", "", "", "", "Captain "})});
+        openTestResources(lists);
+
+        gMySlot = 1;
+        gState->captain = 255;
+        gState->wagons = 2;
+        gState->slots = 3;
+        gState->names[0] = pstr("Smith");
+        gState->names[1] = pstr("Mine");
+        gState->names[2] = pstr("Jones");
+        gState->names[3] = pstr("Brown");
+        gState->order[1] = 4;
+        gState->wagon[4]->family = {pstr("Ann"), pstr("Bob"), pstr("Cy"), pstr("Di")};
+    }
+
+    static std::string format(const Bytes& bytes, Int* face = nullptr)
+    {
+        LogLine line;
+        Int first = 7;
+        FormatMessage(nullptr, record(bytes), 3, first, line);
+        EXPECT_EQ(first, 7);  // no view: nothing is laid out
+        EXPECT_EQ(line.index, 3);
+        EXPECT_EQ(line.firstLine, 7);
+        EXPECT_EQ(line.nLines, 0);
+        if (face) *face = line.face;
+        return fromMacRoman(pstrChars(line.text));
+    }
+};
+
+struct FormatCase {
+    const char* record;
+    std::string text;
+    Int face = 0;
+};
+
+void expectAll(const std::vector<FormatCase>& cases, std::string (*format)(const Bytes&, Int*))
+{
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.record);
+        Int face = -1;
+        EXPECT_EQ(format(hex(c.record), &face), c.text);
+        EXPECT_EQ(face, c.face);
+    }
+}
+
+} // namespace
+
+TEST_F(LogFormat, TrainNewsGetsAPeriodAfterALetterUpToLowerY)
+{
+    expectAll({
+                  {"00 00", "Storm."},
+                  {"01 00", "Buzz"},
+                  {"02 00", "ZZZ."},
+                  {"03 00", "Why."},
+                  {"04 00", "End]."},
+                  {"05 00", ""},
+                  {"06 00", "Done."},
+                  {"07 00", "abc{"},
+                  {"2E 01", ""},    // kind 46 has no text
+                  {"60 00", ""},    // nor does an invalid kind
+                  {"78 00 0738 05 1F", "• May 31, 1848 •"},
+              },
+              format);
+}
+
+TEST_F(LogFormat, WagonNewsNamesThisPlayerAndOthersFromTheirSide)
+{
+    expectAll({
+                  {"14 01", filled(1502, 1, {})},
+                  {"15 01", filled(1502, 2, {})},
+                  {"15 02", filled(1522, 2, {{6, "Jones"}})},
+                  {"17 02", filled(1522, 4, {{6, "Jones"}})},
+                  {"17 01", filled(1502, 4, {}), 1},
+                  {"1A 41", filled(1502, 7, {{0, "Bob"}}), 1},
+                  {"1A 01", filled(1502, 7, {{0, "Mine"}}), 1},
+                  {"1A 02", filled(1502, 7, {{0, "someone of Jones"}})},
+                  {"1F 62", filled(1522, 12, {{2, "wheel"}, {6, "Jones"}})},
+                  {"22 A1", filled(1502, 15, {{2, "tongue"}}), 1},
+                  {"2B 41", filled(1502, 24, {{5, "bare bones"}})},
+                  {"2C 01", filled(1522, 25, {})},
+                  {"2C 02", filled(1502, 25, {{6, "Jones"}})},
+                  {"2D 03", filled(1502, 26, {{5, "Place4"}})},
+                  {"2F 22", filled(1502, 28, {{5, "2"}})},
+                  {"2F 01", filled(1522, 28, {{6, "your party"}})},
+                  {"30 02", filled(1502, 29, {{5, "3"}, {6, "Jones"}})},
+                  {"30 FF", filled(1522, 29, {{5, "3"}})},
+                  {"32 FF", filled(1522, 31, {{5, "2"}})},
+                  {"35 62", filled(1502, 34, {{5, "s "}, {6, "Jones’s"}, {7, "3"}})},
+                  {"35 21", filled(1502, 34, {{5, " "}, {6, "your"}, {7, "1"}}), 1},
+                  {"3C 00", filled(1522, 41, {})},
+                  {"3E 00", filled(1502, 43, {})},
+              },
+              format);
+    gState->wagons = 1;
+    gState->slots = 1;
+    EXPECT_EQ(format(hex("2D 03")), filled(1502, 27, {{5, "Place4"}}));
+    EXPECT_EQ(format(hex("30 02")), "alone.");
+}
+
+TEST_F(LogFormat, GoodsListsJoinTheirAmountsAndNameTheWagonWhenThereAreNone)
+{
+    expectAll({
+                  {"43 01 03 01 0000 00 00 00 00 0000 000004E2",
+                   filled(1503, 5, {{2, "2 yokes, one set, and $12.50"}})},
+                  {"43 01 00 00 0001 00 00 00 00 03E8 00000000", filled(1503, 5, {{2, "one bullet, and 1,000 pounds"}})},
+                  {"43 01 FF 80 8000 00 00 00 00 0000 80000000", filled(1503, 5, {{2, ""}})},  // negative amounts are left out
+                  {"3F 01 00 00 0000 00 00 00 00 0000 00000000", filled(1523, 1, {{6, "Your party"}})},
+                  {"42 01 00 00 0000 00 00 00 00 0000 00000000", filled(1523, 4, {{6, "Your party"}}), 1},
+                  {"41 01 00 00 0000 00 00 00 00 0000 00000000", filled(1503, 3, {{2, ""}}), 1},
+                  {"40 02 00 00 0000 00 00 01 00 0000 00000000", filled(1523, 2, {{6, "Jones"}})},
+              },
+              format);
+}
+
+TEST_F(LogFormat, TradesReadFromEitherPartyOrAThirdWagon)
+{
+    expectAll({
+                  {"48 02 03 00 00000000 00000000", filled(1505, 11, {{0, "Jones"}, {3, "Brown"}})},
+                  {"4C 02 01 21 00000005 00000064", filled(1505, 7, {{2, "5 sets"}, {4, "100 bullets"}, {6, "Jones"}})},
+                  {"4C 01 02 21 00000005 00000064", filled(1525, 7, {{2, "5 sets"}, {4, "100 bullets"}, {6, "Jones"}})},
+                  {"47 01 02 07 00002710 00000000", filled(1525, 2, {{2, "$100.00"}, {6, "Jones"}}), 1},
+                  {"46 FF 01 06 00000032 00000000", filled(1505, 1, {{2, "50 pounds"}})},
+                  {"46 FF 01 08 00000001 00000000", filled(1505, 1, {{2, "nothing"}})},
+              },
+              format);
+}
+
+TEST_F(LogFormat, RequestsFillTheirValue)
+{
+    expectAll({
+                  {"58 02 01 00", filled(1526, 4, {{6, "Jones"}}), 1},
+                  {"58 02 00 00", filled(1526, 5, {{6, "Jones"}}), 1},
+                  {"58 01 07 00", filled(1506, 4, {{5, "7"}, {6, "Your party"}}), 1},
+                  {"59 02 01 00", filled(1506, 5, {{5, "strenuous"}, {6, "Jones"}})},
+                  {"5C 02 03 00", "1506.8 Jones asks the Brown."},
+                  {"5D 02 00 00", filled(1506, 9, {{5, "off"}, {6, "Jones"}})},
+                  {"5D 02 05 00", filled(1506, 9, {{5, "on"}, {6, "Jones"}})},
+              },
+              format);
+}
+
+TEST_F(LogFormat, DecisionsAppendTheirActions)
+{
+    expectAll({
+                  {"69 01 96 00", filled(1507, 1, {{5, "150"}})},
+                  {"6E 01 02 00", filled(1507, 6, {{0, "The train"}, {6, "your party"}}) + "you: broken wheel."},
+                  {"6E 02 01 00", filled(1507, 6, {{0, "The train"}, {6, "Jones"}}) + "they: no oxen."},
+                  {"6F 01 00 00", filled(1507, 25, {})},
+                  {"6F 03 02 00", filled(1507, 24, {{5, "5"}, {7, "3"}})},
+                  {"6D 04 03 00", filled(1507, 5, {}) + filled(1507, 17, {{5, "3"}})},
+                  {"6D 04 01 00", filled(1507, 5, {}) + filled(1507, 16, {})},
+                  {"6D 05 02 00", filled(1507, 5, {}) + filled(1507, 18, {{5, "grueling"}})},
+                  {"6A 07 22 00", filled(1507, 2, {}) + filled(1507, 21, {{6, "Jones"}})},
+                  {"6B 08 FF 00", filled(1507, 3, {}) + filled(1507, 22, {{5, "off"}})},
+                  {"6D 09 01 00", filled(1507, 5, {}) + filled(1507, 23, {{6, "your party"}})},
+                  {"6D 42 05 00", filled(1507, 5, {}) + filled(1507, 9, {}) + "Place6"},
+                  {"6D 42 14 00", filled(1507, 5, {}) + "Place21"},
+                  {"6C 82 41 00", filled(1507, 10, {{5, filled(1507, 13, {})}})},
+                  {"6D 63 00 00", filled(1507, 5, {})},
+              },
+              format);
+    gState->wagons = 1;
+    EXPECT_EQ(format(hex("6E 02 01 00")), filled(1507, 6, {{0, "Your party"}, {6, "Jones"}}) + "they: no oxen.");
+}
+
+TEST_F(LogFormat, ChatQuotesTheMessageAndNamesTheOtherSide)
+{
+    expectAll({
+                  {"77 02 02 4869", filled(1524, 2, {{1, "Hi"}, {6, "Jones"}}), 1},
+                  {"77 01 02 4869", filled(1504, 2, {{1, "Hi"}})},
+                  {"76 01 02 4869 01 02", filled(1504, 3, {{1, "Hi"}, {5, "Jones"}})},
+                  {"76 02 02 4869 01 01", filled(1524, 3, {{1, "Hi"}, {6, "Jones"}}), 1},
+                  {"76 02 02 4869 02 01 03", filled(1524, 1, {{1, "Hi"}, {5, "2"}, {6, "Jones"}}), 1},
+              },
+              format);
+}
+
+TEST_F(LogFormat, WagonReferencesCarryTheCaptainsTitle)
+{
+    gState->captain = 2;
+    Bytes text;
+    WagonRef(text, 2, false);
+    EXPECT_EQ(text, pstr("Captain Jones"));
+    WagonRef(text, 1, false);
+    EXPECT_EQ(text, pstr("your party"));
+    WagonRef(text, 1, true);
+    EXPECT_EQ(text, pstr("Your party"));
+    PersonRef(text, 0xE1);  // person 7 of a family of four
+    EXPECT_EQ(text, Bytes{0});
+    EXPECT_EQ(LastComma(pstr("a, b, c")), 5);
+    EXPECT_EQ(LastComma(pstr("a,b")), 0);
+    Bytes words = pstr("Bare Bones AZ[z");
+    LowerString(words);
+    EXPECT_EQ(words, pstr("bare bones az[z"));
+}
+
+// MARK: - Display lines
+
+namespace {
+
+class LogWrap : public LogFormat {
+protected:
+    GrafPtr port;
+    View view = std::make_shared<ViewRec>();
+
+    void SetUp() override
+    {
+        LogFormat::SetUp();
+        // Every character of the strike is 3 pixels wide.
+        openTestResources({{"FOND", 0, writeFamily(0, {{12, 0, 100}})}, {"NFNT", 100, writeStrike(boxStrike(3, 1, 2, 3))}});
+        port = testPort(Rect{0, 0, 100, 200});
+        SetPort(port);
+        TextFont(0);
+        TextSize(12);
+        view->r = Rect{0, 0, 20, 66};  // 60 pixels of text: 19 characters on the first line, 15 after it
+        view->style = TextStyleRec{0, 0, 1, 12, 0};
+    }
+
+    LogLine wrap(const std::string& text)
+    {
+        LogLine line;
+        line.text = pstr(text);
+        WrapLogLine(view, line);
+        return line;
+    }
+};
+
+} // namespace
+
+TEST_F(LogWrap, LinesBreakAtTheLastSpaceThatFits)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        Int nLines;
+        std::array<Int, 5> starts;
+    };
+    const Case cases[] = {
+        {"empty", "", 0, {0, 0, 0, 0, 0}},
+        {"one line", "aaaa bbbb", 1, {1, 10, 0, 0, 0}},
+        {"two lines", "aaaa bbbb cccc dddd eeee ffff", 2, {1, 16, 30, 0, 0}},
+        {"a carriage return", "ab\rcd", 2, {1, 4, 6, 0, 0}},
+        {"a word wider than the line", std::string(30, 'a'), 2, {1, 20, 31, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogLine line = wrap(c.text);
+        EXPECT_EQ(line.nLines, c.nLines);
+        EXPECT_EQ(line.lineStart, c.starts);
+        EXPECT_EQ(line.text, pstr(c.text));
+    }
+}
+
+TEST_F(LogWrap, TextTooLongForFourLinesEndsInAnEllipsis)
+{
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "aaaa ";
+    LogLine line = wrap(text);
+    EXPECT_EQ(line.nLines, 4);
+    EXPECT_EQ(line.lineStart, (std::array<Int, 5>{1, 16, 31, 46, 59}));
+    ASSERT_EQ(line.text[0], 58);
+    EXPECT_EQ(line.text[58], 0xC9);
+    EXPECT_EQ(Bytes(line.text.begin() + 1, line.text.begin() + 58), macRoman(text.substr(0, 57)));
+}
+
+TEST_F(LogWrap, FormattingWithAViewAdvancesTheFirstLine)
+{
+    gState->names[2] = pstr("Jones");
+    LogLine line;
+    Int first = 4;
+    FormatMessage(view, record(hex("15 02")), 0, first, line);
+    EXPECT_EQ(line.firstLine, 4);
+    EXPECT_EQ(line.nLines, 2);
+    EXPECT_EQ(first, 6);
+}
+
+TEST(LogTemplates, TheGameFileHoldsEveryEntryTheFormattersReach)
+{
+    ASSERT_GT(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 0);
+    struct Case {
+        Int list;
+        Int entries;
+    };
+    const Case cases[] = {{1500, 12}, {1501, 20}, {1502, 43}, {1503, 7}, {1504, 3}, {1505, 15}, {1506, 11},
+                          {1507, 26}, {1522, 41}, {1523, 7},  {1524, 3},  {1525, 15}, {1526, 5},  {3019, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        Handle h = GetResource(os("STR#"), c.list);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->u16(0), c.entries);
+        Bytes last;
+        GetIndString(last, c.list, c.entries);
+        EXPECT_GT(last.size(), 1u);
+    }
+    // The numbering holds: landmark arrivals sit where kind 45 looks for them.
+    Bytes arrival;
+    GetIndString(arrival, 1502, 26);
+    EXPECT_NE(PStrPos(pstr("^5"), arrival), -1);
 }
