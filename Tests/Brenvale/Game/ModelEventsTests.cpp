@@ -17,6 +17,16 @@ protected:
         for (const Bytes& b : take(kPacketNews)) out.push_back(record(b));
         return out;
     }
+    // The one record the event queued, or none for "".
+    static void expectRecord(const char* news)
+    {
+        std::vector<Bytes> got = records();
+        if (*news == 0) {
+            EXPECT_TRUE(got.empty());
+        } else {
+            EXPECT_EQ(got, std::vector<Bytes>{hex(news)});
+        }
+    }
 };
 
 TEST_F(Events, PickWagonAndPickPersonDrawOnlyAmongTheLiving)
@@ -186,12 +196,7 @@ TEST_F(Events, ThievesTakeGoodsInEvenOxenOrWholeDollars)
         Thief();
         EXPECT_EQ(wagon().supply, c.supplyAfter);
         EXPECT_EQ(wagon().money, c.moneyAfter);
-        std::vector<Bytes> news = records();
-        if (std::string(c.news).empty()) {
-            EXPECT_TRUE(news.empty());
-        } else {
-            EXPECT_EQ(news, std::vector<Bytes>{hex(c.news)});
-        }
+        expectRecord(c.news);
     }
     // A pair of oxen is never taken: half of one or two rounds to an odd one, and that goes too.
     for (Int seed = 1; seed <= 200; ++seed) {
@@ -250,12 +255,7 @@ TEST_F(Events, BlizzardsAndStormsDependOnTheTemperature)
         EXPECT_EQ(train().weather, c.weather);
         EXPECT_EQ(train().delayDays, c.delayDays);
         EXPECT_EQ((train().mode & kModeHeld) != 0, c.delayDays > 0);
-        std::vector<Bytes> news = records();
-        if (std::string(c.news).empty()) {
-            EXPECT_TRUE(news.empty());
-        } else {
-            EXPECT_EQ(news, std::vector<Bytes>{hex(c.news)});
-        }
+        expectRecord(c.news);
     }
 }
 
@@ -323,12 +323,7 @@ TEST_F(Events, AnOxHandMaySaveAnOx)
         wagon().supply[kSupplyOxen] = c.oxen;
         OxProblem();
         EXPECT_EQ(wagon().supply[kSupplyOxen], c.oxenAfter);
-        std::vector<Bytes> news = records();
-        if (std::string(c.news).empty()) {
-            EXPECT_TRUE(news.empty());
-        } else {
-            EXPECT_EQ(news, std::vector<Bytes>{hex(c.news)});
-        }
+        expectRecord(c.news);
     }
 }
 
@@ -375,12 +370,7 @@ TEST_F(Events, DroughtStrainsEveryWagonOnlyWithoutSnow)
         Drought();
         EXPECT_EQ(wagon(0).x62, c.x62);
         EXPECT_EQ(wagon(1).x62, c.x62);
-        std::vector<Bytes> news = records();
-        if (std::string(c.news).empty()) {
-            EXPECT_TRUE(news.empty());
-        } else {
-            EXPECT_EQ(news, std::vector<Bytes>{hex(c.news)});
-        }
+        expectRecord(c.news);
     }
 }
 
