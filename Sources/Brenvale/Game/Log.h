@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Game/Packets.h"
+#include "Game/Panels.h"
 #include "MacToolbox/Controls.h"
 #include "MacToolbox/MacTypes.h"
 #include "MacToolbox/Memory.h"
@@ -46,9 +47,10 @@ ByteWriter newsHeader(Int code);
 void SendAction(Int action, Int argument);
 // The record just past the one at p (lengths rounded up to even); an invalid kind is fatal.
 Ptr NextMessage(const Ptr& p);
-// Whether the player of slot me may not see the record at p, a record of the log buffer.
+// Whether this player (gMySlot) may not see the record at p, a record of the log buffer.
+Boolean IsHidden(const Ptr& p);
+// The same for the player of slot me.
 Boolean IsHidden(const Ptr& p, Int me);
-// needs: gMySlot (Model.h, game-model) for the one-argument IsHidden(p) of this player.
 
 // MARK: - News queue and log buffer
 
@@ -104,9 +106,8 @@ extern NewsQueuePtr gNewsTarget;
 
 // The packet filter of news packets (type 0).
 void NewsFilter(const PacketHeader& packet);
-// Drains both queues into the log buffer.
-// needs: View (Panels.h, game-core) for FlushNews(view), which then lays out the new records.
-void FlushNews();
+// Drains both queues into the log buffer; with a view (the log item) it then lays out the new records.
+void FlushNews(const View& view = nullptr);
 // Appends every entry of the queue to the log, with a date line before each new date, and empties it.
 void DrainNews(const NewsQueuePtr& queue);
 // Appends the record of one queue entry; answers the next entry.
@@ -133,10 +134,28 @@ struct LogLine {
 
 void ClearLogLine(LogLine& line);
 
+// Formats the record as this player (gMySlot) sees it into line; with a view (the log item) it also breaks
+// the text into display lines and advances firstLine by them.
+void FormatMessage(const View& view, const Ptr& record, Int index, Int& firstLine, LogLine& line);
+// Breaks the line's text into at most four display lines for the view's width.
+void WrapLogLine(const View& view, LogLine& line);
+
+// The pieces of the formatters. WagonRef: another wagon's name, or this player's own reference (its first
+// letter lowered unless keepCase). PersonRef: the person of slot byte x.
+void WagonRef(Bytes& text, Int slot, Boolean keepCase);
+void PersonRef(Bytes& text, Int x);
+// Appends one goods amount to a goods list (nothing for 0).
+void AppendAmount(Bytes& list, Int goods, Int amount);
+// The 0-based position just after the last comma that a space follows, 0 for none.
+Int LastComma(const Bytes& text);
+// Lowers "A" to "Z" in place.
+void LowerString(Bytes& text);
+
 // The log view's state that trimming keeps in step: the top line, the largest top line and the cache of
-// laid-out records around the window (its first gLogCacheCount entries valid).
+// laid-out records around the window (only its first LogCacheCount() entries are valid).
 extern Int gLogTop;
 extern Int gLogMax;
 extern std::array<LogLine, kLogCacheSize> gLogCache;
 extern ControlHandle gLogScroll;
 Int LogCacheCount();
+void SetLogCacheCount(Int count);

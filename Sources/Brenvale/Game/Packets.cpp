@@ -1,11 +1,10 @@
 // The local packet bus.
 #include "Game/Packets.h"
 
+#include "Game/Main_.h"
 #include "MacToolbox/Events.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 std::vector<std::shared_ptr<PacketBuffer>> gPackets;
 std::vector<Filter> gFilters;
@@ -18,13 +17,6 @@ Boolean gQueueFull = false;
 namespace {
 
 constexpr Int kDrainTicks = 300;
-
-// needs: Fatal(code, tag) from Main_.h (game-core); this stands in until that branch can be merged.
-[[noreturn]] void stop(Int code, const char* tag)
-{
-    std::fprintf(stderr, "fatal %lld %s\n", static_cast<long long>(code), tag);
-    std::abort();
-}
 
 // A sender claims a buffer by raising its busy count; the claim holds only when nobody held it before and
 // the buffer is free.
@@ -51,7 +43,7 @@ OSErr PacketsInit()
     gNetVBL->vblPhase = 0;
     gNetVBL->vblAddr = DispatchPackets;
     OSErr err = VInstall(gNetVBL);
-    if (err != noErr) stop(err, "PktInit5");
+    if (err != noErr) Fatal(err, "PktInit5");
     gMyID = 42;
     return err;
 }
@@ -64,7 +56,7 @@ void AddFilter(Int type, PacketFilterProc proc)
             return;
         }
     }
-    if (static_cast<Int>(gFilters.size()) >= kMaxFilters) stop(-5000, "PktAddFilter");
+    if (static_cast<Int>(gFilters.size()) >= kMaxFilters) Fatal(kGameError, "PktAddFilter");
     gFilters.push_back(Filter{std::move(proc), type});
 }
 

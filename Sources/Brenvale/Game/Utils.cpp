@@ -129,8 +129,8 @@ void WagonName(Bytes& out, Int slot)
 Int ListWagons(const ListHandle& list, Int flags, std::vector<Int>& map)
 {
     if (map.size() < static_cast<std::size_t>(kWagonMapSize)) map.assign(static_cast<std::size_t>(kWagonMapSize), -1);
-    // needs: gMySlot (Game/Model.h)
-    Int mySlot = -1;
+    // needs: gMySlot (Game/Model.h); until then no position is taken for the player's own
+    const Int gMySlot = -1;
     const GameState& state = *gState;
     Int remaining = state.wagons;
     Int row = 0;
@@ -143,7 +143,7 @@ Int ListWagons(const ListHandle& list, Int flags, std::vector<Int>& map)
         --remaining;
         const Wagon* wagon = wagonAt(state, p);
         bool noOffer = !wagon || wagon->x5E == kNone;
-        bool skip = ((flags & kListTraders) && noOffer) || ((flags & kListOthers) && p == mySlot);
+        bool skip = ((flags & kListTraders) && noOffer) || ((flags & kListOthers) && p == gMySlot);
         if (!skip) {
             map[static_cast<std::size_t>(row)] = p;
             if (list) {
