@@ -89,8 +89,9 @@ protected:
         SetConfigAlertHook([this](Int n) { alerts.push_back(n); });
         GetIndString(gConfigName, kConfigStrings, kConfigNameString);
         file = folder / string(gConfigName);
-        gManagement = false;
         ConfigInit();
+        // The setting dialogs run only in the unlocked area; the password tests lock it first.
+        gManagement = true;
     }
 
     void TearDown() override
@@ -168,6 +169,7 @@ protected:
 
 TEST_F(ManagementTest, EmptyPasswordUnlocksAndTheMenuCommandLocks)
 {
+    DisableManagement();
     key(kReturn);
     EnableManagement();
     EXPECT_TRUE(gManagement);
@@ -177,6 +179,7 @@ TEST_F(ManagementTest, EmptyPasswordUnlocksAndTheMenuCommandLocks)
 
 TEST_F(ManagementTest, TypedPasswordIsMaskedAndComparedCaseBlind)
 {
+    DisableManagement();
     storeOptions([](Options& o) { o.password = EncodePassword(pstr("Trail")); });
     // Space, Escape and Delete are swallowed; Backspace takes back the last character.
     type("tR ");
@@ -192,6 +195,7 @@ TEST_F(ManagementTest, TypedPasswordIsMaskedAndComparedCaseBlind)
 
 TEST_F(ManagementTest, WrongPasswordWarnsAndKeepsTheAreaLocked)
 {
+    DisableManagement();
     storeOptions([](Options& o) { o.password = EncodePassword(pstr("Trail")); });
     type("wrong");
     key(kReturn);
@@ -437,6 +441,23 @@ TEST_F(ManagementTest, HuntingTimePopUpChangesTheTimeOnlyForANewChoice)
         TimeDialog();
         EXPECT_EQ(fileOptions().huntTime, c.expected);
     }
+}
+
+TEST_F(ManagementTest, SettingCommandsDoNothingWhileLocked)
+{
+    DisableManagement();
+    Bytes before = readFile();
+    // Every dialog would take these; none opens, so they stay queued.
+    clickItem(2047, 3);
+    key(kReturn);
+    TimeDialog();
+    NetworkDialog();
+    LegendsDialog();
+    ChangePassword();
+    EXPECT_EQ(readFile(), before);
+    EXPECT_TRUE(WindowManager::shared().windows.empty());
+    std::lock_guard<std::mutex> held(Input::shared().lock);
+    EXPECT_EQ(Input::shared().queue.size(), 3u);
 }
 
 TEST_F(ManagementTest, TimeDialogCancelWritesNothing)
