@@ -189,6 +189,8 @@ Boolean PasswordMatches(const Bytes& typed, const Bytes& stored)
 
 namespace {
 
+constexpr Int kManagementMenu = 1004;
+constexpr Int kManagementStrings = 1004;
 constexpr Int kPasswordDialog = 2041;
 constexpr Int kChangeDialog = 2044;
 constexpr Int kPasswordStrings = 3003;

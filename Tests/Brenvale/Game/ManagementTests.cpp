@@ -4,6 +4,7 @@
 
 #include "Game/Brenvale.h"
 #include "Game/Config.h"
+#include "Game/Init.h"
 #include "Game/Utils.h"
 
 #include "TestSupport.h"
