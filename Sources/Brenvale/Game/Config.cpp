@@ -1,6 +1,7 @@
 // The configuration file and the legends tables it holds.
 #include "Game/Config.h"
 
+#include "Game/Init.h"
 #include "Game/Main_.h"
 #include "Game/Utils.h"
 #include "MacToolbox/Dialogs.h"
@@ -116,6 +117,8 @@ Int gConfigDate = 0;
 namespace {
 
 constexpr Int kOpenTries = 20;
+constexpr Int kManagementMenu = 1004;
+constexpr Int kManagementStrings = 1004;
 constexpr Int kStopAlert = 2003;
 constexpr Int kNetworkItem = 6;
 constexpr Int kNetworkItemString = 4;

@@ -189,6 +189,8 @@ Boolean PasswordMatches(const Bytes& typed, const Bytes& stored)
 
 namespace {
 
+constexpr Int kManagementMenu = 1004;
+constexpr Int kManagementStrings = 1004;
 constexpr Int kPasswordDialog = 2041;
 constexpr Int kChangeDialog = 2044;
 constexpr Int kPasswordStrings = 3003;
@@ -434,6 +436,8 @@ bool ChangePasswordFilter(const DialogPtr& dialog, EventRecord& event, Int& item
 
 void ChangePassword()
 {
+    // The setting commands belong to the unlocked area, whatever state the menu shows.
+    if (!gManagement) return;
     DialogPtr dialog = openManagementDialog(kChangeDialog);
     setItemText(dialog, kHintItem, gOptions->hint);
     sOldTE = hiddenRecord(dialog, kOldItem);
@@ -664,6 +668,8 @@ bool LegendsFilter(const DialogPtr& dialog, EventRecord& event, Int& itemHit)
 
 void LegendsDialog()
 {
+    // The setting commands belong to the unlocked area, whatever state the menu shows.
+    if (!gManagement) return;
     GrafPtr saved;
     GetPort(saved);
     DialogPtr dialog = openManagementDialog(kLegendsDialog);
@@ -869,6 +875,8 @@ bool TimeFilter(const DialogPtr& dialog, EventRecord& event, Int& itemHit)
 
 void TimeDialog()
 {
+    // The setting commands belong to the unlocked area, whatever state the menu shows.
+    if (!gManagement) return;
     DialogPtr dialog = GetNewDialog(kTimeDialog, nullptr, nullptr);
     if (!dialog) return;
     Rect r = dialog->port->portRect;
@@ -917,6 +925,8 @@ Boolean NetworkAlert(const Bytes& text)
 
 void NetworkDialog()
 {
+    // The setting commands belong to the unlocked area, whatever state the menu shows.
+    if (!gManagement) return;
     DialogPtr dialog = openManagementDialog(kNetworkDialog);
     SetDefaultButton(dialog, 1, 3);
     Int stored = gOptions->mode;

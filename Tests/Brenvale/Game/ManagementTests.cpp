@@ -4,6 +4,7 @@
 
 #include "Game/Brenvale.h"
 #include "Game/Config.h"
+#include "Game/Init.h"
 #include "Game/Utils.h"
 
 #include "TestSupport.h"
@@ -11,8 +12,10 @@
 #include "MacToolbox/Dialogs.h"
 #include "MacToolbox/Events.h"
 #include "MacToolbox/Files.h"
+#include "MacToolbox/Fonts.h"
 #include "MacToolbox/Misc.h"
 #include "MacToolbox/Resources.h"
+#include "MacToolbox/Screen.h"
 #include "MacToolbox/Windows.h"
 
 #include <algorithm>
@@ -87,8 +90,9 @@ protected:
         SetConfigAlertHook([this](Int n) { alerts.push_back(n); });
         GetIndString(gConfigName, kConfigStrings, kConfigNameString);
         file = folder / string(gConfigName);
-        gManagement = false;
         ConfigInit();
+        // The setting dialogs run only in the unlocked area; the password tests lock it first.
+        gManagement = true;
     }
 
     void TearDown() override
@@ -131,27 +135,42 @@ protected:
     }
     static void key(Int c, Int modifiers = 0) { Input::shared().key(static_cast<std::uint8_t>(c), 0, modifiers, true, false); }
 
-    // A click on an item of dialog id, which opens centred on the screen.
-    static void clickItem(Int dialogID, Int item)
+    // A point inside an item of dialog id, which opens centred on the screen (global coordinates).
+    static Point itemPoint(Int dialogID, Int item)
     {
         Handle dlog = GetResource(os("DLOG"), dialogID);
-        ASSERT_TRUE(dlog);
+        Handle ditl = GetResource(os("DITL"), dialogID);
+        EXPECT_TRUE(dlog && ditl);
+        if (!dlog || !ditl) return Point{};
         Rect bounds = dlog->rect(0);
         Rect r{0, 0, bounds.bottom - bounds.top, bounds.right - bounds.left};
         CenterRect(r);
-        Handle ditl = GetResource(os("DITL"), dialogID);
-        ASSERT_TRUE(ditl);
         // Items follow the count: 4 bytes of handle, the rectangle, the kind, the data's length and data.
         Int at = 2;
         for (Int i = 1; i < item; ++i) at += 14 + ((ditl->u8(at + 13) + 1) & ~Int{1});
         Rect box = ditl->rect(at + 4);
-        Input::shared().setMouse(r.left + box.left + 3, r.top + box.top + 3, true);
-        Input::shared().setMouse(r.left + box.left + 3, r.top + box.top + 3, false);
+        return Point{r.top + box.top + 3, r.left + box.left + 3};
     }
+    static void clickItem(Int dialogID, Int item)
+    {
+        Point p = itemPoint(dialogID, item);
+        Input::shared().setMouse(p.h, p.v, true);
+        Input::shared().setMouse(p.h, p.v, false);
+    }
+    // The same from inside a waiter, which runs with the input lock held.
+    static void clickHeld(Point p, Int modifiers = 0)
+    {
+        Input& in = Input::shared();
+        in.mouse = p;
+        in.enqueue(EventRecord{mouseDown, 0, 0, p, modifiers});
+        in.enqueue(EventRecord{mouseUp, 0, 0, p, modifiers | btnState});
+    }
+    static void keyHeld(Int c) { Input::shared().enqueue(EventRecord{keyDown, c, 0, Input::shared().mouse, 0}); }
 };
 
 TEST_F(ManagementTest, EmptyPasswordUnlocksAndTheMenuCommandLocks)
 {
+    DisableManagement();
     key(kReturn);
     EnableManagement();
     EXPECT_TRUE(gManagement);
@@ -161,6 +180,7 @@ TEST_F(ManagementTest, EmptyPasswordUnlocksAndTheMenuCommandLocks)
 
 TEST_F(ManagementTest, TypedPasswordIsMaskedAndComparedCaseBlind)
 {
+    DisableManagement();
     storeOptions([](Options& o) { o.password = EncodePassword(pstr("Trail")); });
     // Space, Escape and Delete are swallowed; Backspace takes back the last character.
     type("tR ");
@@ -176,6 +196,7 @@ TEST_F(ManagementTest, TypedPasswordIsMaskedAndComparedCaseBlind)
 
 TEST_F(ManagementTest, WrongPasswordWarnsAndKeepsTheAreaLocked)
 {
+    DisableManagement();
     storeOptions([](Options& o) { o.password = EncodePassword(pstr("Trail")); });
     type("wrong");
     key(kReturn);
@@ -276,6 +297,50 @@ TEST_F(ManagementTest, LegendsDialogDeletesSelectedRowsOnDone)
     EXPECT_EQ(Bytes(b.begin() + kConfigLegendsOffset + kLegendsImageSize, b.end()), GetLegends(1));
 }
 
+// Clicks on the legends list need the mouse to stand where each click was when the list tracks it, so the
+// clicks are handed over one at a time, each when the dialog has taken the ones before.
+TEST_F(ManagementTest, LegendsDialogRemovesEveryChosenRowOnDoneOnly)
+{
+    OpenConfigForUpdate();
+    setLegends(GetLegends(0));
+    gLegendCount = 0;
+    for (auto [name, points] : {std::pair{"Ada", 50}, {"Bea", 40}, {"Ada", 50}, {"Cal", 30}}) AddLegend(points, pstr(name));
+    WriteLegends(0, legendBytes());
+    CloseConfig();
+    Bytes before = readFile();
+
+    Handle dlog = GetResource(os("DLOG"), 2042);
+    ASSERT_TRUE(dlog);
+    Rect origin{0, 0, dlog->rect(0).bottom - dlog->rect(0).top, dlog->rect(0).right - dlog->rect(0).left};
+    CenterRect(origin);
+    GrafPort port(Screen::shared().bits());
+    port.txSize = 12;
+    FontInfo info = FontManager::shared().info(port);
+    const Int row = info.ascent + info.descent + info.leading;
+    auto rowPoint = [&](Int r) { return Point{origin.top + 35 + r * row + row / 2, origin.left + 100}; };
+    const Point deleteButton = itemPoint(2042, 1);
+    std::vector<std::function<void()>> steps = {
+        // Equal points keep their order: the rows are Ada, Ada, Bea, Cal.
+        [&] { clickHeld(rowPoint(2)); },
+        [&] { clickHeld(rowPoint(0)); },         // a plain click leaves only its own row chosen
+        [&] { clickHeld(rowPoint(1), cmdKey); }, // Command adds a row: both entries of one name and score
+        [&] { clickHeld(deleteButton); },        // the rows leave the list; the file is not touched yet
+        [&] { EXPECT_EQ(readFile(), before); },
+        [&] { keyHeld(kReturn); },
+    };
+    std::size_t next = 0;
+    Input::setWaiter([&](std::uint64_t ns) {
+        now += ns;
+        if (next < steps.size()) steps[next++]();
+    });
+    LegendsDialog();
+    EXPECT_EQ(next, steps.size());
+    setLegends(ReadLegends(0));
+    ASSERT_EQ(gLegendCount, 2);
+    EXPECT_EQ(string(gLegends[0].name), "Bea");
+    EXPECT_EQ(string(gLegends[1].name), "Cal");
+}
+
 TEST_F(ManagementTest, LegendsRestoreRebuildsTheDefaultTable)
 {
     Bytes defaults = GetLegends(0);
@@ -337,6 +402,63 @@ TEST_F(ManagementTest, TimeDialogStoresTheChosenSpeed)
         EXPECT_EQ(fileOptions().speed, c.expected);
         EXPECT_EQ(fileOptions().huntTime, 3);
     }
+}
+
+TEST_F(ManagementTest, HuntingTimePopUpChangesTheTimeOnlyForANewChoice)
+{
+    Handle dlog = GetResource(os("DLOG"), 2047);
+    ASSERT_TRUE(dlog);
+    Rect origin{0, 0, dlog->rect(0).bottom - dlog->rect(0).top, dlog->rect(0).right - dlog->rect(0).left};
+    CenterRect(origin);
+    GrafPort port(Screen::shared().bits());
+    port.txSize = 12;
+    FontInfo info = FontManager::shared().info(port);
+    const Int itemHeight = info.ascent + info.descent + info.leading + 4;
+    // Pressed in the pop-up box, released over hunting time `item` (or `outside` the menu); the current
+    // time's item opens at the box.
+    auto choose = [&](Int item, bool outside = false) {
+        Input::shared().setMouse(origin.left + 190, origin.top + 140, true);
+        Int v = origin.top + 130 + (item - 3) * itemHeight + itemHeight / 2;
+        Input::shared().setMouse(outside ? origin.left + 2 : origin.left + 190, v, false);
+    };
+    struct Case {
+        const char* what;
+        Int item;
+        bool outside;
+        Int end; // the key that closes the dialog
+        Int expected;
+    };
+    const Case cases[] = {
+        {"a new time", 5, false, kReturn, 5},
+        {"the same time", 3, false, kReturn, 3},
+        {"outside the menu", 6, true, kReturn, 3},
+        {"a new time, then Cancel", 1, false, '.', 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeOptions([](Options& o) { o.huntTime = 3; });
+        choose(c.item, c.outside);
+        key(c.end, c.end == '.' ? cmdKey : 0);
+        TimeDialog();
+        EXPECT_EQ(fileOptions().huntTime, c.expected);
+    }
+}
+
+TEST_F(ManagementTest, SettingCommandsDoNothingWhileLocked)
+{
+    DisableManagement();
+    Bytes before = readFile();
+    // Every dialog would take these; none opens, so they stay queued.
+    clickItem(2047, 3);
+    key(kReturn);
+    TimeDialog();
+    NetworkDialog();
+    LegendsDialog();
+    ChangePassword();
+    EXPECT_EQ(readFile(), before);
+    EXPECT_TRUE(WindowManager::shared().windows.empty());
+    std::lock_guard<std::mutex> held(Input::shared().lock);
+    EXPECT_EQ(Input::shared().queue.size(), 3u);
 }
 
 TEST_F(ManagementTest, TimeDialogCancelWritesNothing)
