@@ -24,9 +24,6 @@ Int gLegendFile = 0;
 
 namespace {
 
-constexpr Int kLegendEntrySize = 32;
-constexpr Int kLegendHeaderSize = 6;
-
 // A name of at most 27 characters: the length byte is lowered to what is kept and present.
 Bytes legendName(const Bytes& name)
 {
@@ -393,6 +390,7 @@ void WriteLegends(Int k, const Bytes& table)
     WriteConfigFile();
 }
 
+// Writes the cached image as it stands, over whatever another copy stored since it was read.
 void FlushConfig()
 {
     ConfigFileChanged();
