@@ -183,7 +183,7 @@ Int ResumePanel(View view, Msg& msg)
         return 1;
     }
     case kMsgClose:
-        // needs: ClearKeys (edit fields and keyboard handling, game-core).
+        ClearKeys();
         return 1;
     default:
         return 0;

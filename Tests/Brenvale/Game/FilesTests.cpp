@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
@@ -86,9 +87,12 @@ protected:
         folder = testFolder();
         HostFiles::shared().setDataFolder(folder);
         ASSERT_GE(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 1);
+        // Errors are shown as in a scripted run, where someone answers them: here the queued Returns.
+        setenv("BV_SCRIPT", "/dev/null", 1);
     }
     void TearDown() override
     {
+        unsetenv("BV_SCRIPT");
         HostFiles::shared().reset();
         Input::setWaiter(nullptr);
         TickClock::setSource(nullptr);

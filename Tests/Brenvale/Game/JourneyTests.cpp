@@ -245,4 +245,26 @@ TEST_F(JourneyTest, TheListShowsTheNamesInSlotOrderAndKeepsThePickedSlot)
     EXPECT_EQ(choice, 1) << "without a load under way nothing changes";
 }
 
+TEST_F(JourneyTest, TheResumePanelOwnsTheKeysWhileOpen)
+{
+    View panel = std::make_shared<ViewRec>();
+    Msg open;
+    open.what = kMsgOpen;
+    EXPECT_EQ(ResumePanel(panel, open), 0x010D23DC) << "layer 1, the whole window, 'DITL' 9180";
+    EXPECT_EQ(gKeyPanel, panel);
+    EXPECT_EQ(gReturnItem, 2) << "the second push button from the last-loaded item: item 1";
+    EXPECT_EQ(gCancelItem, 1);
+    EXPECT_EQ(gOutlineItem, 2);
+    EXPECT_EQ(gEditItems, 0);
+    Handle items = GetResource(os("DITL"), 9180);
+    ASSERT_TRUE(items);
+    EXPECT_GE(items->u16(0) + 1, 3) << "resume, cancel and the list";
+
+    Msg close;
+    close.what = kMsgClose;
+    ResumePanel(panel, close);
+    EXPECT_FALSE(gKeyPanel);
+    EXPECT_EQ(gReturnItem, 0);
+}
+
 } // namespace
