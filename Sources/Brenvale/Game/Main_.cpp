@@ -150,13 +150,10 @@ void ActivateWindow(const WindowPtr& window, Boolean active)
 
 void Fatal(Int code, const Bytes& tag)
 {
-    // A failure while the fatal alert itself is being shown (its dialog missing) ends the program with the
-    // first failure's texts instead of recursing.
+    // A failure inside this exit (the alert's dialog missing, the bus failing to close) ends the program at
+    // once with the first failure's texts instead of recursing.
     static bool sInFatal = false;
-    if (sInFatal) {
-        CloseNetwork();
-        ExitToShell();
-    }
+    if (sInFatal) ExitToShell();
     sInFatal = true;
     InitCursor();
     Bytes text;
