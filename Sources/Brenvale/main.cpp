@@ -1,9 +1,18 @@
 // The program entry: prepares the toolbox and hands the game to the application shell.
-#include "MacToolbox/App.h"
+#include "Game/Controls.h"
+#include "Game/Init.h"
 
-int main(int argc, char** argv)
+#include "MacToolbox/App.h"
+#include "MacToolbox/Resources.h"
+
+#include <cstdio>
+
+int main()
 {
-    (void)argc;
-    (void)argv;
-    return 0;
+    for (const char* name : {"System.rsrc", "Brenvale.rsrc"}) {
+        const std::string path = resourcePath(name);
+        if (ResourceManager::shared().open(path) < 0) std::fprintf(stderr, "brenvale: cannot read %s\n", path.c_str());
+    }
+    RegisterGameControls();
+    BVApp::run("The Brenvale", [] { main_(); });
 }

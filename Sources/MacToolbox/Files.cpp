@@ -358,13 +358,22 @@ OSErr PBGetVInfo(const ParmBlkPtr& pb, Boolean)
     return pb->ioResult = noErr;
 }
 
+// The range is ioReqCount bytes from the position ioPosMode and ioPosOffset give, as for a read.
 OSErr PBLockRange(const ParmBlkPtr& pb, Boolean)
 {
     if (!pb) return paramErr;
-    return pb->ioResult = noErr;
+    HostFiles::OpenFile* file = openFile(pb->ioRefNum);
+    if (!file) return pb->ioResult = rfNumErr;
+    return pb->ioResult = HostFileOps::lockRange(file->fd, ioPosition(*pb, *file), pb->ioReqCount, true);
 }
 
-OSErr PBUnlockRange(const ParmBlkPtr& pb, Boolean async) { return PBLockRange(pb, async); }
+OSErr PBUnlockRange(const ParmBlkPtr& pb, Boolean)
+{
+    if (!pb) return paramErr;
+    HostFiles::OpenFile* file = openFile(pb->ioRefNum);
+    if (!file) return pb->ioResult = rfNumErr;
+    return pb->ioResult = HostFileOps::lockRange(file->fd, ioPosition(*pb, *file), pb->ioReqCount, false);
+}
 
 OSErr PBEject(const ParmBlkPtr&) { return noErr; }
 

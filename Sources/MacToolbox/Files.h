@@ -26,6 +26,9 @@ constexpr Int fsFromStart = 1;
 constexpr Int fsFromLEOF = 2;
 constexpr Int fsFromMark = 3;
 
+// PBLockRange: another open file holds part of the range.
+constexpr OSErr afpRangeOverlap = -5021;
+
 // Finder information. Only the type, the creator and the low 16 bits of the flags are stored.
 struct FInfo {
     OSType fdType = 0;

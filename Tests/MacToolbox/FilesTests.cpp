@@ -760,11 +760,35 @@ TEST_F(Files, OtherParamBlockCalls_AnswerNoErr)
     pb->ioResult = 9;
     EXPECT_EQ(PBGetVInfo(pb, true), noErr);
     EXPECT_EQ(pb->ioVAtrb, 0);
-    pb->ioResult = 9;
-    EXPECT_EQ(PBLockRange(pb), noErr);
-    EXPECT_EQ(pb->ioResult, noErr);
-    EXPECT_EQ(PBUnlockRange(pb), noErr);
     EXPECT_EQ(PBEject(pb), noErr);
+}
+
+TEST_F(Files, PBLockRange_RefusesOtherOpensOfTheFileUntilGivenBackOrClosed)
+{
+    ASSERT_EQ(HCreate(0, 0, pstr("Shared"), os("BRNV"), os("BRCF")), noErr);
+    Int first = openFile("Shared");
+    Int second = openFile("Shared");
+    auto lock = [](Int ref, Int count) {
+        ParmBlkPtr pb = makeParamBlock();
+        pb->ioRefNum = ref;
+        pb->ioPosMode = fsFromStart;
+        pb->ioReqCount = count;
+        return PBLockRange(pb);
+    };
+    EXPECT_EQ(lock(first, 100), noErr);
+    EXPECT_EQ(lock(first, 100), noErr);
+    EXPECT_EQ(lock(second, 1), afpRangeOverlap);
+    ParmBlkPtr pb = makeParamBlock();
+    pb->ioRefNum = first;
+    pb->ioPosMode = fsFromStart;
+    pb->ioReqCount = 100;
+    EXPECT_EQ(PBUnlockRange(pb), noErr);
+    EXPECT_EQ(lock(second, 100), noErr);
+    EXPECT_EQ(lock(first, 1), afpRangeOverlap);
+    EXPECT_EQ(FSClose(second), noErr);
+    EXPECT_EQ(lock(first, 100), noErr);
+    EXPECT_EQ(lock(999, 1), rfNumErr);
+    EXPECT_EQ(lock(first, -1), paramErr);
 }
 
 // MARK: Dates and scripted answers

@@ -18,11 +18,15 @@ extern Int gConfigVRef;
 extern Int gConfigDirID;
 extern Bytes gConfigName;
 
-// The path of a resource file of the game.
+// The path of a resource file of the game: the application's resource folder when it holds the file, else
+// the first of module/name and module/Resources/name that exists, else module/name.
 std::string resourcePath(const std::string& name);
+std::string resourcePathIn(const std::string& appResources, const std::string& module, const std::string& name);
 // The game's main routine on the game thread; ends the process.
 [[noreturn]] void main_();
 void Initialize();
+// Lets the opening tune play, at most 180 ticks.
+void PlayOpeningTune();
 void CheckMachine();
 void MessagesInit();
 void OpenGameWindow();

@@ -1,7 +1,21 @@
 // The main event loop, fatal errors and quitting.
 #include "Game/Main_.h"
 
+#include "Game/Brenvale.h"
+#include "Game/Log.h"
+#include "Game/Model.h"
+#include "Game/Packets.h"
+#include "Game/Panels.h"
+#include "Game/Sound_.h"
+#include "Game/Utils.h"
+
+#include "MacToolbox/Cursors.h"
+#include "MacToolbox/Dialogs.h"
+#include "MacToolbox/Menus.h"
 #include "MacToolbox/OSUtils.h"
+#include "MacToolbox/Resources.h"
+
+#include <string>
 
 WindowPtr gWindow;
 GrafPtr gSavePort;
@@ -12,11 +26,227 @@ Int gPlaying = 0;
 Int gArrivedAt = -2;
 Int gShownLandmark = -1;
 
-void DoEvent() {}
-void ActivateWindow(const WindowPtr&, Boolean) {}
-void Fatal(Int, const Bytes&) { ExitToShell(); }
-void DiskError(Int, Boolean) {}
-Boolean ErrorMessage(const Bytes&, Bytes&) { return false; }
-void AppendNumber(Int, Bytes&) {}
-void Quit() { gQuit = true; }
-void ShowTravelScreen() {}
+namespace {
+
+constexpr Int kAppleMenu = 1000;
+constexpr Int kFileMenu = 1001;
+constexpr Int kEditMenu = 1002;
+constexpr Int kOptionsMenu = 1003;
+constexpr Int kManagementMenu = 1004;
+constexpr Int kQuitItem = 7;
+
+constexpr Int kErrorTable = 1000;
+constexpr Int kFatalSentence = 14;
+constexpr Int kDiskSentence = 15;
+constexpr Int kErrorTexts = 1001;
+constexpr Int kFatalText = 2;
+constexpr Int kOutOfMemoryText = 3;
+constexpr Int kDiskAlert = 1001;
+constexpr Int kFatalAlert = 1000;
+
+void StopSound()
+{
+    SilenceSound();
+    gPlayingTune = false;
+}
+
+// The menu commands that exist so far.
+void MenuCommand(Int choice)
+{
+    // needs: DoMenu (the menu commands); until then File > Quit is served here and quits at once
+    if ((choice >> 16) == kFileMenu && (choice & 0xFFFF) == kQuitItem) Quit();
+}
+
+void EnableMenuItem(Int menu, Int item, bool enable)
+{
+    if (enable) EnableItem(GetMHandle(menu), item);
+    else DisableItem(GetMHandle(menu), item);
+}
+
+
+} // namespace
+
+void DoEvent()
+{
+    SoundTask();
+    ApplyMessages();
+    EventRecord event;
+    const bool got = WaitNextEvent(everyEvent, event, 0, gMouseRgn.get());
+    if (RootEvent(event) || !got) return;
+    const Int ch = event.message & charCodeMask;
+    switch (event.what) {
+    case mouseDown: {
+        WindowPtr window;
+        const Int part = FindWindow(event.where, window);
+        if (part == inMenuBar) MenuCommand(MenuSelect(event.where));
+        else if (part == inContent && window && window != FrontWindow()) SelectWindow(window);
+        break;
+    }
+    case autoKey:
+        // A held Return or Command key must not repeat its button or command.
+        if ((event.modifiers & cmdKey) != 0 || ch == 13 || ch == 3) break;
+        [[fallthrough]];
+    case keyDown:
+        if ((event.modifiers & cmdKey) != 0) {
+            if (ch == '.' && gCancelItem != 0) PressButton(gKeyPanel, gCancelItem);
+            else MenuCommand(MenuKey(ch));
+        } else if ((ch == 13 || ch == 3) && gReturnItem != 0) {
+            PressButton(gKeyPanel, gReturnItem);
+        }
+        break;
+    case updateEvt:
+        if (const WindowPtr w = event.window()) {
+            BeginUpdate(w);
+            EndUpdate(w);
+        }
+        break;
+    case activateEvt:
+        ActivateWindow(event.window(), (event.modifiers & activeFlag) != 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void ActivateWindow(const WindowPtr& window, Boolean active)
+{
+    if (!window || window != gWindow) return;
+    if (active) {
+        if (!gInBackground) return;
+        gInBackground = false;
+        EnableMenuItem(kFileMenu, 6, gPlaying != 0);
+        EnableMenuItem(kFileMenu, 1, gPlaying == 0);
+        EnableMenuItem(kEditMenu, 1, false);
+        EnableMenuItem(kOptionsMenu, 0, true);
+        EnableMenuItem(kManagementMenu, 0, true);
+        DrawMenuBar();
+        InitCursor();
+    } else {
+        if (gInBackground) return;
+        gInBackground = true;
+        EnableMenuItem(kFileMenu, 6, false);
+        EnableMenuItem(kFileMenu, 1, false);
+        EnableMenuItem(kEditMenu, 1, true);
+        EnableMenuItem(kOptionsMenu, 0, false);
+        EnableMenuItem(kManagementMenu, 0, false);
+        StopSound();
+        DrawMenuBar();
+    }
+    (void)kAppleMenu;
+}
+
+void Fatal(Int code, const Bytes& tag)
+{
+    InitCursor();
+    Bytes text;
+    GetIndString(text, kErrorTexts, code == memFullErr ? kOutOfMemoryText : kFatalText);
+    Bytes number{0};
+    AppendNumber(code, number);
+    Bytes volq{0};
+    if (const Handle h = GetResource(os("VOLQ"), 2)) {
+        volq = h->pstr(0);
+        if (volq.empty()) volq = Bytes{0};
+        volq[0] = static_cast<std::uint8_t>(volq.size() - 1);
+    }
+    ParamText(text, number, tag, volq);
+    DCenteredAlert(kFatalAlert);
+    CloseNetwork();
+    ExitToShell();
+}
+
+void DiskError(Int code, Boolean fatal)
+{
+    Bytes number{0};
+    AppendNumber(code, number);
+    Bytes message{0};
+    if (!ErrorMessage(number, message)) Fatal(code, "DiskError");
+    Bytes sentence;
+    GetIndString(sentence, kErrorTable, fatal ? kFatalSentence : kDiskSentence);
+    ParamText(message, sentence);
+    const Handle alert = GetResource(os("ALRT"), kDiskAlert);
+    if (!alert) Fatal(ResError(), "DiskError");
+    if (alert->has(0, 8)) {
+        Rect r = alert->rect(0);
+        CenterRect(r);
+        alert->set16(0, r.top);
+        alert->set16(2, r.left);
+        alert->set16(4, r.bottom);
+        alert->set16(6, r.right);
+    }
+    StopAlert(kDiskAlert);
+    if (!fatal) return;
+    CloseNetwork();
+    ExitToShell();
+}
+
+Boolean ErrorMessage(const Bytes& codeText, Bytes& message)
+{
+    Bytes key = chars(codeText);
+    key.push_back(',');
+    for (Int n = 1;; ++n) {
+        Bytes entry;
+        GetIndString(entry, kErrorTable, n);
+        const Bytes line = chars(entry);
+        if (line.empty()) return false;
+        if (line.size() >= key.size() && std::equal(key.begin(), key.end(), line.begin())) {
+            message = Bytes{static_cast<std::uint8_t>(line.size() - key.size())};
+            message.insert(message.end(), line.begin() + static_cast<std::ptrdiff_t>(key.size()), line.end());
+            return true;
+        }
+    }
+}
+
+void AppendNumber(Int value, Bytes& text)
+{
+    if (text.empty()) text.push_back(0);
+    auto append = [&text](char c) {
+        if (text[0] == 255) return;
+        text.push_back(static_cast<std::uint8_t>(c));
+        text[0] = static_cast<std::uint8_t>(text[0] + 1);
+    };
+    std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+    if (value < 0) {
+        append('-');
+        magnitude = ~magnitude + 1;
+    }
+    for (char c : std::to_string(magnitude)) append(c);
+}
+
+void Quit()
+{
+    StopSound();
+    RemoveFilter(1);
+    RemoveFilter(2);
+    RemoveFilter(7);
+    if (gModelVBL) VRemove(gModelVBL);
+    // needs: gLogTE = none (the log text)
+    CloseNetwork();
+    RootClose(gWindow);
+    // Each pass closes the front window, so the loop ends when every visible window is gone.
+    for (WindowPtr w = FrontWindow(); w; w = FrontWindow()) {
+        CloseWindow(w);
+        if (FrontWindow() == w) break;
+    }
+    // needs: the frames of gButtonImages dropped and gButtonImages = none (the icon buttons)
+    if (gSavePort) SetPort(gSavePort);
+    gQuit = true;
+}
+
+void ShowTravelScreen()
+{
+    // The travel screen's panels are opened here once they exist; each step keeps its place in the order.
+    if (gState && gState->landmark < gShownLandmark) {
+        // A new journey.
+        gShownLandmark = -1;
+        gArrivedAt = -2;
+    }
+    // needs: OpenPanel(LeftButtonsPanel)
+    // needs: the middle pair: TravelScenePanel and TravelPanel while travelling (gState.toNext != 0), past the
+    //        last landmark (landmark > 15) or at the landmark just arrived at (landmark == gArrivedAt);
+    //        otherwise LandmarkPanel and LandmarkNamePanel when TravelPanel is open or neither is, else
+    //        TravelScenePanel and TravelPanel
+    // needs: OpenPanel(LogPanel), OpenPanel(StatusPanel)
+    // needs: OpenPanel(TimeOutPanel) when bit 1 (value 2) of gState.mode is set, else OpenPanel(ContinuePanel)
+    // needs: OpenPanel(RightButtonsPanel)
+    ClearKeys();
+}

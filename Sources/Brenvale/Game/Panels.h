@@ -2,6 +2,9 @@
 // the items loaded into them from 'DITL' resources, and the view timers that animate them.
 #pragma once
 
+#include "Game/Images.h"
+
+#include "MacToolbox/Controls.h"
 #include "MacToolbox/Geometry.h"
 #include "MacToolbox/MacTypes.h"
 #include "MacToolbox/OSUtils.h"
@@ -96,7 +99,8 @@ extern Int gScreenDepth;
 extern GDHandle gScreenDevice;
 extern Boolean gUseColor;
 extern Boolean gColorDisplay;
-// needs: gBorderImages, the four window border strips (an ImageList of the packed image frames)
+// The four window border strips.
+extern ImageList gBorderImages;
 
 // The keyboard bindings of the panel that owns the keys. Push-button numbers count only the items of type
 // exactly 4, from the head of the panel's item list (the last-loaded item).
@@ -109,6 +113,12 @@ extern Int gTENumeric;
 extern Int gTEMaxChars;
 extern Boolean gTELimitWidth;
 extern Int gTEMaxWidth;
+
+// Zeroes the bindings and their saved copy (the saved digits-only flag and the width limit stay).
+void ClearKeys();
+// Saves the bindings but the width limit and clears them; one level only.
+void PushKeys();
+void PopKeys();
 
 // The one shared TextEdit record of the edit fields and the edit item that holds the focus.
 extern TEHandle gTE;
@@ -190,6 +200,9 @@ Int PictureItem(View view, Msg& msg);
 Int FrameItem(View view, Msg& msg);
 Int ImageItemProc(View view, Msg& msg);
 Int RadioGroup(View view, Msg& msg);
+// The action of a control item with a client procedure: runs the timers and tells the procedure the part
+// held.
+void ControlAction(const ControlHandle& control, Int part);
 
 // Tests only: the tree, the queue, the timers and the bindings back to their start.
 void PanelsResetForTesting();

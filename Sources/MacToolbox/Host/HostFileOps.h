@@ -35,6 +35,11 @@ Int readAt(int fd, Int position, std::uint8_t* buffer, Int count);
 // Writes all count bytes at position; false when the host fails at any point.
 bool writeAt(int fd, Int position, const std::uint8_t* buffer, Int count);
 bool setLength(int fd, Int length);
+// Takes (lock) or gives back an exclusive lock on count bytes from position, held by this open file alone:
+// every other open of the file, in this process or another, is refused it until it is given back or the
+// file is closed. noErr, afpRangeOverlap when another holds part of the range, paramErr for a negative
+// count, ioErr otherwise.
+OSErr lockRange(int fd, Int position, Int count, bool lock);
 // The size of the item at the path, 0 when the host cannot tell.
 Int itemSize(const HostPath& path);
 

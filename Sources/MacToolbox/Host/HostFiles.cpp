@@ -305,6 +305,22 @@ bool HostFileOps::setLength(int fd, Int length)
     return true;
 }
 
+OSErr HostFileOps::lockRange(int fd, Int position, Int count, bool lock)
+{
+    if (count < 0 || position < 0) return paramErr;
+    // Open-file-description locks: owned by the open file, not the process, and released when it closes.
+    struct flock range {};
+    range.l_type = lock ? F_WRLCK : F_UNLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(position);
+    range.l_len = static_cast<off_t>(count);
+    while (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
+        if (errno == EAGAIN || errno == EACCES) return afpRangeOverlap;
+        if (!retryable(errno)) return ioErr;
+    }
+    return noErr;
+}
+
 Int HostFileOps::itemSize(const HostPath& path)
 {
     struct stat st {};

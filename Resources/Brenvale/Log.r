@@ -1,0 +1,259 @@
+// The trail log's templates. ^0 to ^7 are filled by the log's formatter; entries a record never reaches
+// stay empty so that the numbering of the others holds.
+
+resource 'STR#' (1500, "Log words") {
+    "a member of ^0’s party";        // someone of another wagon
+    "Your party";                     // this player's wagon
+    "the party of ";
+    "";
+    " and";                           // after the last comma of a goods list
+    "1 ";                             // one of something
+    " ";                              // between a number and its goods word
+    ", ";                             // between goods
+    "off";
+    "on";
+    "Your wagon travels alone";
+    "The train";
+};
+
+resource 'STR#' (1501, "Train news") {
+    "A severe thunderstorm";
+    "Heavy rain slows the train";
+    "The train loses the trail";
+    "The train spends the day looking for the trail";
+    "Rough trail";
+    "A rough stretch of trail slows the train";
+    "Thick fog";
+    "A blizzard";
+    "A heavy blizzard stops the train";
+    "Drought: the water holes are dry";
+    "Drought: there is no grass for the oxen";
+    "Drought: the water is bad";
+    "Strong winds slow the train";
+    "Nothing unusual happens";
+    "Nothing unusual happens";
+    "Nothing unusual happens";
+    "Nothing unusual happens";
+    "Nothing unusual happens";
+    "Nothing unusual happens";
+    "Nothing unusual happens";
+};
+
+resource 'STR#' (1502, "Wagon news") {
+    "You find wild fruit";                               // 20
+    "Your wagon is delayed";                             // 21
+    "One of your oxen wanders off";                      // 22
+    "One of your oxen is sick";                          // 23
+    "One of your oxen has died";                         // 24
+    "You find wild berries";                             // 25
+    "^0 has a broken arm";                               // 26
+    "^0 has a broken leg";                               // 27
+    "^0 is lost";                                        // 28
+    "^0 was bitten by a snake";                          // 29
+    "A wagon ^2 broke";                                  // 30
+    "A wagon ^2 broke; you fit a spare";                 // 31
+    "A wagon ^2 broke and you have no spare";            // 32
+    "A wagon ^2 is damaged";                             // 33
+    "A wagon ^2 broke beyond repair";                    // 34
+    "You do not have enough oxen to pull the wagon";     // 35
+    "^0 is feeling better";                              // 36
+    "^0 has a fever";                                    // 37
+    "^0 has dysentery";                                  // 38
+    "^0 has cholera";                                    // 39
+    "^0 has the measles";                                // 40
+    "^0 has typhoid";                                    // 41
+    "^0 suffers from exhaustion";                        // 42
+    "Rations changed to ^5";                             // 43
+    "^6 has left the train";                             // 44
+    "The train arrives at ^5";                           // 45
+    "You arrive at ^5";                                  // 45, a one-wagon train
+    "Wagon ^5 has joined";                               // 47
+    "^6 joins the train, which now has ^5 places";       // 48
+    "^6 is now the captain";                             // 49
+    "^6 has left; ^5 wagons remain";                     // 50
+    "^6 is waiting for the train";                       // 51
+    "^0 was pulled from the river";                      // 52
+    "^7 person^5of ^6 party drowned";                    // 53
+    "^0 has died";                                       // 54
+    "^0 has died of illness";                            // 55
+    "^0 has died of injuries";                           // 56
+    "^0 has died of snakebite";                          // 57
+    "^0 has died of exhaustion";                         // 58
+    "^0 has died of the cold";                           // 59
+    "";
+    "The journey resumes";                               // 61
+    "The train resumes its journey";                     // 62
+};
+
+resource 'STR#' (1522, "Wagon news of others") {
+    "";
+    "^6 is delayed";                                     // 21
+    "^6 has lost an ox";                                 // 22
+    "^6 has a sick ox";                                  // 23
+    "^6 has lost an ox";                                 // 24
+    "";
+    "";
+    "";
+    "";
+    "";
+    "^6 broke a wagon ^2";                               // 30
+    "^6 broke a wagon ^2 and fit a spare";               // 31
+    "^6 broke a wagon ^2 and has no spare";              // 32
+    "^6 has a damaged wagon ^2";                         // 33
+    "^6 broke a wagon ^2 beyond repair";                 // 34
+    "^6 does not have enough oxen";                      // 35
+    "";
+    "";
+    "";
+    "";
+    "";
+    "";
+    "";
+    "";
+    "Your party is gone";                                // 44, yours; also the crossing's losses
+    "";
+    "";
+    "^6 has joined";                                     // 47
+    "A wagon joins the train, which now has ^5 places";  // 48
+    "";
+    "A wagon has left; ^5 wagons remain";                // 50
+    "";
+    "";
+    "";
+    "";
+    "";
+    "";
+    "";
+    "";
+    "";
+    "The journey resumes from a saved game";             // 60
+};
+
+resource 'STR#' (1503, "Your goods") {
+    "You find an abandoned wagon with ^2";               // 63
+    "A thief stole ^2";                                  // 64
+    "An accident! You lost ^2";                          // 65
+    "The river took ^2";                                 // 66
+    "You bought ^2";                                     // 67
+    "You set out with ^2";                               // 68
+    "You received ^2";                                   // 69
+};
+
+resource 'STR#' (1523, "Goods of others") {
+    "^6 found an abandoned wagon";                       // 63
+    "^6 was robbed";                                     // 64
+    "^6 had an accident";                                // 65
+    "^6 crossed the river";                              // 66
+    "^6 went shopping";                                  // 67
+    "^6 set out";                                        // 68
+    "^6 received goods";                                 // 69
+};
+
+resource 'STR#' (1504, "Your messages") {
+    "You said to ^5 wagons: “^1”";
+    "You said: “^1”";
+    "You said to ^5: “^1”";
+};
+
+resource 'STR#' (1524, "Messages of others") {
+    "^6 said to ^5 wagons: “^1”";
+    "^6 said: “^1”";
+    "^6 said to you: “^1”";
+};
+
+resource 'STR#' (1505, "Trades offered to you") {
+    "Your offer of ^2 expired";                          // 70
+    "You want ^2";                                       // 71
+    "You traded with ^6: ^2 for ^4";                     // 72
+    "^6 offers you ^2";                                  // 73
+    "^6 asks you for ^2";                                // 74
+    "^6 accepted your offer of ^2";                      // 75
+    "^6 traded you ^2 for ^4";                           // 76
+    "^6 turned down ^2";                                 // 77
+    "^6 declined your ^2 for ^4";                        // 78
+    "^6 withdrew the offer of ^2 for ^4";                // 79
+    "^0 and ^3 traded";                                  // 72 seen by a third wagon
+    "^6 gave you ^2";                                    // 81
+    "^6 took ^2";                                        // 82
+    "^6 cannot pay ^2";                                  // 83
+    "^6 has no room for ^2";                             // 84
+};
+
+resource 'STR#' (1525, "Trades you offered") {
+    "An offer of ^2 expired";                            // 70
+    "^6 wants ^2";                                       // 71
+    "You traded with ^6: ^2 for ^4";                     // 72
+    "You offered ^6 ^2";                                 // 73
+    "You asked ^6 for ^2";                               // 74
+    "You accepted the offer of ^2 from ^6";              // 75
+    "You traded ^2 to ^6 for ^4";                        // 76
+    "You turned down ^2";                                // 77
+    "^6 declined ^2 for ^4";                             // 78
+    "You withdrew the offer of ^2 for ^4";               // 79
+    "^6 traded ^2 for ^4";                               // 80
+    "You gave ^6 ^2";                                    // 81
+    "^6 gave you ^2";                                    // 82
+    "You cannot pay ^2";                                 // 83
+    "You have no room for ^2";                           // 84
+};
+
+resource 'STR#' (1506, "Requests") {
+    "^6 asks the train to stop";                         // 85
+    "^6 asks to rest";                                   // 86
+    "^6 asks to go on";                                  // 87
+    "^6 votes ^5";                                       // 88
+    "^6 asks for a ^5 pace";                             // 89
+    "^6 wants to go hunting";                            // 90
+    "^6 wants to trade";                                 // 91
+    "^6 asks ^5^6 to wait";                              // 92
+    "^6 turned talking ^5";                              // 93
+    "^6 asks for a vote";                                // 94
+    "^6 has a request";                                  // 95
+};
+
+resource 'STR#' (1526, "Request answers") {
+    "";
+    "";
+    "";
+    "^6 is ready";                                       // 88 yes
+    "^6 is not ready";                                   // 88 no
+};
+
+resource 'STR#' (1507, "Decisions") {
+    "You hunted and brought back ^5 pounds of food";     // 105
+    "The captain decided to ";                           // 106
+    "The train voted to ";                               // 107
+    "The train decided to ";                             // 108
+    "You decided to ";                                   // 109
+    "^0 cannot go on: ^6 ";                              // 110
+    "stop";                                              // action 1
+    "continue on the trail";                             // action 2
+    "take the trail to ";                                // action 66
+    "^5";                                                // action 130
+    "ford the river";                                    // method 1
+    "caulk the wagon and float it across";               // method 2
+    "take the ferry";                                    // method 3
+    "hire a guide";                                      // method 4
+    "go hunting";                                        // action 3
+    "rest for a day";                                    // action 4
+    "rest for ^5 days";                                  // action 4
+    "set the pace to ^5";                                // action 5
+    "wait";                                              // action 10
+    "trade";                                             // action 6
+    "wait for ^6";                                       // action 7
+    "turn talking ^5";                                   // action 8
+    "let ^6 speak";                                      // action 9
+    "^7 of ^5 wagons have arrived";                      // 111
+    "Your wagon has arrived";                            // 111, one wagon
+    "end the journey";                                   // action 17
+};
+
+resource 'STR#' (3019, "Why another wagon cannot go on") {
+    "has no oxen";
+    "has a broken wheel";
+    "has a broken axle";
+    "has a broken wagon tongue";
+    "is out hunting";
+    "is in a store";
+    "cannot go on";
+};

@@ -1,0 +1,408 @@
+// The configuration file and the legends tables it holds.
+#include "Game/Config.h"
+
+#include "Game/Main_.h"
+#include "Game/Utils.h"
+#include "MacToolbox/Dialogs.h"
+#include "MacToolbox/Events.h"
+#include "MacToolbox/Files.h"
+#include "MacToolbox/Menus.h"
+#include "MacToolbox/Misc.h"
+#include "MacToolbox/OSUtils.h"
+#include "MacToolbox/Resources.h"
+
+#include <algorithm>
+#include <cassert>
+
+// MARK: Legends
+
+std::array<Legend, kLegendEntries> gLegends;
+Int gLegendCount = 0;
+Int gLegendMax = 0;
+Int gLegendPad = 0;
+Int gLegendFile = 0;
+
+namespace {
+
+constexpr Int kLegendEntrySize = 32;
+constexpr Int kLegendHeaderSize = 6;
+
+// A name of at most 27 characters: the length byte is lowered to what is kept and present.
+Bytes legendName(const Bytes& name)
+{
+    if (name.empty()) return Bytes{0};
+    std::size_t n = std::min<std::size_t>({name[0], static_cast<std::size_t>(kLegendNameMax), name.size() - 1});
+    Bytes out(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(n + 1));
+    out[0] = static_cast<std::uint8_t>(n);
+    return out;
+}
+
+} // namespace
+
+Bytes legendBytes()
+{
+    ByteWriter w;
+    w.u16(gLegendCount);
+    w.u16(gLegendMax);
+    w.u16(gLegendPad);
+    for (const Legend& entry : gLegends) {
+        std::size_t start = w.bytes.size();
+        w.raw(entry.name.data(), std::min<std::size_t>(entry.name.size(), kLegendNameField));
+        w.pad(static_cast<Int>(start) + kLegendNameField);
+        w.u32(entry.points);
+    }
+    assert(static_cast<Int>(w.bytes.size()) == kLegendsImageSize);
+    return std::move(w.bytes);
+}
+
+void setLegends(const Bytes& image)
+{
+    ByteReader r(image);
+    // A damaged count or capacity is held to the ten entries the table has, so no operation runs past them.
+    gLegendCount = std::clamp<Int>(r.s16(), 0, kLegendEntries);
+    gLegendMax = std::clamp<Int>(r.s16(), 0, kLegendEntries);
+    gLegendPad = r.s16();
+    for (Legend& entry : gLegends) {
+        entry.name = legendName(r.raw(kLegendNameField));
+        entry.points = r.s32();
+    }
+}
+
+Int LegendRank(Int points)
+{
+    if (points < 1) return -1;
+    if (gLegendCount < 1) return 0;
+    for (Int i = 0; i < gLegendCount; ++i) {
+        if (gLegends[static_cast<std::size_t>(i)].points < points) return i;
+    }
+    return gLegendCount < kLegendEntries ? gLegendCount : -1;
+}
+
+Int AddLegend(Int points, const Bytes& name)
+{
+    Int position = LegendRank(points);
+    if (position < 0) return -1;
+    for (Int i = kLegendEntries - 1; i > position; --i)
+        gLegends[static_cast<std::size_t>(i)] = gLegends[static_cast<std::size_t>(i - 1)];
+    gLegends[static_cast<std::size_t>(position)] = Legend{legendName(name), points};
+    if (gLegendCount < gLegendMax) ++gLegendCount;
+    return position;
+}
+
+Int FindLegend(const Bytes& name, Int points)
+{
+    for (Int i = 0; i < gLegendCount; ++i) {
+        const Legend& entry = gLegends[static_cast<std::size_t>(i)];
+        if (entry.points == points && entry.name == legendName(name)) return i;
+    }
+    return -1;
+}
+
+void RemoveLegend(Int index)
+{
+    if (index < 0 || index >= gLegendCount) return;
+    // The places up to the last one in use move up; the last one in use itself only leaves the count.
+    if (index < gLegendCount - 1) {
+        for (Int i = index; i < gLegendCount; ++i)
+            gLegends[static_cast<std::size_t>(i)] = i + 1 < kLegendEntries ? gLegends[static_cast<std::size_t>(i + 1)] : Legend{};
+    }
+    --gLegendCount;
+}
+
+// MARK: The configuration file
+
+Handle gConfig = makeHandle(kConfigSize);
+std::shared_ptr<Options> gOptions = std::make_shared<Options>();
+Int gConfigRef = -1;
+Int gConfigDate = 0;
+
+namespace {
+
+constexpr Int kOpenTries = 20;
+constexpr Int kStopAlert = 2003;
+constexpr Int kNetworkItem = 6;
+constexpr Int kNetworkItemString = 4;
+
+std::function<void(Int)> sAlertHook;
+
+ParmBlkPtr fileBlock()
+{
+    ParmBlkPtr pb = makeParamBlock();
+    pb->ioNamePtr = gConfigName;
+    pb->ioVRefNum = gConfigVRef;
+    pb->ioDirID = gConfigDirID;
+    return pb;
+}
+
+// A fatal disk error never returns; the exit here makes that certain for callers that would go on to write.
+[[noreturn]] void fatalDiskError(OSErr err)
+{
+    DiskError(err, true);
+    ExitToShell();
+}
+
+// Stop alert 2003 with message n of 'STR#' 3000.
+void configAlert(Int n)
+{
+    if (sAlertHook) {
+        sAlertHook(n);
+        return;
+    }
+    Bytes text;
+    GetIndString(text, kConfigStrings, n);
+    SetAlertText(text);
+    StopAlert(kStopAlert, nullptr);
+}
+
+// An image is the game's own when its maker, version and identifying title are right.
+bool imageIsValid(const HandleRec& image)
+{
+    if (static_cast<OSType>(image.u32(0)) != kConfigMaker) return false;
+    Int version = image.s16(kConfigVersionOffset);
+    if (version < 0 || version > 1) return false;
+    Bytes title;
+    GetIndString(title, kConfigStrings, kConfigTitleString);
+    Bytes stored = image.pstr(kConfigTitleOffset);
+    return stored == title;
+}
+
+// What an image that is not the game's own ends with: the newer-version message for versions of 2 or more.
+[[noreturn]] void refuseImage(const HandleRec& image)
+{
+    ConfigError(image.s16(kConfigVersionOffset) < 2 ? kConfigInvalidMessage : kConfigNewerMessage);
+}
+
+// Replaces bytes [offset, offset + count) of the image with data, zero-filled where data is short.
+void storeInImage(Int offset, Int count, const Bytes& data)
+{
+    for (Int i = 0; i < count; ++i)
+        gConfig->set8(offset + i, i < static_cast<Int>(data.size()) ? data[static_cast<std::size_t>(i)] : 0);
+}
+
+Bytes imageRange(Int offset, Int count)
+{
+    auto begin = gConfig->bytes.begin() + static_cast<std::ptrdiff_t>(offset);
+    return Bytes(begin, begin + static_cast<std::ptrdiff_t>(count));
+}
+
+} // namespace
+
+void SetConfigAlertHook(std::function<void(Int message)> hook) { sAlertHook = std::move(hook); }
+
+void ResetConfig()
+{
+    if (gConfigRef != -1) FSClose(gConfigRef);
+    gConfigRef = -1;
+    gConfigDate = 0;
+    gConfig = makeHandle(kConfigSize);
+    gOptions = std::make_shared<Options>();
+    sAlertHook = nullptr;
+    gLegends = {};
+    gLegendCount = gLegendMax = gLegendPad = gLegendFile = 0;
+}
+
+void ConfigInit()
+{
+    gConfig = makeHandle(kConfigSize);
+    gOptions->mode = 0;
+    ReadConfig();
+    if (!ConfigIsValid()) refuseImage(*gConfig);
+    OpenConfig();
+}
+
+Boolean ConfigIsValid() { return imageIsValid(*gConfig); }
+
+Boolean ConfigFileChanged()
+{
+    ParmBlkPtr pb = fileBlock();
+    OSErr err = PBHGetFInfo(pb);
+    if (err == noErr) {
+        if (pb->ioFlFndrInfo.fdType != kConfigType || pb->ioFlFndrInfo.fdCreator != kConfigCreator)
+            ConfigError(kConfigInvalidMessage);
+        if (pb->ioFlMdDat == gConfigDate) return false;
+        gConfigDate = pb->ioFlMdDat;
+        return true;
+    }
+    if (err == fnfErr) CreateConfig();
+    return true;
+}
+
+namespace {
+
+// Opens the file and takes its lock, which every other copy of the game is refused until the file is
+// closed: a copy that finds the file locked is told it is busy, so read-modify-write runs one copy at a time.
+OSErr openLocked(Int& refNum)
+{
+    if (OSErr err = HOpen(gConfigVRef, gConfigDirID, gConfigName, fsRdWrPerm, refNum); err != noErr) return err;
+    ParmBlkPtr pb = makeParamBlock();
+    pb->ioRefNum = refNum;
+    pb->ioPosMode = fsFromStart;
+    pb->ioPosOffset = 0;
+    pb->ioReqCount = kConfigSize;
+    OSErr err = PBLockRange(pb);
+    if (err == noErr) return noErr;
+    FSClose(refNum);
+    return err == afpRangeOverlap ? opWrErr : err;
+}
+
+} // namespace
+
+void OpenConfigFile()
+{
+    assert(gConfigRef == -1 && "the configuration file is opened once at a time");
+    for (Int attempt = 1;; ++attempt) {
+        Int refNum = -1;
+        OSErr err = openLocked(refNum);
+        if (err == noErr) {
+            gConfigRef = refNum;
+            return;
+        }
+        if ((err != permErr && err != opWrErr) || attempt >= kOpenTries) fatalDiskError(err);
+        if (err == opWrErr) {
+            // Another copy of the game holds the file: wait a little, differently for every copy.
+            Int finalTicks = 0;
+            Delay(30 + RandomN(60), finalTicks);
+        }
+    }
+}
+
+void CloseConfig()
+{
+    if (gConfigRef == -1) Fatal(rfNumErr, "ConfCloseFile");
+    FSClose(gConfigRef);
+    gConfigRef = -1;
+}
+
+void ReadConfigFile()
+{
+    // The image changes only when the whole file was read and is the game's own, so a short or foreign
+    // file never reaches the cache and is never written back.
+    Handle image = makeHandle(kConfigSize);
+    ParmBlkPtr pb = makeParamBlock();
+    pb->ioRefNum = gConfigRef;
+    pb->ioBuffer = Ptr(image, 0);
+    pb->ioReqCount = kConfigSize;
+    pb->ioPosMode = fsFromStart;
+    pb->ioPosOffset = 0;
+    if (OSErr err = PBRead(pb); err != noErr) fatalDiskError(err);
+    if (!imageIsValid(*image)) refuseImage(*image);
+    gConfig->bytes = std::move(image->bytes);
+}
+
+void WriteConfigFile()
+{
+    for (;;) {
+        ParmBlkPtr pb = makeParamBlock();
+        pb->ioRefNum = gConfigRef;
+        pb->ioBuffer = Ptr(gConfig, 0);
+        pb->ioReqCount = kConfigSize;
+        pb->ioPosMode = fsFromStart;
+        pb->ioPosOffset = 0;
+        OSErr err = PBWrite(pb);
+        if (err == noErr) return;
+        if (err != dskFulErr) fatalDiskError(err);
+        configAlert(kConfigDiskFullMessage);
+    }
+}
+
+void CreateConfig()
+{
+    Handle source = GetResource(os("CONF"), kConfigTemplateID);
+    if (!source) Fatal(ResError(), "ConfCreate1");
+    Bytes image = source->bytes;
+    image.resize(static_cast<std::size_t>(kConfigSize), 0);
+    gConfig->bytes = image;
+
+    // A file that another copy created meanwhile is kept: the caller reads it as it is.
+    OSErr err = HCreate(gConfigVRef, gConfigDirID, gConfigName, kConfigCreator, kConfigType);
+    if (err == dupFNErr) return;
+    if (err == noErr) {
+        OpenConfigFile();
+        ParmBlkPtr pb = makeParamBlock();
+        pb->ioRefNum = gConfigRef;
+        pb->ioMisc = kConfigSize;
+        err = PBSetEOF(pb);
+        if (err == noErr) WriteConfigFile();
+    }
+    if (gConfigRef != -1) CloseConfig();
+    if (err != noErr) {
+        HDelete(gConfigVRef, gConfigDirID, gConfigName);
+        fatalDiskError(err);
+    }
+}
+
+void ReadConfig()
+{
+    if (ConfigFileChanged()) {
+        OpenConfigFile();
+        ReadConfigFile();
+        CopyOptionsOut();
+        CloseConfig();
+    } else {
+        CopyOptionsOut();
+    }
+}
+
+void CopyOptionsOut() { gOptions->load(imageRange(kConfigOptionsOffset, kOptionsSize)); }
+
+void OpenConfig()
+{
+    if (gOptions->mode != 0) configAlert(kConfigModeMessage);
+    if (MenuHandle menu = GetMenu(kManagementMenu)) {
+        Bytes text;
+        GetIndString(text, kManagementStrings, kNetworkItemString);
+        SetItem(menu, kNetworkItem, text);
+    }
+}
+
+void OpenConfigForUpdate()
+{
+    ConfigFileChanged();
+    OpenConfigFile();
+    ReadConfigFile();
+}
+
+void WriteOptions()
+{
+    storeInImage(kConfigOptionsOffset, kOptionsSize, gOptions->bytes());
+    WriteConfigFile();
+}
+
+Bytes GetLegends(Int k)
+{
+    assert(k >= 0 && k < kLegendTables);
+    k = std::clamp<Int>(k, 0, kLegendTables - 1);
+    return imageRange(kConfigLegendsOffset + kLegendsImageSize * k, kLegendsImageSize);
+}
+
+Bytes ReadLegends(Int k)
+{
+    if (ConfigFileChanged()) {
+        OpenConfigFile();
+        ReadConfigFile();
+        CloseConfig();
+    }
+    return GetLegends(k);
+}
+
+void WriteLegends(Int k, const Bytes& table)
+{
+    assert(k >= 0 && k < kLegendTables);
+    k = std::clamp<Int>(k, 0, kLegendTables - 1);
+    storeInImage(kConfigLegendsOffset + kLegendsImageSize * k, kLegendsImageSize, table);
+    WriteConfigFile();
+}
+
+void FlushConfig()
+{
+    ConfigFileChanged();
+    OpenConfigFile();
+    WriteConfigFile();
+    CloseConfig();
+}
+
+void ConfigError(Int n)
+{
+    configAlert(n);
+    ExitToShell();
+}

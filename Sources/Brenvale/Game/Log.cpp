@@ -1,0 +1,889 @@
+// News records, the news queues, the trail log's buffer and its formatting.
+#include "Game/Log.h"
+
+#include "Game/Brenvale.h"
+#include "Game/Main_.h"
+#include "Game/Model.h"
+#include "Game/Utils.h"
+#include "MacToolbox/Fonts.h"
+#include "MacToolbox/Misc.h"
+#include "MacToolbox/QuickDraw.h"
+#include "MacToolbox/Resources.h"
+
+#include <algorithm>
+
+Handle gLogBuffer = makeHandle(kLogBufferSize);
+LogInfo gLogInfo{Ptr(gLogBuffer, 0), Ptr(gLogBuffer, 0)};
+std::array<Int, kLogBlockEntries> gBlockOffsets{};
+std::array<Int, kLogBlockEntries> gBlockLines{};
+NewsQueuePtr gNewsQueue = std::make_shared<NewsQueue>(kNewsQueueSize);
+NewsQueuePtr gNewsQueue2 = std::make_shared<NewsQueue>(kNewsQueue2Size);
+NewsQueuePtr gNewsTarget = gNewsQueue;
+
+Int gLogTop = 0;
+Int gLogMax = 0;
+std::array<LogLine, kLogCacheSize> gLogCache{};
+ControlHandle gLogScroll;
+
+namespace {
+
+// The log item as the layout code sees it.
+View sLogItem;
+Int sCacheCount = 0;
+// A date line laid out while nothing visible followed it yet, and its record number.
+Ptr sPendingDate;
+Int sPendingLine = 0;
+
+constexpr Int kLogBaseAddress = 0x00100000;
+
+// A record's own length, before rounding to even.
+Int messageLength(const Ptr& p)
+{
+    Int kind = p.u8(0);
+    if (kind == kNewsDate) return 6;
+    if (kind <= 62) return 2;
+    if (kind <= 69) return 16;
+    if (kind <= 84) return 12;
+    if (kind <= 95) return 4;
+    if (kind >= 105 && kind <= 111) return 4;
+    if (kind == kNewsChatTo) {
+        Int message = p.u8(2);
+        Int n = p.u8(3 + message);
+        return 2 + (1 + message) + (1 + n);
+    }
+    if (kind == kNewsChat) return 2 + (1 + p.u8(2));
+    Fatal(1, "NextMsg");
+}
+
+Boolean slotIsNot(const Ptr& p, Int at, Int me) { return (p.u8(at) & 31) != me; }
+
+Boolean isBlockIndex(Int k) { return k >= 0 && k < kLogBlockEntries; }
+
+} // namespace
+
+// MARK: - News records
+
+ByteWriter newsHeader(Int code)
+{
+    ByteWriter w;
+    w.u16(gState->year);
+    w.u8(gState->month);
+    w.u8(gState->day);
+    w.u8(code);
+    return w;
+}
+
+void SendAction(Int action, Int argument)
+{
+    ByteWriter w = newsHeader(kNewsAction);
+    w.u8(action);
+    w.u8(argument);
+    w.u8(0);
+    QueuePackets(kPacketNews, kBroadcast, w.bytes, 128);
+}
+
+Ptr NextMessage(const Ptr& p)
+{
+    Int length = messageLength(p);
+    return p + (length + (length & 1));
+}
+
+Boolean IsHidden(const Ptr& p) { return IsHidden(p, gMySlot); }
+
+Boolean IsHidden(const Ptr& p, Int me)
+{
+    Int kind = p.u8(0);
+    if (kind == kNewsDate) {
+        // A date shows only when something shown follows it before the next date.
+        for (Ptr q = NextMessage(p); q < gLogInfo.end; q = NextMessage(q)) {
+            if (q.u8(0) == kNewsDate) return true;
+            if (!IsHidden(q, me)) return false;
+        }
+        return true;
+    }
+    if (kind >= 63 && kind <= 69) return kind != kNewsAccident && slotIsNot(p, 1, me);
+    if (kind == 20 || kind == 25 || kind == 36 || kind == 43 || kind == kNewsHunt) return slotIsNot(p, 1, me);
+    if (kind >= 106 && kind <= 109) return p.u8(1) == kActionCrossing && slotIsNot(p, 2, me);
+    if (kind >= 70 && kind <= 84) {
+        if (kind == 71 || kind == 72) return false;
+        Boolean party = p.u8(1) == me || p.u8(2) == me;
+        return kind == 80 ? party : !party;
+    }
+    if (kind == kNewsChatTo) {
+        if (!slotIsNot(p, 1, me)) return false;
+        Int message = p.u8(2);
+        Int n = p.u8(3 + message);
+        for (Int i = 0; i < n; ++i)
+            if (p.u8(4 + message + i) == me) return false;
+        return true;
+    }
+    return false;
+}
+
+// MARK: - News queue and log buffer
+
+NewsQueue::NewsQueue(Int size) : buffer(makeHandle(size)), start(buffer, 0), cur(buffer, 0), end(buffer, size) {}
+
+Bytes LogInfo::bytes() const
+{
+    ByteWriter w;
+    w.u32(kLogBaseAddress);
+    w.u32(kLogBaseAddress + (end - base));
+    w.u16(blocks);
+    w.u16(trimBytes);
+    w.u16(trimMsgs);
+    w.u16(trimLines);
+    w.u16(trimTop);
+    w.u16(count);
+    w.u32(0);
+    w.u16(lines);
+    w.u32(0);
+    w.u32(lastDate);
+    return std::move(w.bytes);
+}
+
+void LogInfo::load(const Bytes& image)
+{
+    ByteReader r(image);
+    Int first = r.s32();
+    Int second = r.s32();
+    base = Ptr(gLogBuffer, 0);
+    end = Ptr(gLogBuffer, std::clamp<Int>(second - first, 0, kLogBufferSize));
+    blocks = r.s16();
+    trimBytes = r.s16();
+    trimMsgs = r.s16();
+    trimLines = r.s16();
+    trimTop = r.s16();
+    count = r.s16();
+    r.skip(4);
+    lines = r.s16();
+    r.skip(4);
+    lastDate = r.s32();
+}
+
+void NewsFilter(const PacketHeader& packet)
+{
+    if (gState->mode == 0) return;
+    NewsQueue& q = *gNewsTarget;
+    Int n = packet.length - kPacketHeaderLength;
+    n += n & 1;
+    if (n < 0) return;
+    if (q.cur + n + 1 >= q.end) {
+        q.lost += 1;
+        return;
+    }
+    q.cur.set16(0, n);
+    for (Int i = 0; i < n; ++i) {
+        Int b = i < static_cast<Int>(packet.data.size()) ? packet.data[static_cast<std::size_t>(i)] : 0;
+        q.cur.set8(2 + i, b);
+    }
+    q.cur += 2 + n;
+}
+
+void FlushNews(const View& view)
+{
+    if (gNewsQueue->isEmpty()) return;
+    Int count = gLogInfo.count;
+    Ptr end = gLogInfo.end;
+    // News that arrives while the main queue drains waits in the small one.
+    gNewsTarget = gNewsQueue2;
+    DrainNews(gNewsQueue);
+    gNewsTarget = gNewsQueue;
+    if (!gNewsQueue2->isEmpty()) DrainNews(gNewsQueue2);
+    if (!view) return;
+    // needs: LayoutNew(view, newCount, from) of the log view, called here with
+    // newCount = gLogInfo.count - (count - gLogInfo.trimMsgs) and from = end - gLogInfo.trimBytes.
+    (void)count;
+    (void)end;
+}
+
+void DrainNews(const NewsQueuePtr& queue)
+{
+    queue->lost = 0;
+    for (Ptr e = queue->start; e < queue->cur;) {
+        Int date = e.s32(2);
+        if (date > gLogInfo.lastDate) {
+            ByteWriter line;
+            line.u16(10);
+            line.u32(date);
+            line.u8(kNewsDate);
+            line.u8(0);
+            line.u32(date);
+            AppendMessage(Ptr(makeHandle(std::move(line.bytes)), 0));
+            gLogInfo.lastDate = date;
+        }
+        e = AppendMessage(e);
+    }
+    queue->cur = queue->start;
+}
+
+Ptr AppendMessage(const Ptr& entry)
+{
+    LogInfo& log = gLogInfo;
+    Int n = entry.u16(0);
+    Ptr record = entry + 6;
+    Int size = NextMessage(record) - record;
+    if (log.base + kLogBufferSize <= log.end + size) TrimLog();
+    BlockMove(record, log.end, size);
+    if (log.count % 8 == 0 && isBlockIndex(log.blocks)) {
+        gBlockOffsets[static_cast<std::size_t>(log.blocks)] = log.end - log.base;
+        log.blocks += 1;
+    }
+    log.end += size;
+    log.count += 1;
+    return entry + (2 + n);
+}
+
+void TrimLog()
+{
+    LogInfo& log = gLogInfo;
+    Int k = std::max<Int>(log.blocks / 4, 1);
+    if (!isBlockIndex(k)) return;
+    Int dropBytes = gBlockOffsets[static_cast<std::size_t>(k)];
+    Int dropLines = gBlockLines[static_cast<std::size_t>(k)];
+    Int dropMsgs = 8 * k;
+
+    BlockMove(log.base + dropBytes, log.base, log.end - log.base - dropBytes);
+    for (Int i = k; i < log.blocks && isBlockIndex(i); ++i) {
+        auto from = static_cast<std::size_t>(i), to = static_cast<std::size_t>(i - k);
+        gBlockOffsets[to] = gBlockOffsets[from] - dropBytes;
+        gBlockLines[to] = gBlockLines[from] - dropLines;
+    }
+
+    for (Int i = 0; i < sCacheCount; ++i) {
+        LogLine& line = gLogCache[static_cast<std::size_t>(i)];
+        line.index -= dropMsgs;
+        line.firstLine -= dropLines;
+        if (line.msg.block) line.msg -= dropBytes;
+    }
+    Int gone = 0;
+    while (gone < sCacheCount && gLogCache[static_cast<std::size_t>(gone)].firstLine < 0) ++gone;
+    std::move(gLogCache.begin() + gone, gLogCache.begin() + sCacheCount, gLogCache.begin());
+    sCacheCount -= gone;
+
+    log.end -= dropBytes;
+    log.count -= dropMsgs;
+    log.lines -= dropLines;
+    log.blocks -= k;
+    log.trimBytes += dropBytes;
+    log.trimMsgs += dropMsgs;
+    log.trimLines += dropLines;
+
+    log.trimTop = log.trimTop == 0 ? gLogTop - dropLines : log.trimTop - dropLines;
+    gLogTop -= dropLines;
+    gLogMax -= dropLines;
+    if (sLogItem && sLogItem->disabled == 0) {
+        SetCtlMax(gLogScroll, gLogMax);
+        SetCtlValue(gLogScroll, gLogTop);
+    }
+
+    if (sPendingDate.block) {
+        sPendingLine -= dropMsgs;
+        if (sPendingLine < 0) sPendingDate = Ptr();
+        else sPendingDate -= dropBytes;
+    }
+}
+
+void ResetLog()
+{
+    LogInfo& log = gLogInfo;
+    log.base = Ptr(gLogBuffer, 0);
+    log.end = log.base;
+    log.blocks = log.trimBytes = log.trimMsgs = log.trimLines = log.trimTop = 0;
+    log.count = log.lines = log.lastDate = 0;
+    gNewsQueue->cur = gNewsQueue->start;
+    gNewsQueue2->cur = gNewsQueue2->start;
+}
+
+// MARK: - Log lines
+
+namespace {
+
+constexpr Int kLogWords = 1500;
+constexpr Int kTrainNews = 1501;
+constexpr Int kWagonNews = 1502;
+constexpr Int kSupplyNews = 1503;
+constexpr Int kChatNews = 1504;
+constexpr Int kTradeNews = 1505;
+constexpr Int kRequestNews = 1506;
+constexpr Int kDecisionNews = 1507;
+constexpr Int kOthersOffset = 20;  // 1522 to 1526: the same news told of another wagon
+constexpr Int kLandmarkNames = 3002;
+constexpr Int kPaceNames = 3009;
+constexpr Int kRationNames = 3010;
+constexpr Int kGoodsWords = 3011;
+constexpr Int kMonthNames = 3014;
+constexpr Int kOthersBlocked = 3019;
+constexpr Int kYouBlocked = 3020;
+
+constexpr std::uint8_t kBullet = 0xA5;
+constexpr std::uint8_t kEllipsis = 0xC9;
+constexpr std::uint8_t kRightQuote = 0xD5;
+
+Bytes indString(Int list, Int index)
+{
+    Bytes text;
+    GetIndString(text, list, index);
+    if (text.empty()) text = Bytes{0};
+    return text;
+}
+
+Bytes number(Int value)
+{
+    Bytes text;
+    NumToString(value, text);
+    return text;
+}
+
+// Appends characters to a length-prefixed string, keeping at most 255.
+void appendBytes(Bytes& text, const std::uint8_t* chars, std::size_t count)
+{
+    if (text.empty()) text.push_back(0);
+    text.resize(std::min<std::size_t>(text.size(), std::size_t{1} + text[0]));
+    for (std::size_t i = 0; i < count && text.size() < 256; ++i) text.push_back(chars[i]);
+    text[0] = static_cast<std::uint8_t>(text.size() - 1);
+}
+
+void append(Bytes& text, const Bytes& more)
+{
+    Bytes tail = pstrChars(more);
+    appendBytes(text, tail.data(), tail.size());
+}
+
+void appendChars(Bytes& text, std::initializer_list<std::uint8_t> chars) { appendBytes(text, chars.begin(), chars.size()); }
+
+// Replaces the template's first ^digit; a template without it is left alone.
+void fill(Bytes& text, Int digit, const Bytes& value)
+{
+    Bytes placeholder{2, '^', static_cast<std::uint8_t>('0' + digit)};
+    Int at = PStrPos(placeholder, text);
+    if (at >= 0) StrReplace(text, at, 2, value);
+}
+
+void lowerFirst(Bytes& text)
+{
+    if (text.size() > 1 && text[0] > 0 && text[1] >= 'A' && text[1] <= 'Z') text[1] = static_cast<std::uint8_t>(text[1] + 32);
+}
+
+Bytes wagonRef(Int slot, Boolean keepCase)
+{
+    Bytes text;
+    WagonRef(text, slot, keepCase);
+    return text;
+}
+
+Bytes wagonName(Int slot)
+{
+    Bytes text;
+    WagonName(text, slot);
+    return text;
+}
+
+const Bytes& slotName(Int slot) { return gState->names[static_cast<std::size_t>(slot & 31)]; }
+
+const Wagon& myWagon() { return *gState->wagon[static_cast<std::size_t>(gState->order[static_cast<std::size_t>(gMySlot & 31)] & 31)]; }
+
+Int u32At(const Ptr& p, Int at) { return (p.u16(at) << 16) | p.u16(at + 2); }
+
+Bytes goodsList(Int goods, Int amount)
+{
+    Bytes list{0};
+    AppendAmount(list, goods, amount);
+    return list;
+}
+
+Bytes formatDate(const Ptr& m)
+{
+    Bytes text{0};
+    appendChars(text, {kBullet, ' '});
+    append(text, indString(kMonthNames, m.u8(4)));
+    appendChars(text, {' '});
+    append(text, number(m.u8(5)));
+    appendChars(text, {',', ' '});
+    append(text, number(m.u16(2)));
+    appendChars(text, {' ', kBullet});
+    return text;
+}
+
+Bytes formatEvent(const Ptr& m, Int kind)
+{
+    Int x = m.u8(1);
+    Int slot = x & 31;
+    Int arg = x >> 5;
+    Boolean mine = slot == gMySlot;
+    Int n = kind - 19;
+    Bytes text{0};
+    auto mineOrOthers = [&] {
+        if (mine) {
+            text = indString(kWagonNews, n);
+        } else {
+            text = indString(kWagonNews + kOthersOffset, n);
+            fill(text, 6, wagonRef(slot, true));
+        }
+    };
+    auto withPerson = [&] {
+        text = indString(kWagonNews, n);
+        Bytes person;
+        PersonRef(person, x);
+        fill(text, 0, person);
+    };
+    switch (kind) {
+    case 20:
+    case 25:
+        text = indString(kWagonNews, n);
+        break;
+    case 21: case 22: case 23: case 24: case 35:
+        mineOrOthers();
+        break;
+    case 26: case 27: case 28: case 29:
+    case 36: case 37: case 38: case 39: case 40: case 41: case 42:
+    case 52:
+    case 54: case 55: case 56: case 57: case 58: case 59:
+        withPerson();
+        break;
+    case 30: case 31: case 32: case 33: case 34:
+        mineOrOthers();
+        fill(text, 2, indString(kGoodsWords, 8 | arg));
+        break;
+    case 43: {
+        text = indString(kWagonNews, 24);
+        Bytes rations = indString(kRationNames, arg + 1);
+        LowerString(rations);
+        fill(text, 5, rations);
+        break;
+    }
+    case 44:
+        if (mine) {
+            text = indString(kWagonNews + kOthersOffset, 25);
+        } else {
+            text = indString(kWagonNews, 25);
+            fill(text, 6, wagonRef(slot, false));
+        }
+        break;
+    case 45:
+        text = indString(kWagonNews, gState->wagons == 1 ? 27 : 26);
+        fill(text, 5, indString(kLandmarkNames, x + 1));
+        break;
+    case 47:
+        if (arg != 0) {
+            text = indString(kWagonNews, 28);
+            fill(text, 5, number(slot));
+        } else {
+            text = indString(kWagonNews + kOthersOffset, 28);
+            fill(text, 6, wagonRef(slot, false));
+        }
+        break;
+    case 48:
+        if (gState->slots == 1) {
+            text = indString(kLogWords, 11);
+        } else if (x < 255) {
+            text = indString(kWagonNews, 29);
+            fill(text, 6, slotName(slot));
+        } else {
+            text = indString(kWagonNews + kOthersOffset, 29);
+        }
+        fill(text, 5, number(gState->slots));
+        break;
+    case 49:
+        text = indString(kWagonNews, 30);
+        fill(text, 6, wagonRef(slot, false));
+        break;
+    case 50:
+        if (x < 255) {
+            text = indString(kWagonNews, 31);
+            fill(text, 6, slotName(slot));
+        } else {
+            text = indString(kWagonNews + kOthersOffset, 31);
+        }
+        fill(text, 5, number(gState->wagons));
+        break;
+    case 51:
+        text = indString(kWagonNews, 32);
+        fill(text, 6, slotName(slot));
+        break;
+    case 53: {
+        text = indString(kWagonNews, 34);
+        fill(text, 7, number(arg));
+        fill(text, 5, arg < 2 ? pstr(" ") : pstr("s "));
+        Bytes whose = pstr("your");
+        if (!mine) {
+            whose = slotName(slot);
+            appendChars(whose, {kRightQuote, 's'});
+        }
+        fill(text, 6, whose);
+        break;
+    }
+    case 60:
+        text = indString(kWagonNews + kOthersOffset, 41);
+        break;
+    case 61:
+    case 62:
+        text = indString(kWagonNews, kind - 19);
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+Bytes formatSupplies(const Ptr& m, Int kind)
+{
+    Int slot = m.u8(1) & 31;
+    Bytes list{0};
+    if (m.s8(2) > 0) AppendAmount(list, kSupplyOxen, (m.s8(2) + 1) / 2);
+    if (m.s8(3) > 0) AppendAmount(list, kSupplyClothing, m.s8(3));
+    if (m.s16(4) > 0) AppendAmount(list, kSupplyBullets, m.s16(4));
+    if (m.s8(6) > 0) AppendAmount(list, kSupplyWheels, m.s8(6));
+    if (m.s8(7) > 0) AppendAmount(list, kSupplyAxles, m.s8(7));
+    if (m.s8(8) > 0) AppendAmount(list, kSupplyTongues, m.s8(8));
+    if (m.s16(10) > 0) AppendAmount(list, kSupplyFood, m.s16(10));
+    if (m.s32(12) > 0) AppendAmount(list, kItemMoney, m.s32(12));
+    Int comma = LastComma(list);
+    if (comma != 0) StrReplace(list, comma, 0, indString(kLogWords, 5));
+    Boolean empty = list[0] == 0;
+    Bytes text;
+    if (slot == gMySlot && (!empty || (kind != 63 && kind != 66))) {
+        text = indString(kSupplyNews, kind - 62);
+        fill(text, 2, list);
+    } else {
+        text = indString(kSupplyNews + kOthersOffset, kind - 62);
+        fill(text, 6, wagonRef(slot, true));
+    }
+    return text;
+}
+
+Bytes formatTrade(const Ptr& m, Int kind)
+{
+    Int a = m.u8(1);
+    Int b = m.u8(2);
+    Int goods = m.u8(3);
+    Int me = gMySlot;
+    Bytes text;
+    if (me != a && me != b && kind == 72) {
+        text = indString(kTradeNews, 11);
+        fill(text, 0, wagonName(a));
+        fill(text, 3, wagonName(b));
+        return text;
+    }
+    if (me != b) {
+        text = indString(kTradeNews + kOthersOffset, kind - 69);
+        if (kind >= 71) fill(text, 6, wagonRef(b, false));
+    } else {
+        text = indString(kTradeNews, kind - 69);
+        if (kind >= 72) fill(text, 6, wagonRef(a, false));
+    }
+    fill(text, 2, goodsList(goods & 15, u32At(m, 4)));
+    if (kind >= 72) fill(text, 4, goodsList(goods >> 4, u32At(m, 8)));
+    return text;
+}
+
+Bytes formatRequest(const Ptr& m, Int kind)
+{
+    Int slot = m.u8(1);
+    Int v = m.u8(2);
+    Bytes text = indString(kRequestNews, kind - 84);
+    fill(text, 6, wagonRef(slot, true));
+    switch (kind) {
+    case 88:
+        if (v == 1 || v == 0) {
+            text = indString(kRequestNews + kOthersOffset, v == 1 ? 4 : 5);
+            fill(text, 6, wagonRef(slot, true));
+        } else {
+            fill(text, 5, number(v));
+        }
+        break;
+    case 89: {
+        Bytes pace = indString(kPaceNames, v + 1);
+        LowerString(pace);
+        fill(text, 5, pace);
+        break;
+    }
+    case 92:
+        fill(text, 5, indString(kLogWords, 3));
+        fill(text, 6, wagonName(v));
+        break;
+    case 93:
+        fill(text, 5, indString(kLogWords, v != 0 ? 10 : 9));
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+Bytes formatAction(Int a, Int b)
+{
+    Bytes piece{0};
+    switch (a) {
+    case 1: piece = indString(kDecisionNews, 7); break;
+    case 2: piece = indString(kDecisionNews, 8); break;
+    case 3: piece = indString(kDecisionNews, 15); break;
+    case 4:
+        piece = indString(kDecisionNews, b == 1 ? 16 : 17);
+        if (b != 1) fill(piece, 5, number(b));
+        break;
+    case 5: {
+        piece = indString(kDecisionNews, 18);
+        Bytes pace = indString(kPaceNames, b + 1);
+        LowerString(pace);
+        fill(piece, 5, pace);
+        break;
+    }
+    case 6: piece = indString(kDecisionNews, 20); break;
+    case 7:
+        piece = indString(kDecisionNews, 21);
+        fill(piece, 6, slotName(b));
+        break;
+    case 8:
+        piece = indString(kDecisionNews, 22);
+        fill(piece, 5, indString(kLogWords, b == 255 ? 9 : 10));
+        break;
+    case 9:
+        piece = indString(kDecisionNews, 23);
+        fill(piece, 6, wagonRef(b, false));
+        break;
+    case 10: piece = indString(kDecisionNews, 19); break;
+    case 17: piece = indString(kDecisionNews, 26); break;
+    case 66:
+        if (b <= 16) piece = indString(kDecisionNews, 9);
+        append(piece, indString(kLandmarkNames, b + 1));
+        break;
+    default: break;
+    }
+    return piece;
+}
+
+Bytes formatDecision(const Ptr& m, Int kind)
+{
+    Int a = m.u8(1);
+    Int b = m.u8(2);
+    Bytes text = indString(kDecisionNews, kind - 104);
+    switch (kind) {
+    case 105:
+        fill(text, 5, number(b));
+        break;
+    case 110:
+        fill(text, 0, indString(kLogWords, gState->wagons == 1 ? 2 : 12));
+        fill(text, 6, wagonRef(a, false));
+        append(text, indString((a & 31) == gMySlot ? kYouBlocked : kOthersBlocked, b));
+        break;
+    case 111:
+        if (a == 1) {
+            text = indString(kDecisionNews, 25);
+        } else {
+            text = indString(kDecisionNews, 24);
+            fill(text, 7, number(a));
+            fill(text, 5, number(a + b));
+        }
+        break;
+    default:  // 106 to 109
+        if (a == kActionCrossing) {
+            text = indString(kDecisionNews, 10);
+            fill(text, 5, indString(kDecisionNews, 11 + (b >> 5)));
+        } else {
+            append(text, formatAction(a, b));
+        }
+        break;
+    }
+    return text;
+}
+
+Bytes formatChat(const Ptr& m, Int kind)
+{
+    Int slot = m.u8(1) & 31;
+    Boolean mine = slot == gMySlot;
+    Int list = mine ? kChatNews : kChatNews + kOthersOffset;
+    Bytes message = m.block ? m.block->pstr(m.offset + 2) : Bytes{0};
+    if (message.empty()) message = Bytes{0};
+    Bytes text;
+    if (kind == kNewsChat) {
+        text = indString(list, 2);
+        if (!mine) fill(text, 6, wagonRef(slot, false));
+    } else {
+        Int n = m.u8(3 + m.u8(2));
+        if (n == 1) {
+            text = indString(list, 3);
+            if (mine) fill(text, 5, wagonName(m.u8(4 + m.u8(2))));
+            else fill(text, 6, wagonRef(slot, false));
+        } else {
+            text = indString(list, 1);
+            fill(text, 5, number(n));
+            if (!mine) fill(text, 6, wagonRef(slot, false));
+        }
+    }
+    fill(text, 1, message);
+    return text;
+}
+
+Boolean isBold(const Ptr& m, Int kind)
+{
+    Boolean mine = (m.u8(1) & 31) == gMySlot;
+    switch (kind) {
+    case 23: case 24: case 26: case 27: case 29: case 34: case 35:
+    case 37: case 38: case 39: case 40: case 41: case 42:
+    case 53: case 54: case 55: case 56: case 57: case 58: case 59:
+    case 64: case 65: case 66:
+        return mine;
+    case 71:
+    case 88:
+        return true;
+    case kNewsChatTo:
+    case kNewsChat:
+        return !mine;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void ClearLogLine(LogLine& line) { line = LogLine{}; }
+
+void FormatMessage(const View& view, const Ptr& record, Int index, Int& firstLine, LogLine& line)
+{
+    ClearLogLine(line);
+    Int kind = record.u8(0);
+    Bytes text{0};
+    if (kind == kNewsDate) text = formatDate(record);
+    else if (kind <= 19) text = indString(kTrainNews, kind + 1);
+    else if (kind <= 62) text = formatEvent(record, kind);
+    else if (kind <= 69) text = formatSupplies(record, kind);
+    else if (kind <= 84) text = formatTrade(record, kind);
+    else if (kind <= 95) text = formatRequest(record, kind);
+    else if (kind >= 105 && kind <= 111) text = formatDecision(record, kind);
+    else if (kind == kNewsChatTo || kind == kNewsChat) text = formatChat(record, kind);
+    if (text.empty()) text = Bytes{0};
+
+    line.face = isBold(record, kind) ? 1 : 0;
+    text = pstrChars(text).empty() ? Bytes{0} : text;
+    std::size_t last = pstrChars(text).size();
+    // "A" to "y": a text ending in a letter (or one of the few signs between the cases) gets its period.
+    if (last > 0 && text[last] >= 65 && text[last] <= 121) appendChars(text, {'.'});
+    line.text = text;
+    line.index = index;
+    line.firstLine = firstLine;
+    line.msg = record;
+    if (view) {
+        WrapLogLine(view, line);
+        firstLine += line.nLines;
+    }
+}
+
+void WrapLogLine(const View& view, LogLine& line)
+{
+    line.nLines = 0;
+    Bytes& text = line.text;
+    Int length = text.empty() ? 0 : std::min<Int>(text[0], static_cast<Int>(text.size()) - 1);
+    if (length == 0 || !view) return;
+
+    TextStyleRec saved;
+    SetTextStyle(view, saved);
+    TextFace(line.face);
+    std::vector<Int> widths;
+    MeasureText(length, text, 1, widths);
+    SetTextStyle(nullptr, saved);
+    widths.resize(static_cast<std::size_t>(length) + 1, widths.empty() ? 0 : widths.back());
+    auto through = [&](Int i) { return widths[static_cast<std::size_t>(i)]; };
+    auto at = [&](Int i) { return text[static_cast<std::size_t>(i)]; };
+
+    const Int w = view->r.right - view->r.left - 6;
+    Int start = 1;
+    Int limit = w;
+    line.lineStart[0] = 1;
+    for (Int k = 0; k < 4; ++k) {
+        Int i = start;
+        while (i <= length && through(i) < limit && at(i) != 13) ++i;
+        Int next;
+        if (i > length) {
+            next = length + 1;
+        } else if (k == 3) {
+            // The fourth line cannot hold the rest: end it with an ellipsis in place of its last three.
+            Int kept = std::max(i - 1 - 3, start - 1);
+            text.resize(static_cast<std::size_t>(kept) + 1);
+            text.push_back(kEllipsis);
+            text[0] = static_cast<std::uint8_t>(kept + 1);
+            length = kept + 1;
+            next = length + 1;
+        } else if (at(i) == 13) {
+            next = i + 1;
+        } else {
+            Int space = i - 1;
+            while (space >= start && at(space) != ' ') --space;
+            // A word wider than the line breaks inside the word, always moving on by one character at least.
+            next = space >= start ? space + 1 : std::max(i, start + 1);
+        }
+        line.lineStart[static_cast<std::size_t>(k) + 1] = next;
+        line.nLines = k + 1;
+        if (next > length) break;
+        start = next;
+        limit = through(start) + w - 15;
+    }
+}
+
+void WagonRef(Bytes& text, Int slot, Boolean keepCase)
+{
+    if (slot != gMySlot) {
+        WagonName(text, slot);
+        return;
+    }
+    text = indString(kLogWords, 2);
+    if (!keepCase) lowerFirst(text);
+}
+
+void PersonRef(Bytes& text, Int x)
+{
+    Int slot = x & 31;
+    if (slot != gMySlot) {
+        text = indString(kLogWords, 1);
+        fill(text, 0, slotName(slot));
+        return;
+    }
+    Int person = x >> 5;
+    if (person == 0) {
+        text = slotName(slot);
+    } else if (person <= kFamilySize) {
+        text = myWagon().family[static_cast<std::size_t>(person - 1)];
+    } else {
+        text = Bytes{0};
+    }
+}
+
+void AppendAmount(Bytes& list, Int goods, Int amount)
+{
+    if (amount == 0) return;
+    if (!list.empty() && list[0] != 0) append(list, indString(kLogWords, 8));
+    if (goods == kItemMoney) {
+        Bytes cents;
+        CentsToString(amount, cents);
+        appendChars(list, {'$'});
+        append(list, cents);
+    } else if (goods == kItemNothing) {
+        append(list, indString(kGoodsWords, 15));
+    } else if (amount == 1) {
+        append(list, indString(kLogWords, 6));
+        append(list, indString(kGoodsWords, goods + 8));
+    } else {
+        Bytes digits;
+        NumToCommas(amount, digits);
+        append(list, digits);
+        append(list, indString(kLogWords, 7));
+        append(list, indString(kGoodsWords, goods + 1));
+    }
+}
+
+Int LastComma(const Bytes& text)
+{
+    Bytes chars = pstrChars(text);
+    for (std::size_t i = chars.size(); i >= 2; --i)
+        if (chars[i - 2] == ',' && chars[i - 1] == ' ') return static_cast<Int>(i - 1);
+    return 0;
+}
+
+void LowerString(Bytes& text)
+{
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<std::uint8_t>(text[i] + 32);
+}
+
+Int LogCacheCount() { return sCacheCount; }
+void SetLogCacheCount(Int count) { sCacheCount = std::clamp<Int>(count, 0, kLogCacheSize); }

@@ -1,0 +1,967 @@
+// The management area: password, legends dialog, time and network settings.
+#include "Game/Management.h"
+
+#include "Game/Config.h"
+#include "Game/Main_.h"
+#include "Game/Sound_.h"
+#include "Game/Utils.h"
+
+#include "MacToolbox/Fonts.h"
+#include "MacToolbox/Menus.h"
+#include "MacToolbox/Misc.h"
+#include "MacToolbox/QuickDraw.h"
+#include "MacToolbox/Resources.h"
+#include "MacToolbox/Sound.h"
+#include "MacToolbox/Windows.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <random>
+
+Boolean gManagement = false;
+
+// MARK: Stored passwords
+
+namespace {
+
+// The stored form: length 10, a marker no password can hold (the fields take only characters 33 to 126),
+// two bytes of salt and the first seven bytes of PBKDF2-HMAC-SHA256 over the capitalised password.
+constexpr std::uint8_t kHashedMarker = 0x01;
+constexpr std::size_t kSaltSize = 2;
+constexpr std::size_t kHashSize = 7;
+constexpr std::size_t kStoredLength = 1 + kSaltSize + kHashSize;
+constexpr int kIterations = 20000;
+
+using Digest = std::array<std::uint8_t, 32>;
+
+class Sha256 {
+public:
+    void add(const std::uint8_t* p, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            block_[used_++] = p[i];
+            if (used_ == 64) {
+                compress();
+                used_ = 0;
+            }
+        }
+        length_ += n;
+    }
+    void add(const Bytes& b) { add(b.data(), b.size()); }
+
+    Digest finish()
+    {
+        std::uint64_t bits = length_ * 8;
+        std::uint8_t one = 0x80, zero = 0;
+        add(&one, 1);
+        while (used_ != 56) add(&zero, 1);
+        for (int i = 7; i >= 0; --i) {
+            std::uint8_t b = static_cast<std::uint8_t>(bits >> (8 * i));
+            add(&b, 1);
+        }
+        Digest out{};
+        for (std::size_t i = 0; i < 8; ++i)
+            for (std::size_t j = 0; j < 4; ++j) out[4 * i + j] = static_cast<std::uint8_t>(h_[i] >> (24 - 8 * j));
+        return out;
+    }
+
+private:
+    static std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+    void compress()
+    {
+        static constexpr std::uint32_t k[64] = {
+            0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+            0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+            0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+            0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+            0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+            0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+            0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+            0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+        std::uint32_t w[64];
+        for (int i = 0; i < 16; ++i)
+            w[i] = std::uint32_t{block_[4 * i]} << 24 | std::uint32_t{block_[4 * i + 1]} << 16 |
+                   std::uint32_t{block_[4 * i + 2]} << 8 | block_[4 * i + 3];
+        for (int i = 16; i < 64; ++i) {
+            std::uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+            std::uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        std::uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3], e = h_[4], f = h_[5], g = h_[6], h = h_[7];
+        for (int i = 0; i < 64; ++i) {
+            std::uint32_t t1 = h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
+            std::uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+            h = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
+        }
+        h_[0] += a; h_[1] += b; h_[2] += c; h_[3] += d; h_[4] += e; h_[5] += f; h_[6] += g; h_[7] += h;
+    }
+
+    std::uint32_t h_[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    std::uint8_t block_[64]{};
+    std::size_t used_ = 0;
+    std::uint64_t length_ = 0;
+};
+
+Digest hmac(const Bytes& key, const std::uint8_t* message, std::size_t n)
+{
+    std::array<std::uint8_t, 64> pad{};
+    std::copy(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(key.size(), 64)), pad.begin());
+    Sha256 inner, outer;
+    for (auto& b : pad) b ^= 0x36;
+    inner.add(pad.data(), pad.size());
+    inner.add(message, n);
+    Digest innerDigest = inner.finish();
+    for (auto& b : pad) b ^= 0x36 ^ 0x5c;
+    outer.add(pad.data(), pad.size());
+    outer.add(innerDigest.data(), innerDigest.size());
+    return outer.finish();
+}
+
+// The first block of PBKDF2-HMAC-SHA256; passwords are at most 10 characters, so the key never needs hashing.
+Digest pbkdf2(const Bytes& password, const std::uint8_t* salt, std::size_t saltSize)
+{
+    Bytes first(salt, salt + saltSize);
+    first.insert(first.end(), {0, 0, 0, 1});
+    Digest u = hmac(password, first.data(), first.size());
+    Digest out = u;
+    for (int i = 1; i < kIterations; ++i) {
+        u = hmac(password, u.data(), u.size());
+        for (std::size_t j = 0; j < out.size(); ++j) out[j] ^= u[j];
+    }
+    return out;
+}
+
+// The characters with a to z as capitals, as the case-blind comparison sees them.
+Bytes capitals(const Bytes& pascal)
+{
+    Bytes chars = pstrChars(pascal);
+    for (auto& c : chars)
+        if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+    return chars;
+}
+
+bool isHashed(const Bytes& stored)
+{
+    return stored.size() >= kStoredLength + 1 && stored[0] == kStoredLength && stored[1] == kHashedMarker;
+}
+
+Bytes hashedForm(const Bytes& typed, const std::uint8_t* salt)
+{
+    Digest key = pbkdf2(capitals(typed), salt, kSaltSize);
+    Bytes out{static_cast<std::uint8_t>(kStoredLength), kHashedMarker};
+    out.insert(out.end(), salt, salt + kSaltSize);
+    out.insert(out.end(), key.begin(), key.begin() + kHashSize);
+    return out;
+}
+
+} // namespace
+
+Bytes EncodePassword(const Bytes& typed)
+{
+    if (typed.empty() || typed[0] == 0) return Bytes{0};
+    std::random_device random;
+    std::uint8_t salt[kSaltSize];
+    for (auto& b : salt) b = static_cast<std::uint8_t>(random());
+    return hashedForm(typed, salt);
+}
+
+Boolean PasswordMatches(const Bytes& typed, const Bytes& stored)
+{
+    if (!isHashed(stored)) return EqualString(typed, stored, false, true);
+    Bytes again = hashedForm(typed, stored.data() + 2);
+    // Every byte is compared, so the time taken does not tell how much of a guess was right.
+    std::uint8_t difference = 0;
+    for (std::size_t i = 0; i < again.size(); ++i) difference |= static_cast<std::uint8_t>(again[i] ^ stored[i]);
+    return difference == 0 && typed.size() > 0 && typed[0] != 0;
+}
+
+// MARK: The password dialogs
+
+namespace {
+
+constexpr Int kAboutDialog = 2040;
+constexpr Int kPasswordDialog = 2041;
+constexpr Int kChangeDialog = 2044;
+constexpr Int kPasswordStrings = 3003;
+constexpr Int kWrongPassword = 1;
+constexpr Int kEmptyPassword = 2;
+constexpr Int kLockItem = 2;
+constexpr Int kLockedText = 1;
+constexpr Int kUnlockedText = 2;
+constexpr Int kBullet = 0xA5;
+constexpr Int kMaxPassword = 10;
+
+// The masked fields of the change-password dialog: old, new, and the hint.
+constexpr Int kOldItem = 6;
+constexpr Int kNewItem = 7;
+constexpr Int kHintItem = 8;
+
+TEHandle sPasswordTE;
+Int sPasswordItem = 5;
+TEHandle sOldTE;
+TEHandle sNewTE;
+
+// The modal dialogs of the management area open centred and shown; a missing one ends the game.
+DialogPtr openManagementDialog(Int id)
+{
+    WaitForSound();
+    DialogPtr dialog = GetNewDialog(id, nullptr, nullptr);
+    if (!dialog) Fatal(ResError(), "OpenModalDialog");
+    Rect r = dialog->port->portRect;
+    CenterRect(r);
+    MoveWindow(dialog, r.left, r.top, false);
+    ShowWindow(dialog);
+    return dialog;
+}
+
+void setItemText(const DialogPtr& dialog, Int item, const Bytes& text)
+{
+    Int kind = 0;
+    DItemHandle handle;
+    Rect box;
+    GetDItem(dialog, item, kind, handle, box);
+    SetIText(handle, text);
+}
+
+Bytes itemText(const DialogPtr& dialog, Int item)
+{
+    Int kind = 0;
+    DItemHandle handle;
+    Rect box;
+    GetDItem(dialog, item, kind, handle, box);
+    Bytes text{0};
+    GetIText(handle, text);
+    return text;
+}
+
+// The record's text as a length-prefixed string, at most 255 characters.
+Bytes hiddenText(const TEHandle& te)
+{
+    Handle h = TEGetText(te);
+    std::size_t n = 0;
+    if (h && te) n = static_cast<std::size_t>(std::clamp<Int>(te->textLength(), 0, std::min<Int>(h->count(), 255)));
+    Bytes out(n + 1, 0);
+    out[0] = static_cast<std::uint8_t>(n);
+    for (std::size_t i = 0; i < n; ++i) out[i + 1] = h->bytes[i];
+    return out;
+}
+
+// An off-screen record for a masked field: 512 pixels right of and below it, outside the screen.
+TEHandle hiddenRecord(const DialogPtr& dialog, Int item)
+{
+    Int kind = 0;
+    DItemHandle handle;
+    Rect r;
+    GetDItem(dialog, item, kind, handle, r);
+    Rect away{r.top + 512, r.left + 512, r.bottom + 512, r.right + 512};
+    return TENew(away, away);
+}
+
+// Typed characters no longer needed are wiped from the record before it is let go.
+void releaseHidden(TEHandle& te)
+{
+    if (te && te->hText) std::fill(te->hText->bytes.begin(), te->hText->bytes.end(), 0);
+    te = nullptr;
+}
+
+Int focusedItem(const DialogPtr& dialog) { return dialog->editField + 1; }
+
+bool isKey(const EventRecord& event) { return event.what == keyDown || event.what == autoKey; }
+
+// The masking of one key in a masked field: the hidden record takes the field's selection and the real
+// character (or Backspace); the field itself gets a bullet.
+void maskKey(const DialogPtr& dialog, EventRecord& event, Int c, const TEHandle& hidden)
+{
+    if (dialog->textH) TESetSelect(dialog->textH->selStart, dialog->textH->selEnd, hidden);
+    if (c > 32) event.message = (event.message & ~Int{0xFF}) | kBullet;
+    if (c == 9 || (c >= 28 && c <= 31)) return;
+    TEKey(c, hidden);
+}
+
+void setManagementMenu(bool unlocked)
+{
+    MenuHandle menu = GetMenu(kManagementMenu);
+    for (Int item = 4; item <= 7; ++item) {
+        if (unlocked) EnableItem(menu, item);
+        else DisableItem(menu, item);
+    }
+    Bytes text;
+    GetIndString(text, kManagementStrings, unlocked ? kUnlockedText : kLockedText);
+    if (menu) SetItem(menu, kLockItem, text);
+    gManagement = unlocked;
+}
+
+void passwordMessage(Int n, bool stop)
+{
+    Bytes text;
+    GetIndString(text, kPasswordStrings, n);
+    SetAlertText(text);
+    if (stop) StopAlert(kGeneralAlert, nullptr);
+    else NoteAlert(kGeneralAlert, nullptr);
+}
+
+} // namespace
+
+void InstallPasswordTE(const DialogPtr& dialog, Int item)
+{
+    sPasswordTE = hiddenRecord(dialog, item);
+    sPasswordItem = item;
+}
+
+bool PasswordFilter(const DialogPtr& dialog, EventRecord& event, Int& itemHit)
+{
+    if (StdFilter(dialog, event, itemHit)) return true;
+    if (!isKey(event) || focusedItem(dialog) != sPasswordItem || !sPasswordTE) return false;
+    Int c = event.message & 0xFF;
+    bool accepted = (c >= 33 && c <= 126) || c == 8 || c == 9 || (c >= 28 && c <= 31);
+    if (!accepted) {
+        itemHit = 0;
+        return true;
+    }
+    maskKey(dialog, event, c, sPasswordTE);
+    return false;
+}
+
+void EnableManagement()
+{
+    DialogPtr dialog = openManagementDialog(kPasswordDialog);
+    SetDefaultButton(dialog, 1, 3);
+    if (gOptions->hint.empty() || gOptions->hint[0] == 0) setItemText(dialog, 6, Bytes{0});
+    setItemText(dialog, 7, gOptions->hint);
+    InstallPasswordTE(dialog, 5);
+    for (;;) {
+        Int item = 0;
+        ModalDialog(PasswordFilter, item);
+        if (item == 2) break;
+        if (item != 1) continue;
+        if (PasswordMatches(hiddenText(sPasswordTE), gOptions->password)) {
+            setManagementMenu(true);
+            break;
+        }
+        SelIText(dialog, sPasswordItem, 0, 2000);
+        passwordMessage(kWrongPassword, false);
+    }
+    releaseHidden(sPasswordTE);
+    DisposDialog(dialog);
+}
+
+void DisableManagement() { setManagementMenu(false); }
+
+bool ChangePasswordFilter(const DialogPtr& dialog, EventRecord& event, Int& itemHit)
+{
+    if (isKey(event) && ((event.message & 0xFF) == 13 || (event.message & 0xFF) == 3)) {
+        // Return and Enter move to the next field; the buttons are clicked.
+        event.message = 9;
+        return false;
+    }
+    if (StdFilter(dialog, event, itemHit)) return true;
+    if (!isKey(event)) return false;
+    Int c = event.message & 0xFF;
+    if (c == 27 || c == 127) {
+        c = 8;
+        event.message = (event.message & ~Int{0xFF}) | 8;
+    }
+    Int field = focusedItem(dialog);
+    if (field == kOldItem || field == kNewItem) {
+        const TEHandle& hidden = field == kOldItem ? sOldTE : sNewTE;
+        if (c != 8) {
+            bool typed = (c >= 33 && c <= 126) || (c >= 28 && c <= 31);
+            if (!typed) {
+                itemHit = 0;
+                return true;
+            }
+            const TEHandle& te = dialog->textH;
+            Int kept = te ? te->teLength() - (te->selEnd - te->selStart) : 0;
+            if (kept > kMaxPassword - 1) {
+                SysBeep(1);
+                itemHit = 0;
+                return true;
+            }
+        }
+        if (hidden) maskKey(dialog, event, c, hidden);
+        return false;
+    }
+    if (field == kHintItem && dialog->textH) {
+        // The key is tried on a copy: a hint keeps at most three lines as wrapped in its field.
+        const TEHandle& te = dialog->textH;
+        GrafPtr saved;
+        GetPort(saved);
+        SetPort(te->inPort ? te->inPort : saved);
+        TEHandle scratch = TENew(te->destRect, Rect{});
+        scratch->txFont = te->txFont;
+        scratch->txFace = te->txFace;
+        scratch->txSize = te->txSize;
+        scratch->txMode = te->txMode;
+        scratch->inPort = te->inPort;
+        Handle text = TEGetText(te);
+        Bytes bytes = text ? text->bytes : Bytes{};
+        bytes.resize(static_cast<std::size_t>(std::max<Int>(te->textLength(), 0)));
+        TESetText(bytes, static_cast<Int>(bytes.size()), scratch);
+        TESetSelect(te->selStart, te->selEnd, scratch);
+        TEKey(c, scratch);
+        TECalText(scratch);
+        bool tooLong = scratch->nLines() >= 4;
+        SetPort(saved);
+        if (tooLong) {
+            SysBeep(1);
+            itemHit = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ChangePassword()
+{
+    DialogPtr dialog = openManagementDialog(kChangeDialog);
+    setItemText(dialog, kHintItem, gOptions->hint);
+    sOldTE = hiddenRecord(dialog, kOldItem);
+    sNewTE = hiddenRecord(dialog, kNewItem);
+    for (;;) {
+        Int item = 0;
+        ModalDialog(ChangePasswordFilter, item);
+        if (item == 2) break;
+        if (item != 1) continue;
+        if (!PasswordMatches(hiddenText(sOldTE), gOptions->password)) {
+            SelIText(dialog, kOldItem, 0, 1000);
+            passwordMessage(kWrongPassword, false);
+            continue;
+        }
+        Bytes typed = hiddenText(sNewTE);
+        if (typed[0] == 0) {
+            passwordMessage(kEmptyPassword, true);
+            continue;
+        }
+        if (typed[0] > kMaxPassword) typed.resize(kMaxPassword + 1), typed[0] = kMaxPassword;
+        Bytes hint = itemText(dialog, kHintItem);
+        OpenConfigForUpdate();
+        CopyOptionsOut();
+        gOptions->password = EncodePassword(typed);
+        gOptions->hint = hint;
+        WriteOptions();
+        CloseConfig();
+        break;
+    }
+    releaseHidden(sOldTE);
+    releaseHidden(sNewTE);
+    DisposDialog(dialog);
+}
+
+// MARK: The legends dialog
+
+namespace {
+
+constexpr Int kLegendsDialog = 2042;
+constexpr Int kRestoreAlert = 2045;
+constexpr Int kDeleteItem = 1;
+constexpr Int kDoneItem = 2;
+constexpr Int kListItem = 4;
+constexpr Int kRestoreItem = 6;
+constexpr Int kListClicked = 512;
+constexpr Int kRowClicked = 513;
+constexpr Int kRowDoubleClicked = 1537;
+constexpr Int kMaxCell = 260;
+
+ListHandle sLegendList;
+Int sNameWidth = 0;
+
+// A cell: the points as 4 bytes big-endian, then the name's characters.
+Bytes cellBytes(const Legend& entry)
+{
+    Bytes chars = pstrChars(entry.name);
+    Bytes out(4 + chars.size(), 0);
+    for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(entry.points >> (24 - 8 * i));
+    for (std::size_t i = 0; i < chars.size(); ++i) out[4 + i] = chars[i];
+    return out;
+}
+
+Int cellPoints(const Bytes& data)
+{
+    ByteReader r(data);
+    return r.s32();
+}
+
+Bytes cellName(const Bytes& data)
+{
+    std::size_t n = data.size() > 4 ? std::min<std::size_t>(data.size() - 4, 255) : 0;
+    Bytes name(n + 1, 0);
+    name[0] = static_cast<std::uint8_t>(n);
+    for (std::size_t i = 0; i < n; ++i) name[i + 1] = data[4 + i];
+    return name;
+}
+
+bool anySelected(const ListHandle& list)
+{
+    Cell cell{0, 0};
+    return list && LGetSelect(true, cell, list);
+}
+
+// Centres an alert's rectangle in the resource as it stands in memory, so the alert shown next is centred.
+void centreAlert(Int id, const char* tag)
+{
+    Handle alert = GetResource(os("ALRT"), id);
+    if (!alert) Fatal(ResError(), tag);
+    Rect r = alert->rect(0);
+    CenterRect(r);
+    alert->set16(0, r.top);
+    alert->set16(2, r.left);
+    alert->set16(4, r.bottom);
+    alert->set16(6, r.right);
+}
+
+// The default table: the single-wagon table of 'CONF' 1000, each entry put at its rank.
+void restoreDefaultLegends()
+{
+    Handle conf = GetResource(os("CONF"), kConfigTemplateID);
+    if (!conf) Fatal(ResError(), "HSDialog()");
+    OpenConfigForUpdate();
+    setLegends(GetLegends(0));
+    gLegendCount = 0;
+    // Only the ten entries of the table are read; a larger count would run into the next table.
+    Int n = std::min<Int>(conf->s16(kConfigLegendsOffset), kLegendEntries);
+    for (Int i = 0; i < n; ++i) {
+        Int base = kConfigLegendsOffset + 6 + 32 * i;
+        AddLegend(conf->s32(base + kLegendNameField), conf->pstr(base));
+    }
+    WriteLegends(gLegendFile, legendBytes());
+    CloseConfig();
+}
+
+} // namespace
+
+void FillLegendList(const ListHandle& list)
+{
+    LDoDraw(false, list);
+    LDelRow(kLegendEntries, 0, list);
+    for (Int i = 0; i < gLegendCount; ++i) {
+        Bytes bytes = cellBytes(gLegends[static_cast<std::size_t>(i)]);
+        LAddRow(1, i, list);
+        LSetCell(bytes, static_cast<Int>(bytes.size()), Cell{i, 0}, list);
+    }
+    LDoDraw(true, list);
+}
+
+void DrawListItem(const DialogPtr& dialog, Int item)
+{
+    GrafPtr saved;
+    GetPort(saved);
+    SetPort(dialog);
+    Int kind = 0;
+    DItemHandle handle;
+    Rect r;
+    GetDItem(dialog, item, kind, handle, r);
+    EraseRect(r);
+    FrameRect(r);
+    if (sLegendList) LUpdate(nullptr, sLegendList);
+    SetPort(saved);
+}
+
+void DisposeList(const DialogPtr& dialog)
+{
+    if (!sLegendList) return;
+    Int kind = 0;
+    DItemHandle handle;
+    Rect r;
+    GetDItem(dialog, sLegendList->refCon, kind, handle, r);
+    SetDItem(dialog, sLegendList->refCon, kind, DItemHandle::ofUser(), r);
+    LDispose(sLegendList);
+    sLegendList = nullptr;
+}
+
+void DrawLegendCell(Int message, Boolean selected, const Rect& r, Cell, const Bytes& data, const ListHandle& list)
+{
+    if (message == lInitMsg) {
+        FontInfo info;
+        GetFontInfo(info);
+        if (list) list->indent = Point{info.ascent + info.leading - 1, 4};
+        return;
+    }
+    if (message == lHiliteMsg) {
+        InvertRect(r);
+        return;
+    }
+    if (message != lDrawMsg) return;
+    EraseRect(r);
+    Bytes text;
+    NumToCommas(cellPoints(data), text);
+    Int w = StringWidth(text);
+    sNameWidth = (r.right - r.left) - 9 * CharWidth('0') + 4;
+    Bytes name = cellName(data);
+    Int n = name[0];
+    while (n > 0 && TextWidth(name, 1, n) > sNameWidth) --n;
+    Point indent = list ? list->indent : Point{};
+    MoveTo(r.left + indent.h, r.top + indent.v);
+    DrawText(name, 1, n);
+    MoveTo(r.right - 4 - w, r.top + indent.v);
+    DrawString(text);
+    if (selected) InvertRect(r);
+}
+
+bool LegendsFilter(const DialogPtr& dialog, EventRecord& event, Int& itemHit)
+{
+    if (!sLegendList) return false;
+    if (StdFilter(dialog, event, itemHit)) return true;
+    if (event.what == keyDown && (sLegendList->selFlags & lOnlyOne) == 0) {
+        if ((event.message & 0xFF) != 'a' || (event.modifiers & cmdKey) == 0) return false;
+        for (Int row = 0; row < sLegendList->rows(); ++row) LSetSelect(true, Cell{row, 0}, sLegendList);
+        itemHit = 0;
+        return true;
+    }
+    if (event.what != mouseDown) return false;
+
+    GrafPtr saved;
+    GetPort(saved);
+    SetPort(dialog);
+    Point p = event.where;
+    GlobalToLocal(p);
+    Int kind = 0;
+    DItemHandle handle;
+    Rect box;
+    GetDItem(dialog, sLegendList->refCon, kind, handle, box);
+    InsetRect(box, 1, 1);
+    if (!PtInRect(p, box)) {
+        SetPort(saved);
+        return false;
+    }
+    if ((event.modifiers & (cmdKey | shiftKey)) == 0) {
+        for (Int row = sLegendList->rows() - 1; row >= 0; --row) {
+            Cell cell{row, 0};
+            Rect cellRect;
+            LRect(cellRect, cell, sLegendList);
+            if (LGetSelect(false, cell, sLegendList) && !PtInRect(p, cellRect)) LSetSelect(false, cell, sLegendList);
+        }
+    }
+    bool twice = LClick(p, event.modifiers, sLegendList);
+    Rect first, last, rows;
+    LRect(first, Cell{0, 0}, sLegendList);
+    LRect(last, Cell{sLegendList->rows() - 1, 0}, sLegendList);
+    SectRect(Rect{first.top, first.left, last.bottom, last.right}, sLegendList->rView, rows);
+    EventRecord up;
+    OSEventAvail(mUpMask, up);
+    Point release = up.where;
+    GlobalToLocal(release);
+    SetPort(saved);
+    Cell chosen{0, 0};
+    if (PtInRect(release, rows) && LGetSelect(true, chosen, sLegendList))
+        itemHit = (twice ? kRowDoubleClicked : kRowClicked) + chosen.v;
+    else
+        itemHit = kListClicked;
+    return true;
+}
+
+void LegendsDialog()
+{
+    GrafPtr saved;
+    GetPort(saved);
+    DialogPtr dialog = openManagementDialog(kLegendsDialog);
+    SetPort(dialog);
+
+    Int kind = 0;
+    DItemHandle handle;
+    Rect box;
+    GetDItem(dialog, kListItem, kind, handle, box);
+    Rect view = box;
+    InsetRect(view, 1, 1);
+    sLegendList = LNew(view, Rect{0, 0, 0, 1}, Point{0, 0}, 0, dialog, true, false, false, false, DrawLegendCell);
+    sLegendList->selFlags = 0;
+    sLegendList->refCon = kListItem;
+    SetDItem(dialog, kListItem, kind, DItemHandle::ofUser(DrawListItem), box);
+
+    gLegendFile = 0;
+    setLegends(ReadLegends(0));
+    FillLegendList(sLegendList);
+    SetDefaultButton(dialog, kDoneItem, 3);
+    auto deleteButton = [&] {
+        Int k = 0;
+        DItemHandle h;
+        Rect r;
+        GetDItem(dialog, kDeleteItem, k, h, r);
+        return h.control();
+    };
+    HiliteControl(deleteButton(), 255);
+
+    std::vector<Legend> pending;
+    for (;;) {
+        Int item = 0;
+        ModalDialog(LegendsFilter, item);
+        if (item == kDeleteItem) {
+            LDoDraw(false, sLegendList);
+            Cell cell{0, 0};
+            while (LGetSelect(true, cell, sLegendList)) {
+                Bytes data(kMaxCell, 0);
+                Int length = kMaxCell;
+                LGetCell(data, length, cell, sLegendList);
+                data.resize(static_cast<std::size_t>(std::clamp<Int>(length, 0, kMaxCell)));
+                pending.push_back(Legend{cellName(data), cellPoints(data)});
+                LDelRow(1, cell.v, sLegendList);
+                cell = Cell{0, 0};
+            }
+            LDoDraw(true, sLegendList);
+            DrawListItem(dialog, kListItem);
+        } else if (item == kDoneItem) {
+            if (!pending.empty()) {
+                OpenConfigForUpdate();
+                setLegends(GetLegends(0));
+                // Entries another copy removed meanwhile are no longer found and are skipped.
+                for (const Legend& gone : pending) RemoveLegend(FindLegend(gone.name, gone.points));
+                WriteLegends(gLegendFile, legendBytes());
+                CloseConfig();
+                pending.clear();
+            }
+        } else if (item == kRestoreItem) {
+            centreAlert(kRestoreAlert, "HSDialog()");
+            if (StopAlert(kRestoreAlert, nullptr) == 2) {
+                restoreDefaultLegends();
+                gLegendFile = 0;
+                setLegends(ReadLegends(0));
+                FillLegendList(sLegendList);
+                DrawListItem(dialog, kListItem);
+            }
+        }
+        HiliteControl(deleteButton(), anySelected(sLegendList) ? 0 : 255);
+        if (item == kDoneItem) break;
+    }
+
+    SetPort(saved);
+    HideWindow(dialog);
+    DisposeList(dialog);
+    DisposDialog(dialog);
+    if (gWindow) {
+        GrafPtr current;
+        GetPort(current);
+        SetPort(gWindow);
+        InvalRect(gWindow->port->portRect);
+        SetPort(current);
+    }
+}
+
+// MARK: Time and network settings
+
+namespace {
+
+constexpr Int kTimeDialog = 2047;
+constexpr Int kNetworkDialog = 2043;
+constexpr Int kNetworkAlertID = 2005;
+constexpr Int kHuntMenu = 52;
+constexpr Int kHuntStrings = 2048;
+constexpr Int kNetworkQuestion = 23;
+constexpr Int kPopupHit = 998;
+constexpr Int kCheckMark = 18;
+constexpr Int kPopupTop = 130;
+constexpr Int kPopupBottom = 150;
+constexpr Int kPopupRight = 194;
+constexpr Int kLabelBaseline = 145;
+
+Int sHuntTime = 0;
+Rect sPopupRect{};
+Int sPopupLeft = 0;
+Point sClick{};
+
+ControlHandle itemControl(const DialogPtr& dialog, Int item)
+{
+    Int kind = 0;
+    DItemHandle handle;
+    Rect r;
+    GetDItem(dialog, item, kind, handle, r);
+    return handle.control();
+}
+
+Int controlValue(const DialogPtr& dialog, Int item)
+{
+    ControlHandle c = itemControl(dialog, item);
+    return c ? c->contrlValue : 0;
+}
+
+Bytes huntText(Int huntTime)
+{
+    Bytes text;
+    GetIndString(text, kHuntStrings, huntTime + 1);
+    return text;
+}
+
+Bytes huntLabel()
+{
+    Bytes label;
+    GetIndString(label, kHuntStrings, 1);
+    return label;
+}
+
+void huntPopup()
+{
+    TextFont(0);
+    TextSize(12);
+    MenuHandle menu = GetMenu(kHuntMenu);
+    if (!menu) return;
+    InsertMenu(menu, -1);
+    sPopupLeft = StringWidth(huntLabel()) + 18;
+    const Rect highlight{kPopupTop, 8, kPopupBottom, kPopupRight};
+    InvertRect(highlight);
+    sClick = Point{kPopupTop, sPopupLeft};
+    LocalToGlobal(sClick);
+    SetItemMark(menu, sHuntTime, kCheckMark);
+    Int choice = PopUpMenuSelect(menu, sClick.v, sClick.h, sHuntTime) & 0xFFFF;
+    if (choice == sHuntTime || choice < 1) {
+        DeleteMenu(kHuntMenu);
+        InvertRect(highlight);
+        return;
+    }
+    SetItemMark(menu, sHuntTime, 0);
+    sHuntTime = choice;
+    DeleteMenu(kHuntMenu);
+    InvertRect(highlight);
+    Rect box{kPopupTop, sPopupLeft, kPopupBottom, kPopupRight};
+    InsetRect(box, 1, 1);
+    EraseRect(box);
+    MoveTo(sPopupLeft + 15, kLabelBaseline);
+    DrawString(huntText(sHuntTime));
+}
+
+} // namespace
+
+void DrawTimeDialog(const DialogPtr& dialog)
+{
+    Int kind = 0;
+    DItemHandle handle;
+    Rect ok;
+    GetDItem(dialog, 1, kind, handle, ok);
+    InsetRect(ok, -4, -4);
+    PenSize(3, 3);
+    FrameRoundRect(ok, 16, 16);
+    PenSize(1, 1);
+    PenPat(qd.gray);
+    FrameRect(Rect{37, 41, 111, 173});
+    PenNormal();
+
+    TextFont(0);
+    TextSize(12);
+    MoveTo(13, kLabelBaseline);
+    Bytes label = huntLabel();
+    DrawString(label);
+    Int w = StringWidth(label);
+    Rect box{kPopupTop, w + 18, kPopupBottom, kPopupRight};
+    EraseRect(box);
+    MoveTo(w + 33, kLabelBaseline);
+    DrawString(huntText(sHuntTime));
+    FrameRect(box);
+    sPopupRect = box;
+    MoveTo(w + 19, kPopupBottom);
+    LineTo(kPopupRight, kPopupBottom);
+    LineTo(kPopupRight, kPopupTop + 1);
+    DrawDialog(dialog);
+}
+
+bool TimeFilter(const DialogPtr& dialog, EventRecord& event, Int& itemHit)
+{
+    if (event.what == updateEvt) {
+        BeginUpdate(dialog);
+        DrawTimeDialog(dialog);
+        EndUpdate(dialog);
+        return false;
+    }
+    if (event.what == keyDown) {
+        Int c = event.message & 0xFF;
+        if (c == 13 || c == 3) itemHit = 1;
+        else if (c == '.' && (event.modifiers & cmdKey)) itemHit = 2;
+        else return false;
+        HiliteControl(itemControl(dialog, itemHit), 10);
+        return true;
+    }
+    if (event.what == mouseDown) {
+        sClick = event.where;
+        GlobalToLocal(sClick);
+        if (!PtInRect(sClick, sPopupRect)) return false;
+        itemHit = kPopupHit;
+        return true;
+    }
+    return false;
+}
+
+void TimeDialog()
+{
+    DialogPtr dialog = GetNewDialog(kTimeDialog, nullptr, nullptr);
+    if (!dialog) return;
+    Rect r = dialog->port->portRect;
+    CenterRect(r);
+    MoveWindow(dialog, r.left, r.top, false);
+    ShowWindow(dialog);
+    SelectWindow(dialog);
+    GrafPtr saved;
+    GetPort(saved);
+    SetPort(dialog);
+
+    sHuntTime = gOptions->huntTime;
+    Int on = gOptions->speed == 8 ? 5 : gOptions->speed == 4 ? 4 : gOptions->speed == 2 ? 3 : 0;
+    if (on) SetCtlValue(itemControl(dialog, on), 1);
+    DrawTimeDialog(dialog);
+
+    Int item = 0;
+    do {
+        item = 0;
+        ModalDialog(TimeFilter, item);
+        if (item >= 3 && item <= 5) {
+            for (Int radio = 3; radio <= 5; ++radio) SetCtlValue(itemControl(dialog, radio), 0);
+            SetCtlValue(itemControl(dialog, item), 1);
+        } else if (item == kPopupHit && PtInRect(sClick, sPopupRect)) {
+            huntPopup();
+        }
+    } while (item != 1 && item != 2);
+
+    if (item == 1) {
+        OpenConfigForUpdate();
+        CopyOptionsOut();
+        gOptions->huntTime = sHuntTime;
+        gOptions->speed = controlValue(dialog, 3) ? 2 : controlValue(dialog, 4) ? 4 : 8;
+        WriteOptions();
+        CloseConfig();
+    }
+    SetPort(saved);
+    DisposDialog(dialog);
+}
+
+Boolean NetworkAlert(const Bytes& text)
+{
+    WaitForSound();
+    ParamText(text);
+    centreAlert(kNetworkAlertID, "NetworkAlert");
+    return CautionAlert(kNetworkAlertID, nullptr) == 1;
+}
+
+void NetworkDialog()
+{
+    DialogPtr dialog = openManagementDialog(kNetworkDialog);
+    SetDefaultButton(dialog, 1, 3);
+    Int stored = gOptions->mode;
+    SetRadioGroup(dialog, 4, 6, stored + 4);
+    Int item = 0;
+    do {
+        item = 0;
+        ModalDialog(nullptr, item);
+        if (item >= 4 && item <= 6) SetRadioGroup(dialog, 4, 6, item);
+    } while (item != 1 && item != 2);
+
+    Int chosen = stored;
+    for (Int radio = 4; radio <= 6; ++radio)
+        if (RadioIsOn(dialog, radio)) chosen = radio - 4;
+    if (item == 1 && chosen != stored) {
+        Bytes question;
+        GetIndString(question, kConfigStrings, kNetworkQuestion);
+        if (chosen != 1 || NetworkAlert(question)) {
+            OpenConfigForUpdate();
+            CopyOptionsOut();
+            gOptions->mode = chosen;
+            WriteOptions();
+            CloseConfig();
+            OpenConfig();
+        }
+    }
+    DisposDialog(dialog);
+}

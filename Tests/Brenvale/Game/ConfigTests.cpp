@@ -1,0 +1,488 @@
+// The configuration file against a temporary data folder, and the legends tables.
+#include "Game/Config.h"
+
+#include "FontFixtures.h"
+#include "TestSupport.h"
+
+#include "MacToolbox/Events.h"
+#include "MacToolbox/Files.h"
+#include "MacToolbox/Misc.h"
+#include "MacToolbox/Resources.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFileName = "Brenvale Configuration";
+const char* const kTitle = "The Brenvale Configuration";
+
+// Header of a valid image: maker, version, then the identifying title.
+Bytes header(Int version, const char* maker = "VOLQ", const char* title = kTitle)
+{
+    ByteWriter w;
+    w.raw(Bytes(maker, maker + 4));
+    w.u16(version);
+    w.raw(pstr(title));
+    return w.bytes;
+}
+
+Bytes image(Int version, const char* maker = "VOLQ", const char* title = kTitle)
+{
+    Bytes b = header(version, maker, title);
+    b.resize(kConfigSize, 0);
+    return b;
+}
+
+// The whole legends image of entries (name, points), capacity 10.
+Bytes legendsImage(std::vector<std::pair<std::string, Int>> entries, Int capacity = 10)
+{
+    ByteWriter w;
+    w.u16(static_cast<Int>(entries.size()));
+    w.u16(capacity);
+    w.u16(0x1234);
+    for (std::size_t i = 0; i < 10; ++i) {
+        std::size_t start = w.bytes.size();
+        if (i < entries.size()) w.raw(pstr(entries[i].first));
+        w.pad(static_cast<Int>(start) + 28);
+        w.u32(i < entries.size() ? entries[i].second : 0);
+    }
+    return w.bytes;
+}
+
+class ConfigTest : public ::testing::Test {
+protected:
+    fs::path folder;
+    fs::path file;
+    std::vector<Int> alerts;
+
+    void SetUp() override
+    {
+        HostFiles::shared().reset();
+        folder = testFolder();
+        HostFiles::shared().setDataFolder(folder);
+        file = folder / kFileName;
+        ASSERT_GE(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 1);
+        ResetConfig();
+        gConfigVRef = -1;
+        gConfigDirID = 2;
+        GetIndString(gConfigName, kConfigStrings, kConfigNameString);
+        ASSERT_EQ(string(gConfigName), kFileName);
+        SetConfigAlertHook([this](Int n) {
+            alerts.push_back(n);
+            std::fprintf(stderr, "config message %lld\n", static_cast<long long>(n));
+        });
+    }
+
+    void TearDown() override { HostFiles::shared().reset(); }
+
+    void writeFile(const Bytes& bytes, OSType type = kConfigType, OSType creator = kConfigCreator)
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        FInfo info;
+        info.fdType = type;
+        info.fdCreator = creator;
+        ASSERT_TRUE(HostFiles::setFinderInfo(file, info));
+    }
+
+    Bytes readFile() const
+    {
+        std::ifstream in(file, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Another copy of the game changes bytes of the file and the file's date moves on (or stays, when
+    // `keepDate` says the change fell into the same second).
+    void otherCopyWrites(Int offset, const Bytes& bytes, bool keepDate = false)
+    {
+        auto date = fs::last_write_time(file);
+        Bytes content = readFile();
+        std::copy(bytes.begin(), bytes.end(), content.begin() + offset);
+        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+        out.close();
+        fs::last_write_time(file, keepDate ? date : date + std::chrono::seconds(5));
+    }
+};
+
+using ConfigDeathTest = ConfigTest;
+
+// MARK: Start-up
+
+TEST_F(ConfigTest, StartWithoutFileCreatesItFromTheTemplate)
+{
+    ConfigInit();
+    Handle conf = GetResource(os("CONF"), kConfigTemplateID);
+    ASSERT_TRUE(conf);
+    Bytes expected = conf->bytes;
+    expected.resize(kConfigSize, 0);
+
+    Bytes stored = readFile();
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(gConfig->bytes, expected);
+    FInfo info = HostFiles::finderInfo(file);
+    EXPECT_EQ(info.fdType, kConfigType);
+    EXPECT_EQ(info.fdCreator, kConfigCreator);
+    EXPECT_EQ(gOptions->speed, 4);
+    EXPECT_EQ(gConfigRef, -1);
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(ConfigTest, ShortTemplateIsPaddedWithZeros)
+{
+    Bytes tmpl = header(1);
+    tmpl.push_back(0x77);
+    openTestResources({{"CONF", kConfigTemplateID, tmpl}});
+    ConfigInit();
+    Bytes stored = readFile();
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(kConfigSize));
+    EXPECT_EQ(Bytes(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(tmpl.size())), tmpl);
+    EXPECT_TRUE(std::all_of(stored.begin() + static_cast<std::ptrdiff_t>(tmpl.size()), stored.end(), [](auto b) { return b == 0; }));
+}
+
+TEST_F(ConfigTest, ExistingFileIsReadAndKept)
+{
+    Bytes b = image(0);
+    b[kConfigOptionsOffset + 271] = 8; // speed
+    b[kConfigOptionsOffset + 256] = 3;  // password "abc"
+    b[kConfigOptionsOffset + 257] = 'a';
+    b[kConfigOptionsOffset + 258] = 'b';
+    b[kConfigOptionsOffset + 259] = 'c';
+    writeFile(b);
+    ConfigInit();
+    EXPECT_EQ(gOptions->speed, 8);
+    EXPECT_EQ(string(gOptions->password), "abc");
+    EXPECT_EQ(readFile(), b);
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(ConfigTest, StoredModeOtherThanZeroWarnsAndGoesOn)
+{
+    Bytes b = image(1);
+    b[kConfigOptionsOffset + 269] = 1; // mode, low byte
+    writeFile(b);
+    ConfigInit();
+    EXPECT_EQ(alerts, std::vector<Int>{kConfigModeMessage});
+    EXPECT_EQ(gOptions->mode, 1);
+    EXPECT_EQ(readFile(), b);
+}
+
+TEST_F(ConfigDeathTest, ForeignOrNewerFilesEndTheProgramUntouched)
+{
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        OSType type;
+        Int message;
+    };
+    const Case cases[] = {
+        {"version 2", image(2), kConfigType, kConfigNewerMessage},
+        {"wrong maker", image(0, "VOLX"), kConfigType, kConfigInvalidMessage},
+        {"wrong title", image(1, "VOLQ", "The Brenvale Configuratioh"), kConfigType, kConfigInvalidMessage},
+        {"negative version", image(-1), kConfigType, kConfigInvalidMessage},
+        {"wrong type", image(1), os("TEXT"), kConfigInvalidMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(c.bytes, c.type);
+        EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(0), "config message " + std::to_string(c.message) + "\n");
+        EXPECT_EQ(readFile(), c.bytes);
+    }
+}
+
+TEST_F(ConfigDeathTest, ShortFileEndsTheProgramAndIsNotOverwritten)
+{
+    Bytes b = header(1);
+    writeFile(b);
+    EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readFile(), b);
+}
+
+// MARK: Re-reading and the update protocol
+
+TEST_F(ConfigTest, UnchangedDateAnswersFromTheCache)
+{
+    Bytes b = image(1);
+    Bytes first = legendsImage({{"Ada", 900}});
+    std::copy(first.begin(), first.end(), b.begin() + kConfigLegendsOffset);
+    writeFile(b);
+    ConfigInit();
+    EXPECT_EQ(ReadLegends(0), first);
+
+    Bytes second = legendsImage({{"Bob", 700}});
+    otherCopyWrites(kConfigLegendsOffset, second, /*keepDate=*/true);
+    EXPECT_EQ(ReadLegends(0), first);
+
+    otherCopyWrites(kConfigLegendsOffset, second);
+    EXPECT_EQ(ReadLegends(0), second);
+    EXPECT_EQ(gConfigRef, -1);
+}
+
+TEST_F(ConfigTest, ReadConfigReloadsOptionsChangedByAnotherCopy)
+{
+    writeFile(image(1));
+    ConfigInit();
+    EXPECT_EQ(gOptions->huntTime, 0);
+    otherCopyWrites(kConfigOptionsOffset + 272, {5});
+    ReadConfig();
+    EXPECT_EQ(gOptions->huntTime, 5);
+}
+
+TEST_F(ConfigTest, UpdateKeepsWhatOtherCopiesWroteMeanwhile)
+{
+    writeFile(image(1));
+    ConfigInit();
+    Bytes theirs = legendsImage({{"Train", 12345}});
+    // Their write fell into the same second as our last check: the update reads the file in any case.
+    otherCopyWrites(kConfigLegendsOffset + kLegendsImageSize, theirs, /*keepDate=*/true);
+
+    OpenConfigForUpdate();
+    EXPECT_NE(gConfigRef, -1);
+    CopyOptionsOut();
+    gOptions->speed = 2;
+    WriteOptions();
+    CloseConfig();
+
+    Bytes stored = readFile();
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(kConfigSize));
+    EXPECT_EQ(stored[kConfigOptionsOffset + 271], 2);
+    EXPECT_EQ(Bytes(stored.begin() + kConfigLegendsOffset + kLegendsImageSize, stored.end()), theirs);
+    EXPECT_EQ(stored, gConfig->bytes);
+    EXPECT_EQ(gConfigRef, -1);
+}
+
+TEST_F(ConfigTest, LegendsUpdateWritesOnlyItsTable)
+{
+    Bytes b = image(1);
+    Bytes singles = legendsImage({{"Silas", 900}});
+    Bytes trains = legendsImage({{"Crane Party", 4000}});
+    std::copy(singles.begin(), singles.end(), b.begin() + kConfigLegendsOffset);
+    std::copy(trains.begin(), trains.end(), b.begin() + kConfigLegendsOffset + kLegendsImageSize);
+    writeFile(b);
+    ConfigInit();
+
+    OpenConfigForUpdate();
+    setLegends(GetLegends(0));
+    EXPECT_EQ(AddLegend(300, pstr("Hester")), 1);
+    WriteLegends(0, legendBytes());
+    CloseConfig();
+
+    Bytes expected = b;
+    Bytes table = legendsImage({{"Silas", 900}, {"Hester", 300}});
+    std::copy(table.begin(), table.end(), expected.begin() + kConfigLegendsOffset);
+    EXPECT_EQ(readFile(), expected);
+}
+
+TEST_F(ConfigDeathTest, DamagedFileDuringTheRunIsRefusedNotWrittenBack)
+{
+    writeFile(image(1));
+    ConfigInit();
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    Bytes truncated = image(1);
+    truncated.resize(500);
+    const Case cases[] = {{"newer version", image(2)}, {"short", truncated}, {"foreign", image(1, "JUNK")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(c.bytes);
+        fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(60));
+        EXPECT_EXIT(
+            {
+                OpenConfigForUpdate();
+                CopyOptionsOut();
+                WriteOptions();
+                CloseConfig();
+            },
+            ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(readFile(), c.bytes);
+    }
+}
+
+TEST_F(ConfigDeathTest, ClosingWhenNothingIsOpenIsFatal)
+{
+    EXPECT_EXIT(CloseConfig(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ConfigTest, FileDeletedDuringTheRunIsMadeAgain)
+{
+    ConfigInit();
+    fs::remove(file);
+    EXPECT_EQ(ReadLegends(1), GetLegends(1));
+    EXPECT_EQ(readFile().size(), static_cast<std::size_t>(kConfigSize));
+    EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
+}
+
+// Another copy holding the file open for an update: ours waits for it, and gives up after 20 tries.
+class ConfigBusyTest : public ConfigTest {
+protected:
+    Int holder = -1;
+    Int ticksAsked = 0;
+    Int releaseAfter = -1;
+
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        ConfigInit();
+        ASSERT_EQ(HOpen(-1, 2, gConfigName, fsRdWrPerm, holder), noErr);
+        ParmBlkPtr pb = makeParamBlock();
+        pb->ioRefNum = holder;
+        pb->ioPosMode = fsFromStart;
+        pb->ioReqCount = 1;
+        ASSERT_EQ(PBLockRange(pb), noErr);
+        // Every look at the clock moves it on by a second, so each wait ends at once; the holder lets go
+        // after a number of looks.
+        TickClock::setSource([this] {
+            if (++ticksAsked == releaseAfter) FSClose(holder);
+            return static_cast<std::uint64_t>(ticksAsked) * 1000000000ULL;
+        });
+    }
+
+    void TearDown() override
+    {
+        TickClock::setSource(nullptr);
+        ConfigTest::TearDown();
+    }
+};
+
+using ConfigBusyDeathTest = ConfigBusyTest;
+
+TEST_F(ConfigBusyTest, UpdateWaitsForAnotherCopyToFinish)
+{
+    releaseAfter = 12;
+    OpenConfigForUpdate();
+    EXPECT_NE(gConfigRef, -1);
+    EXPECT_GE(ticksAsked, releaseAfter);
+    CloseConfig();
+}
+
+TEST_F(ConfigBusyDeathTest, FileHeldThroughTwentyTriesIsAFatalDiskError)
+{
+    EXPECT_EXIT(OpenConfigForUpdate(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readFile().size(), static_cast<std::size_t>(kConfigSize));
+}
+
+// MARK: Legends
+
+TEST(Legends, ImageRoundTripAndLayout)
+{
+    setLegends(hex("0003 000a 1234"
+                   "03416461 000000000000000000000000000000000000000000000000 000001f4"));
+    EXPECT_EQ(gLegendCount, 3);
+    EXPECT_EQ(gLegendMax, 10);
+    EXPECT_EQ(gLegendPad, 0x1234);
+    EXPECT_EQ(string(gLegends[0].name), "Ada");
+    EXPECT_EQ(gLegends[0].points, 500);
+    // Past the short image everything reads as zeros, and all ten entries are written back.
+    EXPECT_EQ(gLegends[1], Legend{});
+    Bytes out = legendBytes();
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(kLegendsImageSize));
+    Bytes expected = hex("0003 000a 1234 03416461");
+    expected.resize(kLegendsImageSize, 0);
+    expected[6 + 28 + 2] = 0x01;
+    expected[6 + 28 + 3] = 0xf4;
+    EXPECT_EQ(out, expected);
+}
+
+TEST(Legends, NamesAreCutTo27Characters)
+{
+    std::string name27(27, 'n');
+    Bytes img = legendsImage({{name27, 10}, {"", 5}});
+    // A stored length of 28 with 28 bytes present keeps its first 27.
+    img[6 + 32] = 28;
+    std::fill(img.begin() + 6 + 32 + 1, img.begin() + 6 + 32 + 28, 'x');
+    setLegends(img);
+    EXPECT_EQ(string(gLegends[0].name), name27);
+    EXPECT_EQ(string(gLegends[1].name), std::string(27, 'x'));
+    EXPECT_EQ(legendBytes()[6], 27);
+}
+
+TEST(Legends, RankAndAdd)
+{
+    setLegends(legendsImage({{"A", 500}, {"B", 300}, {"C", 300}}));
+    struct Case {
+        Int points;
+        Int rank;
+    };
+    for (Case c : {Case{300, 3}, Case{301, 1}, Case{501, 0}, Case{1, 3}, Case{0, -1}, Case{-5, -1}}) {
+        SCOPED_TRACE(c.points);
+        EXPECT_EQ(LegendRank(c.points), c.rank);
+    }
+    EXPECT_EQ(AddLegend(301, pstr("D")), 1);
+    EXPECT_EQ(gLegendCount, 4);
+    EXPECT_EQ(string(gLegends[1].name), "D");
+    EXPECT_EQ(string(gLegends[2].name), "B");
+    EXPECT_EQ(AddLegend(0, pstr("E")), -1);
+    EXPECT_EQ(gLegendCount, 4);
+
+    setLegends(legendsImage({}));
+    EXPECT_EQ(LegendRank(1), 0);
+}
+
+TEST(Legends, FullTableDropsTheLastEntry)
+{
+    std::vector<std::pair<std::string, Int>> ten;
+    for (Int i = 0; i < 10; ++i) ten.push_back({"P" + std::to_string(i), 1000 - 105 * i}); // last has 55
+    setLegends(legendsImage(ten));
+    EXPECT_EQ(AddLegend(55, pstr("Late")), -1);
+    EXPECT_EQ(AddLegend(56, pstr("Last")), 9);
+    EXPECT_EQ(string(gLegends[9].name), "Last");
+    EXPECT_EQ(AddLegend(2000, pstr("Top")), 0);
+    EXPECT_EQ(string(gLegends[0].name), "Top");
+    EXPECT_EQ(string(gLegends[9].name), "P8");
+    EXPECT_EQ(gLegendCount, 10);
+}
+
+TEST(Legends, CountStopsAtCapacity)
+{
+    setLegends(legendsImage({{"A", 50}, {"B", 40}}, 2));
+    EXPECT_EQ(AddLegend(45, pstr("C")), 1);
+    EXPECT_EQ(gLegendCount, 2);
+    EXPECT_EQ(string(gLegends[1].name), "C");
+    EXPECT_EQ(string(gLegends[2].name), "B");
+}
+
+TEST(Legends, DamagedCountsAreHeldToTheTable)
+{
+    Bytes img = legendsImage({{"A", 50}});
+    img[0] = 0x7f; // count 32512
+    img[2] = 0xff;
+    img[3] = 0xff; // capacity -1
+    setLegends(img);
+    EXPECT_EQ(gLegendCount, 10);
+    EXPECT_EQ(gLegendMax, 0);
+    EXPECT_EQ(FindLegend(pstr(""), 0), 1);
+    EXPECT_EQ(AddLegend(60, pstr("Z")), 0);
+    EXPECT_EQ(gLegendCount, 10);
+    EXPECT_EQ(string(gLegends[9].name), "");
+}
+
+TEST(Legends, FindAndRemove)
+{
+    setLegends(legendsImage({{"A", 50}, {"B", 40}, {"A", 50}, {"C", 30}}));
+    EXPECT_EQ(FindLegend(pstr("A"), 50), 0);
+    EXPECT_EQ(FindLegend(pstr("A"), 40), -1);
+    EXPECT_EQ(FindLegend(pstr("a"), 50), -1);
+    RemoveLegend(0);
+    EXPECT_EQ(gLegendCount, 3);
+    EXPECT_EQ(FindLegend(pstr("A"), 50), 1);
+    RemoveLegend(1);
+    EXPECT_EQ(string(gLegends[1].name), "C");
+    // The last entry in use only leaves the count.
+    RemoveLegend(1);
+    EXPECT_EQ(gLegendCount, 1);
+    EXPECT_EQ(string(gLegends[1].name), "C");
+    EXPECT_EQ(FindLegend(pstr("C"), 30), -1);
+
+    setLegends(legendsImage({}));
+    EXPECT_EQ(FindLegend(pstr(""), 0), -1);
+}
+
+} // namespace

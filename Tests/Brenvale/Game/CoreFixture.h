@@ -1,0 +1,120 @@
+// The game window over the game's resource files, on an injected tick clock, shared by the tests of the
+// view tree, the main loop and the start-up.
+#pragma once
+
+#include "FontFixtures.h"
+#include "TestSupport.h"
+
+#include "Game/Main_.h"
+#include "Game/Panels.h"
+
+#include "MacToolbox/Controls.h"
+#include "MacToolbox/Events.h"
+#include "MacToolbox/Resources.h"
+#include "MacToolbox/Screen.h"
+#include "MacToolbox/Windows.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace core_test {
+
+constexpr std::uint64_t kTick = 16'666'667;
+
+struct ItemSpec {
+    Int type;
+    Rect rect;
+    Bytes data;
+};
+
+// A 'DITL' image of the items, with the count word given or counted.
+inline Bytes ditl(const std::vector<ItemSpec>& items, std::optional<Int> countMinusOne = std::nullopt)
+{
+    ByteWriter w;
+    w.u16(countMinusOne.value_or(static_cast<Int>(items.size()) - 1));
+    for (const ItemSpec& it : items) {
+        w.u32(0);
+        for (Int v : {it.rect.top, it.rect.left, it.rect.bottom, it.rect.right}) w.u16(v);
+        w.u8(it.type);
+        w.u8(static_cast<Int>(it.data.size()));
+        w.raw(it.data);
+        if (it.data.size() & 1) w.u8(0);
+    }
+    return w.bytes;
+}
+
+inline Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+inline std::string str(const Bytes& pascal) { return pascal.empty() ? "" : std::string(pascal.begin() + 1, pascal.end()); }
+
+class CoreTest : public ::testing::Test {
+protected:
+    std::atomic<std::uint64_t> now{5'000'000'000};
+
+    void SetUp() override
+    {
+        TickClock::setSource([this] { return now.load(); });
+        Input::setWaiter([this](std::uint64_t ns) { now += ns; });
+        Input::shared().reset();
+        GameThread::reset();
+        Events::reset();
+        WindowManager::shared().resetForTesting();
+        ResourceManager::shared().resetForTesting();
+        ControlManager::shared().resetForTesting();
+        PanelsResetForTesting();
+        ResourceManager::shared().open(BV_BINARY_DIR "/Resources/System.rsrc");
+        ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc");
+    }
+    void TearDown() override
+    {
+        Input::setWaiter(nullptr);
+        TickClock::setSource(nullptr);
+    }
+
+    void advance(Int ticks) { now += static_cast<std::uint64_t>(ticks) * kTick; }
+
+    // The game window from 'WIND' 1000 with its root view, every pending event taken.
+    void openWindow()
+    {
+        gWindow = GetNewWindow(1000, nullptr, nullptr);
+        ASSERT_TRUE(gWindow);
+        SetPort(gWindow);
+        PanelsInit();
+        RootOpen(gWindow, true);
+        pump();
+    }
+
+    // Event passes until the queue has been empty for a few of them.
+    static void pump(int passes = 4)
+    {
+        for (int idle = 0; idle < passes;) {
+            EventRecord e;
+            const bool got = WaitNextEvent(everyEvent, e, 0);
+            RootEvent(e);
+            idle = got ? 0 : idle + 1;
+        }
+    }
+
+    // A click at a window point (the window's content lies at global v 20).
+    static void click(Int h, Int v, Int releaseH, Int releaseV)
+    {
+        Input::shared().setMouse(h, v + 20, true);
+        Input::shared().setMouse(releaseH, releaseV + 20, false);
+        pump();
+    }
+    static void click(Int h, Int v) { click(h, v, h, v); }
+
+    static bool updatePending(Point windowPoint)
+    {
+        return gWindow->updateRgn().contains(windowPoint.h, windowPoint.v + 20);
+    }
+    static void validateAll()
+    {
+        SetPort(gWindow);
+        ValidRect(Rect{-100, -100, 1000, 1000});
+    }
+};
+
+} // namespace core_test
