@@ -98,6 +98,7 @@ resource 'DLOG' (1000) {
 
 resource 'DITL' (1000) {
     button {106, 270, 126, 340} "Quit";
+    userItem disabled {102, 266, 130, 344};
     staticText disabled {14, 20, 96, 340} "^0\r\rError ^1 in ^2. ^3";
 };
 

@@ -9,12 +9,15 @@
 #include "Game/Sound_.h"
 #include "Game/Utils.h"
 
+#include "MacToolbox/App.h"
 #include "MacToolbox/Cursors.h"
 #include "MacToolbox/Dialogs.h"
 #include "MacToolbox/Menus.h"
 #include "MacToolbox/OSUtils.h"
 #include "MacToolbox/Resources.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 WindowPtr gWindow;
@@ -63,6 +66,16 @@ void EnableMenuItem(Int menu, Int item, bool enable)
     else DisableItem(GetMHandle(menu), item);
 }
 
+
+// Without a window and without a script driving the run, no one can answer an alert, so an error exit
+// must not wait for one.
+bool alertsCanBeAnswered() { return !BVApp::isHeadless() || std::getenv("BV_SCRIPT") != nullptr; }
+
+void reportError(const Bytes& text, const Bytes& detail)
+{
+    std::fprintf(stderr, "The Brenvale: %s %s\n", fromMacRoman(pstrChars(text)).c_str(),
+                 fromMacRoman(pstrChars(detail)).c_str());
+}
 
 } // namespace
 
@@ -137,6 +150,11 @@ void ActivateWindow(const WindowPtr& window, Boolean active)
 
 void Fatal(Int code, const Bytes& tag)
 {
+    // A failure inside this exit (the alert's dialog missing, the bus failing to close) ends the program at
+    // once with the first failure's texts instead of recursing.
+    static bool sInFatal = false;
+    if (sInFatal) ExitToShell();
+    sInFatal = true;
     InitCursor();
     Bytes text;
     GetIndString(text, kErrorTexts, code == memFullErr ? kOutOfMemoryText : kFatalText);
@@ -149,7 +167,14 @@ void Fatal(Int code, const Bytes& tag)
         volq[0] = static_cast<std::uint8_t>(volq.size() - 1);
     }
     ParamText(text, number, tag, volq);
-    DCenteredAlert(kFatalAlert);
+    Bytes detail = pstr("(error ");
+    AppendNumber(code, detail);
+    detail.push_back(' ');
+    detail.insert(detail.end(), tag.begin() + (tag.empty() ? 0 : 1), tag.end());
+    detail.push_back(')');
+    detail[0] = static_cast<std::uint8_t>(std::min<std::size_t>(detail.size() - 1, 255));
+    reportError(text, detail);
+    if (alertsCanBeAnswered()) DCenteredAlert(kFatalAlert);
     CloseNetwork();
     ExitToShell();
 }
@@ -173,7 +198,8 @@ void DiskError(Int code, Boolean fatal)
         alert->set16(4, r.bottom);
         alert->set16(6, r.right);
     }
-    StopAlert(kDiskAlert);
+    reportError(message, sentence);
+    if (alertsCanBeAnswered()) StopAlert(kDiskAlert);
     if (!fatal) return;
     CloseNetwork();
     ExitToShell();

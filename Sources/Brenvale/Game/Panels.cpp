@@ -234,6 +234,39 @@ void closeChildren(const View& view)
     }
 }
 
+// A key to each enabled child in head order; the first taker's answer with its number from the tail.
+Int keyToChildren(const View& view, Msg& msg)
+{
+    Int number = childCount(view);
+    for (View c = view->child; c;) {
+        View next = c->next;
+        if (c->disabled == 0) {
+            const Int answer = SendMsg(c, msg);
+            if ((answer & 0xFFFF) != 0) return withNumber(answer, number);
+        }
+        --number;
+        c = next;
+    }
+    return 0;
+}
+
+void sendToChildren(const View& view, Msg& msg)
+{
+    for (View c = view->child; c;) {
+        View next = c->next;
+        SendMsg(c, msg);
+        c = next;
+    }
+}
+
+// The enabled children that overlap the area, oldest first, so newer ones lie on top.
+void drawChildren(const View& view, Msg& msg, const Rect& area)
+{
+    for (const View& c : tailToHead(view)) {
+        if (c->disabled == 0 && overlaps(c->r, area)) SendMsg(c, msg);
+    }
+}
+
 // The click test of the plain items: a click counts when the mouse is released inside the item.
 Int clickTest(const View& view)
 {
@@ -569,17 +602,7 @@ Int RootHandler(View view, Msg& msg)
         return 1;
     }
     case kMsgKey: {
-        Int number = childCount(view);
-        for (View c = view->child; c;) {
-            View next = c->next;
-            if (c->disabled == 0) {
-                const Int answer = SendMsg(c, msg);
-                if ((answer & 0xFFFF) != 0) return withNumber(answer, number);
-            }
-            --number;
-            c = next;
-        }
-        return 0;
+        return keyToChildren(view, msg);
     }
     case kMsgUpdate: {
         if ((msg.param & 0xFFFF) != 0) {
@@ -595,9 +618,7 @@ Int RootHandler(View view, Msg& msg)
             if (b.bottom > 315) DrawImageFrame(gBorderImages, 2, Rect{315, 7, 315, 7}, 0);
             if (b.right > 505) DrawImageFrame(gBorderImages, 3, Rect{0, 505, 0, 505}, 0);
         }
-        for (const View& c : tailToHead(view)) {
-            if (c->disabled == 0 && overlaps(c->r, b)) SendMsg(c, msg);
-        }
+        drawChildren(view, msg, b);
         EndUpdate(window);
         return 1;
     }
@@ -614,11 +635,7 @@ Int RootHandler(View view, Msg& msg)
     case kMsgActivate:
     case kMsgDeactivate:
         focusWindowMessage(msg.what);
-        for (View c = view->child; c;) {
-            View next = c->next;
-            SendMsg(c, msg);
-            c = next;
-        }
+        sendToChildren(view, msg);
         return 1;
     default:
         return 0;
@@ -672,11 +689,8 @@ Int PanelHandler(View view, Msg& msg)
         if (!view->data.has_value()) view->data = Int{-1};
         Msg second = msg;
         view->user(view, second);
-        for (View c = view->child; c;) {
-            View next = c->next;
-            SendMsg(c, kMsgOpen);
-            c = next;
-        }
+        Msg again{kMsgOpen, 0, 0, {}};
+        sendToChildren(view, again);
         if (!covered) {
             // needs: the edit item nearest the tail takes the text focus, its whole text selected
             InvalRect(frameInvalid ? grown(view->r, 2, 2) : view->r);
@@ -703,17 +717,7 @@ Int PanelHandler(View view, Msg& msg)
     }
     case kMsgKey: {
         // needs: Tab moves the focus to the panel's next edit field (NextEditItem) and is taken here
-        Int number = childCount(view);
-        for (View c = view->child; c;) {
-            View next = c->next;
-            if (c->disabled == 0) {
-                const Int answer = SendMsg(c, msg);
-                if ((answer & 0xFFFF) != 0) return withNumber(answer, number);
-            }
-            --number;
-            c = next;
-        }
-        return 0;
+        return keyToChildren(view, msg);
     }
     case kMsgUpdate: {
         PenState pen;
@@ -725,9 +729,7 @@ Int PanelHandler(View view, Msg& msg)
         FrameRect(grown(view->r, 1, 1));
         EraseRect(view->r);
         const Rect b = visBounds();
-        for (const View& c : tailToHead(view)) {
-            if (c->disabled == 0 && overlaps(c->r, b)) SendMsg(c, msg);
-        }
+        drawChildren(view, msg, b);
         SetPenState(pen);
         DrawOutline();
         return 1;
@@ -758,11 +760,7 @@ Int PanelHandler(View view, Msg& msg)
         return 1;
     case kMsgActivate:
     case kMsgDeactivate:
-        for (View c = view->child; c;) {
-            View next = c->next;
-            SendMsg(c, msg);
-            c = next;
-        }
+        sendToChildren(view, msg);
         return 1;
     case kMsgDisable:
         disableChildren(view);
@@ -1297,11 +1295,8 @@ Int RadioGroup(View view, Msg& msg)
             if (signed16(msg.param) != 0) LoadItems(view, signed16(msg.param));
             return 1;
         }
-        for (View c = view->child; c;) {
-            View next = c->next;
-            SendMsg(c, kMsgOpen);
-            c = next;
-        }
+        Msg again{kMsgOpen, 0, 0, {}};
+        sendToChildren(view, again);
         if (const View first = GetItem(view, 1)) SetCtlValue(controlOf(first), 1);
         return 1;
     }
@@ -1319,9 +1314,7 @@ Int RadioGroup(View view, Msg& msg)
     }
     case kMsgUpdate: {
         const Rect b = visBounds();
-        for (const View& c : tailToHead(view)) {
-            if (c->disabled == 0 && overlaps(c->r, b)) SendMsg(c, msg);
-        }
+        drawChildren(view, msg, b);
         return 1;
     }
     case kMsgClose: closeChildren(view); return 1;
