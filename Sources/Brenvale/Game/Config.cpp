@@ -181,8 +181,9 @@ void storeInImage(Int offset, Int count, const Bytes& data)
 
 Bytes imageRange(Int offset, Int count)
 {
-    auto begin = gConfig->bytes.begin() + static_cast<std::ptrdiff_t>(offset);
-    return Bytes(begin, begin + static_cast<std::ptrdiff_t>(count));
+    Bytes out(static_cast<std::size_t>(count), 0);
+    for (Int i = 0; i < count; ++i) out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(gConfig->u8(offset + i));
+    return out;
 }
 
 } // namespace
