@@ -240,10 +240,11 @@ OSErr openLocked(Int& refNum)
     pb->ioPosMode = fsFromStart;
     pb->ioPosOffset = 0;
     pb->ioReqCount = kConfigSize;
-    OSErr err = PBLockRange(pb);
-    if (err == noErr) return noErr;
+    // Only another holder makes the file busy; a file opened read-only or on a filesystem without locks
+    // is used unlocked, since reading it is still safe.
+    if (PBLockRange(pb) != afpRangeOverlap) return noErr;
     FSClose(refNum);
-    return err == afpRangeOverlap ? opWrErr : err;
+    return opWrErr;
 }
 
 } // namespace
