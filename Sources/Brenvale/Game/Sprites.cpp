@@ -9,9 +9,6 @@
 
 namespace {
 
-// A step that runs this many instructions without reaching one that takes time would never end.
-constexpr Int kMaxInstructionsPerStep = 65536;
-
 bool HasPixels(const BitMap& bm) { return bm.baseAddr && bm.baseAddr->count() > 0; }
 
 // The smallest rectangle holding both, empty ones included (unlike Rect::unionWith).
@@ -298,7 +295,7 @@ SpriteScript ScriptRecord(const Handle& resource, Int k)
     return std::make_shared<const Bytes>(resource->bytes.begin() + from, resource->bytes.begin() + to);
 }
 
-Boolean SWStepScript(const SpriteWorld& world, const Sprite& sprite)
+Boolean SWStepScript(const SpriteWorld& world, const Sprite& sprite, Int budget)
 {
     if (!sprite) return true;
     SpriteRec& s = *sprite;
@@ -318,7 +315,7 @@ Boolean SWStepScript(const SpriteWorld& world, const Sprite& sprite)
     if (!inside(s.scriptPC)) return false;
     Int len = 0;
     for (Int ran = 0;; ++ran) {
-        if (ran == kMaxInstructionsPerStep) return false;
+        if (ran == budget) return false;
         len = byteAt(s.scriptPC);
         if (!inside(s.scriptPC + 1)) {
             s.dead = true;

@@ -113,11 +113,15 @@ void SWDraw(const SpriteWorld& world, const Sprite& sprite, const Rect& rect, Bo
 // Erases a rectangle of the current port to white whatever its clip region.
 void FastEraseRect(const Rect& r);
 
+// A step that runs this many instructions without reaching one that takes time would never end: the
+// longest finite step, a loop of the largest count over a body of 31 instructions, stays below it.
+constexpr Int kMaxScriptInstructionsPerStep = Int{1} << 20;
+
 // Runs the sprite's script for one animation step; a broken script ends the game.
 void SWRunScript(const SpriteWorld& world, const Sprite& sprite);
-// The same step, answering false instead of ending the game when the script is broken (an unknown opcode,
-// execution past its end, or a step that never reaches an instruction taking time).
-Boolean SWStepScript(const SpriteWorld& world, const Sprite& sprite);
+// The same step, answering false instead of ending the game when the script is broken: an unknown opcode,
+// execution past its end, or more than budget instructions without reaching one that takes time.
+Boolean SWStepScript(const SpriteWorld& world, const Sprite& sprite, Int budget = kMaxScriptInstructionsPerStep);
 // Record k (from 0) of a 'Scpt' resource: the bytes after its length, cut at the resource's end; none when
 // the record lies past the end or its length is below 4.
 SpriteScript ScriptRecord(const Handle& resource, Int k);

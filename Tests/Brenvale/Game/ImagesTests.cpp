@@ -3,6 +3,7 @@
 #include "MacToolbox/QuickDraw.h"
 #include "MacToolbox/Resources.h"
 
+#include "FontFixtures.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,21 +61,9 @@ std::vector<std::string> HexRows(const BitMap& bm)
 }
 
 // The pixels of r in bm, '#' black and '.' white.
-std::vector<std::string> Pixels(const BitMap& bm, const Rect& r)
-{
-    std::vector<std::string> rows;
-    for (Int v = r.top; v < r.bottom; ++v) {
-        std::string row;
-        for (Int h = r.left; h < r.right; ++h) row += bm.get(h, v) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
+std::vector<std::string> Pixels(const BitMap& bm, const Rect& r) { return pixelRows(GrafPort(bm), r); }
 
-void OpenImag(Int id, const Bytes& data)
-{
-    ResourceManager::shared().openImage(ResFileBuilder().add(os("Imag"), id, data).build());
-}
+void OpenImag(Int id, const Bytes& data) { openTestResources({{"Imag", id, data}}); }
 
 TEST(Images, UnpackFrameDecodesEachColumnsCodes)
 {

@@ -16,6 +16,7 @@
 #include "MacToolbox/Misc.h"
 #include "MacToolbox/Resources.h"
 #include "MacToolbox/Screen.h"
+#include "MacToolbox/TextEdit.h"
 #include "MacToolbox/Windows.h"
 
 #include <algorithm>
@@ -254,6 +255,48 @@ TEST_F(ManagementTest, ChangePasswordStoresTheHashAndHintAndKeepsOtherChanges)
     EXPECT_EQ(string(stored.hint), "the crossing");
     EXPECT_EQ(stored.speed, 8);
     EXPECT_EQ(gOptions->password, stored.password);
+}
+
+TEST_F(ManagementTest, HintKeepsAtMostThreeLinesOfItsField)
+{
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "wagon ";
+    // More keys than the event queue holds: they are handed over a line at a time.
+    std::vector<std::function<void()>> steps = {[] {
+        keyHeld(kReturn);
+        keyHeld('p');
+        keyHeld('w');
+        keyHeld(kReturn);
+    }};
+    for (std::size_t at = 0; at < words.size(); at += 60)
+        steps.push_back([&words, at] {
+            for (std::size_t i = at; i < std::min(words.size(), at + 60); ++i) keyHeld(words[i]);
+        });
+    const Point ok = itemPoint(2044, 1);
+    steps.push_back([ok] { clickHeld(ok); });
+    std::size_t next = 0;
+    Input::setWaiter([&](std::uint64_t ns) {
+        now += ns;
+        if (next < steps.size()) steps[next++]();
+    });
+    ChangePassword();
+    EXPECT_EQ(next, steps.size());
+    Bytes hint = fileOptions().hint;
+    ASSERT_GT(hint[0], 20);
+    EXPECT_LT(hint[0], words.size());
+    // Laid out as the field lays it out, the kept hint fills three lines and a fourth would begin.
+    DialogPtr dialog = GetNewDialog(2044, nullptr, nullptr);
+    ASSERT_TRUE(dialog);
+    SetPort(dialog);
+    const Rect field{118, 16, 166, 344}; // item 8
+    TEHandle te = TENew(field, field);
+    Bytes chars = pstrChars(hint);
+    TESetText(chars, static_cast<Int>(chars.size()), te);
+    EXPECT_EQ(te->nLines(), 3);
+    chars.insert(chars.end(), {'w', 'a', 'g', 'o', 'n', ' ', 'w', 'a', 'g', 'o', 'n'});
+    TESetText(chars, static_cast<Int>(chars.size()), te);
+    EXPECT_GE(te->nLines(), 4);
+    DisposDialog(dialog);
 }
 
 TEST_F(ManagementTest, ChangePasswordRefusesAWrongOldOrEmptyNewPassword)

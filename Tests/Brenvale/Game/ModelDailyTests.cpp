@@ -219,6 +219,15 @@ TEST_F(Daily, TravelFollowsPaceOxenSicknessSnowAndCountry)
         EXPECT_EQ(t.toNext, c.toNextAfter);
         EXPECT_EQ(t.miles, 300 + c.milesToday);
     }
+
+    // A train of several wagons goes at the pace of its sickest wagon, whichever slot it is in.
+    startTrain(3);
+    train().weather = kForcedRain50;
+    wagon(0).illness[1] = 3;
+    wagon(1).illness = {3, 3, 3, kIllnessWell, kIllnessWell};
+    for (Int i = 0; i < 3; ++i) wagon(i).illDays.fill(10);
+    DailyUpdate();
+    EXPECT_EQ(train().milesToday, 14);
 }
 
 TEST_F(Daily, ATrainRestingOrHeldDoesNotTravel)

@@ -3,6 +3,7 @@
 #include "MacToolbox/QuickDraw.h"
 #include "MacToolbox/Resources.h"
 
+#include "FontFixtures.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,7 @@
 namespace {
 
 // The pixels of r in bm, '#' black and '.' white.
-std::vector<std::string> Pixels(const BitMap& bm, const Rect& r)
-{
-    std::vector<std::string> rows;
-    for (Int v = r.top; v < r.bottom; ++v) {
-        std::string row;
-        for (Int h = r.left; h < r.right; ++h) row += bm.get(h, v) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
+std::vector<std::string> Pixels(const BitMap& bm, const Rect& r) { return pixelRows(GrafPort(bm), r); }
 
 // A bitmap drawn as rows of '#' and '.', its top-left corner at (top, left).
 BitMap Picture(const std::vector<std::string>& rows, Int top = 0, Int left = 0)
