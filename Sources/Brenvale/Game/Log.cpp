@@ -63,12 +63,14 @@ Boolean isBlockIndex(Int k) { return k >= 0 && k < kLogBlockEntries; }
 
 // MARK: - News records
 
-ByteWriter newsHeader(Int code)
+ByteWriter newsHeader(Int code) { return newsHeader(code, *gState); }
+
+ByteWriter newsHeader(Int code, const GameState& dated)
 {
     ByteWriter w;
-    w.u16(gState->year);
-    w.u8(gState->month);
-    w.u8(gState->day);
+    w.u16(dated.year);
+    w.u8(dated.month);
+    w.u8(dated.day);
     w.u8(code);
     return w;
 }

@@ -2,6 +2,7 @@
 // a record as the text the log shows.
 #pragma once
 
+#include "Game/Brenvale.h"
 #include "Game/Packets.h"
 #include "Game/Panels.h"
 #include "MacToolbox/Controls.h"
@@ -43,6 +44,8 @@ constexpr Int kActionCrossing = 130;
 
 // A fresh writer holding gState's date (u16 year, u8 month, u8 day) and the kind.
 ByteWriter newsHeader(Int code);
+// The same header dated from another state (the model dates its news from the authoritative train).
+ByteWriter newsHeader(Int code, const GameState& dated);
 // Sends news record 109 with an action code and its argument to every node.
 void SendAction(Int action, Int argument);
 // The record just past the one at p (lengths rounded up to even); an invalid kind is fatal.

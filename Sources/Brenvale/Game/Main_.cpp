@@ -190,14 +190,7 @@ void DiskError(Int code, Boolean fatal)
     ParamText(message, sentence);
     const Handle alert = GetResource(os("ALRT"), kDiskAlert);
     if (!alert) Fatal(ResError(), "DiskError");
-    if (alert->has(0, 8)) {
-        Rect r = alert->rect(0);
-        CenterRect(r);
-        alert->set16(0, r.top);
-        alert->set16(2, r.left);
-        alert->set16(4, r.bottom);
-        alert->set16(6, r.right);
-    }
+    CenterAlert(alert);
     reportError(message, sentence);
     if (alertsCanBeAnswered()) StopAlert(kDiskAlert);
     if (!fatal) return;

@@ -527,12 +527,7 @@ void centreAlert(Int id, const char* tag)
 {
     Handle alert = GetResource(os("ALRT"), id);
     if (!alert) Fatal(ResError(), tag);
-    Rect r = alert->rect(0);
-    CenterRect(r);
-    alert->set16(0, r.top);
-    alert->set16(2, r.left);
-    alert->set16(4, r.bottom);
-    alert->set16(6, r.right);
+    CenterAlert(alert);
 }
 
 // The default table: the single-wagon table of 'CONF' 1000, each entry put at its rank.

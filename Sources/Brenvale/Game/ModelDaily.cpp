@@ -1,6 +1,7 @@
 // One simulated day of the train, the model's news senders, and the checks that make a train, keep it going
 // or take wagons out of it.
 #include "Game/Model.h"
+#include "Game/Log.h"
 
 #include "Game/Config.h"
 #include "Game/Utils.h"
@@ -49,15 +50,7 @@ Int climate(const std::array<std::array<Int, 12>, 6>& table, const GameState& t)
 Int daysIn(Int month) { return month >= 1 && month <= 12 ? gDaysInMonth[static_cast<std::size_t>(month - 1)] : 31; }
 
 // A record of the model, dated with the authoritative train.
-ByteWriter trainHeader(Int code)
-{
-    ByteWriter w;
-    w.u16(gTrain->year);
-    w.u8(gTrain->month);
-    w.u8(gTrain->day);
-    w.u8(code);
-    return w;
-}
+ByteWriter trainHeader(Int code) { return newsHeader(code, *gTrain); }
 
 void queueNews(const ByteWriter& w, Int flags)
 {

@@ -295,6 +295,12 @@ void SetAlertText(const Bytes& text)
     ParamText(text, std::nullopt, std::nullopt, std::nullopt);
     Handle alert = GetResource(os("ALRT"), kGeneralAlert);
     if (!alert) Fatal(ResError(), "GetAlert");
+    CenterAlert(alert);
+}
+
+void CenterAlert(const Handle& alert)
+{
+    if (!alert || !alert->has(0, 8)) return;
     Rect r = alert->rect(0);
     CenterRect(r);
     alert->set16(0, r.top);

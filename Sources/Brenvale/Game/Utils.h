@@ -56,6 +56,8 @@ void ToTitle();
 // Moves the rectangle, keeping its size, to the centre of the game window (or of the screen below the menu
 // bar when it would not fit there).
 void CenterRect(Rect& r);
+// Centres the rectangle at the front of an 'ALRT' resource in memory, so the alert shown next is centred.
+void CenterAlert(const Handle& alert);
 // Makes `button` the default item and `outline` the disabled user item that frames it.
 void SetDefaultButton(const DialogPtr& dialog, Int button, Int outline);
 // The outline item's drawing procedure: a thick rounded frame.
