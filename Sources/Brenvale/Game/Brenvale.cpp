@@ -225,48 +225,10 @@ void GameState::load(const Bytes& image)
 void GameState::copy(const GameState& from)
 {
     if (&from == this) return;
-    year = from.year;
-    month = from.month;
-    day = from.day;
-    pace = from.pace;
-    mode = from.mode;
-    delayDays = from.delayDays;
-    restDays = from.restDays;
-    wagons = from.wagons;
-    captain = from.captain;
-    order = from.order;
-    names = from.names;
-    riverDepth = from.riverDepth;
-    riverWidth = from.riverWidth;
-    region = from.region;
-    weather = from.weather;
-    temperature = from.temperature;
-    x22F = from.x22F;
-    rain = from.rain;
-    snow = from.snow;
-    rainToday = from.rainToday;
-    snowToday = from.snowToday;
-    landmark = from.landmark;
-    toNext = from.toNext;
-    miles = from.miles;
-    x23C = from.x23C;
-    milesToday = from.milesToday;
-    route = from.route;
-    startWagons = from.startWagons;
-    slots = from.slots;
-    startMonth = from.startMonth;
-    startDay = from.startDay;
-    speed = from.speed;
-    opt244 = from.opt244;
-    opt245 = from.opt245;
-    opt246 = from.opt246;
-    huntTime = from.huntTime;
-    opt248 = from.opt248;
-    x249 = from.x249;
-    leader = from.leader;
-    x24B = from.x24B;
+    std::array<std::shared_ptr<Wagon>, kWagonSlots> own = wagon;
+    *this = from;
+    wagon = own;
     for (std::size_t i = 0; i < wagon.size(); ++i) wagon[i]->copy(*from.wagon[i]);
-    x101C = from.x101C;
 }
 
 // MARK: - Options

@@ -150,15 +150,18 @@ public:
     std::array<std::uint8_t, 110> x101C{};
 
     GameState();
-    // Wagons are owned: a copy must go through copy(from:), never share them.
+    // Wagons are owned: a copy goes through copy(from:), which never shares them.
     GameState(const GameState&) = delete;
-    GameState& operator=(const GameState&) = delete;
 
     // The 4,234-byte image.
     Bytes bytes() const;
     // Reads an image (of any length) into this instance, wagons in place; checks nothing.
     void load(const Bytes& image);
     void copy(const GameState& from);
+
+private:
+    // Every field at once, wagon pointers included; copy() then restores its own wagons.
+    GameState& operator=(const GameState&) = default;
 };
 
 // The management options of the configuration file.

@@ -1,6 +1,7 @@
 // The configuration file and the legends tables it holds.
 #include "Game/Config.h"
 
+#include "Game/Init.h"
 #include "Game/Main_.h"
 #include "Game/Utils.h"
 #include "MacToolbox/Dialogs.h"
@@ -23,9 +24,6 @@ Int gLegendPad = 0;
 Int gLegendFile = 0;
 
 namespace {
-
-constexpr Int kLegendEntrySize = 32;
-constexpr Int kLegendHeaderSize = 6;
 
 // A name of at most 27 characters: the length byte is lowered to what is kept and present.
 Bytes legendName(const Bytes& name)
@@ -119,6 +117,8 @@ Int gConfigDate = 0;
 namespace {
 
 constexpr Int kOpenTries = 20;
+constexpr Int kManagementMenu = 1004;
+constexpr Int kManagementStrings = 1004;
 constexpr Int kStopAlert = 2003;
 constexpr Int kNetworkItem = 6;
 constexpr Int kNetworkItemString = 4;
@@ -181,8 +181,9 @@ void storeInImage(Int offset, Int count, const Bytes& data)
 
 Bytes imageRange(Int offset, Int count)
 {
-    auto begin = gConfig->bytes.begin() + static_cast<std::ptrdiff_t>(offset);
-    return Bytes(begin, begin + static_cast<std::ptrdiff_t>(count));
+    Bytes out(static_cast<std::size_t>(count), 0);
+    for (Int i = 0; i < count; ++i) out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(gConfig->u8(offset + i));
+    return out;
 }
 
 } // namespace
@@ -239,10 +240,11 @@ OSErr openLocked(Int& refNum)
     pb->ioPosMode = fsFromStart;
     pb->ioPosOffset = 0;
     pb->ioReqCount = kConfigSize;
-    OSErr err = PBLockRange(pb);
-    if (err == noErr) return noErr;
+    // Only another holder makes the file busy; a file opened read-only or on a filesystem without locks
+    // is used unlocked, since reading it is still safe.
+    if (PBLockRange(pb) != afpRangeOverlap) return noErr;
     FSClose(refNum);
-    return err == afpRangeOverlap ? opWrErr : err;
+    return opWrErr;
 }
 
 } // namespace
@@ -393,6 +395,7 @@ void WriteLegends(Int k, const Bytes& table)
     WriteConfigFile();
 }
 
+// Writes the cached image as it stands, over whatever another copy stored since it was read.
 void FlushConfig()
 {
     ConfigFileChanged();

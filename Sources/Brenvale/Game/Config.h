@@ -3,7 +3,6 @@
 #pragma once
 
 #include "Game/Brenvale.h"
-#include "Game/Init.h"
 #include "MacToolbox/MacTypes.h"
 #include "MacToolbox/Memory.h"
 
@@ -33,10 +32,6 @@ constexpr Int kConfigNewerMessage = 11;
 constexpr Int kConfigInvalidMessage = 12;
 constexpr Int kConfigModeMessage = 13;
 constexpr Int kConfigDiskFullMessage = 17;
-
-// The management menu and the text of its network item.
-constexpr Int kManagementMenu = 1004;
-constexpr Int kManagementStrings = 1004;
 
 // The cached image: exactly kConfigSize bytes, as last read or written.
 extern Handle gConfig;

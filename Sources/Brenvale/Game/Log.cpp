@@ -223,7 +223,9 @@ Ptr AppendMessage(const Ptr& entry)
     Int n = entry.u16(0);
     Ptr record = entry + 6;
     Int size = NextMessage(record) - record;
-    if (log.base + kLogBufferSize <= log.end + size) TrimLog();
+    // One trim may free less than a long record needs when the oldest blocks hold short ones; trimming
+    // again keeps the record from running past the buffer.
+    while (log.base + kLogBufferSize <= log.end + size && log.blocks >= 2) TrimLog();
     BlockMove(record, log.end, size);
     if (log.count % 8 == 0 && isBlockIndex(log.blocks)) {
         gBlockOffsets[static_cast<std::size_t>(log.blocks)] = log.end - log.base;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <random>
 
 Boolean gManagement = false;
@@ -188,7 +189,8 @@ Boolean PasswordMatches(const Bytes& typed, const Bytes& stored)
 
 namespace {
 
-constexpr Int kAboutDialog = 2040;
+constexpr Int kManagementMenu = 1004;
+constexpr Int kManagementStrings = 1004;
 constexpr Int kPasswordDialog = 2041;
 constexpr Int kChangeDialog = 2044;
 constexpr Int kPasswordStrings = 3003;
@@ -223,24 +225,39 @@ DialogPtr openManagementDialog(Int id)
     return dialog;
 }
 
-void setItemText(const DialogPtr& dialog, Int item, const Bytes& text)
-{
+struct ItemParts {
     Int kind = 0;
     DItemHandle handle;
-    Rect box;
-    GetDItem(dialog, item, kind, handle, box);
-    SetIText(handle, text);
+    Rect box{};
+};
+
+ItemParts itemParts(const DialogPtr& dialog, Int item)
+{
+    ItemParts parts;
+    GetDItem(dialog, item, parts.kind, parts.handle, parts.box);
+    return parts;
 }
+
+Rect itemBox(const DialogPtr& dialog, Int item) { return itemParts(dialog, item).box; }
+ControlHandle itemControl(const DialogPtr& dialog, Int item) { return itemParts(dialog, item).handle.control(); }
+
+void setItemText(const DialogPtr& dialog, Int item, const Bytes& text) { SetIText(itemParts(dialog, item).handle, text); }
 
 Bytes itemText(const DialogPtr& dialog, Int item)
 {
-    Int kind = 0;
-    DItemHandle handle;
-    Rect box;
-    GetDItem(dialog, item, kind, handle, box);
     Bytes text{0};
-    GetIText(handle, text);
+    GetIText(itemParts(dialog, item).handle, text);
     return text;
+}
+
+// The options changed through the update protocol, so what other copies stored meanwhile is kept.
+void updateOptions(const std::function<void(Options&)>& change)
+{
+    OpenConfigForUpdate();
+    CopyOptionsOut();
+    change(*gOptions);
+    WriteOptions();
+    CloseConfig();
 }
 
 // The record's text as a length-prefixed string, at most 255 characters.
@@ -258,10 +275,7 @@ Bytes hiddenText(const TEHandle& te)
 // An off-screen record for a masked field: 512 pixels right of and below it, outside the screen.
 TEHandle hiddenRecord(const DialogPtr& dialog, Int item)
 {
-    Int kind = 0;
-    DItemHandle handle;
-    Rect r;
-    GetDItem(dialog, item, kind, handle, r);
+    Rect r = itemBox(dialog, item);
     Rect away{r.top + 512, r.left + 512, r.bottom + 512, r.right + 512};
     return TENew(away, away);
 }
@@ -422,6 +436,8 @@ bool ChangePasswordFilter(const DialogPtr& dialog, EventRecord& event, Int& item
 
 void ChangePassword()
 {
+    // The setting commands belong to the unlocked area, whatever state the menu shows.
+    if (!gManagement) return;
     DialogPtr dialog = openManagementDialog(kChangeDialog);
     setItemText(dialog, kHintItem, gOptions->hint);
     sOldTE = hiddenRecord(dialog, kOldItem);
@@ -441,14 +457,15 @@ void ChangePassword()
             passwordMessage(kEmptyPassword, true);
             continue;
         }
-        if (typed[0] > kMaxPassword) typed.resize(kMaxPassword + 1), typed[0] = kMaxPassword;
+        if (typed[0] > kMaxPassword) {
+            typed.resize(kMaxPassword + 1);
+            typed[0] = kMaxPassword;
+        }
         Bytes hint = itemText(dialog, kHintItem);
-        OpenConfigForUpdate();
-        CopyOptionsOut();
-        gOptions->password = EncodePassword(typed);
-        gOptions->hint = hint;
-        WriteOptions();
-        CloseConfig();
+        updateOptions([&](Options& o) {
+            o.password = EncodePassword(typed);
+            o.hint = hint;
+        });
         break;
     }
     releaseHidden(sOldTE);
@@ -555,10 +572,7 @@ void DrawListItem(const DialogPtr& dialog, Int item)
     GrafPtr saved;
     GetPort(saved);
     SetPort(dialog);
-    Int kind = 0;
-    DItemHandle handle;
-    Rect r;
-    GetDItem(dialog, item, kind, handle, r);
+    Rect r = itemBox(dialog, item);
     EraseRect(r);
     FrameRect(r);
     if (sLegendList) LUpdate(nullptr, sLegendList);
@@ -568,11 +582,8 @@ void DrawListItem(const DialogPtr& dialog, Int item)
 void DisposeList(const DialogPtr& dialog)
 {
     if (!sLegendList) return;
-    Int kind = 0;
-    DItemHandle handle;
-    Rect r;
-    GetDItem(dialog, sLegendList->refCon, kind, handle, r);
-    SetDItem(dialog, sLegendList->refCon, kind, DItemHandle::ofUser(), r);
+    ItemParts parts = itemParts(dialog, sLegendList->refCon);
+    SetDItem(dialog, sLegendList->refCon, parts.kind, DItemHandle::ofUser(), parts.box);
     LDispose(sLegendList);
     sLegendList = nullptr;
 }
@@ -623,10 +634,7 @@ bool LegendsFilter(const DialogPtr& dialog, EventRecord& event, Int& itemHit)
     SetPort(dialog);
     Point p = event.where;
     GlobalToLocal(p);
-    Int kind = 0;
-    DItemHandle handle;
-    Rect box;
-    GetDItem(dialog, sLegendList->refCon, kind, handle, box);
+    Rect box = itemBox(dialog, sLegendList->refCon);
     InsetRect(box, 1, 1);
     if (!PtInRect(p, box)) {
         SetPort(saved);
@@ -660,34 +668,26 @@ bool LegendsFilter(const DialogPtr& dialog, EventRecord& event, Int& itemHit)
 
 void LegendsDialog()
 {
+    // The setting commands belong to the unlocked area, whatever state the menu shows.
+    if (!gManagement) return;
     GrafPtr saved;
     GetPort(saved);
     DialogPtr dialog = openManagementDialog(kLegendsDialog);
     SetPort(dialog);
 
-    Int kind = 0;
-    DItemHandle handle;
-    Rect box;
-    GetDItem(dialog, kListItem, kind, handle, box);
-    Rect view = box;
+    ItemParts place = itemParts(dialog, kListItem);
+    Rect view = place.box;
     InsetRect(view, 1, 1);
     sLegendList = LNew(view, Rect{0, 0, 0, 1}, Point{0, 0}, 0, dialog, true, false, false, false, DrawLegendCell);
     sLegendList->selFlags = 0;
     sLegendList->refCon = kListItem;
-    SetDItem(dialog, kListItem, kind, DItemHandle::ofUser(DrawListItem), box);
+    SetDItem(dialog, kListItem, place.kind, DItemHandle::ofUser(DrawListItem), place.box);
 
     gLegendFile = 0;
     setLegends(ReadLegends(0));
     FillLegendList(sLegendList);
     SetDefaultButton(dialog, kDoneItem, 3);
-    auto deleteButton = [&] {
-        Int k = 0;
-        DItemHandle h;
-        Rect r;
-        GetDItem(dialog, kDeleteItem, k, h, r);
-        return h.control();
-    };
-    HiliteControl(deleteButton(), 255);
+    HiliteControl(itemControl(dialog, kDeleteItem), 255);
 
     std::vector<Legend> pending;
     for (;;) {
@@ -727,7 +727,7 @@ void LegendsDialog()
                 DrawListItem(dialog, kListItem);
             }
         }
-        HiliteControl(deleteButton(), anySelected(sLegendList) ? 0 : 255);
+        HiliteControl(itemControl(dialog, kDeleteItem), anySelected(sLegendList) ? 0 : 255);
         if (item == kDoneItem) break;
     }
 
@@ -765,15 +765,6 @@ Int sHuntTime = 0;
 Rect sPopupRect{};
 Int sPopupLeft = 0;
 Point sClick{};
-
-ControlHandle itemControl(const DialogPtr& dialog, Int item)
-{
-    Int kind = 0;
-    DItemHandle handle;
-    Rect r;
-    GetDItem(dialog, item, kind, handle, r);
-    return handle.control();
-}
 
 Int controlValue(const DialogPtr& dialog, Int item)
 {
@@ -829,10 +820,7 @@ void huntPopup()
 
 void DrawTimeDialog(const DialogPtr& dialog)
 {
-    Int kind = 0;
-    DItemHandle handle;
-    Rect ok;
-    GetDItem(dialog, 1, kind, handle, ok);
+    Rect ok = itemBox(dialog, 1);
     InsetRect(ok, -4, -4);
     PenSize(3, 3);
     FrameRoundRect(ok, 16, 16);
@@ -887,6 +875,8 @@ bool TimeFilter(const DialogPtr& dialog, EventRecord& event, Int& itemHit)
 
 void TimeDialog()
 {
+    // The setting commands belong to the unlocked area, whatever state the menu shows.
+    if (!gManagement) return;
     DialogPtr dialog = GetNewDialog(kTimeDialog, nullptr, nullptr);
     if (!dialog) return;
     Rect r = dialog->port->portRect;
@@ -916,12 +906,10 @@ void TimeDialog()
     } while (item != 1 && item != 2);
 
     if (item == 1) {
-        OpenConfigForUpdate();
-        CopyOptionsOut();
-        gOptions->huntTime = sHuntTime;
-        gOptions->speed = controlValue(dialog, 3) ? 2 : controlValue(dialog, 4) ? 4 : 8;
-        WriteOptions();
-        CloseConfig();
+        updateOptions([&](Options& o) {
+            o.huntTime = sHuntTime;
+            o.speed = controlValue(dialog, 3) ? 2 : controlValue(dialog, 4) ? 4 : 8;
+        });
     }
     SetPort(saved);
     DisposDialog(dialog);
@@ -937,6 +925,8 @@ Boolean NetworkAlert(const Bytes& text)
 
 void NetworkDialog()
 {
+    // The setting commands belong to the unlocked area, whatever state the menu shows.
+    if (!gManagement) return;
     DialogPtr dialog = openManagementDialog(kNetworkDialog);
     SetDefaultButton(dialog, 1, 3);
     Int stored = gOptions->mode;
@@ -955,11 +945,7 @@ void NetworkDialog()
         Bytes question;
         GetIndString(question, kConfigStrings, kNetworkQuestion);
         if (chosen != 1 || NetworkAlert(question)) {
-            OpenConfigForUpdate();
-            CopyOptionsOut();
-            gOptions->mode = chosen;
-            WriteOptions();
-            CloseConfig();
+            updateOptions([&](Options& o) { o.mode = chosen; });
             OpenConfig();
         }
     }

@@ -1,6 +1,7 @@
 // The model clock, the state broadcast and its reassembly, the system messages and the leader's commands.
 #include "Game/Model.h"
 
+#include "Game/Files.h"
 #include "Game/Main_.h"
 #include "Game/Panels.h"
 #include "Game/Utils.h"
@@ -205,11 +206,11 @@ void applyMessage(const ModelMessage& m)
         // needs: LogPanel closed when open, then OpenPanel(ArrivalPanel)
         break;
     case kMsgExitTrain:
-        // needs: SaveGame when m.b is gMyID
+        if (m.b == gMyID) SaveGame();
         ToTitle();
         break;
     case kMsgQuitTrain:
-        // needs: SaveGame when m.b is gMyID
+        if (m.b == gMyID) SaveGame();
         Quit();
         break;
     case kMsgGameOver:

@@ -3,6 +3,7 @@
 
 #include "Game/Brenvale.h"
 #include "Game/Main_.h"
+#include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Sound_.h"
 
@@ -129,8 +130,6 @@ void WagonName(Bytes& out, Int slot)
 Int ListWagons(const ListHandle& list, Int flags, std::vector<Int>& map)
 {
     if (map.size() < static_cast<std::size_t>(kWagonMapSize)) map.assign(static_cast<std::size_t>(kWagonMapSize), -1);
-    // needs: gMySlot (Game/Model.h); until then no position is taken for the player's own
-    const Int gMySlot = -1;
     const GameState& state = *gState;
     Int remaining = state.wagons;
     Int row = 0;

@@ -233,9 +233,10 @@ TEST(GameState, CopyTakesEveryFieldWithoutSharingWagons)
     GameState s;
     fillState(s);
     GameState t;
+    std::shared_ptr<Wagon> kept = t.wagon[2];
     t.copy(s);
     EXPECT_EQ(t.bytes(), s.bytes());
-    EXPECT_NE(t.wagon[2], s.wagon[2]);
+    EXPECT_EQ(t.wagon[2], kept);
     s.wagon[2]->money = 7;
     s.names[0] = pstr("Other");
     EXPECT_EQ(t.wagon[2]->money, 0x01020304);

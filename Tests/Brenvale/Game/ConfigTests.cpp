@@ -1,5 +1,6 @@
 // The configuration file against a temporary data folder, and the legends tables.
 #include "Game/Config.h"
+#include "Game/Init.h"
 
 #include "FontFixtures.h"
 #include "TestSupport.h"

@@ -335,6 +335,30 @@ TEST_F(LogTest, AFullBufferTrimsBeforeAppendingAndTheTrimCountsAddUp)
     EXPECT_EQ(gLogInfo.end - gLogInfo.base, 2 * gLogInfo.count);
 }
 
+TEST_F(LogTest, LongRecordsAfterShortOnesStillFitAfterTrimming)
+{
+    // Eight 2-byte records, then 514-byte ones: dropping the first block alone frees only 16 bytes.
+    for (int i = 0; i < 8; ++i) AppendMessage(record(hex("0006 07380401 0000")));
+    ByteWriter chat;
+    chat.u16(4 + 514);
+    chat.u32(0x07380401);
+    chat.u8(kNewsChatTo);
+    chat.u8(1);
+    chat.u8(255);
+    chat.zeros(255);
+    chat.u8(255);
+    chat.zeros(255);
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        chat.bytes[9] = static_cast<std::uint8_t>(i);  // the message's first character
+        AppendMessage(record(chat.bytes));
+        ASSERT_LE(gLogInfo.end - gLogInfo.base, kLogBufferSize);
+        Ptr last = gLogInfo.end - 514;
+        EXPECT_EQ(last.u8(0), kNewsChatTo);
+        EXPECT_EQ(last.u8(3), i);
+    }
+}
+
 TEST(LogInfo, ImageHoldsTheEndAsAnAddressAndTheCountsAsWords)
 {
     ResetLog();
@@ -663,6 +687,7 @@ protected:
         TextFont(0);
         TextSize(12);
         view->r = Rect{0, 0, 20, 66};  // 60 pixels of text: 19 characters on the first line, 15 after it
+        view->style = TextStyleRec{0, 0, 1, 12, 0};
     }
 
     LogLine wrap(const std::string& text)

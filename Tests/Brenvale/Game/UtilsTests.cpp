@@ -4,7 +4,9 @@
 
 #include "Game/Brenvale.h"
 #include "Game/Main_.h"
+#include "Game/Model.h"
 
+#include "CoreFixture.h"
 #include "FontFixtures.h"
 #include "TestSupport.h"
 
@@ -267,6 +269,34 @@ TEST_F(WagonsTest, ListWagonsLeavesOutWagonsWithoutAnOffer)
     EXPECT_EQ(map[0], -1);
 }
 
+TEST_F(WagonsTest, ListWagonsCanLeaveOutThePlayersOwnPosition)
+{
+    train({{0, 5}, {1, 6}, {3, 7}, {4, 8}}, 6);
+    gState->wagon[7]->x5E = kItemMoney;
+    gState->wagon[8]->x5E = kSupplyFood;
+    gMySlot = 1;
+    struct Case {
+        Int flags;
+        std::vector<Int> map;
+    };
+    const Case cases[] = {
+        {kListOthers, {0, 3, 4, -1}},
+        {kListOthers | kListTraders, {3, 4, -1}},
+        {kListTraders, {3, 4, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        std::vector<Int> map;
+        EXPECT_EQ(ListWagons(nullptr, c.flags, map), static_cast<Int>(c.map.size()) - 1);
+        EXPECT_EQ(std::vector<Int>(map.begin(), map.begin() + static_cast<std::ptrdiff_t>(c.map.size())), c.map);
+    }
+    gMySlot = 4;
+    gState->wagon[7]->x5E = kNone;
+    std::vector<Int> map;
+    EXPECT_EQ(ListWagons(nullptr, kListOthers | kListTraders, map), 0);
+    EXPECT_EQ(map[0], -1);
+}
+
 TEST_F(WagonsTest, ListWagonsStopsOnceEveryWagonIsCountedOrAtTheSlotCount)
 {
     // The occupied slot past the train's wagon count is never reached.
@@ -334,33 +364,13 @@ TEST_F(WagonsTest, ToTitleClearsTheJourneysBookkeeping)
 // ---------------------------------------------------------------------------------------------------
 // Dialogs and alerts
 
-constexpr std::uint64_t kTick = 16'666'667;
-
 void writeRect(ByteWriter& w, const Rect& r)
 {
     for (Int v : {r.top, r.left, r.bottom, r.right}) w.u16(v);
 }
 
-struct ItemSpec {
-    Int type;
-    Rect rect;
-    std::string data;
-};
-
-Bytes ditl(const std::vector<ItemSpec>& items)
-{
-    ByteWriter w;
-    w.u16(static_cast<Int>(items.size()) - 1);
-    for (const ItemSpec& it : items) {
-        w.u32(0);
-        writeRect(w, it.rect);
-        w.u8(it.type);
-        w.u8(static_cast<Int>(it.data.size()));
-        w.raw(Bytes(it.data.begin(), it.data.end()));
-        if (it.data.size() & 1) w.u8(0);
-    }
-    return w.bytes;
-}
+using core_test::ItemSpec;
+using core_test::ditl;
 
 Bytes dlog(const Rect& bounds, bool visible, Int itemsID)
 {
@@ -377,41 +387,23 @@ Bytes dlog(const Rect& bounds, bool visible, Int itemsID)
     return w.bytes;
 }
 
-class DialogUtilsTest : public ::testing::Test {
+class DialogUtilsTest : public core_test::CoreTest {
 protected:
-    std::atomic<std::uint64_t> now{5'000'000'000};
-
     void SetUp() override
     {
-        TickClock::setSource([this] { return now.load(); });
-        Input::setWaiter([this](std::uint64_t ns) { now += ns; });
-        Input::shared().reset();
-        GameThread::reset();
-        Events::reset();
-        WindowManager::shared().resetForTesting();
-        ResourceManager::shared().resetForTesting();
-        FontManager::shared().resetForTesting();
-        ControlManager::shared().resetForTesting();
+        CoreTest::SetUp();
         gWindow = nullptr;
         thePort = testPort(Rect{0, 0, 8, 8});
     }
     void TearDown() override
     {
         gWindow = nullptr;
-        Input::setWaiter(nullptr);
-        TickClock::setSource(nullptr);
-    }
-
-    static void open(std::vector<TestResource> resources)
-    {
-        resources.push_back({"FOND", 0, writeFamily(0, {{12, 0, 100}})});
-        resources.push_back({"NFNT", 100, writeStrike(boxStrike(6, 2, 4, 5))});
-        openTestResources(resources);
+        CoreTest::TearDown();
     }
 
     static DialogPtr dialogWith(const std::vector<ItemSpec>& items, bool visible, const Rect& bounds = {60, 100, 200, 400})
     {
-        open({{"DLOG", 128, dlog(bounds, visible, 128)}, {"DITL", 128, ditl(items)}});
+        openTestResources({{"DLOG", 128, dlog(bounds, visible, 128)}, {"DITL", 128, ditl(items)}});
         return GetNewDialog(128, nullptr, nullptr);
     }
 
@@ -423,7 +415,7 @@ protected:
         }
     }
 
-    // The dialog's update region as the rectangles of its rows, in local coordinates.
+    // The dialog's update region in its local coordinates.
     static Region updateOf(const DialogPtr& d)
     {
         return d->updateRgn().offsetBy(-d->contentRect().left, -d->contentRect().top);
@@ -473,7 +465,7 @@ TEST_F(DialogUtilsTest, CenterRectFallsBackToTheScreenBelowTheMenuBar)
 
 TEST_F(DialogUtilsTest, SetDefaultButtonFramesTheButtonAndInvalidatesOnlyOnChange)
 {
-    DialogPtr d = dialogWith({{ctrlItem + btnCtrl, {50, 60, 70, 120}, "OK"}, {userItem, {0, 0, 0, 0}, ""}}, true);
+    DialogPtr d = dialogWith({{ctrlItem + btnCtrl, {50, 60, 70, 120}, core_test::text("OK")}, {userItem, {0, 0, 0, 0}, {}}}, true);
     ASSERT_TRUE(d);
     settle();
     d->aDefItem = 2;
@@ -495,7 +487,7 @@ TEST_F(DialogUtilsTest, SetDefaultButtonFramesTheButtonAndInvalidatesOnlyOnChang
 
 TEST_F(DialogUtilsTest, DefaultOutlineIsAThickRoundedFrame)
 {
-    DialogPtr d = dialogWith({{ctrlItem + btnCtrl, {50, 60, 70, 120}, "OK"}, {userItem, {0, 0, 0, 0}, ""}}, true);
+    DialogPtr d = dialogWith({{ctrlItem + btnCtrl, {50, 60, 70, 120}, core_test::text("OK")}, {userItem, {0, 0, 0, 0}, {}}}, true);
     SetDefaultButton(d, 1, 2);
     SetPort(d);
     PenSize(1, 2);
@@ -514,7 +506,7 @@ TEST_F(DialogUtilsTest, DefaultOutlineIsAThickRoundedFrame)
 
 TEST_F(DialogUtilsTest, StdFilterReturnAndEnterPressTheDefaultItem)
 {
-    DialogPtr d = dialogWith({{ctrlItem + btnCtrl, {50, 60, 70, 120}, "OK"}, {ctrlItem + btnCtrl, {80, 60, 100, 120}, "No"}}, true);
+    DialogPtr d = dialogWith({{ctrlItem + btnCtrl, {50, 60, 70, 120}, core_test::text("OK")}, {ctrlItem + btnCtrl, {80, 60, 100, 120}, core_test::text("No")}}, true);
     d->aDefItem = 2;
     ControlHandle no = d->items[1].handle.control();
     // The button shows pressed while the filter waits.
@@ -548,10 +540,10 @@ TEST_F(DialogUtilsTest, StdFilterReturnAndEnterPressTheDefaultItem)
 
 TEST_F(DialogUtilsTest, StdFilterTabMovesToTheNextEditFieldAndWraps)
 {
-    DialogPtr d = dialogWith({{editText, {10, 10, 26, 100}, "one"},
-                              {ctrlItem + btnCtrl, {50, 60, 70, 120}, "OK"},
-                              {editText, {30, 10, 46, 100}, "two"},
-                              {statText, {80, 10, 96, 100}, "x"}},
+    DialogPtr d = dialogWith({{editText, {10, 10, 26, 100}, core_test::text("one")},
+                              {ctrlItem + btnCtrl, {50, 60, 70, 120}, core_test::text("OK")},
+                              {editText, {30, 10, 46, 100}, core_test::text("two")},
+                              {statText, {80, 10, 96, 100}, core_test::text("x")}},
                              true);
     ASSERT_EQ(d->editField, 0);
     for (Int expected : {2, 0, 2}) {
@@ -567,7 +559,7 @@ TEST_F(DialogUtilsTest, StdFilterTabMovesToTheNextEditFieldAndWraps)
 
 TEST_F(DialogUtilsTest, StdFilterTabWithOneFieldSelectsItAgainAndWithNoneIsIgnored)
 {
-    DialogPtr d = dialogWith({{ctrlItem + btnCtrl, {50, 60, 70, 120}, "OK"}, {editText, {10, 10, 26, 100}, "abc"}}, true);
+    DialogPtr d = dialogWith({{ctrlItem + btnCtrl, {50, 60, 70, 120}, core_test::text("OK")}, {editText, {10, 10, 26, 100}, core_test::text("abc")}}, true);
     TESetSelect(1, 1, d->textH);
     EventRecord e{keyDown, 9, 0, {}, 0};
     Int item = 0;
@@ -581,12 +573,12 @@ TEST_F(DialogUtilsTest, StdFilterTabWithOneFieldSelectsItAgainAndWithNoneIsIgnor
 
 TEST_F(DialogUtilsTest, RadioGroupLeavesExactlyTheChosenButtonOn)
 {
-    DialogPtr d = dialogWith({{ctrlItem + btnCtrl, {120, 10, 136, 80}, "OK"},
-                              {ctrlItem + radCtrl, {10, 10, 26, 100}, "A"},
-                              {ctrlItem + radCtrl, {30, 10, 46, 100}, "B"},
-                              {ctrlItem + radCtrl, {50, 10, 66, 100}, "C"},
-                              {ctrlItem + radCtrl, {70, 10, 86, 100}, "D"},
-                              {ctrlItem + radCtrl, {90, 10, 106, 100}, "E"}},
+    DialogPtr d = dialogWith({{ctrlItem + btnCtrl, {120, 10, 136, 80}, core_test::text("OK")},
+                              {ctrlItem + radCtrl, {10, 10, 26, 100}, core_test::text("A")},
+                              {ctrlItem + radCtrl, {30, 10, 46, 100}, core_test::text("B")},
+                              {ctrlItem + radCtrl, {50, 10, 66, 100}, core_test::text("C")},
+                              {ctrlItem + radCtrl, {70, 10, 86, 100}, core_test::text("D")},
+                              {ctrlItem + radCtrl, {90, 10, 106, 100}, core_test::text("E")}},
                              true);
     auto control = [&](Int item) { return d->items[static_cast<std::size_t>(item - 1)].handle.control(); };
     for (Int i = 2; i <= 6; ++i) control(i)->contrlValue = 1;
@@ -600,7 +592,7 @@ TEST_F(DialogUtilsTest, RadioGroupLeavesExactlyTheChosenButtonOn)
 
 TEST_F(DialogUtilsTest, RadioIsOnOnlyForShownActiveButtonsInsideTheDialog)
 {
-    DialogPtr d = dialogWith({{ctrlItem + radCtrl, {10, 10, 26, 100}, "A"}}, true);
+    DialogPtr d = dialogWith({{ctrlItem + radCtrl, {10, 10, 26, 100}, core_test::text("A")}}, true);
     ControlHandle a = d->items[0].handle.control();
     a->contrlValue = 1;
     EXPECT_TRUE(RadioIsOn(d, 1));
@@ -630,8 +622,8 @@ TEST_F(DialogUtilsTest, RadioIsOnOnlyForShownActiveButtonsInsideTheDialog)
 TEST_F(DialogUtilsTest, DCenteredAlertRunsTheDialogCentredToItsFirstHit)
 {
     gWindow = NewWindow(nullptr, Rect{20, 0, 342, 512}, pstr(""), true, plainDBoxProc, nullptr, false, 0);
-    open({{"DLOG", 300, dlog(Rect{0, 0, 100, 200}, false, 300)},
-          {"DITL", 300, ditl({{ctrlItem + btnCtrl, {60, 120, 80, 180}, "OK"}, {userItem, {0, 0, 0, 0}, ""}})}});
+    openTestResources({{"DLOG", 300, dlog(Rect{0, 0, 100, 200}, false, 300)},
+          {"DITL", 300, ditl({{ctrlItem + btnCtrl, {60, 120, 80, 180}, core_test::text("OK")}, {userItem, {0, 0, 0, 0}, {}}})}});
     GrafPtr before = thePort;
     Rect shown{};
     Int outlineType = 0;
@@ -656,7 +648,7 @@ TEST_F(DialogUtilsTest, SetAlertTextCentresTheCachedAlertAndSetsTheText)
     writeRect(alert, Rect{0, 0, 140, 380});
     alert.u16(2003);
     alert.u16(0x5555);
-    open({{"ALRT", kGeneralAlert, alert.bytes}});
+    openTestResources({{"ALRT", kGeneralAlert, alert.bytes}});
     ParamText(pstr("a"), pstr("b"), pstr("c"), pstr("d"));
     SetAlertText(pstr("Trail closed"));
     EXPECT_EQ(paramStrings[0], pstr("Trail closed"));

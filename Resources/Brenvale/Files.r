@@ -1,0 +1,28 @@
+// Saved games: the places of the save and open questions, the resume panel and the messages about files.
+
+// Only the rectangles are used: the questions are the host's own panels, placed at their top-left corner.
+resource 'DLOG' (-3999, "Save As") {
+    bounds = {0, 0, 188, 344};
+    visible = false;
+    items = -3999;
+    title = "";
+};
+
+resource 'DLOG' (-4000, "Open") {
+    bounds = {0, 0, 200, 348};
+    visible = false;
+    items = -4000;
+    title = "";
+};
+
+// The wagons of a saved train; the player picks the one to travel on with.
+resource 'DITL' (9180, "Resume") {
+    button {268, 384, 288, 474} "Continue";
+    button {268, 276, 288, 366} "Cancel";
+    userItem {44, 120, 240, 374};
+    staticText disabled {14, 20, 34, 474} "Which wagon of the train will you travel with?";
+};
+
+resource 'STR#' (3030, "Saved games") {
+    "That saved game is damaged and cannot be opened.";
+};

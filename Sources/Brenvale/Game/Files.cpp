@@ -1,0 +1,351 @@
+#include "Game/Files.h"
+
+#include "Game/Brenvale.h"
+#include "Game/Log.h"
+#include "Game/Main_.h"
+#include "Game/Sound_.h"
+#include "Game/Utils.h"
+#include "MacToolbox/Dialogs.h"
+#include "MacToolbox/Events.h"
+#include "MacToolbox/Files.h"
+#include "MacToolbox/Misc.h"
+#include "MacToolbox/Resources.h"
+#include "MacToolbox/StandardFile.h"
+
+#include <algorithm>
+#include <cassert>
+
+GameFile gSaveFile;
+Int gSaveRef = -1;
+Handle gSave;
+OSType gGameType = 0;
+
+namespace {
+
+constexpr Int kSaveDialogID = -3999;
+constexpr Int kOpenDialogID = -4000;
+constexpr Int kMessagesID = 3000;
+constexpr Int kDiskFullMessage = 17;
+constexpr Int kFileMessagesID = 3030;
+constexpr Int kDamagedMessage = 1;
+constexpr Int kOpenTries = 10;
+
+void ReplyToFile(const SFReply& reply, GameFile& file)
+{
+    file.good = reply.good;
+    file.copy = reply.copy;
+    file.fType = reply.fType;
+    file.vRefNum = reply.vRefNum;
+    file.dirID = 0;
+    std::size_t keep = reply.fName.empty() ? 0 : std::min<std::size_t>(reply.fName.size(), std::size_t{reply.fName[0]} + 1);
+    file.fName.assign(reply.fName.begin(), reply.fName.begin() + static_cast<std::ptrdiff_t>(keep));
+    if (file.fName.empty()) file.fName = Bytes{0};
+}
+
+// The top-left corner of a Standard File question: its dialog's rectangle, centred on the game window.
+Point QuestionCorner(Int dialogID, std::string_view failTag)
+{
+    Handle dialog = GetResource(os("DLOG"), dialogID);
+    if (!dialog) Fatal(ResError(), failTag);
+    Rect r = dialog->rect(0);
+    CenterRect(r);
+    return Point{r.top, r.left};
+}
+
+Boolean AskSaveName()
+{
+    Point where = QuestionCorner(kSaveDialogID, "SaveGameGetRes");
+    WaitForSound();
+    SFReply reply;
+    SFPutFile(where, pstr("Save current game as:"), gSaveFile.fName, nullptr, reply);
+    // A cancelled question keeps the last name, so the next save proposes it again.
+    if (reply.good) ReplyToFile(reply, gSaveFile);
+    return reply.good;
+}
+
+Boolean GameFileFilter(OSType fileType, const Bytes&)
+{
+    return fileType != kSavedGameType && fileType != kSavedTrainType;
+}
+
+Boolean AskOpenGame()
+{
+    Point where = QuestionCorner(kOpenDialogID, "LoadGameGetRes");
+    WaitForSound();
+    SFReply reply;
+    SFGetFile(where, pstr(""), GameFileFilter, -1, nullptr, nullptr, reply);
+    if (!reply.good) return false;
+    ReplyToFile(reply, gSaveFile);
+    gGameType = reply.fType;
+    return true;
+}
+
+void ShowMessage(const Bytes& text)
+{
+    SetAlertText(text);
+    StopAlert(kGeneralAlert, nullptr);
+}
+
+void ShowMessage(Int listID, Int index)
+{
+    Bytes text;
+    GetIndString(text, listID, index);
+    ShowMessage(text);
+}
+
+// A name beside the saved game that the player does not see in the file panels.
+Bytes SideName(const Bytes& name, std::string_view suffix)
+{
+    Bytes side = pstr(".~");
+    Bytes base = chars(name);
+    Bytes tail = pstr(suffix);
+    std::size_t room = 255 - (side.size() - 1) - (tail.size() - 1);
+    if (base.size() > room) base.resize(room);
+    side.insert(side.end(), base.begin(), base.end());
+    side.insert(side.end(), tail.begin() + 1, tail.end());
+    side[0] = static_cast<std::uint8_t>(side.size() - 1);
+    return side;
+}
+
+// Opens the named file of the chosen folder into gSaveRef, waiting out another program's hold on it.
+OSErr OpenSave(const Bytes& name)
+{
+    OSErr err = noErr;
+    for (Int attempt = 1; attempt <= kOpenTries; ++attempt) {
+        err = HOpen(gSaveFile.vRefNum, gSaveFile.dirID, name, fsRdWrPerm, gSaveRef);
+        if (err == noErr) return noErr;
+        gSaveRef = -1;
+        if (err != opWrErr && err != permErr) break;
+        if (attempt < kOpenTries && err == opWrErr) {
+            Int finalTicks = 0;
+            Delay(30 + RandomN(30), finalTicks);
+        }
+    }
+    DiskError(err, false);
+    return err;
+}
+
+OSErr CloseSave()
+{
+    if (gSaveRef == -1) return noErr;
+    OSErr err = FSClose(gSaveRef);
+    gSaveRef = -1;
+    return err;
+}
+
+OSErr Transfer(OSErr (*call)(const ParmBlkPtr&, Boolean), const Handle& buffer, Int count, Int posMode)
+{
+    ParmBlkPtr pb = makeParamBlock();
+    pb->ioRefNum = gSaveRef;
+    pb->ioBuffer = Ptr(buffer, 0);
+    pb->ioReqCount = count;
+    pb->ioPosMode = posMode;
+    pb->ioPosOffset = 0;
+    return call(pb, false);
+}
+
+OSErr WriteSaveData()
+{
+    for (;;) {
+        OSErr err = Transfer(PBWrite, gSave, kSaveHeadBytes, fsFromStart);
+        if (err == noErr) err = Transfer(PBWrite, gLogBuffer, kSaveLogBytes, fsFromMark);
+        if (err == noErr) return noErr;
+        if (err != dskFulErr) {
+            DiskError(err, false);
+            return err;
+        }
+        // The player may make room while the alert shows; the whole file is written again.
+        ShowMessage(kMessagesID, kDiskFullMessage);
+    }
+}
+
+// Moves the finished file at temp to the saved game's name, replacing an earlier file of that name only once
+// the new one is complete; a failure leaves the earlier file where it was.
+OSErr ReplaceSave(const Bytes& temp)
+{
+    const Int vol = gSaveFile.vRefNum;
+    const Int dir = gSaveFile.dirID;
+    const Bytes& name = gSaveFile.fName;
+    const Bytes old = SideName(name, ".old");
+    Int ref = 0;
+    OSErr err = HOpen(vol, dir, name, fsRdPerm, ref);
+    bool hadFile = err == noErr;
+    if (hadFile) FSClose(ref);
+    // Only a file is replaced: a folder or anything else of that name stays, and the save is refused.
+    if (!hadFile && err != fnfErr) return dupFNErr;
+    if (hadFile) {
+        HDelete(vol, dir, old);
+        if (err = HRename(vol, dir, name, old); err != noErr) return err;
+    }
+    if (err = HRename(vol, dir, temp, name); err != noErr) {
+        if (hadFile) HRename(vol, dir, old, name);
+        return err;
+    }
+    if (hadFile) HDelete(vol, dir, old);
+    return noErr;
+}
+
+// Writes gSave and the log buffer beside the saved game and then puts the file in its place; the result
+// is 0 or the first error, each error reported once.
+OSErr WriteSave()
+{
+    const Int vol = gSaveFile.vRefNum;
+    const Int dir = gSaveFile.dirID;
+    const Bytes temp = SideName(gSaveFile.fName, ".saving");
+    HDelete(vol, dir, temp);
+    // Typed only once complete, so an interrupted save is never offered for opening.
+    OSErr result = HCreate(vol, dir, temp, kGameCreator, 0);
+    if (result != noErr) DiskError(result, false);
+    if (result == noErr) result = OpenSave(temp);
+    if (result == noErr) {
+        ParmBlkPtr pb = makeParamBlock();
+        pb->ioRefNum = gSaveRef;
+        pb->ioMisc = kSaveFileBytes;
+        if (result = PBSetEOF(pb, false); result != noErr) DiskError(result, false);
+    }
+    if (result == noErr) result = WriteSaveData();
+    if (result == noErr) {
+        FInfo info;
+        info.fdType = kSavedGameType;
+        info.fdCreator = kGameCreator;
+        if (result = SetFInfo(temp, vol, info); result != noErr) DiskError(result, false);
+    }
+    // Closing pushes the data to the disk before the file takes the saved game's name.
+    OSErr closed = CloseSave();
+    if (result == noErr && closed != noErr) {
+        result = closed;
+        DiskError(result, false);
+    }
+    if (result == noErr) {
+        if (result = ReplaceSave(temp); result != noErr) DiskError(result, false);
+    }
+    if (result != noErr) HDelete(vol, dir, temp);
+    return result;
+}
+
+Bytes SaveHead()
+{
+    ByteWriter w;
+    w.u32(os("VOLQ"));
+    w.u16(1);
+    w.raw(pstr("Saved Game"));
+    w.pad(kSaveArrivedOffset);
+    w.u16(gArrivedAt);
+    Bytes state = gState->bytes();
+    state.resize(kSaveStateBytes);
+    w.raw(state);
+    w.raw(gLogInfo.bytes());
+    assert(static_cast<Int>(w.bytes.size()) == kSaveHeadBytes);
+    return w.bytes;
+}
+
+// The bytes a log record takes, 0 for a kind the log cannot hold.
+// needs: a record length that answers 0 for an invalid kind from Log.h (game-records), to serve here too.
+Int RecordLength(const Bytes& log, Int at)
+{
+    auto byteAt = [&log](Int i) -> Int { return i >= 0 && i < static_cast<Int>(log.size()) ? log[static_cast<std::size_t>(i)] : 0; };
+    Int kind = byteAt(at);
+    if (kind == 120) return 6;
+    if (kind <= 62) return 2;
+    if (kind <= 69) return 16;
+    if (kind <= 84) return 12;
+    if (kind <= 95) return 4;
+    if (kind >= 105 && kind <= 111) return 4;
+    Int message = 1 + byteAt(at + 2);
+    if (kind == 118) return 2 + message + 1 + byteAt(at + 2 + message);
+    if (kind == 119) return 2 + message;
+    return 0;
+}
+
+// Whether every record before the log's end has a kind the log can lay out: the log stops the game at one
+// it cannot measure, so a damaged file must not get that far.
+bool LogIsSound(const Bytes& log, const Bytes& logInfo)
+{
+    LogInfo info;
+    info.load(logInfo);
+    Int end = info.end - info.base;
+    for (Int at = 0; at < end;) {
+        Int length = RecordLength(log, at);
+        if (length == 0) return false;
+        at += (length + 1) & ~Int{1};
+    }
+    return true;
+}
+
+Bytes Slice(const Bytes& bytes, Int offset, Int count)
+{
+    ByteReader r(bytes, offset);
+    return r.raw(count);
+}
+
+// Puts a saved game into the journey and the trail log.
+void ApplySave(const SavedGame& saved)
+{
+    gArrivedAt = saved.arrivedAt;
+    auto kept = gTrain->x101C;
+    gTrain->copy(*saved.state);
+    gTrain->x101C = kept;
+    std::copy_n(saved.log.begin(), std::min(gLogBuffer->bytes.size(), saved.log.size()), gLogBuffer->bytes.begin());
+    gLogInfo.load(saved.logInfo);
+}
+
+} // namespace
+
+Boolean SaveGame()
+{
+    while (AskSaveName()) {
+        gSave = makeHandle(SaveHead());
+        OSErr err = WriteSave();
+        gSave.reset();
+        if (err == noErr) return true;
+    }
+    return false;
+}
+
+std::optional<SavedGame> ReadSavedGame(const Bytes& head, const Bytes& log, OSType type)
+{
+    SavedGame saved;
+    saved.arrivedAt = ByteReader(head, kSaveArrivedOffset).s16();
+    saved.logInfo = Slice(head, kSaveLogInfoOffset, kSaveLogInfoBytes);
+    saved.log = Slice(log, 0, kSaveLogBytes);
+    if (!LogIsSound(saved.log, saved.logInfo)) return std::nullopt;
+    saved.state = std::make_shared<GameState>();
+    GameState& state = *saved.state;
+    state.load(Slice(head, kSaveStateOffset, kSaveStateBytes));
+    state.mode = 0;
+    bool anyWagon = false;
+    for (Int slot = 0; slot < std::clamp<Int>(state.slots, 0, kWagonSlots); ++slot) {
+        if (state.order[slot] == kNone) continue;
+        anyWagon = true;
+        Wagon& wagon = *state.wagon[state.order[slot] % kWagonSlots];
+        wagon.flags = 0;
+        wagon.flags2 = 0;
+    }
+    // A one-wagon game resumes with its wagon at once; without one there is nothing to travel with.
+    if (type == kSavedGameType && !anyWagon) return std::nullopt;
+    return saved;
+}
+
+Boolean LoadGameFile()
+{
+    if (!AskOpenGame()) return false;
+    gSave = NewHandle(kSaveHeadBytes);
+    if (OpenSave(gSaveFile.fName) != noErr) {
+        gSave.reset();
+        return false;
+    }
+    // The log is read aside and taken only with the rest, so a failed read leaves the trail log as it was.
+    Handle log = NewHandle(kSaveLogBytes);
+    OSErr err = Transfer(PBRead, gSave, kSaveHeadBytes, fsFromStart);
+    if (err == noErr) err = Transfer(PBRead, log, kSaveLogBytes, fsFromMark);
+    if (err != noErr) DiskError(err, false);
+    CloseSave();
+    std::optional<SavedGame> saved;
+    if (err == noErr) {
+        saved = ReadSavedGame(gSave->bytes, log->bytes, gGameType);
+        if (!saved) ShowMessage(kFileMessagesID, kDamagedMessage);
+    }
+    if (saved) ApplySave(*saved);
+    gSave.reset();
+    return saved.has_value();
+}

@@ -1,0 +1,65 @@
+// Saved games: the save and open questions, and the file that holds the local journey state, the trail
+// log's bookkeeping and its buffer.
+#pragma once
+
+#include "Game/Brenvale.h"
+#include "MacToolbox/MacTypes.h"
+#include "MacToolbox/Memory.h"
+
+#include <memory>
+#include <optional>
+
+// The Finder type of a one-wagon saved game and of a saved train of several wagons, and their creator.
+constexpr OSType kSavedGameType = 0x42524443;  // 'BRDC'
+constexpr OSType kSavedTrainType = 0x5A564443; // 'ZVDC'
+constexpr OSType kGameCreator = 0x42524E56;    // 'BRNV'
+
+// The file: the head (maker, version, title, the landmark just arrived at, the state image without its
+// last block, the log's bookkeeping), then the log buffer.
+constexpr Int kSaveTitleOffset = 6;
+constexpr Int kSaveArrivedOffset = 38;
+constexpr Int kSaveStateOffset = 40;
+constexpr Int kSaveStateBytes = 4124;
+constexpr Int kSaveLogInfoOffset = 4164;
+constexpr Int kSaveLogInfoBytes = 34;
+constexpr Int kSaveHeadBytes = 4198;
+constexpr Int kSaveLogBytes = 10240;
+constexpr Int kSaveFileBytes = kSaveHeadBytes + kSaveLogBytes;
+
+// A file chosen in a Standard File question.
+struct GameFile {
+    Boolean good = false;
+    Boolean copy = false;
+    OSType fType = 0;
+    Int vRefNum = 0;
+    Int dirID = 0; // always 0: the volume reference names the folder
+    Bytes fName{0};
+};
+
+// The file last chosen, kept for the whole run so the save question proposes the last name.
+extern GameFile gSaveFile;
+// The open saved-game file, -1 when none is open.
+extern Int gSaveRef;
+// The head being written or read; empty otherwise.
+extern Handle gSave;
+// The type of the last file chosen for opening.
+extern OSType gGameType;
+
+// Asks for a name and saves the journey; false when the player cancels.
+Boolean SaveGame();
+// Asks for a saved game and reads it into gTrain and the trail log; false when cancelled or when the file
+// cannot be read. A file that cannot be read changes nothing.
+Boolean LoadGameFile();
+
+// A saved game as read from its file, checked before any of it reaches the journey: the state is ready to
+// be copied into gTrain (no mode, occupied wagons' flags cleared).
+struct SavedGame {
+    Int arrivedAt = -2;
+    std::shared_ptr<GameState> state;
+    Bytes logInfo;
+    Bytes log;
+};
+// Decodes the head and the log buffer of a saved game of the given type (short input reads as zeros);
+// nothing when the file is damaged: a log record of a kind the log cannot lay out before the log's end, or
+// a one-wagon game without its wagon.
+std::optional<SavedGame> ReadSavedGame(const Bytes& head, const Bytes& log, OSType type);

@@ -1,0 +1,356 @@
+// Saved games against a temporary data folder, the questions answered as a script answers them.
+#include "Game/Files.h"
+
+#include "TestSupport.h"
+
+#include "Game/Brenvale.h"
+#include "Game/Log.h"
+#include "Game/Main_.h"
+#include "MacToolbox/Events.h"
+#include "MacToolbox/Files.h"
+#include "MacToolbox/Misc.h"
+#include "MacToolbox/Resources.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes slice(const Bytes& bytes, std::size_t offset, std::size_t count)
+{
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
+}
+
+// The log's bookkeeping image for a log of `end` bytes holding `count` records.
+Bytes logInfoImage(Int end, Int count)
+{
+    ByteWriter w;
+    w.u32(0x00100000);
+    w.u32(0x00100000 + end);
+    w.pad(18);
+    w.u16(count);
+    w.pad(34);
+    return w.bytes;
+}
+
+// A saved game's bytes: the head of the state, the log's bookkeeping and the log.
+Bytes savedFile(const GameState& state, const Bytes& logInfo, const Bytes& log, Int arrivedAt = -2)
+{
+    ByteWriter w;
+    w.u32(os("VOLQ"));
+    w.u16(1);
+    w.raw(pstr("Saved Game"));
+    w.pad(38);
+    w.u16(arrivedAt);
+    w.raw(slice(state.bytes(), 0, 4124));
+    w.raw(logInfo);
+    w.raw(log);
+    w.pad(kSaveFileBytes);
+    return w.bytes;
+}
+
+// A train of wagons in the first slots, each named and with flags the load must clear.
+void makeTrain(GameState& state, Int wagons)
+{
+    state.year = 1848;
+    state.month = 5;
+    state.day = 9;
+    state.mode = kModeJourney | kModeMoving;
+    state.wagons = wagons;
+    state.slots = wagons;
+    for (Int i = 0; i < wagons; ++i) {
+        state.order[i] = i;
+        state.names[i] = str15(pstr("Wagon " + std::to_string(i + 1)));
+        state.wagon[i]->flags = kWagonHunting;
+        state.wagon[i]->flags2 = kWagonCrossed;
+        state.wagon[i]->money = 1000 * (i + 1);
+    }
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    std::atomic<std::uint64_t> now{5'000'000'000};
+    fs::path folder;
+
+    void SetUp() override
+    {
+        TickClock::setSource([this] { return now.load(); });
+        Input::setWaiter([this](std::uint64_t ns) { now += ns; });
+        Input::shared().reset();
+        HostFiles::shared().reset();
+        folder = testFolder();
+        HostFiles::shared().setDataFolder(folder);
+        ASSERT_GE(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 1);
+        // Errors are shown as in a scripted run, where someone answers them: here the queued Returns.
+        setenv("BV_SCRIPT", "/dev/null", 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("BV_SCRIPT");
+        HostFiles::shared().reset();
+        Input::setWaiter(nullptr);
+        TickClock::setSource(nullptr);
+    }
+
+    fs::path path(const std::string& name) const { return folder / name; }
+
+    void writeFile(const std::string& name, const Bytes& bytes, OSType type)
+    {
+        std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        ASSERT_TRUE(HostFiles::setFinderInfo(path(name), FInfo{type, kGameCreator}));
+    }
+
+    Bytes readFile(const std::string& name) const
+    {
+        std::ifstream in(path(name), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::vector<fs::path> listing() const { return HostFiles::listing(folder); }
+
+    static void answer(const std::string& name) { HostFiles::shared().queueScriptedFile(name); }
+    // The OK of the next alert.
+    static void pressReturn() { Input::shared().key(13, 0x24, 0, true, false); }
+    static bool keysLeft()
+    {
+        std::lock_guard<std::mutex> held(Input::shared().lock);
+        return !Input::shared().queue.empty();
+    }
+
+    // The texts a disk error needs; without them it ends the game.
+    static bool diskErrorKnown(Int code)
+    {
+        Bytes text, message;
+        AppendNumber(code, text);
+        return GetResource(os("ALRT"), 1001) && ErrorMessage(text, message);
+    }
+};
+
+TEST_F(FilesTest, SaveWritesTheHeadStateLogInfoAndLogInPlace)
+{
+    makeTrain(*gState, 1);
+    gState->x101C[0] = 0xAB;
+    gArrivedAt = 3;
+    gLogBuffer->bytes[0] = 120;
+    gLogBuffer->bytes[10239] = 0x5C;
+    gLogInfo.load(logInfoImage(6, 1));
+    answer("Trail");
+
+    ASSERT_TRUE(SaveGame());
+
+    Bytes file = readFile("Trail");
+    ASSERT_EQ(file.size(), 14438u);
+    EXPECT_EQ(slice(file, 0, 44), hex("564F4C51 0001 0A 53617665642047616D65"
+                                      "000000000000000000000000000000000000000000"
+                                      "0003 0738 05 09"));
+    EXPECT_EQ(slice(file, 40, 4124), slice(gState->bytes(), 0, 4124));
+    EXPECT_EQ(slice(file, 4164, 34), logInfoImage(6, 1));
+    EXPECT_EQ(slice(file, 4198, 10240), gLogBuffer->bytes);
+    FInfo info = HostFiles::finderInfo(path("Trail"));
+    EXPECT_EQ(info.fdType, kSavedGameType);
+    EXPECT_EQ(info.fdCreator, kGameCreator);
+    EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"}) << "nothing is left beside the saved game";
+    EXPECT_EQ(gSaveFile.fName, pstr("Trail"));
+    EXPECT_FALSE(gSave);
+    EXPECT_EQ(gSaveRef, -1);
+}
+
+TEST_F(FilesTest, SavingAgainReplacesTheFileAndACancelKeepsTheName)
+{
+    makeTrain(*gState, 1);
+    answer("Trail");
+    ASSERT_TRUE(SaveGame());
+    gState->year = 1849;
+    answer("Trail");
+    ASSERT_TRUE(SaveGame());
+    EXPECT_EQ(slice(readFile("Trail"), 40, 2), hex("0739"));
+    EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"});
+
+    EXPECT_FALSE(SaveGame()) << "no answer is a cancel";
+    EXPECT_EQ(gSaveFile.fName, pstr("Trail")) << "the next save proposes the last name again";
+    EXPECT_EQ(slice(readFile("Trail"), 40, 2), hex("0739"));
+}
+
+TEST_F(FilesTest, AFailedWriteKeepsThePreviousSavedGame)
+{
+    if (!diskErrorKnown(ioErr)) GTEST_SKIP() << "the disk-error texts are not in the resource file yet";
+    makeTrain(*gState, 1);
+    answer("Trail");
+    ASSERT_TRUE(SaveGame());
+    Bytes before = readFile("Trail");
+
+    // The host refuses to make any file as long as a saved game: the new file fails half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 8192;
+    setrlimit(RLIMIT_FSIZE, &small);
+    gState->year = 1850;
+    answer("Trail");
+    pressReturn();
+    Boolean saved = SaveGame();
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_FALSE(saved) << "the error brings the question back, and no answer cancels";
+    EXPECT_FALSE(keysLeft()) << "the error was shown";
+    EXPECT_EQ(readFile("Trail"), before);
+    EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"}) << "the half-written file is gone";
+    EXPECT_EQ(gSaveRef, -1);
+    EXPECT_FALSE(gSave);
+}
+
+TEST_F(FilesTest, SavingOverAFolderRefusesAndKeepsIt)
+{
+    if (!diskErrorKnown(dupFNErr)) GTEST_SKIP() << "the disk-error texts are not in the resource file yet";
+    fs::create_directories(path("Trail"));
+    writeFile("Trail/Keep", hex("01"), os("TEXT"));
+    answer("Trail");
+    pressReturn();
+    EXPECT_FALSE(SaveGame());
+    EXPECT_FALSE(keysLeft());
+    EXPECT_TRUE(fs::exists(path("Trail/Keep")));
+    EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"});
+}
+
+TEST_F(FilesTest, LoadingRestoresTheJourneyAndTheLogButKeepsTheTrainsLastBlock)
+{
+    makeTrain(*gState, 2);
+    gState->wagon[1]->node = 42;
+    gArrivedAt = 4;
+    Bytes log(10240, 0);
+    log[0] = 120;
+    log[6] = 45;
+    log[7] = 5;
+    std::copy(log.begin(), log.end(), gLogBuffer->bytes.begin());
+    gLogInfo.load(logInfoImage(8, 2));
+    answer("Trail");
+    ASSERT_TRUE(SaveGame());
+
+    // What the running game holds before the load.
+    gTrain->year = 1999;
+    gTrain->x101C.fill(0x5A);
+    gArrivedAt = -2;
+    std::fill(gLogBuffer->bytes.begin(), gLogBuffer->bytes.end(), 0);
+    gLogInfo.load(logInfoImage(0, 0));
+    answer("Trail");
+    ASSERT_TRUE(LoadGameFile());
+
+    GameState expected;
+    expected.copy(*gState);
+    expected.mode = 0;
+    for (Int i = 0; i < 2; ++i) {
+        expected.wagon[i]->flags = 0;
+        expected.wagon[i]->flags2 = 0;
+    }
+    expected.x101C.fill(0x5A);
+    EXPECT_EQ(gTrain->bytes(), expected.bytes());
+    EXPECT_EQ(gArrivedAt, 4);
+    EXPECT_EQ(gLogBuffer->bytes, log);
+    EXPECT_EQ(gLogInfo.bytes(), logInfoImage(8, 2));
+    EXPECT_EQ(gGameType, kSavedGameType);
+    EXPECT_FALSE(gSave);
+    EXPECT_EQ(gSaveRef, -1);
+}
+
+TEST_F(FilesTest, ATrainFileLoadsAndOtherFilesAreNotOffered)
+{
+    GameState train;
+    makeTrain(train, 3);
+    writeFile("Company", savedFile(train, logInfoImage(0, 0), {}), kSavedTrainType);
+    answer("Company");
+    ASSERT_TRUE(LoadGameFile());
+    EXPECT_EQ(gGameType, kSavedTrainType);
+    EXPECT_EQ(gTrain->wagons, 3);
+    EXPECT_EQ(gTrain->names[2], str15(pstr("Wagon 3")));
+
+    gTrain->year = 1234;
+    writeFile("Notes", savedFile(train, logInfoImage(0, 0), {}), os("TEXT"));
+    answer("Notes");
+    EXPECT_FALSE(LoadGameFile());
+    EXPECT_EQ(gTrain->year, 1234);
+    EXPECT_EQ(gGameType, kSavedTrainType) << "nothing was chosen";
+}
+
+TEST_F(FilesTest, AShortOrDamagedFileChangesNothing)
+{
+    GameState oneWagon;
+    makeTrain(oneWagon, 1);
+    GameState noWagon;
+    Bytes full = savedFile(oneWagon, logInfoImage(0, 0), {});
+    Bytes badKind = savedFile(oneWagon, logInfoImage(4, 2), hex("2D01 6100"));
+    struct Case {
+        const char* name;
+        Bytes file;
+        OSType type;
+        Int code; // the disk error shown; 0 for the message about a damaged file
+    };
+    const Case cases[] = {
+        {"shorter than the head", slice(full, 0, 100), kSavedGameType, eofErr},
+        {"the log cut short", slice(full, 0, 5000), kSavedGameType, eofErr},
+        {"a record of no kind in the log", badKind, kSavedGameType, 0},
+        {"a one-wagon game without its wagon", savedFile(noWagon, logInfoImage(0, 0), {}), kSavedGameType, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.code != 0 && !diskErrorKnown(c.code)) {
+            std::fprintf(stderr, "skipped %s: the disk-error texts are not in the resource file yet\n", c.name);
+            continue;
+        }
+        if (c.code == 0 && !GetResource(os("ALRT"), 2003)) {
+            std::fprintf(stderr, "skipped %s: alert 2003 is not in the resource file yet\n", c.name);
+            continue;
+        }
+        gTrain->year = 1234;
+        gArrivedAt = 7;
+        std::fill(gLogBuffer->bytes.begin(), gLogBuffer->bytes.end(), 0x77);
+        gLogInfo.load(logInfoImage(10, 3));
+        writeFile("Bad", c.file, c.type);
+        answer("Bad");
+        pressReturn();
+        EXPECT_FALSE(LoadGameFile());
+        EXPECT_FALSE(keysLeft()) << "the error was shown";
+        EXPECT_EQ(gTrain->year, 1234);
+        EXPECT_EQ(gArrivedAt, 7);
+        EXPECT_EQ(gLogBuffer->bytes, Bytes(10240, 0x77));
+        EXPECT_EQ(gLogInfo.bytes(), logInfoImage(10, 3));
+        EXPECT_FALSE(gSave);
+        EXPECT_EQ(gSaveRef, -1);
+    }
+}
+
+TEST(SavedGameReader, DecodesWithoutTheModeAndWithTheWagonsFlagsCleared)
+{
+    GameState train;
+    makeTrain(train, 2);
+    train.order[0] = 33; // a stray order entry names wagon 1, as the slot's wagon always does
+    train.order[1] = 255;
+    Bytes file = savedFile(train, logInfoImage(0, 0), {}, 12);
+    std::optional<SavedGame> saved = ReadSavedGame(slice(file, 0, 4198), slice(file, 4198, 10240), kSavedGameType);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->arrivedAt, 12);
+    EXPECT_EQ(saved->state->mode, 0);
+    EXPECT_EQ(saved->state->wagon[1]->flags, 0);
+    EXPECT_EQ(saved->state->wagon[0]->flags, kWagonHunting) << "only occupied slots' wagons";
+    EXPECT_EQ(saved->log.size(), 10240u);
+
+    // Slot counts past the order table are read as the whole table.
+    train.slots = 200;
+    file = savedFile(train, logInfoImage(0, 0), {});
+    EXPECT_TRUE(ReadSavedGame(slice(file, 0, 4198), {}, kSavedTrainType));
+    EXPECT_TRUE(ReadSavedGame({}, {}, kSavedTrainType)) << "an empty train file reads as zeros";
+    // A record running past the log's end still has a kind the log can measure.
+    file = savedFile(train, logInfoImage(2, 1), {});
+    EXPECT_TRUE(ReadSavedGame(slice(file, 0, 4198), hex("7600 FF"), kSavedTrainType));
+    EXPECT_FALSE(ReadSavedGame({}, {}, kSavedGameType)) << "a one-wagon game needs its wagon";
+}
+
+} // namespace
