@@ -444,6 +444,14 @@ template <Op op, bool kWide>
         }
     }
     Int i = 0;
+    if (n >= 256) {
+        // Long runs store from an aligned address: a store that straddles two cache lines costs two.
+        const Int head = static_cast<Int>(-reinterpret_cast<std::uintptr_t>(d) & (kWide ? 63 : 31));
+        srcStep<op, V32, 1>(d, s, i, head, inv);
+        srcStep<op, V16, 1>(d, s, i, head, inv);
+        srcStep<op, V8, 1>(d, s, i, head, inv);
+        for (; i < head; ++i) applyFull<op>(d[i], static_cast<std::uint8_t>(s[i] ^ inv.b));
+    }
     if constexpr (kWide) srcStep<op, V64, 2>(d, s, i, n, inv);
     srcStep<op, V32, 2>(d, s, i, n, inv);
     srcStep<op, V32, 1>(d, s, i, n, inv);
@@ -496,15 +504,24 @@ template <Op op, bool kWide>
                                             const SplatT<kWide>& inv)
 {
     Int i = 0;
+    auto oneByte = [&](Int j) {
+        const std::uint8_t y = static_cast<std::uint8_t>(((s[j] << f.sh) | (s[j + 1] >> (8 - f.sh))) ^ inv.b);
+        applyFull<op>(d[j], y);
+    };
+    if (n >= 256) {
+        // As in srcRun: the stores go from an aligned address.
+        const Int head = static_cast<Int>(-reinterpret_cast<std::uintptr_t>(d) & (kWide ? 63 : 31));
+        shiftStep<op, V32, 1>(d, s, i, head, f, inv);
+        shiftStep<op, V16, 1>(d, s, i, head, f, inv);
+        shiftStep<op, V8, 1>(d, s, i, head, f, inv);
+        for (; i < head; ++i) oneByte(i);
+    }
     if constexpr (kWide) shiftStep<op, V64, 2>(d, s, i, n, f, inv);
     shiftStep<op, V32, 2>(d, s, i, n, f, inv);
     shiftStep<op, V32, 1>(d, s, i, n, f, inv);
     shiftStep<op, V16, 1>(d, s, i, n, f, inv);
     shiftStep<op, V8, 1>(d, s, i, n, f, inv);
-    for (; i < n; ++i) {
-        const std::uint8_t y = static_cast<std::uint8_t>(((s[i] << f.sh) | (s[i + 1] >> (8 - f.sh))) ^ inv.b);
-        applyFull<op>(d[i], y);
-    }
+    for (; i < n; ++i) oneByte(i);
 }
 
 // The edge masks of bits [a, b) of a row: a left and a right partial byte, whole bytes between.
@@ -657,22 +674,80 @@ template <Op op, bool kWide>
         const unsigned lo = q + 1 >= 0 && q + 1 < sNeed ? s[q + 1] : 0u;
         return static_cast<std::uint8_t>(((hi << sh) | (lo >> (8 - sh))) ^ invByte);
     };
+    if constexpr (kWide) {
+        if (nrows > 1 && dRowBytes == 64 && sRowBytes == 64 && sb.first == 0 && !sb.rm && sb.mid1 == 64) {
+            // Whole rows of one vector each (the screen's): every row after the first is one masked
+            // vector, its source running on from the previous row's last byte as in a stream.
+            V64 m;
+            for (int j = 0; j < 64; ++j) m[j] = 0xFF;
+            if (sb.lm) m[0] = sb.lm;
+            for (Int r = 1; r < nrows; ++r) {
+                std::uint8_t* d = d0 + r * 64;
+                const std::uint8_t* s = s0 + r * 64 + kq;
+                V64 y, x;
+                loadV(y, s);
+                if (sh) {
+                    V64 b;
+                    loadV(b, s + 1);
+                    y = (reinterpret_cast<V64>(reinterpret_cast<H64>(y) << f.sh) & f.keepHi.v64) |
+                        (reinterpret_cast<V64>(reinterpret_cast<H64>(b) >> (8 - f.sh)) & f.keepLo.v64);
+                }
+                y ^= inv.v64;
+                loadV(x, d);
+                applyMasked<op>(x, y, m);
+                storeV(d, x);
+            }
+            nrows = 1;
+        }
+    }
     if (nrows > 1 && dRowBytes == sRowBytes && sb.first != sb.last && !sb.rm && sb.mid1 == dRowBytes && sb.mid0 <= 8) {
         // The span runs to the end of every row and both bitmaps step alike: the whole bytes of all rows
         // form one stream (each row's source continues where the previous row's ended). The stream also
-        // passes over the first bytes of each later row, which are saved first and put back.
-        thread_local std::vector<std::uint8_t> tSaved;
-        const Int keep = sb.mid0;
-        tSaved.resize(static_cast<std::size_t>(keep * nrows));
-        for (Int r = 1; r < nrows; ++r) std::memcpy(tSaved.data() + r * keep, d0 + r * dRowBytes, static_cast<std::size_t>(keep));
+        // passes over the first bytes of each later row; it gives their bits inside the span, and the
+        // bits left of the span (below 64) are saved first and put back.
         const Int total = (nrows - 1) * dRowBytes + n;
-        if (sh == 0) srcRun<op, kWide>(d0 + sb.mid0, s0 + (sb.mid0 + kq), total, inv);
-        else shiftRun<op, kWide>(d0 + sb.mid0, s0 + (sb.mid0 + kq), total, f, inv);
-        for (Int r = 0; r < nrows; ++r) {
-            std::uint8_t* d = d0 + r * dRowBytes;
-            if (r > 0) std::memcpy(d, tSaved.data() + r * keep, static_cast<std::size_t>(keep));
-            if (sb.lm) applyMasked<op>(d[sb.first], srcByteOf(s0 + r * sRowBytes, sb.first), sb.lm);
+        if (a == 0) {
+            if (sh == 0) srcRun<op, kWide>(d0, s0 + kq, total, inv);
+            else shiftRun<op, kWide>(d0, s0 + kq, total, f, inv);
+            return;
         }
+        // The stream goes in pieces of about 1 KB, each ending at an aligned address: the first bytes of
+        // the rows a piece passes over are read just before it (so the piece finds their lines in
+        // cache) and put back just after.
+        const std::uint64_t left = beToMem(maskBE(0, a));
+        const bool words = dRowBytes >= 8; // a row's first 8 bytes as one word, else its first mid0 bytes
+        const std::size_t keep = static_cast<std::size_t>(sb.mid0);
+        auto loadStart = [&](const std::uint8_t* p) {
+            std::uint64_t w = 0;
+            if (words) w = load64(p);
+            else std::memcpy(&w, p, keep);
+            return w;
+        };
+        std::uint64_t saved[64];
+        const Int kPiece = 1024;
+        std::uint8_t* const end = d0 + sb.mid0 + total;
+        std::uint8_t* at = d0 + sb.mid0;
+        Int nextSave = 1, nextRestore = 1;
+        while (at < end) {
+            // At most 34 row starts per piece, so the saved words fit their ring.
+            std::uint8_t* to = end;
+            if (dRowBytes < 32) to = end - at > 32 * dRowBytes ? at + 32 * dRowBytes : end;
+            else if (end - at > kPiece + 64) to = reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(at + kPiece) & ~std::uintptr_t{63});
+            // Rows whose first bytes this piece writes: their starts lie before its end.
+            for (; nextSave < nrows && d0 + nextSave * dRowBytes < to; ++nextSave) saved[nextSave & 63] = loadStart(d0 + nextSave * dRowBytes);
+            const Int off = at - d0;
+            if (sh == 0) srcRun<op, kWide>(at, s0 + (off + kq), to - at, inv);
+            else shiftRun<op, kWide>(at, s0 + (off + kq), to - at, f, inv);
+            at = to;
+            // Rows whose first mid0 bytes are now all written.
+            for (; nextRestore < nextSave && d0 + nextRestore * dRowBytes + sb.mid0 <= at; ++nextRestore) {
+                std::uint8_t* d = d0 + nextRestore * dRowBytes;
+                const std::uint64_t w = (loadStart(d) & ~left) | (saved[nextRestore & 63] & left);
+                if (words) store64(d, w);
+                else std::memcpy(d, &w, keep);
+            }
+        }
+        if (sb.lm) applyMasked<op>(d0[sb.first], srcByteOf(s0, sb.first), sb.lm);
         return;
     }
     for (Int r = 0; r < nrows; ++r) {

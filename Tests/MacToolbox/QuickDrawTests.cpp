@@ -739,20 +739,22 @@ TEST(CopyBits, WordPathsMatchThePixelDefinition)
 
 TEST(CopyBits, ShiftedCopiesToTheRowEndMatchThePixelDefinition)
 {
-    // Spans that run to the end of every row of same-width bitmaps: the rows are streamed as one run.
+    // Spans that run to the end of every row of same-width bitmaps: the rows are streamed as one run,
+    // long runs from an aligned address.
     std::mt19937 rng(9);
-    for (Int shift : {Int{0}, Int{1}, Int{3}, Int{7}, Int{8}, Int{13}, Int{-5}})
-        for (Int mode : {srcCopy, srcOr, srcXor, notSrcBic}) {
-            SCOPED_TRACE(std::to_string(shift) + " mode " + std::to_string(mode));
-            const Rect bounds{0, 0, 6, 128};
-            BitMap src = randomBitmap(rng, bounds), dst = randomBitmap(rng, bounds);
-            BitMap expect(bounds);
-            expect.baseAddr->bytes = dst.baseAddr->bytes;
-            GrafPtr p = GrafPort::make(Rect{0, 0, 1, 1});
-            p->copyBits(src, dst, bounds, bounds.offsetBy(shift, 0), mode, nullptr);
-            referenceCopyBits(src, expect, bounds, bounds.offsetBy(shift, 0), mode, true, false);
-            ASSERT_EQ(picture(dst), picture(expect));
-        }
+    const Rect sizes[] = {Rect{0, 0, 6, 128}, Rect{0, 0, 9, 512}, Rect{0, 0, 5, 40}};
+    for (const Rect& bounds : sizes)
+        for (Int shift : {Int{0}, Int{1}, Int{3}, Int{7}, Int{8}, Int{13}, Int{-5}, Int{64}, Int{67}})
+            for (Int mode : {srcCopy, srcOr, srcXor, notSrcBic}) {
+                SCOPED_TRACE(bounds.description() + " " + std::to_string(shift) + " mode " + std::to_string(mode));
+                BitMap src = randomBitmap(rng, bounds), dst = randomBitmap(rng, bounds);
+                BitMap expect(bounds);
+                expect.baseAddr->bytes = dst.baseAddr->bytes;
+                GrafPtr p = GrafPort::make(Rect{0, 0, 1, 1});
+                p->copyBits(src, dst, bounds, bounds.offsetBy(shift, 0), mode, nullptr);
+                referenceCopyBits(src, expect, bounds, bounds.offsetBy(shift, 0), mode, true, false);
+                ASSERT_EQ(picture(dst), picture(expect));
+            }
 }
 
 TEST(CopyBits, SameBitmapOverlapReadsSnapshot)
