@@ -6,6 +6,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 const RGBColor RGBColor::black{0, 0, 0};
@@ -781,10 +782,99 @@ struct FillBand {
     std::uint32_t spanCount;
 };
 
+// The byte mask of spans (bit pairs from the row's bit 0) over n bytes.
+[[gnu::always_inline]] inline void spanMask(const Int* sp, std::size_t ns, Int n, std::uint8_t* mask)
+{
+    std::memset(mask, 0, static_cast<std::size_t>(n));
+    for (std::size_t k = 0; k + 1 < ns; k += 2) {
+        const SpanBytes sb(sp[k], sp[k + 1]);
+        if (sb.first == sb.last) {
+            mask[sb.first] |= sb.single;
+            continue;
+        }
+        if (sb.lm) mask[sb.first] |= sb.lm;
+        if (sb.rm) mask[sb.last] |= sb.rm;
+        if (sb.mid1 > sb.mid0) std::memset(mask + sb.mid0, 0xFF, static_cast<std::size_t>(sb.mid1 - sb.mid0));
+    }
+}
+
+// Bytes [0, n) of a row under a byte mask, all with one pattern byte.
+template <Op op>
+[[gnu::always_inline]] inline void maskedBytes(std::uint8_t* d, const std::uint8_t* mask, std::uint8_t pattern, Int n)
+{
+    const V8 p = V8{} + pattern;
+    Int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        V8 x, m;
+        loadV(x, d + i);
+        loadV(m, mask + i);
+        applyMasked<op>(x, p, m);
+        storeV(d + i, x);
+    }
+    for (; i < n; ++i) applyMasked<op>(d[i], pattern, mask[i]);
+}
+
+// Bands of 64-byte rows that do not start on a 64-byte boundary (the screen's, as the allocator
+// places it), as aligned vectors: a vector straddling two cache lines costs nearly two. Each aligned
+// vector holds the last o bytes of one row and the first h = 64 - o of the next, so its mask is the
+// band's row mask turned by h, and its pattern joins two rows' bytes. The first h bytes of a run of
+// consecutive bands and its last o bytes are done apart.
+template <Op op>
+[[gnu::always_inline]] inline void fillRuns64(const FillBand* bands, std::size_t nb, const Int* spans, const std::uint8_t* pat,
+                                              std::uint8_t* scratch)
+{
+    const Int o = static_cast<Int>(reinterpret_cast<std::uintptr_t>(bands[0].row0) & 63), h = 64 - o;
+    V64 sel, P[8];
+    for (int j = 0; j < 64; ++j) sel[j] = j >= o ? 0xFF : 0; // the lanes of the second row
+    for (int t = 0; t < 8; ++t) P[t] = ((V64{} + pat[t]) & ~sel) | ((V64{} + pat[(t + 1) & 7]) & sel);
+    for (std::size_t bi = 0; bi < nb;) {
+        std::uint8_t* const R = bands[bi].row0;
+        const Int r0 = bands[bi].r0;
+        Int c0 = 0; // the run's row where the band starts
+        V64 prev{};
+        std::size_t b = bi;
+        for (; b < nb && (b == bi || bands[b].r0 == bands[b - 1].r0 + bands[b - 1].nrows); ++b) {
+            spanMask(spans + bands[b].span0, bands[b].spanCount, 64, scratch);
+            std::memcpy(scratch + 64, scratch, 64);
+            V64 m;
+            loadV(m, scratch + h);
+            std::uint8_t* p = R + 64 * c0 + h; // the vector after the band's first row start
+            if (b == bi) {
+                maskedBytes<op>(R, scratch, pat[r0 & 7], h);
+            } else {
+                const V64 mm = (prev & ~sel) | (m & sel);
+                V64 x;
+                loadV(x, p - 64);
+                applyMasked<op>(x, P[(r0 + c0 - 1) & 7], mm);
+                storeV(p - 64, x);
+            }
+            const Int n = bands[b].nrows;
+            for (Int c = 0; c + 1 < n; ++c, p += 64) {
+                V64 x;
+                loadV(x, p);
+                applyMasked<op>(x, P[(r0 + c0 + c) & 7], m);
+                storeV(p, x);
+            }
+            prev = m;
+            c0 += n;
+        }
+        // The last row's bytes [h, 64): the mask still sits in scratch.
+        maskedBytes<op>(R + 64 * (c0 - 1) + h, scratch + h, pat[(r0 + c0 - 1) & 7], o);
+        bi = b;
+    }
+}
+
+
 template <Op op, bool kWide>
 [[gnu::always_inline]] inline void fillBandsT(const FillBand* bands, std::size_t nb, const Int* spans, Int rowBytes,
                                               const std::uint8_t* pat, std::uint8_t* scratch)
 {
+    if constexpr (kWide) {
+        if (rowBytes == 64 && nb > 0 && (reinterpret_cast<std::uintptr_t>(bands[0].row0) & 63) != 0) {
+            fillRuns64<op>(bands, nb, spans, pat, scratch);
+            return;
+        }
+    }
     SplatT<kWide> pv[8];
     for (int j = 0; j < 8; ++j) pv[j].set(pat[j]);
     for (std::size_t bi = 0; bi < nb; ++bi) {
@@ -793,6 +883,9 @@ template <Op op, bool kWide>
         const std::size_t ns = band.spanCount;
         bool wide = true;
         for (std::size_t k = 0; k + 1 < ns; k += 2) wide = wide && sp[k + 1] - sp[k] >= 128;
+        // Rows of one vector each are cheaper masked than cut into rectangles, even where the spans
+        // are long (a window's rows on the screen).
+        if (kWide && rowBytes == 64 && sp[0] < 8 && sp[ns - 1] > 504) wide = false;
         if (wide) {
             // Long spans: each one as a rectangle of rows, so their whole bytes are plain stores.
             std::uint8_t rot[8];
@@ -979,8 +1072,8 @@ public:
         const Region* r = cx_[0];
         if (n_ > 1) {
             combined_ = *cx_[0];
-            for (int i = 1; i < n_; ++i) combined_ = combined_.intersection(*cx_[i]);
-            r = &combined_;
+            for (int i = 1; i < n_; ++i) combined_ = combined_->intersection(*cx_[i]);
+            r = &*combined_;
         }
         const Int top = std::max(c_.top, r->bounds().top), bottom = std::min(c_.bottom, r->bounds().bottom);
         for (Int v = top; v < bottom; ++v) {
@@ -1005,8 +1098,8 @@ public:
         const Region* r = cx_[0];
         if (n_ > 1) {
             combined_ = *cx_[0];
-            for (int i = 1; i < n_; ++i) combined_ = combined_.intersection(*cx_[i]);
-            r = &combined_;
+            for (int i = 1; i < n_; ++i) combined_ = combined_->intersection(*cx_[i]);
+            r = &*combined_;
         }
         if (r->isRect()) {
             // The complex operands may intersect to a plain rectangle.
@@ -1050,7 +1143,7 @@ private:
     bool first_ = true;
     const Region* cx_[4] = {};
     int n_ = 0;
-    Region combined_;
+    std::optional<Region> combined_; // made only when two complex regions meet, so a clipper starts cheap
 };
 
 // Marks the screen once, before the first pixel of a call is written.
@@ -1156,6 +1249,7 @@ void fillClipped(const Raster& d, Clipper& clip, const Pattern& pattern, const T
         }
     });
     if (tBands.empty()) return;
+    widest = std::max(widest, Int{128}); // the 64-byte-row kernel keeps a row mask twice over
     if (static_cast<Int>(tScratch.size()) < widest) tScratch.resize(static_cast<std::size_t>(widest));
     std::uint8_t pat[8];
     rotatedPattern(pattern, 0, inv, pat);
