@@ -925,6 +925,24 @@ template <Op op, bool kWide>
                     }
                     continue;
                 }
+            } else if (n == 64) {
+                // The same with two 32-byte vectors per row.
+                V32 m0, m1;
+                loadV(m0, scratch);
+                loadV(m1, scratch + 32);
+                std::uint8_t* row = band.row0 + i0;
+                const Int nrows = band.nrows;
+                for (Int r = 0; r < nrows; ++r, row += rowBytes) {
+                    const V32& p = pv[(band.r0 + r) & 7].v32;
+                    V32 x, y;
+                    loadV(x, row);
+                    loadV(y, row + 32);
+                    applyMasked<op>(x, p, m0);
+                    applyMasked<op>(y, p, m1);
+                    storeV(row, x);
+                    storeV(row + 32, y);
+                }
+                continue;
             }
             for (Int r = 0; r < band.nrows; ++r) {
                 std::uint8_t* row = band.row0 + r * rowBytes + i0;
