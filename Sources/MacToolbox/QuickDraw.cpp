@@ -551,9 +551,12 @@ template <Op op, bool kWide>
 [[gnu::always_inline]] inline void fillRowsT(std::uint8_t* row0, Int rowBytes, Int nrows, const std::uint8_t* pat, Int a, Int b)
 {
     const SpanBytes sb(a, b);
-    bool uniform = true;
-    for (int j = 0; j < 8 && j < nrows; ++j)
-        if (pat[j] != pat[0]) uniform = false;
+    bool uniform = load64(pat) == 0x0101010101010101ULL * pat[0];
+    if (!uniform && nrows < 8) {
+        uniform = true;
+        for (int j = 1; j < nrows; ++j)
+            if (pat[j] != pat[0]) uniform = false;
+    }
     if (uniform && sb.wholeRow(rowBytes)) {
         // Whole rows lie back to back: one run over all of them.
         if constexpr (op == Op::set || op == Op::clear || op == Op::copy) {
@@ -1210,7 +1213,12 @@ Raster snapshotRows(const Raster& s, Int r0, Int r1)
 // The pattern rows from row r0 on, inverted as the transfer wants.
 void rotatedPattern(const Pattern& pattern, Int r0, std::uint8_t inv, std::uint8_t out[8])
 {
-    for (int j = 0; j < 8; ++j) out[j] = static_cast<std::uint8_t>(pattern.rows[static_cast<std::size_t>((r0 + j) & 7)] ^ inv);
+    // The eight rows as one word in memory order, turned so row r0 comes first.
+    std::uint64_t w = load64(pattern.rows.data());
+    const int by = 8 * static_cast<int>(r0 & 7);
+    if constexpr (std::endian::native == std::endian::little) w = std::rotr(w, by);
+    else w = std::rotl(w, by);
+    store64(out, w ^ (0x0101010101010101ULL * inv));
 }
 
 // Fills the clipped area of a raster: whole bands through the row kernels, rows outside the block
