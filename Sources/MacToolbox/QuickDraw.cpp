@@ -785,12 +785,12 @@ struct FillBand {
     std::uint32_t spanCount;
 };
 
-// The byte mask of spans (bit pairs from the row's bit 0) over n bytes.
-[[gnu::always_inline]] inline void spanMask(const Int* sp, std::size_t ns, Int n, std::uint8_t* mask)
+// The byte mask of spans (bit pairs in the row) over n bytes from bit `from` of the row.
+[[gnu::always_inline]] inline void spanMask(const Int* sp, std::size_t ns, Int from, Int n, std::uint8_t* mask)
 {
     std::memset(mask, 0, static_cast<std::size_t>(n));
     for (std::size_t k = 0; k + 1 < ns; k += 2) {
-        const SpanBytes sb(sp[k], sp[k + 1]);
+        const SpanBytes sb(sp[k] - from, sp[k + 1] - from);
         if (sb.first == sb.last) {
             mask[sb.first] |= sb.single;
             continue;
@@ -837,7 +837,7 @@ template <Op op>
         V64 prev{};
         std::size_t b = bi;
         for (; b < nb && (b == bi || bands[b].r0 == bands[b - 1].r0 + bands[b - 1].nrows); ++b) {
-            spanMask(spans + bands[b].span0, bands[b].spanCount, 64, scratch);
+            spanMask(spans + bands[b].span0, bands[b].spanCount, 0, 64, scratch);
             std::memcpy(scratch + 64, scratch, 64);
             V64 m;
             loadV(m, scratch + h);
@@ -900,17 +900,7 @@ template <Op op, bool kWide>
             // One byte mask for the band's spans, then masked whole vectors per row: the cost per row
             // stays that of a plain fill whatever the number of spans.
             const Int i0 = sp[0] >> 3, i1 = ((sp[ns - 1] - 1) >> 3) + 1, n = i1 - i0;
-            std::memset(scratch, 0, static_cast<std::size_t>(n));
-            for (std::size_t k = 0; k + 1 < ns; k += 2) {
-                const SpanBytes sb(sp[k] - 8 * i0, sp[k + 1] - 8 * i0);
-                if (sb.first == sb.last) {
-                    scratch[sb.first] |= sb.single;
-                    continue;
-                }
-                if (sb.lm) scratch[sb.first] |= sb.lm;
-                if (sb.rm) scratch[sb.last] |= sb.rm;
-                if (sb.mid1 > sb.mid0) std::memset(scratch + sb.mid0, 0xFF, static_cast<std::size_t>(sb.mid1 - sb.mid0));
-            }
+            spanMask(sp, ns, 8 * i0, n, scratch);
             if constexpr (kWide) {
                 if (n == 64) {
                     // One vector per row (a full-screen row): the mask and the band's eight pattern
