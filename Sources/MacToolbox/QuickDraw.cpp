@@ -6,6 +6,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 const RGBColor RGBColor::black{0, 0, 0};
@@ -444,6 +445,14 @@ template <Op op, bool kWide>
         }
     }
     Int i = 0;
+    if (n >= 256) {
+        // Long runs store from an aligned address: a store that straddles two cache lines costs two.
+        const Int head = static_cast<Int>(-reinterpret_cast<std::uintptr_t>(d) & (kWide ? 63 : 31));
+        srcStep<op, V32, 1>(d, s, i, head, inv);
+        srcStep<op, V16, 1>(d, s, i, head, inv);
+        srcStep<op, V8, 1>(d, s, i, head, inv);
+        for (; i < head; ++i) applyFull<op>(d[i], static_cast<std::uint8_t>(s[i] ^ inv.b));
+    }
     if constexpr (kWide) srcStep<op, V64, 2>(d, s, i, n, inv);
     srcStep<op, V32, 2>(d, s, i, n, inv);
     srcStep<op, V32, 1>(d, s, i, n, inv);
@@ -496,15 +505,24 @@ template <Op op, bool kWide>
                                             const SplatT<kWide>& inv)
 {
     Int i = 0;
+    auto oneByte = [&](Int j) {
+        const std::uint8_t y = static_cast<std::uint8_t>(((s[j] << f.sh) | (s[j + 1] >> (8 - f.sh))) ^ inv.b);
+        applyFull<op>(d[j], y);
+    };
+    if (n >= 256) {
+        // As in srcRun: the stores go from an aligned address.
+        const Int head = static_cast<Int>(-reinterpret_cast<std::uintptr_t>(d) & (kWide ? 63 : 31));
+        shiftStep<op, V32, 1>(d, s, i, head, f, inv);
+        shiftStep<op, V16, 1>(d, s, i, head, f, inv);
+        shiftStep<op, V8, 1>(d, s, i, head, f, inv);
+        for (; i < head; ++i) oneByte(i);
+    }
     if constexpr (kWide) shiftStep<op, V64, 2>(d, s, i, n, f, inv);
     shiftStep<op, V32, 2>(d, s, i, n, f, inv);
     shiftStep<op, V32, 1>(d, s, i, n, f, inv);
     shiftStep<op, V16, 1>(d, s, i, n, f, inv);
     shiftStep<op, V8, 1>(d, s, i, n, f, inv);
-    for (; i < n; ++i) {
-        const std::uint8_t y = static_cast<std::uint8_t>(((s[i] << f.sh) | (s[i + 1] >> (8 - f.sh))) ^ inv.b);
-        applyFull<op>(d[i], y);
-    }
+    for (; i < n; ++i) oneByte(i);
 }
 
 // The edge masks of bits [a, b) of a row: a left and a right partial byte, whole bytes between.
@@ -533,9 +551,12 @@ template <Op op, bool kWide>
 [[gnu::always_inline]] inline void fillRowsT(std::uint8_t* row0, Int rowBytes, Int nrows, const std::uint8_t* pat, Int a, Int b)
 {
     const SpanBytes sb(a, b);
-    bool uniform = true;
-    for (int j = 0; j < 8 && j < nrows; ++j)
-        if (pat[j] != pat[0]) uniform = false;
+    bool uniform = load64(pat) == 0x0101010101010101ULL * pat[0];
+    if (!uniform && nrows < 8) {
+        uniform = true;
+        for (int j = 1; j < nrows; ++j)
+            if (pat[j] != pat[0]) uniform = false;
+    }
     if (uniform && sb.wholeRow(rowBytes)) {
         // Whole rows lie back to back: one run over all of them.
         if constexpr (op == Op::set || op == Op::clear || op == Op::copy) {
@@ -657,22 +678,80 @@ template <Op op, bool kWide>
         const unsigned lo = q + 1 >= 0 && q + 1 < sNeed ? s[q + 1] : 0u;
         return static_cast<std::uint8_t>(((hi << sh) | (lo >> (8 - sh))) ^ invByte);
     };
+    if constexpr (kWide) {
+        if (nrows > 1 && dRowBytes == 64 && sRowBytes == 64 && sb.first == 0 && !sb.rm && sb.mid1 == 64) {
+            // Whole rows of one vector each (the screen's): every row after the first is one masked
+            // vector, its source running on from the previous row's last byte as in a stream.
+            V64 m;
+            for (int j = 0; j < 64; ++j) m[j] = 0xFF;
+            if (sb.lm) m[0] = sb.lm;
+            for (Int r = 1; r < nrows; ++r) {
+                std::uint8_t* d = d0 + r * 64;
+                const std::uint8_t* s = s0 + r * 64 + kq;
+                V64 y, x;
+                loadV(y, s);
+                if (sh) {
+                    V64 b;
+                    loadV(b, s + 1);
+                    y = (reinterpret_cast<V64>(reinterpret_cast<H64>(y) << f.sh) & f.keepHi.v64) |
+                        (reinterpret_cast<V64>(reinterpret_cast<H64>(b) >> (8 - f.sh)) & f.keepLo.v64);
+                }
+                y ^= inv.v64;
+                loadV(x, d);
+                applyMasked<op>(x, y, m);
+                storeV(d, x);
+            }
+            nrows = 1;
+        }
+    }
     if (nrows > 1 && dRowBytes == sRowBytes && sb.first != sb.last && !sb.rm && sb.mid1 == dRowBytes && sb.mid0 <= 8) {
         // The span runs to the end of every row and both bitmaps step alike: the whole bytes of all rows
         // form one stream (each row's source continues where the previous row's ended). The stream also
-        // passes over the first bytes of each later row, which are saved first and put back.
-        thread_local std::vector<std::uint8_t> tSaved;
-        const Int keep = sb.mid0;
-        tSaved.resize(static_cast<std::size_t>(keep * nrows));
-        for (Int r = 1; r < nrows; ++r) std::memcpy(tSaved.data() + r * keep, d0 + r * dRowBytes, static_cast<std::size_t>(keep));
+        // passes over the first bytes of each later row; it gives their bits inside the span, and the
+        // bits left of the span (below 64) are saved first and put back.
         const Int total = (nrows - 1) * dRowBytes + n;
-        if (sh == 0) srcRun<op, kWide>(d0 + sb.mid0, s0 + (sb.mid0 + kq), total, inv);
-        else shiftRun<op, kWide>(d0 + sb.mid0, s0 + (sb.mid0 + kq), total, f, inv);
-        for (Int r = 0; r < nrows; ++r) {
-            std::uint8_t* d = d0 + r * dRowBytes;
-            if (r > 0) std::memcpy(d, tSaved.data() + r * keep, static_cast<std::size_t>(keep));
-            if (sb.lm) applyMasked<op>(d[sb.first], srcByteOf(s0 + r * sRowBytes, sb.first), sb.lm);
+        if (a == 0) {
+            if (sh == 0) srcRun<op, kWide>(d0, s0 + kq, total, inv);
+            else shiftRun<op, kWide>(d0, s0 + kq, total, f, inv);
+            return;
         }
+        // The stream goes in pieces of about 1 KB, each ending at an aligned address: the first bytes of
+        // the rows a piece passes over are read just before it (so the piece finds their lines in
+        // cache) and put back just after.
+        const std::uint64_t left = beToMem(maskBE(0, a));
+        const bool words = dRowBytes >= 8; // a row's first 8 bytes as one word, else its first mid0 bytes
+        const std::size_t keep = static_cast<std::size_t>(sb.mid0);
+        auto loadStart = [&](const std::uint8_t* p) {
+            std::uint64_t w = 0;
+            if (words) w = load64(p);
+            else std::memcpy(&w, p, keep);
+            return w;
+        };
+        std::uint64_t saved[64];
+        const Int kPiece = 1024;
+        std::uint8_t* const end = d0 + sb.mid0 + total;
+        std::uint8_t* at = d0 + sb.mid0;
+        Int nextSave = 1, nextRestore = 1;
+        while (at < end) {
+            // At most 34 row starts per piece, so the saved words fit their ring.
+            std::uint8_t* to = end;
+            if (dRowBytes < 32) to = end - at > 32 * dRowBytes ? at + 32 * dRowBytes : end;
+            else if (end - at > kPiece + 64) to = reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(at + kPiece) & ~std::uintptr_t{63});
+            // Rows whose first bytes this piece writes: their starts lie before its end.
+            for (; nextSave < nrows && d0 + nextSave * dRowBytes < to; ++nextSave) saved[nextSave & 63] = loadStart(d0 + nextSave * dRowBytes);
+            const Int off = at - d0;
+            if (sh == 0) srcRun<op, kWide>(at, s0 + (off + kq), to - at, inv);
+            else shiftRun<op, kWide>(at, s0 + (off + kq), to - at, f, inv);
+            at = to;
+            // Rows whose first mid0 bytes are now all written.
+            for (; nextRestore < nextSave && d0 + nextRestore * dRowBytes + sb.mid0 <= at; ++nextRestore) {
+                std::uint8_t* d = d0 + nextRestore * dRowBytes;
+                const std::uint64_t w = (loadStart(d) & ~left) | (saved[nextRestore & 63] & left);
+                if (words) store64(d, w);
+                else std::memcpy(d, &w, keep);
+            }
+        }
+        if (sb.lm) applyMasked<op>(d0[sb.first], srcByteOf(s0, sb.first), sb.lm);
         return;
     }
     for (Int r = 0; r < nrows; ++r) {
@@ -706,10 +785,99 @@ struct FillBand {
     std::uint32_t spanCount;
 };
 
+// The byte mask of spans (bit pairs in the row) over n bytes from bit `from` of the row.
+[[gnu::always_inline]] inline void spanMask(const Int* sp, std::size_t ns, Int from, Int n, std::uint8_t* mask)
+{
+    std::memset(mask, 0, static_cast<std::size_t>(n));
+    for (std::size_t k = 0; k + 1 < ns; k += 2) {
+        const SpanBytes sb(sp[k] - from, sp[k + 1] - from);
+        if (sb.first == sb.last) {
+            mask[sb.first] |= sb.single;
+            continue;
+        }
+        if (sb.lm) mask[sb.first] |= sb.lm;
+        if (sb.rm) mask[sb.last] |= sb.rm;
+        if (sb.mid1 > sb.mid0) std::memset(mask + sb.mid0, 0xFF, static_cast<std::size_t>(sb.mid1 - sb.mid0));
+    }
+}
+
+// Bytes [0, n) of a row under a byte mask, all with one pattern byte.
+template <Op op>
+[[gnu::always_inline]] inline void maskedBytes(std::uint8_t* d, const std::uint8_t* mask, std::uint8_t pattern, Int n)
+{
+    const V8 p = V8{} + pattern;
+    Int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        V8 x, m;
+        loadV(x, d + i);
+        loadV(m, mask + i);
+        applyMasked<op>(x, p, m);
+        storeV(d + i, x);
+    }
+    for (; i < n; ++i) applyMasked<op>(d[i], pattern, mask[i]);
+}
+
+// Bands of 64-byte rows that do not start on a 64-byte boundary (the screen's, as the allocator
+// places it), as aligned vectors: a vector straddling two cache lines costs nearly two. Each aligned
+// vector holds the last o bytes of one row and the first h = 64 - o of the next, so its mask is the
+// band's row mask turned by h, and its pattern joins two rows' bytes. The first h bytes of a run of
+// consecutive bands and its last o bytes are done apart.
+template <Op op>
+[[gnu::always_inline]] inline void fillRuns64(const FillBand* bands, std::size_t nb, const Int* spans, const std::uint8_t* pat,
+                                              std::uint8_t* scratch)
+{
+    const Int o = static_cast<Int>(reinterpret_cast<std::uintptr_t>(bands[0].row0) & 63), h = 64 - o;
+    V64 sel, P[8];
+    for (int j = 0; j < 64; ++j) sel[j] = j >= o ? 0xFF : 0; // the lanes of the second row
+    for (int t = 0; t < 8; ++t) P[t] = ((V64{} + pat[t]) & ~sel) | ((V64{} + pat[(t + 1) & 7]) & sel);
+    for (std::size_t bi = 0; bi < nb;) {
+        std::uint8_t* const R = bands[bi].row0;
+        const Int r0 = bands[bi].r0;
+        Int c0 = 0; // the run's row where the band starts
+        V64 prev{};
+        std::size_t b = bi;
+        for (; b < nb && (b == bi || bands[b].r0 == bands[b - 1].r0 + bands[b - 1].nrows); ++b) {
+            spanMask(spans + bands[b].span0, bands[b].spanCount, 0, 64, scratch);
+            std::memcpy(scratch + 64, scratch, 64);
+            V64 m;
+            loadV(m, scratch + h);
+            std::uint8_t* p = R + 64 * c0 + h; // the vector after the band's first row start
+            if (b == bi) {
+                maskedBytes<op>(R, scratch, pat[r0 & 7], h);
+            } else {
+                const V64 mm = (prev & ~sel) | (m & sel);
+                V64 x;
+                loadV(x, p - 64);
+                applyMasked<op>(x, P[(r0 + c0 - 1) & 7], mm);
+                storeV(p - 64, x);
+            }
+            const Int n = bands[b].nrows;
+            for (Int c = 0; c + 1 < n; ++c, p += 64) {
+                V64 x;
+                loadV(x, p);
+                applyMasked<op>(x, P[(r0 + c0 + c) & 7], m);
+                storeV(p, x);
+            }
+            prev = m;
+            c0 += n;
+        }
+        // The last row's bytes [h, 64): the mask still sits in scratch.
+        maskedBytes<op>(R + 64 * (c0 - 1) + h, scratch + h, pat[(r0 + c0 - 1) & 7], o);
+        bi = b;
+    }
+}
+
+
 template <Op op, bool kWide>
 [[gnu::always_inline]] inline void fillBandsT(const FillBand* bands, std::size_t nb, const Int* spans, Int rowBytes,
                                               const std::uint8_t* pat, std::uint8_t* scratch)
 {
+    if constexpr (kWide) {
+        if (rowBytes == 64 && nb > 0 && (reinterpret_cast<std::uintptr_t>(bands[0].row0) & 63) != 0) {
+            fillRuns64<op>(bands, nb, spans, pat, scratch);
+            return;
+        }
+    }
     SplatT<kWide> pv[8];
     for (int j = 0; j < 8; ++j) pv[j].set(pat[j]);
     for (std::size_t bi = 0; bi < nb; ++bi) {
@@ -718,6 +886,9 @@ template <Op op, bool kWide>
         const std::size_t ns = band.spanCount;
         bool wide = true;
         for (std::size_t k = 0; k + 1 < ns; k += 2) wide = wide && sp[k + 1] - sp[k] >= 128;
+        // Rows of one vector each are cheaper masked than cut into rectangles, even where the spans
+        // are long (a window's rows on the screen).
+        if (kWide && rowBytes == 64 && sp[0] < 8 && sp[ns - 1] > 504) wide = false;
         if (wide) {
             // Long spans: each one as a rectangle of rows, so their whole bytes are plain stores.
             std::uint8_t rot[8];
@@ -729,17 +900,7 @@ template <Op op, bool kWide>
             // One byte mask for the band's spans, then masked whole vectors per row: the cost per row
             // stays that of a plain fill whatever the number of spans.
             const Int i0 = sp[0] >> 3, i1 = ((sp[ns - 1] - 1) >> 3) + 1, n = i1 - i0;
-            std::memset(scratch, 0, static_cast<std::size_t>(n));
-            for (std::size_t k = 0; k + 1 < ns; k += 2) {
-                const SpanBytes sb(sp[k] - 8 * i0, sp[k + 1] - 8 * i0);
-                if (sb.first == sb.last) {
-                    scratch[sb.first] |= sb.single;
-                    continue;
-                }
-                if (sb.lm) scratch[sb.first] |= sb.lm;
-                if (sb.rm) scratch[sb.last] |= sb.rm;
-                if (sb.mid1 > sb.mid0) std::memset(scratch + sb.mid0, 0xFF, static_cast<std::size_t>(sb.mid1 - sb.mid0));
-            }
+            spanMask(sp, ns, 8 * i0, n, scratch);
             if constexpr (kWide) {
                 if (n == 64) {
                     // One vector per row (a full-screen row): the mask and the band's eight pattern
@@ -757,6 +918,24 @@ template <Op op, bool kWide>
                     }
                     continue;
                 }
+            } else if (n == 64) {
+                // The same with two 32-byte vectors per row.
+                V32 m0, m1;
+                loadV(m0, scratch);
+                loadV(m1, scratch + 32);
+                std::uint8_t* row = band.row0 + i0;
+                const Int nrows = band.nrows;
+                for (Int r = 0; r < nrows; ++r, row += rowBytes) {
+                    const V32& p = pv[(band.r0 + r) & 7].v32;
+                    V32 x, y;
+                    loadV(x, row);
+                    loadV(y, row + 32);
+                    applyMasked<op>(x, p, m0);
+                    applyMasked<op>(y, p, m1);
+                    storeV(row, x);
+                    storeV(row + 32, y);
+                }
+                continue;
             }
             for (Int r = 0; r < band.nrows; ++r) {
                 std::uint8_t* row = band.row0 + r * rowBytes + i0;
@@ -904,8 +1083,8 @@ public:
         const Region* r = cx_[0];
         if (n_ > 1) {
             combined_ = *cx_[0];
-            for (int i = 1; i < n_; ++i) combined_ = combined_.intersection(*cx_[i]);
-            r = &combined_;
+            for (int i = 1; i < n_; ++i) combined_ = combined_->intersection(*cx_[i]);
+            r = &*combined_;
         }
         const Int top = std::max(c_.top, r->bounds().top), bottom = std::min(c_.bottom, r->bounds().bottom);
         for (Int v = top; v < bottom; ++v) {
@@ -930,8 +1109,8 @@ public:
         const Region* r = cx_[0];
         if (n_ > 1) {
             combined_ = *cx_[0];
-            for (int i = 1; i < n_; ++i) combined_ = combined_.intersection(*cx_[i]);
-            r = &combined_;
+            for (int i = 1; i < n_; ++i) combined_ = combined_->intersection(*cx_[i]);
+            r = &*combined_;
         }
         if (r->isRect()) {
             // The complex operands may intersect to a plain rectangle.
@@ -975,7 +1154,7 @@ private:
     bool first_ = true;
     const Region* cx_[4] = {};
     int n_ = 0;
-    Region combined_;
+    std::optional<Region> combined_; // made only when two complex regions meet, so a clipper starts cheap
 };
 
 // Marks the screen once, before the first pixel of a call is written.
@@ -1024,7 +1203,12 @@ Raster snapshotRows(const Raster& s, Int r0, Int r1)
 // The pattern rows from row r0 on, inverted as the transfer wants.
 void rotatedPattern(const Pattern& pattern, Int r0, std::uint8_t inv, std::uint8_t out[8])
 {
-    for (int j = 0; j < 8; ++j) out[j] = static_cast<std::uint8_t>(pattern.rows[static_cast<std::size_t>((r0 + j) & 7)] ^ inv);
+    // The eight rows as one word in memory order, turned so row r0 comes first.
+    std::uint64_t w = load64(pattern.rows.data());
+    const int by = 8 * static_cast<int>(r0 & 7);
+    if constexpr (std::endian::native == std::endian::little) w = std::rotr(w, by);
+    else w = std::rotl(w, by);
+    store64(out, w ^ (0x0101010101010101ULL * inv));
 }
 
 // Fills the clipped area of a raster: whole bands through the row kernels, rows outside the block
@@ -1081,6 +1265,7 @@ void fillClipped(const Raster& d, Clipper& clip, const Pattern& pattern, const T
         }
     });
     if (tBands.empty()) return;
+    widest = std::max(widest, Int{128}); // the 64-byte-row kernel keeps a row mask twice over
     if (static_cast<Int>(tScratch.size()) < widest) tScratch.resize(static_cast<std::size_t>(widest));
     std::uint8_t pat[8];
     rotatedPattern(pattern, 0, inv, pat);

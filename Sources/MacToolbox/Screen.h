@@ -39,10 +39,12 @@ public:
     Int generation() const { return generation_.load(std::memory_order_relaxed); }
     // Adds 1 when bm's block is the screen's (identity, not equal bytes).
     void noteChange(const BitMap& bm);
-    // For the drawing code: adds 1 when block is the screen's.
+    // For the drawing code: adds 1 when block is the screen's. Drawing is on the game thread only, so
+    // a plain store does (a locked add would cost every drawing call).
     void noteChange(const Handle& block)
     {
-        if (block && block == bits_.baseAddr) generation_.fetch_add(1, std::memory_order_relaxed);
+        if (block && block == bits_.baseAddr)
+            generation_.store(generation_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
     bool isScreenBlock(const Handle& block) const { return block && block == bits_.baseAddr; }
 

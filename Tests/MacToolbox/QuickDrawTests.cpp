@@ -421,22 +421,29 @@ TEST(GrafPort, ScreenWideFillsThroughCoveredWindowsMatchThePixelDefinition)
         {notPatCopy, Rect{40, 100, 200, 300}, Rect{150, 250, 330, 470}},
     };
     std::mt19937 rng(13);
+    const Rect bounds{0, 0, 342, 512};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
-        const Rect bounds{0, 0, 342, 512};
-        GrafPtr p = GrafPort::make(BitMap(bounds));
-        for (auto& b : p->portBits.baseAddr->bytes) b = static_cast<std::uint8_t>(rng());
-        p->visRgn->region = Region(bounds).subtracting(Region(c.under1)).subtracting(Region(c.under2));
-        Pattern pat;
-        for (auto& r : pat.rows) r = static_cast<std::uint8_t>(rng());
-        BitMap expect(bounds);
-        expect.baseAddr->bytes = p->portBits.baseAddr->bytes;
-        for (Int v = 2; v < 340; ++v)
-            for (Int h = 0; h < 512; ++h)
-                if (p->visRgn->region.contains(h, v))
-                    expect.set(h, v, transferBit(c.mode, pat.bit(h, v), expect.get(h, v), true, false));
-        p->fill(Region(Rect{2, 0, 340, 512}), pat, c.mode);
-        ASSERT_EQ(picture(p->portBits), picture(expect));
+        // The offset moves the rows against 64-byte boundaries, which the kernels align to.
+        for (Int offset : {Int{0}, Int{1}, Int{16}, Int{63}}) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << " offset " << offset);
+            GrafPtr p = GrafPort::make(BitMap(makeHandle(64 * 342 + 64), offset, 64, bounds));
+            for (auto& b : p->portBits.baseAddr->bytes) b = static_cast<std::uint8_t>(rng());
+            const Bytes before = p->portBits.baseAddr->bytes;
+            p->visRgn->region = Region(bounds).subtracting(Region(c.under1)).subtracting(Region(c.under2));
+            Pattern pat;
+            for (auto& r : pat.rows) r = static_cast<std::uint8_t>(rng());
+            BitMap expect(makeHandle(before), offset, 64, bounds);
+            for (Int v = 2; v < 340; ++v)
+                for (Int h = 0; h < 512; ++h)
+                    if (p->visRgn->region.contains(h, v))
+                        expect.set(h, v, transferBit(c.mode, pat.bit(h, v), expect.get(h, v), true, false));
+            p->fill(Region(Rect{2, 0, 340, 512}), pat, c.mode);
+            ASSERT_EQ(picture(p->portBits), picture(expect));
+            // Bytes outside the bitmap's rows are left alone.
+            const Bytes& after = p->portBits.baseAddr->bytes;
+            EXPECT_TRUE(std::equal(after.begin(), after.begin() + offset, before.begin()));
+            EXPECT_TRUE(std::equal(after.begin() + offset + 64 * 342, after.end(), before.begin() + offset + 64 * 342));
+        }
     }
 }
 
@@ -739,20 +746,22 @@ TEST(CopyBits, WordPathsMatchThePixelDefinition)
 
 TEST(CopyBits, ShiftedCopiesToTheRowEndMatchThePixelDefinition)
 {
-    // Spans that run to the end of every row of same-width bitmaps: the rows are streamed as one run.
+    // Spans that run to the end of every row of same-width bitmaps: the rows are streamed as one run,
+    // long runs from an aligned address.
     std::mt19937 rng(9);
-    for (Int shift : {Int{0}, Int{1}, Int{3}, Int{7}, Int{8}, Int{13}, Int{-5}})
-        for (Int mode : {srcCopy, srcOr, srcXor, notSrcBic}) {
-            SCOPED_TRACE(std::to_string(shift) + " mode " + std::to_string(mode));
-            const Rect bounds{0, 0, 6, 128};
-            BitMap src = randomBitmap(rng, bounds), dst = randomBitmap(rng, bounds);
-            BitMap expect(bounds);
-            expect.baseAddr->bytes = dst.baseAddr->bytes;
-            GrafPtr p = GrafPort::make(Rect{0, 0, 1, 1});
-            p->copyBits(src, dst, bounds, bounds.offsetBy(shift, 0), mode, nullptr);
-            referenceCopyBits(src, expect, bounds, bounds.offsetBy(shift, 0), mode, true, false);
-            ASSERT_EQ(picture(dst), picture(expect));
-        }
+    const Rect sizes[] = {Rect{0, 0, 6, 128}, Rect{0, 0, 9, 512}, Rect{0, 0, 5, 40}};
+    for (const Rect& bounds : sizes)
+        for (Int shift : {Int{0}, Int{1}, Int{3}, Int{7}, Int{8}, Int{13}, Int{-5}, Int{64}, Int{67}})
+            for (Int mode : {srcCopy, srcOr, srcXor, notSrcBic}) {
+                SCOPED_TRACE(bounds.description() + " " + std::to_string(shift) + " mode " + std::to_string(mode));
+                BitMap src = randomBitmap(rng, bounds), dst = randomBitmap(rng, bounds);
+                BitMap expect(bounds);
+                expect.baseAddr->bytes = dst.baseAddr->bytes;
+                GrafPtr p = GrafPort::make(Rect{0, 0, 1, 1});
+                p->copyBits(src, dst, bounds, bounds.offsetBy(shift, 0), mode, nullptr);
+                referenceCopyBits(src, expect, bounds, bounds.offsetBy(shift, 0), mode, true, false);
+                ASSERT_EQ(picture(dst), picture(expect));
+            }
 }
 
 TEST(CopyBits, SameBitmapOverlapReadsSnapshot)
