@@ -5,6 +5,8 @@
 #include "QuickDraw.h"
 #include "Screen.h"
 
+#include "BestTimeReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -171,27 +173,6 @@ void PublishUnchanged(benchmark::State& state)
     for (auto _ : state) s.publish(false);
 }
 
-// Keeps each benchmark's best time per iteration over its repetitions (the run least disturbed by
-// the rest of the machine), to print the ratios after the ordinary report.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        std::vector<Run> shown;
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) {
-                if (r.aggregate_name == "median") shown.push_back(r);
-                continue;
-            }
-            std::string name = r.benchmark_name();
-            if (auto at = name.find("/repeats:"); at != std::string::npos) name.erase(at);
-            const double t = r.GetAdjustedRealTime();
-            if (!ns.count(name) || t < ns[name]) ns[name] = t;
-        }
-        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
-    }
-};
 
 constexpr int kRepetitions = 7;
 
@@ -212,7 +193,7 @@ BENCHMARK(FillThroughComplexVis)->Unit(benchmark::kNanosecond)->Repetitions(kRep
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

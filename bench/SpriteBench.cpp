@@ -7,6 +7,8 @@
 
 #include "MacToolbox/QuickDraw.h"
 
+#include "BestTimeReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -98,26 +100,6 @@ void AnimateStep(benchmark::State& state)
     }
 }
 
-// Keeps each benchmark's best time per iteration over its repetitions, for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        std::vector<Run> shown;
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) {
-                if (r.aggregate_name == "median") shown.push_back(r);
-                continue;
-            }
-            std::string name = r.benchmark_name();
-            if (auto at = name.find("/repeats:"); at != std::string::npos) name.erase(at);
-            const double t = r.GetAdjustedRealTime();
-            if (!ns.count(name) || t < ns[name]) ns[name] = t;
-        }
-        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
-    }
-};
 
 } // namespace
 
@@ -127,7 +109,7 @@ BENCHMARK(AnimateStep)->Unit(benchmark::kNanosecond)->Repetitions(kRepetitions);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto& t = reporter.ns;
