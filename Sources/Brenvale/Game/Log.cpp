@@ -1365,10 +1365,15 @@ Bytes exportTempName(const Bytes& name)
     return temp;
 }
 
-// Puts the finished export in place of any earlier file of the name.
+// Puts the finished export in place of any earlier file of the name. Only a file is replaced: a folder
+// of that name stays and the export is refused.
 OSErr replaceExport(const Bytes& temp, const Bytes& name)
 {
-    OSErr err = HRename(gLogVRef, 0, temp, name);
+    Int ref = 0;
+    OSErr err = HOpen(gLogVRef, 0, name, fsRdPerm, ref);
+    if (err == noErr) FSClose(ref);
+    else if (err != fnfErr) return dupFNErr;
+    err = HRename(gLogVRef, 0, temp, name);
     if (err == dupFNErr) {
         HDelete(gLogVRef, 0, name);
         err = HRename(gLogVRef, 0, temp, name);
