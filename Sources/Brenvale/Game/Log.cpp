@@ -1329,7 +1329,8 @@ Int LogPanel(View view, Msg& msg)
         return PanelLayout(0, kLogPanelRect, kLogPanelItems);
     }
     case kMsgClick:
-        if (msg.param == kLogThumbHit && gLogScroll) ScrollLog(GetItem(view, kLogTextItem), gLogTop, GetCtlValue(gLogScroll));
+        if (msg.param != kLogThumbHit) return 0;
+        if (gLogScroll) ScrollLog(GetItem(view, kLogTextItem), gLogTop, GetCtlValue(gLogScroll));
         return 1;
     case kMsgClose: return 1;
     default: return 0;
@@ -1490,7 +1491,7 @@ void ExportLog()
         LogUpdate(gLogTE);
     }
     OSErr err = OpenFile(temp, gLogRef);
-    if (err == noErr && gLogTE && gLogTE->teLength() > 0) {
+    if (err == noErr && gLogTE && gLogTE->hText && gLogTE->teLength() > 0) {
         err = WriteFile(gLogRef, Ptr(gLogTE->hText, 0), gLogTE->teLength());
     }
     if (gLogRef != -1) {

@@ -129,6 +129,13 @@ TEST_F(LogViewTest, ScrollingMovesByLinesAndPagesWithinTheLog)
     }
     Msg other{kMsgClick, inUpButton << 16 | inDownButton, 0, {}};
     EXPECT_EQ(LogScrollAction(gLogView, other), 0);
+
+    // A drag of the thumb leaves the value where the window is to go.
+    gLogScroll->contrlValue = 4;
+    Msg thumb{kMsgClick, inThumb << 16 | 2, 0, {}};
+    EXPECT_EQ(LogPanel(FindPanel(LogPanel), thumb), 1);
+    EXPECT_EQ(gLogTop, 4);
+    expectWindowCached();
 }
 
 TEST_F(LogViewTest, AReaderScrolledUpIsPulledToTheEndOnlyAfterAPause)
