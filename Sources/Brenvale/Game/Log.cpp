@@ -2,13 +2,20 @@
 #include "Game/Log.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Files.h"
+#include "Game/Journey.h"
 #include "Game/Main_.h"
 #include "Game/Model.h"
+#include "Game/Sound_.h"
 #include "Game/Utils.h"
+#include "MacToolbox/Dialogs.h"
+#include "MacToolbox/Events.h"
+#include "MacToolbox/Files.h"
 #include "MacToolbox/Fonts.h"
 #include "MacToolbox/Misc.h"
 #include "MacToolbox/QuickDraw.h"
 #include "MacToolbox/Resources.h"
+#include "MacToolbox/StandardFile.h"
 
 #include <algorithm>
 
@@ -33,6 +40,10 @@ Int sCacheCount = 0;
 // A date line laid out while nothing visible followed it yet, and its record number.
 Ptr sPendingDate;
 Int sPendingLine = 0;
+Int sLineHeight = 0;
+FontInfo sLogFont;
+Int sLastScroll = 0;
+Boolean sSendSupplies = false;
 
 constexpr Int kLogBaseAddress = 0x00100000;
 
@@ -193,10 +204,7 @@ void FlushNews(const View& view)
     gNewsTarget = gNewsQueue;
     if (!gNewsQueue2->isEmpty()) DrainNews(gNewsQueue2);
     if (!view) return;
-    // needs: LayoutNew(view, newCount, from) of the log view, called here with
-    // newCount = gLogInfo.count - (count - gLogInfo.trimMsgs) and from = end - gLogInfo.trimBytes.
-    (void)count;
-    (void)end;
+    LayoutNew(view, gLogInfo.count - (count - gLogInfo.trimMsgs), end - gLogInfo.trimBytes);
 }
 
 void DrainNews(const NewsQueuePtr& queue)
@@ -891,3 +899,618 @@ void LowerString(Bytes& text)
 
 Int LogCacheCount() { return sCacheCount; }
 void SetLogCacheCount(Int count) { sCacheCount = std::clamp<Int>(count, 0, kLogCacheSize); }
+
+// MARK: - Log view
+
+View gLogView;
+
+namespace {
+
+constexpr Int kLogTextItem = 1;
+constexpr Int kLogScrollItem = 2;
+constexpr Int kLogPanelRect = 6;
+constexpr Int kLogThumbHit = (inThumb << 16) | kLogScrollItem;
+constexpr Int kLogLayoutKept = 19;
+constexpr Int kContinuationIndent = 12;
+
+ControlHandle controlOfItem(const View& item)
+{
+    if (!item) return nullptr;
+    if (const ControlHandle* c = std::any_cast<ControlHandle>(&item->data)) return *c;
+    return nullptr;
+}
+
+Boolean isEnabled(const View& view) { return view && view->disabled == 0; }
+
+// The 6-inset window of the view that scrolling moves.
+Rect scrollArea(const View& view)
+{
+    Rect r = view->r;
+    r.top += 3;
+    r.bottom -= 3;
+    return r;
+}
+
+void scrollPixels(const View& view, Int lines)
+{
+    RgnHandle update = NewRgn();
+    ScrollRect(scrollArea(view), 0, lines * sLineHeight, update);
+}
+
+void setScrollMax(Int max)
+{
+    if (gLogScroll && gLogScroll->contrlMax != max) SetCtlMax(gLogScroll, max);
+}
+
+void setScrollValue(Int value)
+{
+    if (gLogScroll && gLogScroll->contrlValue != value) SetCtlValue(gLogScroll, value);
+}
+
+// Lays one record out, adding the lines it produced to out: with the pending rule a hidden date waits for
+// the first visible record after it.
+void layOut(const View& view, const Ptr& record, Int index, Int& line, std::vector<LogLine>* out,
+            Boolean pendingRule)
+{
+    auto emit = [&](const Ptr& p, Int i) {
+        LogLine laid;
+        FormatMessage(view, p, i, line, laid);
+        if (out && laid.nLines > 0) out->push_back(std::move(laid));
+    };
+    const Boolean date = record.u8(0) == kNewsDate;
+    if (pendingRule && date) sPendingDate = Ptr();
+    if (IsHidden(record)) {
+        if (pendingRule && date) {
+            sPendingDate = record;
+            sPendingLine = index;
+        }
+        return;
+    }
+    if (pendingRule && !date && sPendingDate.block) {
+        if (sPendingLine < index) emit(sPendingDate, sPendingLine);
+        sPendingDate = Ptr();
+    }
+    emit(record, index);
+}
+
+// Keeps at most 18 entries, giving up first those wholly above line top, then the last ones.
+void storeCache(std::vector<LogLine> lines, Int top)
+{
+    std::size_t drop = 0;
+    while (lines.size() - drop > static_cast<std::size_t>(kLogCacheSize) &&
+           lines[drop].firstLine + lines[drop].nLines <= top)
+        ++drop;
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(drop));
+    if (lines.size() > static_cast<std::size_t>(kLogCacheSize)) lines.resize(kLogCacheSize);
+    sCacheCount = static_cast<Int>(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) gLogCache[i] = std::move(lines[i]);
+    for (std::size_t i = lines.size(); i < gLogCache.size(); ++i) ClearLogLine(gLogCache[i]);
+}
+
+std::vector<LogLine> cacheLines()
+{
+    return std::vector<LogLine>(gLogCache.begin(), gLogCache.begin() + sCacheCount);
+}
+
+// Brings the cache to cover lines top .. top + 8.
+void coverWindow(const View& view, Int top)
+{
+    const Int bottom = top + kLogVisibleLines;
+    if (sCacheCount > 0) {
+        const LogLine& last = gLogCache[static_cast<std::size_t>(sCacheCount - 1)];
+        const Int first = gLogCache[0].firstLine;
+        const Int after = last.firstLine + last.nLines;
+        if (first < bottom && top - 10 < after) {
+            if (first <= top && after - kLogVisibleLines >= top) return;
+            std::vector<LogLine> lines = cacheLines();
+            if (first <= top) {
+                std::vector<LogLine> more = FillCacheAfter(view, bottom, gLogInfo.lines);
+                lines.insert(lines.end(), more.begin(), more.end());
+                // The oldest go first: they lie above the window.
+                if (lines.size() > static_cast<std::size_t>(kLogCacheSize))
+                    lines.erase(lines.begin(), lines.end() - kLogCacheSize);
+            } else {
+                std::vector<LogLine> more = FillCache(view, top, first);
+                lines.insert(lines.begin(), more.begin(), more.end());
+            }
+            storeCache(std::move(lines), top);
+            return;
+        }
+    }
+    storeCache(FillCache(view, top, bottom), top);
+}
+
+} // namespace
+
+Int LogLineHeight() { return sLineHeight; }
+
+void InitLogView(const View& view)
+{
+    sCacheCount = 0;
+    for (LogLine& line : gLogCache) ClearLogLine(line);
+    sPendingDate = Ptr();
+    GrafPtr port;
+    FocusPort(view, port);
+    TextStyleRec saved;
+    SetTextStyle(view, saved);
+    GetFontInfo(sLogFont);
+    SetTextStyle(nullptr, saved);
+    FocusPort(nullptr, port);
+    sLineHeight = sLogFont.ascent + sLogFont.descent + sLogFont.leading;
+    sLogItem = view;
+    const View panel = view ? view->parent.lock() : nullptr;
+    gLogScroll = panel ? controlOfItem(GetItem(panel, kLogScrollItem)) : nullptr;
+    gLogTop = gLogMax = 0;
+    gNewsQueue->cur = gNewsQueue->start;
+    gNewsQueue2->cur = gNewsQueue2->start;
+}
+
+void RelayoutLog()
+{
+    if (!gLogView) return;
+    InitLogView(gLogView);
+    LogInfo& log = gLogInfo;
+    const Int size = log.end - log.base;
+    log.base = Ptr(gLogBuffer, 0);
+    log.end = log.base + size;
+    log.blocks = log.count = log.lines = 0;
+    Int line = 0;
+    Int i = 0;
+    for (Ptr p = log.base; p < log.end; p = NextMessage(p), ++i) {
+        if (i % 8 == 0 && isBlockIndex(log.blocks)) {
+            gBlockOffsets[static_cast<std::size_t>(log.blocks)] = p - log.base;
+            gBlockLines[static_cast<std::size_t>(log.blocks)] = line;
+            log.blocks += 1;
+        }
+        layOut(gLogView, p, i, line, nullptr, true);
+        log.count = i + 1;
+        log.lines = line;
+    }
+    GrafPtr port;
+    FocusPort(gLogView, port);
+    gLogMax = std::max<Int>(log.lines - kLogVisibleLines, 0);
+    if (isEnabled(sLogItem)) setScrollMax(gLogMax);
+    if (sLogItem) ScrollLog(sLogItem, -1, gLogMax);
+    FocusPort(nullptr, port);
+}
+
+void LayoutNew(const View& view, Int newCount, const Ptr& from)
+{
+    LogInfo& log = gLogInfo;
+    std::vector<LogLine> made;
+    Int produced = 0;
+    Int line = log.lines;
+    Int i = log.count - newCount;
+    for (Ptr p = from; p < log.end; p = NextMessage(p), ++i) {
+        if (i % 8 == 0 && isBlockIndex(i / 8)) gBlockLines[static_cast<std::size_t>(i / 8)] = line;
+        std::vector<LogLine> out;
+        layOut(view, p, i, line, &out, true);
+        produced += static_cast<Int>(out.size());
+        made.insert(made.end(), out.begin(), out.end());
+        if (made.size() > static_cast<std::size_t>(kLogLayoutKept))
+            made.erase(made.begin(), made.end() - kLogLayoutKept);
+        log.lines = line;
+    }
+    const Int oldMax = gLogMax;
+    gLogMax = std::max<Int>(log.lines - kLogVisibleLines, 0);
+    if (isEnabled(view)) setScrollMax(gLogMax);
+    if (produced > 0 && oldMax == gLogTop) {
+        std::vector<LogLine> lines = cacheLines();
+        const std::size_t n = std::min<std::size_t>(made.size(), kLogCacheSize);
+        lines.insert(lines.end(), made.end() - static_cast<std::ptrdiff_t>(n), made.end());
+        if (lines.size() > static_cast<std::size_t>(kLogCacheSize))
+            lines.erase(lines.begin(), lines.end() - kLogCacheSize);
+        storeCache(std::move(lines), gLogMax);
+        ScrollToEnd(view);
+    } else if (log.trimLines != 0 && log.trimTop < log.trimLines) {
+        ScrollLog(view, log.trimTop, gLogMax);
+    } else if (produced > 0 && TickCount() - sLastScroll > kLogFollowDelay) {
+        ScrollLog(view, gLogTop, gLogMax);
+    }
+    log.trimBytes = log.trimMsgs = log.trimLines = log.trimTop = 0;
+}
+
+void ScrollToEnd(const View& view)
+{
+    const Int old = gLogTop;
+    gLogTop = gLogMax;
+    const Int now = gLogTop;
+    if (!isEnabled(view)) return;
+    GrafPtr port;
+    FocusPort(view, port);
+    setScrollValue(now);
+    if (old - now != 0) {
+        scrollPixels(view, old - now);
+        DrawLogLines(view, old == 0 ? now : std::max(old + kLogVisibleLines, now), now + kLogVisibleLines);
+    } else {
+        DrawLogLines(view, now, now + kLogVisibleLines);
+    }
+    FocusPort(nullptr, port);
+}
+
+void ScrollLog(const View& view, Int from, Int to)
+{
+    sLastScroll = TickCount();
+    if (from == to) return;
+    coverWindow(view, to);
+    gLogTop = to;
+    if (!isEnabled(view)) return;
+    GrafPtr port;
+    FocusPort(view, port);
+    setScrollValue(to);
+    if (from < 0) {
+        EraseRect(view->r);
+        DrawLogLines(view, to, to + kLogVisibleLines);
+    } else {
+        scrollPixels(view, from - to);
+        if (from >= to) DrawLogLines(view, to, std::min(to + kLogVisibleLines, from));
+        else DrawLogLines(view, std::max(to, from + kLogVisibleLines), to + kLogVisibleLines);
+    }
+    FocusPort(nullptr, port);
+}
+
+std::vector<LogLine> FillCache(const View& view, Int fromLine, Int toLine)
+{
+    std::vector<LogLine> out;
+    const LogInfo& log = gLogInfo;
+    const Int limit = std::min(log.lines, toLine);
+    Int block = -1;
+    for (Int k = 0; k < log.blocks && isBlockIndex(k); ++k) {
+        if (gBlockLines[static_cast<std::size_t>(k)] <= fromLine) block = k;
+    }
+    if (block < 0) return out;
+    Ptr p = log.base + gBlockOffsets[static_cast<std::size_t>(block)];
+    Int line = gBlockLines[static_cast<std::size_t>(block)];
+    for (Int i = 8 * block; line < limit && p < log.end; p = NextMessage(p), ++i) {
+        layOut(view, p, i, line, &out, false);
+    }
+    return out;
+}
+
+std::vector<LogLine> FillCacheAfter(const View& view, Int toLine, Int lastLine)
+{
+    std::vector<LogLine> out;
+    if (sCacheCount == 0) return out;
+    const LogLine& last = gLogCache[static_cast<std::size_t>(sCacheCount - 1)];
+    Int line = last.firstLine + last.nLines;
+    const Int limit = std::min(toLine, lastLine);
+    if (!last.msg.block || line >= limit) return out;
+    Int i = last.index + 1;
+    for (Ptr p = NextMessage(last.msg); line < limit && p < gLogInfo.end; p = NextMessage(p), ++i) {
+        layOut(view, p, i, line, &out, true);
+    }
+    return out;
+}
+
+void DrawLogLines(const View& view, Int fromLine, Int toLine)
+{
+    if (!isEnabled(view)) return;
+    GrafPtr port;
+    FocusPort(view, port);
+    TextStyleRec saved;
+    SetTextStyle(view, saved);
+    Int baseline = view->r.top + 3 + sLogFont.ascent + sLogFont.leading;
+    const Int left = view->r.left + 3;
+    for (Int c = 0; c < sCacheCount; ++c) {
+        const LogLine& entry = gLogCache[static_cast<std::size_t>(c)];
+        for (Int k = 0; k < entry.nLines && k < 4; ++k) {
+            const Int n = entry.firstLine + k;
+            if (n < gLogTop) continue;
+            if (n >= toLine) goto done;
+            if (n >= fromLine) {
+                const auto at = [&](Int j) { return entry.lineStart[static_cast<std::size_t>(j)]; };
+                MoveTo(left + (k > 0 ? kContinuationIndent : 0), baseline);
+                TextFace(entry.face);
+                DrawText(entry.text, at(k), at(k + 1) - at(k));
+            }
+            baseline += sLineHeight;
+        }
+    }
+done:
+    SetTextStyle(nullptr, saved);
+    FocusPort(nullptr, port);
+}
+
+namespace {
+
+void sendResumed()
+{
+    ByteWriter w;
+    w.u16(gTrain->year);
+    w.u8(gTrain->month);
+    w.u8(gTrain->day);
+    w.u8(gGameType == kSavedTrainType ? kNewsResumedTrain : kNewsResumed);
+    w.u8(gTrain->captain);
+    QueuePackets(kPacketNews, kBroadcast, w.bytes, 0);
+}
+
+void sendStartingSupplies()
+{
+    const Int index = gState->order[static_cast<std::size_t>(gMySlot & 31)] & 31;
+    const std::shared_ptr<Wagon>& wagon = gState->wagon[static_cast<std::size_t>(index)];
+    if (!wagon) return;
+    ByteWriter w = newsHeader(kNewsStartSupplies);
+    w.u8(gMySlot);
+    w.u8(wagon->supply[kSupplyOxen]);
+    w.u8(wagon->supply[kSupplyClothing]);
+    w.u16(wagon->supply[kSupplyBullets]);
+    w.u8(wagon->supply[kSupplyWheels]);
+    w.u8(wagon->supply[kSupplyAxles]);
+    w.u8(wagon->supply[kSupplyTongues]);
+    w.u8(0);
+    w.u16(wagon->supply[kSupplyFood]);
+    w.u32(wagon->money);
+    QueuePackets(kPacketNews, kBroadcast, w.bytes, 0);
+}
+
+// A wagon that has left the train gets back its place and its last state, so the end screens show it.
+void restoreLeavingWagon()
+{
+    const auto slot = static_cast<std::size_t>(gMySlot & 31);
+    if (gState->order[slot] != 255) return;
+    gState->order[slot] = gPrev->order[slot];
+    const auto index = static_cast<std::size_t>(gState->order[slot] & 31);
+    if (gState->wagon[index] && gPrev->wagon[index]) gState->wagon[index]->copy(*gPrev->wagon[index]);
+}
+
+} // namespace
+
+Int LogItem(View view, Msg& msg)
+{
+    switch (msg.what) {
+    case kMsgOpen:
+        gLogView = view;
+        if (gLogInfo.count == 0) {
+            InitLogView(view);
+            sSendSupplies = true;
+        } else {
+            RelayoutLog();
+        }
+        AddFilter(kPacketNews, NewsFilter);
+        if (gLoaded) {
+            gLoaded = 0;
+            sendResumed();
+        }
+        AddTimer(view, kLogTimer);
+        return 1;
+    case kMsgUpdate:
+        setScrollMax(gLogMax);
+        setScrollValue(gLogTop);
+        DrawLogLines(view, gLogTop, gLogTop + kLogVisibleLines);
+        return 1;
+    case kMsgTimer:
+        FlushNews(view);
+        if (sSendSupplies) {
+            sendStartingSupplies();
+            sSendSupplies = false;
+        }
+        return 1;
+    case kMsgClose:
+        RemoveFilter(kPacketNews);
+        RemoveTimer(view);
+        FlushNews();
+        restoreLeavingWagon();
+        if (gLogTE) LogUpdate(gLogTE);
+        ResetLog();
+        gLogView = nullptr;
+        return 1;
+    default: return 0;
+    }
+}
+
+Int LogScrollAction(View view, Msg& msg)
+{
+    (void)view;
+    if (msg.what != kMsgClick) return 0;
+    const Int part = msg.param & 0xFFFF;
+    if (((msg.param >> 16) & 0xFFFF) != part) return 0;
+    Int to = gLogTop;
+    switch (part) {
+    case inUpButton: to -= 1; break;
+    case inDownButton: to += 1; break;
+    case inPageUp: to -= kLogVisibleLines - 1; break;
+    case inPageDown: to += kLogVisibleLines - 1; break;
+    default: return 0;
+    }
+    ScrollLog(sLogItem, gLogTop, std::clamp<Int>(to, 0, gLogMax));
+    return 1;
+}
+
+Int LogPanel(View view, Msg& msg)
+{
+    switch (msg.what) {
+    case kMsgOpen: {
+        if (!view->data.has_value()) return PanelLayout(0, kLogPanelRect, kLogPanelItems);
+        SetItemSize(view, kLogTextItem, 12);
+        InstallUserItem(view, kLogTextItem, LogItem);
+        if (view->disabled == 0) EnableItem2(view, kLogScrollItem);
+        if (const View bar = GetItem(view, kLogScrollItem)) {
+            bar->user = LogScrollAction;
+            if (const ControlHandle c = controlOfItem(bar)) SetCtlAction(c, ControlAction);
+        }
+        return PanelLayout(0, kLogPanelRect, kLogPanelItems);
+    }
+    case kMsgClick:
+        if (msg.param != kLogThumbHit) return 0;
+        if (gLogScroll) ScrollLog(GetItem(view, kLogTextItem), gLogTop, GetCtlValue(gLogScroll));
+        return 1;
+    case kMsgClose: return 1;
+    default: return 0;
+    }
+}
+
+// MARK: - Log text and export
+
+TEHandle gLogTE;
+Int gLogRef = -1;
+Int gLogVRef = 0;
+
+namespace {
+
+constexpr Int kTextAll = 32767;
+constexpr Int kOpenTries = 10;
+constexpr Int kDiskMessages = 3000;
+constexpr Int kDiskFullText = 17;
+constexpr Int kPutFileDialog = -3999;
+constexpr OSType kTextType = 0x54455854;    // 'TEXT'
+constexpr OSType kTextCreator = 0x74747874; // 'ttxt'
+
+// The name the export is written under until it is complete, so a failed write leaves an earlier file
+// of the chosen name as it was.
+Bytes exportTempName(const Bytes& name)
+{
+    Bytes temp = pstr(".~");
+    Bytes base = chars(name);
+    if (base.size() > 50) base.resize(50);
+    temp.insert(temp.end(), base.begin(), base.end());
+    for (char c : std::string_view(".export")) temp.push_back(static_cast<std::uint8_t>(c));
+    temp[0] = static_cast<std::uint8_t>(temp.size() - 1);
+    return temp;
+}
+
+// Puts the finished export in place of any earlier file of the name. Only a file is replaced: a folder
+// of that name stays and the export is refused.
+OSErr replaceExport(const Bytes& temp, const Bytes& name)
+{
+    Int ref = 0;
+    OSErr err = HOpen(gLogVRef, 0, name, fsRdPerm, ref);
+    if (err == noErr) FSClose(ref);
+    else if (err != fnfErr) return dupFNErr;
+    err = HRename(gLogVRef, 0, temp, name);
+    if (err == dupFNErr) {
+        HDelete(gLogVRef, 0, name);
+        err = HRename(gLogVRef, 0, temp, name);
+    }
+    return err;
+}
+
+} // namespace
+
+void ClearLogText()
+{
+    if (!gLogTE) {
+        gLogTE = TENew(Rect{0, 0, 100, 100}, Rect{-100, 0, -1, 100});
+        if (gLogTE) gLogTE->crOnly = -1;
+        return;
+    }
+    TESetSelect(0, kTextAll, gLogTE);
+    TEDelete(gLogTE);
+}
+
+void LogAppendString(const TEHandle& te, const Bytes& text, Boolean addReturn)
+{
+    if (!te) return;
+    Bytes line = chars(text);
+    if (addReturn && line.size() < 255) line.push_back(13);
+    if (te->teLength() > kLogTextLimit) {
+        const Int cut = te->lineStarts.size() > 1 ? te->lineStarts[1] : te->teLength();
+        TESetSelect(0, cut, te);
+        TEDelete(te);
+    }
+    TESetSelect(kTextAll, kTextAll, te);
+    TEInsert(line, static_cast<Int>(line.size()), te);
+}
+
+void LogUpdate(const TEHandle& te)
+{
+    Ptr p = gLogInfo.base;
+    for (Int i = 0; i < gLogInfo.count && p < gLogInfo.end; ++i, p = NextMessage(p)) {
+        if (IsHidden(p)) continue;
+        LogLine line;
+        Int first = 0;
+        FormatMessage(nullptr, p, i, first, line);
+        LogAppendString(te, line.text, true);
+    }
+}
+
+OSErr OpenFile(const Bytes& name, Int& refNum)
+{
+    ParmBlkPtr pb = makeParamBlock();
+    OSErr err = noErr;
+    for (Int attempt = 1; attempt <= kOpenTries; ++attempt) {
+        pb->ioNamePtr = name;
+        pb->ioVRefNum = gLogVRef;
+        pb->ioVersNum = 0;
+        pb->ioPermssn = fsRdWrPerm;
+        err = PBOpen(pb, false);
+        if (err == noErr) {
+            refNum = pb->ioRefNum;
+            return noErr;
+        }
+        if (err == opWrErr) {
+            // Busy: another program has it; give it a moment.
+            Int ignored = 0;
+            Delay(30 + RandomN(30), ignored);
+        } else if (err != permErr) {
+            break;
+        }
+    }
+    DiskError(err, false);
+    return err;
+}
+
+OSErr WriteFile(Int refNum, const Ptr& buffer, Int count)
+{
+    for (;;) {
+        ParmBlkPtr pb = makeParamBlock();
+        pb->ioRefNum = refNum;
+        pb->ioBuffer = buffer;
+        pb->ioReqCount = count & 0xFFFF;
+        pb->ioPosMode = 0;
+        pb->ioPosOffset = 0;
+        const OSErr err = PBWrite(pb, false);
+        if (err == noErr) return noErr;
+        if (err != dskFulErr) {
+            DiskError(err, false);
+            return err;
+        }
+        // The player may make room while the alert shows; then the write is tried again.
+        Bytes text;
+        GetIndString(text, kDiskMessages, kDiskFullText);
+        SetAlertText(text);
+        StopAlert(kGeneralAlert, nullptr);
+    }
+}
+
+void ExportLog()
+{
+    // needs: QuestionCorner (Files.cpp, game-files) in Files.h, to serve here in place of these lines.
+    Handle dlog = GetResource(os("DLOG"), kPutFileDialog);
+    if (!dlog || dlog->count() < 8) Fatal(ResError() != noErr ? ResError() : resNotFound, "SaveGameGetRes");
+    Rect r = dlog->rect(0);
+    CenterRect(r);
+    WaitForSound();
+    SFReply reply;
+    SFPutFile(Point{r.top, r.left}, pstr("Export log to:"), pstr("Trail Log"), nullptr, reply);
+    if (!reply.good) return;
+    gLogVRef = reply.vRefNum;
+    const Bytes temp = exportTempName(reply.fName);
+    HDelete(gLogVRef, 0, temp);
+    if (HCreate(gLogVRef, 0, temp, kTextCreator, kTextType) != noErr) return;
+    const Boolean journey = gPlaying == 2;
+    if (journey && gLogTE) {
+        ClearLogText();
+        LogUpdate(gLogTE);
+    }
+    OSErr err = OpenFile(temp, gLogRef);
+    if (err == noErr && gLogTE && gLogTE->hText && gLogTE->teLength() > 0) {
+        err = WriteFile(gLogRef, Ptr(gLogTE->hText, 0), gLogTE->teLength());
+    }
+    if (gLogRef != -1) {
+        const OSErr closed = FSClose(gLogRef);
+        if (err == noErr && closed != noErr) {
+            DiskError(closed, false);
+            err = closed;
+        }
+    }
+    gLogRef = -1;
+    if (err == noErr) {
+        err = replaceExport(temp, reply.fName);
+        if (err != noErr) DiskError(err, false);
+    }
+    if (err != noErr) {
+        HDelete(gLogVRef, 0, temp);
+        return;
+    }
+    if (journey && gLogTE) ClearLogText();
+}

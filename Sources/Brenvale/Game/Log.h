@@ -8,8 +8,10 @@
 #include "MacToolbox/Controls.h"
 #include "MacToolbox/MacTypes.h"
 #include "MacToolbox/Memory.h"
+#include "MacToolbox/TextEdit.h"
 
 #include <array>
+#include <vector>
 #include <memory>
 
 // MARK: - News records
@@ -162,3 +164,56 @@ extern std::array<LogLine, kLogCacheSize> gLogCache;
 extern ControlHandle gLogScroll;
 Int LogCacheCount();
 void SetLogCacheCount(Int count);
+
+// MARK: - Log view
+
+// The trail-log panel: layer 0 below the travel panels, its 'DITL' a text item and a scroll bar.
+constexpr Int kLogPanelItems = 1600;
+constexpr Int kLogVisibleLines = 8;
+constexpr Int kLogTimer = 15;         // ticks between drains
+constexpr Int kLogFollowDelay = 900;  // ticks after the last scroll before new lines pull the view down
+
+// The open log text item, none while the log is closed.
+extern View gLogView;
+
+Int LogPanel(View view, Msg& msg);
+Int LogItem(View view, Msg& msg);
+// The scroll bar's action: arrows move one line, pages seven.
+Int LogScrollAction(View view, Msg& msg);
+
+void InitLogView(const View& view);
+// Rebuilds the block index and line count from the records (the log item opening on a filled log).
+void RelayoutLog();
+// Lays out the records from `from` (newCount of them, the last in the log) after a drain.
+void LayoutNew(const View& view, Int newCount, const Ptr& from);
+// Moves the top line from `from` to `to`; from below 0 redraws the whole view.
+void ScrollLog(const View& view, Int from, Int to);
+void ScrollToEnd(const View& view);
+// The records that cover lines fromLine..toLine, laid out from the nearest indexed block.
+std::vector<LogLine> FillCache(const View& view, Int fromLine, Int toLine);
+// The records after the last cache entry, up to line toLine.
+std::vector<LogLine> FillCacheAfter(const View& view, Int toLine, Int lastLine);
+void DrawLogLines(const View& view, Int fromLine, Int toLine);
+// ascent + descent + leading of the log's font, as the view was last initialised.
+Int LogLineHeight();
+
+// MARK: - Log text and export
+
+// The plain-text copy of the log, one line per visible record ended by a carriage return; off screen.
+extern TEHandle gLogTE;
+// The open export file, -1 for none, and the folder of the last export.
+extern Int gLogRef;
+extern Int gLogVRef;
+
+constexpr Int kLogTextLimit = 32000;  // over this, the oldest line goes before each append
+
+void ClearLogText();
+void LogAppendString(const TEHandle& te, const Bytes& text, Boolean addReturn);
+// Appends the text of every visible record of the log.
+void LogUpdate(const TEHandle& te);
+// Opens a file of the export folder for reading and writing; 0 or the error (already reported).
+OSErr OpenFile(const Bytes& name, Int& refNum);
+// Writes count bytes (an unsigned 16-bit count) at the mark, waiting out a full disk; 0 or the error.
+OSErr WriteFile(Int refNum, const Ptr& buffer, Int count);
+// The File menu's export of the log text to a file the player names.
+void ExportLog();

@@ -1,0 +1,366 @@
+// The trail-log panel on the game window, and the log's text copy and its export to a file.
+#include "CoreFixture.h"
+
+#include "Game/Brenvale.h"
+#include "Game/Log.h"
+#include "Game/Model.h"
+#include "MacToolbox/Files.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+
+using namespace core_test;
+
+namespace {
+
+Bytes news(Int day, const Bytes& record)
+{
+    ByteWriter w;
+    w.u16(1848);
+    w.u8(5);
+    w.u8(day);
+    w.raw(record);
+    return w.bytes;
+}
+
+// Hands a news packet to the log's filter, as the packet bus does.
+void hear(Int day, const Bytes& record)
+{
+    PacketHeader p;
+    p.type = kPacketNews;
+    p.data = news(day, record);
+    p.length = static_cast<Int>(p.data.size()) + kPacketHeaderLength;
+    NewsFilter(p);
+}
+
+// Kind 20 (food found) is seen only by the player of its slot; kinds below 20 by everyone.
+const Bytes kStorm{0, 0};
+const Bytes kFoodFoundByOther{20, 3};
+
+class LogViewTest : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        gState->mode = kModeJourney;
+        gMySlot = 0;
+        ResetLog();
+        openWindow();
+        OpenPanel(LogPanel);
+        pump();
+        ASSERT_TRUE(gLogView);
+    }
+    void TearDown() override
+    {
+        gState->mode = 0;
+        CoreTest::TearDown();
+    }
+
+    // One drain of the log item's timer.
+    void drain()
+    {
+        for (Int i = 0; i <= kLogTimer; ++i) {
+            advance(1);
+            TimersRun();
+        }
+    }
+
+    // Every line of the window is laid out in the cache.
+    static void expectWindowCached()
+    {
+        for (Int n = gLogTop; n < std::min(gLogTop + kLogVisibleLines, gLogInfo.lines); ++n) {
+            bool found = false;
+            for (Int c = 0; c < LogCacheCount(); ++c) {
+                const LogLine& e = gLogCache[static_cast<std::size_t>(c)];
+                found = found || (n >= e.firstLine && n < e.firstLine + e.nLines);
+            }
+            EXPECT_TRUE(found) << "line " << n;
+        }
+    }
+
+    static void scrollBy(Int part)
+    {
+        Msg m{kMsgClick, part << 16 | part, 0, {}};
+        EXPECT_EQ(LogScrollAction(gLogView, m), 1);
+    }
+};
+
+} // namespace
+
+TEST_F(LogViewTest, TheViewFollowsTheEndAndTheScrollBarTracksIt)
+{
+    ASSERT_TRUE(gLogScroll);
+    for (Int i = 0; i < 3; ++i) hear(9, kStorm);
+    drain();
+    EXPECT_EQ(gLogInfo.count, 4);  // the date line and three records
+    EXPECT_EQ(gLogInfo.lines, 4);
+    EXPECT_EQ(gLogMax, 0);
+    EXPECT_EQ(gLogScroll->contrlMax, 0);
+
+    for (Int i = 0; i < 12; ++i) hear(9, kStorm);
+    drain();
+    EXPECT_EQ(gLogInfo.lines, 16);
+    EXPECT_EQ(gLogMax, 8);
+    EXPECT_EQ(gLogTop, 8);
+    EXPECT_EQ(gLogScroll->contrlMax, 8);
+    EXPECT_EQ(gLogScroll->contrlValue, 8);
+    expectWindowCached();
+}
+
+TEST_F(LogViewTest, ScrollingMovesByLinesAndPagesWithinTheLog)
+{
+    for (Int i = 0; i < 13; ++i) hear(9, kStorm);
+    drain();
+    ASSERT_EQ(gLogMax, 6);
+    struct Case {
+        Int part;
+        Int top;
+    };
+    const Case cases[] = {{inPageUp, 0}, {inUpButton, 0}, {inDownButton, 1}, {inPageDown, 6}, {inDownButton, 6},
+                          {inUpButton, 5}, {inPageUp, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        scrollBy(c.part);
+        EXPECT_EQ(gLogTop, c.top);
+        EXPECT_EQ(gLogScroll->contrlValue, c.top);
+        expectWindowCached();
+    }
+    Msg other{kMsgClick, inUpButton << 16 | inDownButton, 0, {}};
+    EXPECT_EQ(LogScrollAction(gLogView, other), 0);
+
+    // A drag of the thumb leaves the value where the window is to go.
+    gLogScroll->contrlValue = 4;
+    Msg thumb{kMsgClick, inThumb << 16 | 2, 0, {}};
+    EXPECT_EQ(LogPanel(FindPanel(LogPanel), thumb), 1);
+    EXPECT_EQ(gLogTop, 4);
+    expectWindowCached();
+}
+
+TEST_F(LogViewTest, AReaderScrolledUpIsPulledToTheEndOnlyAfterAPause)
+{
+    for (Int i = 0; i < 20; ++i) hear(9, kStorm);
+    drain();
+    scrollBy(inPageUp);
+    const Int top = gLogTop;
+    ASSERT_LT(top, gLogMax);
+
+    hear(9, kStorm);
+    drain();
+    EXPECT_EQ(gLogTop, top);
+    expectWindowCached();
+
+    advance(kLogFollowDelay);
+    hear(9, kStorm);
+    drain();
+    EXPECT_EQ(gLogTop, gLogMax);
+    EXPECT_EQ(gLogMax, gLogInfo.lines - kLogVisibleLines);
+    expectWindowCached();
+}
+
+TEST_F(LogViewTest, ADayWithOnlyHiddenNewsShowsItsDateOnlyBeforeALaterVisibleRecord)
+{
+    hear(9, kFoodFoundByOther);
+    drain();
+    EXPECT_EQ(gLogInfo.count, 2);
+    EXPECT_EQ(gLogInfo.lines, 0);
+
+    hear(9, kStorm);
+    drain();
+    EXPECT_EQ(gLogInfo.lines, 2);
+    ASSERT_EQ(LogCacheCount(), 2);
+    EXPECT_EQ(gLogCache[0].msg.u8(0), kNewsDate);
+    EXPECT_EQ(gLogCache[0].firstLine, 0);
+    EXPECT_EQ(gLogCache[1].index, 2);
+    EXPECT_EQ(gLogCache[1].firstLine, 1);
+}
+
+TEST_F(LogViewTest, ReopeningOnAFilledLogRebuildsItsIndexAndShowsTheEnd)
+{
+    for (Int i = 0; i < 17; ++i) hear(9, kStorm);
+    drain();
+    const LogInfo laidOut = gLogInfo;
+    const auto offsets = gBlockOffsets;
+    const auto blockLines = gBlockLines;
+    const Bytes buffer = gLogBuffer->bytes;
+    ClosePanel(LogPanel);
+    pump();
+    EXPECT_FALSE(gLogView);
+    EXPECT_EQ(gLogInfo.count, 0);  // closing empties the log
+
+    // As a loaded game leaves it: the records, their end and count, nothing laid out.
+    gLogBuffer->bytes = buffer;
+    gLogInfo.end = gLogInfo.base + (laidOut.end - laidOut.base);
+    gLogInfo.count = laidOut.count;
+    gBlockOffsets.fill(0);
+    gBlockLines.fill(0);
+    OpenPanel(LogPanel);
+    pump();
+    ASSERT_TRUE(gLogView);
+    EXPECT_EQ(gLogInfo.count, 18);
+    EXPECT_EQ(gLogInfo.blocks, laidOut.blocks);
+    EXPECT_EQ(gLogInfo.lines, laidOut.lines);
+    for (Int k = 0; k < laidOut.blocks; ++k) {
+        EXPECT_EQ(gBlockOffsets[static_cast<std::size_t>(k)], offsets[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(gBlockLines[static_cast<std::size_t>(k)], blockLines[static_cast<std::size_t>(k)]);
+    }
+    EXPECT_EQ(gLogTop, 10);
+    EXPECT_EQ(gLogMax, 10);
+    expectWindowCached();
+}
+
+// MARK: - Text and export
+
+namespace {
+
+class LogTextTest : public CoreTest {
+protected:
+    std::filesystem::path folder;
+
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        HostFiles::shared().reset();
+        folder = testFolder();
+        HostFiles::shared().setDataFolder(folder);
+        setenv("BV_SCRIPT", "/dev/null", 1);
+        openWindow();
+        ByteWriter months;
+        months.u16(5);
+        for (const char* m : {"January", "February", "March", "April", "May"}) months.raw(pstr(m));
+        openTestResources({{"STR#", 3014, months.bytes}});
+        gState->mode = kModeJourney;
+        gMySlot = 0;
+        ResetLog();
+        ClearLogText();
+        ASSERT_TRUE(gLogTE);
+    }
+    void TearDown() override
+    {
+        gState->mode = 0;
+        gPlaying = 0;
+        unsetenv("BV_SCRIPT");
+        HostFiles::shared().reset();
+        CoreTest::TearDown();
+    }
+
+    static void fixtureLog()
+    {
+        hear(9, kStorm);
+        hear(10, kFoodFoundByOther);
+        hear(11, Bytes{1, 0});
+        FlushNews();
+    }
+
+    static std::string text(const TEHandle& te)
+    {
+        const Bytes& b = te->hText->bytes;
+        return std::string(b.begin(), b.begin() + te->teLength());
+    }
+
+    static void pressReturn() { Input::shared().key(13, 0x24, 0, true, false); }
+    static bool keysLeft()
+    {
+        std::lock_guard<std::mutex> held(Input::shared().lock);
+        return !Input::shared().queue.empty();
+    }
+    // The texts a disk error needs; without them it ends the game.
+    static bool diskErrorKnown(Int code)
+    {
+        Bytes number, message;
+        AppendNumber(code, number);
+        return GetResource(os("ALRT"), 1001) && ErrorMessage(number, message);
+    }
+
+    std::string readFile(const std::string& name) const
+    {
+        std::ifstream in(folder / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+const std::string kFixtureText = "\xA5 May 9, 1848 \xA5\rA severe thunderstorm.\r"
+                                 "\xA5 May 11, 1848 \xA5\rHeavy rain slows the train.\r";
+
+} // namespace
+
+TEST_F(LogTextTest, TheTextHoldsEveryVisibleRecordOnItsOwnLine)
+{
+    fixtureLog();
+    LogUpdate(gLogTE);
+    EXPECT_EQ(text(gLogTE), kFixtureText);
+}
+
+TEST_F(LogTextTest, AppendingToAFullTextFirstDropsItsFirstLine)
+{
+    std::string first = "first line\r";
+    std::string filler(kLogTextLimit + 1 - first.size(), 'x');
+    TESetText(Bytes(first.begin(), first.end()), static_cast<Int>(first.size()), gLogTE);
+    TESetSelect(32767, 32767, gLogTE);
+    TEInsert(Bytes(filler.begin(), filler.end()), static_cast<Int>(filler.size()), gLogTE);
+    ASSERT_EQ(gLogTE->teLength(), kLogTextLimit + 1);
+    LogAppendString(gLogTE, pstr("end"), true);
+    EXPECT_EQ(text(gLogTE), filler + "end\r");
+}
+
+TEST_F(LogTextTest, ExportDuringAJourneyWritesTheLogAsATextFileAndEmptiesTheCopy)
+{
+    gPlaying = 2;
+    fixtureLog();
+    HostFiles::shared().queueScriptedFile("Trail Log");
+    ExportLog();
+    EXPECT_EQ(readFile("Trail Log"), kFixtureText);
+    const FInfo info = HostFiles::finderInfo(folder / "Trail Log");
+    EXPECT_EQ(info.fdType, 0x54455854);
+    EXPECT_EQ(info.fdCreator, 0x74747874);
+    EXPECT_EQ(gLogTE->teLength(), 0);
+    EXPECT_EQ(gLogInfo.count, 6);  // the log itself is untouched
+    EXPECT_EQ(gLogRef, -1);
+
+    // Again to the same name, outside a journey: the copy as it stands (now empty) replaces the file.
+    gPlaying = 0;
+    HostFiles::shared().queueScriptedFile("Trail Log");
+    ExportLog();
+    EXPECT_EQ(readFile("Trail Log"), "");
+    EXPECT_EQ(HostFiles::listing(folder).size(), 1u);
+}
+
+TEST_F(LogTextTest, AFailedWriteIsReportedAndLeavesTheEarlierFile)
+{
+    if (!diskErrorKnown(ioErr)) GTEST_SKIP() << "the disk-error texts are not in the resource file yet";
+    std::ofstream(folder / "Trail Log") << "earlier";
+    // Outside a journey the text copy is written as it stands.
+    for (Int i = 0; i < 100; ++i) LogAppendString(gLogTE, pstr(std::string(80, 'a')), true);
+    ASSERT_GT(gLogTE->teLength(), 4096);
+    // The host refuses files beyond 4 KB: the write fails half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    HostFiles::shared().queueScriptedFile("Trail Log");
+    pressReturn();
+    ExportLog();
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_FALSE(keysLeft()) << "the error was shown";
+    EXPECT_EQ(readFile("Trail Log"), "earlier");
+    EXPECT_EQ(HostFiles::listing(folder).size(), 1u) << "the half-written file is gone";
+    EXPECT_EQ(gLogRef, -1);
+}
+
+TEST_F(LogTextTest, ExportingOverAFolderRefusesAndKeepsIt)
+{
+    if (!diskErrorKnown(dupFNErr)) GTEST_SKIP() << "the disk-error texts are not in the resource file yet";
+    std::filesystem::create_directories(folder / "Trail Log");
+    std::ofstream(folder / "Trail Log" / "Keep") << "x";
+    fixtureLog();
+    HostFiles::shared().queueScriptedFile("Trail Log");
+    pressReturn();
+    ExportLog();
+    EXPECT_FALSE(keysLeft());
+    EXPECT_TRUE(std::filesystem::exists(folder / "Trail Log" / "Keep"));
+    EXPECT_EQ(HostFiles::listing(folder).size(), 1u);
+}
