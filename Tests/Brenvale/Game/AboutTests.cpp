@@ -199,6 +199,66 @@ TEST_F(AboutRun, AQuitEndsTheBox)
     EXPECT_EQ(FrontWindow(), gWindow);
 }
 
+// The runs of rows with ink in columns [left, right) of the rows, as (first, last) pairs.
+std::vector<std::pair<Int, Int>> inkBands(const std::vector<std::string>& rows, std::size_t left, std::size_t right)
+{
+    std::vector<std::pair<Int, Int>> bands;
+    for (std::size_t v = 0; v < rows.size(); ++v) {
+        if (rows[v].substr(left, right - left).find('#') == std::string::npos) continue;
+        const Int row = static_cast<Int>(v);
+        if (!bands.empty() && bands.back().second == row - 1) bands.back().second = row;
+        else bands.push_back({row, row});
+    }
+    return bands;
+}
+
+TEST_F(AboutTest, CreditsAreOneColumnTwoColumnsOrAParagraph)
+{
+    openWindow();
+    struct Case {
+        Int entries;
+        std::size_t leftBands, besideBands, middleBands;
+    };
+    // 5: centred lines, none at the left edge; 9: five on the left and four just beside them; 20: one
+    // paragraph of two lines, the second ending before the middle.
+    const Case cases[] = {{5, 0, 0, 5}, {9, 5, 4, 0}, {20, 2, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        ResourceManager::shared().resetForTesting();
+        ResourceManager::shared().open(BV_BINARY_DIR "/Resources/System.rsrc");
+        ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc");
+        std::vector<std::string> lines(static_cast<std::size_t>(c.entries), "IIII");
+        ByteWriter w;
+        w.u16(c.entries);
+        for (const std::string& l : lines) w.raw(pstr(l));
+        openTestResources({{"STR#", 2003, w.bytes}});
+        DialogPtr dialog = GetNewDialog(kAboutDialog, nullptr, nullptr);
+        ASSERT_TRUE(dialog);
+        ShowWindow(dialog);
+        SetPort(dialog->port);
+        DrawPane(dialog);
+        Int kind = 0;
+        DItemHandle handle;
+        Rect pane{};
+        GetDItem(dialog, 6, kind, handle, pane);
+        const std::vector<std::string> rows = pixelRows(*dialog->port, pane);
+        const std::size_t w2 = static_cast<std::size_t>(pane.width());
+        EXPECT_EQ(inkBands(rows, 0, 12).size(), c.leftBands);
+        EXPECT_EQ(inkBands(rows, 16, 60).size(), c.besideBands);
+        EXPECT_EQ(inkBands(rows, w2 / 2 - 20, w2 / 2 + 20).size(), c.middleBands);
+        // Nothing leaks past the pane's right part in the column layouts.
+        if (c.entries < 15) {
+            EXPECT_TRUE(inkBands(rows, w2 / 2 + 20, w2).empty());
+        }
+        Bytes title;
+        GetDItem(dialog, 8, kind, handle, pane);
+        GetIText(handle, title);
+        EXPECT_EQ(str(title), "Credits");
+        SetPort(gWindow);
+        DisposDialog(dialog);
+    }
+}
+
 TEST_F(AboutTest, AMissingDialogDoesNothing)
 {
     openWindow();
