@@ -1,6 +1,8 @@
 // Icon-button items drawn into a small offscreen port, opened from 'CNTL's, tracked and given new icons.
 #include "Game/IconButton.h"
 
+#include "Game/Controls.h"
+
 #include "FontFixtures.h"
 #include "TestSupport.h"
 
@@ -349,10 +351,21 @@ TEST(IconButtonImages, LoadedOnceFromTheGameFileAndReloadedAtANewDepth)
         EXPECT_EQ(frame.bounds.width(), 42);
         EXPECT_EQ(frame.bounds.height(), 46);
     }
-    // The up picture's corner is clear, the pressed one's top rows are.
-    EXPECT_FALSE(gButtonImages->frames[0].get(0, 0));
+    // The items show the very pictures of the icon-button control definition.
+    for (int down = 0; down < 2; ++down) {
+        SCOPED_TRACE(down);
+        const BitMap& frame = gButtonImages->frames[static_cast<std::size_t>(down)];
+        const BitMap def = buttonBits(down == 1);
+        for (Int v = 0; v < 46; ++v) {
+            std::string mine, theirs;
+            for (Int h = 0; h < 42; ++h) {
+                mine += frame.get(frame.bounds.left + h, frame.bounds.top + v) ? '#' : '.';
+                theirs += def.get(h, v) ? '#' : '.';
+            }
+            EXPECT_EQ(mine, theirs) << "row " << v;
+        }
+    }
     EXPECT_TRUE(gButtonImages->frames[0].get(3, 0));
-    EXPECT_FALSE(gButtonImages->frames[1].get(5, 1));
 
     GrafPtr port = testPort(Rect{0, 0, 50, 50});
     SetPort(port);
