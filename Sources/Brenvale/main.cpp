@@ -1,4 +1,5 @@
 // The program entry: prepares the toolbox and hands the game to the application shell.
+#include "Game/About.h"
 #include "Game/Controls.h"
 #include "Game/Init.h"
 
@@ -13,6 +14,8 @@ int main()
         const std::string path = resourcePath(name);
         if (ResourceManager::shared().open(path) < 0) std::fprintf(stderr, "brenvale: cannot read %s\n", path.c_str());
     }
+    // The game's file was opened last, so it is the current one: the about box reads its version there.
+    RecordAppResFile();
     RegisterGameControls();
     BVApp::run("The Brenvale", [] { main_(); });
 }

@@ -44,8 +44,8 @@ constexpr Int kCharEnter = 3;
 
 Boolean sShowSystem = false;
 Rect sPane{};
-// needs: RecordAppResFile() called by the program entry once the game's resource file is open (game-core);
-// until then UseResFile ignores the 0 and the version comes from the current file.
+// Recorded by the program entry; until then UseResFile ignores the 0 and the version comes from the current
+// file.
 Int sAppResFile = 0;
 
 Rect itemRect(const DialogPtr& dialog, Int n)

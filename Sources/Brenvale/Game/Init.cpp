@@ -3,6 +3,7 @@
 
 #include "Game/Brenvale.h"
 #include "Game/Config.h"
+#include "Game/IconButton.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Model.h"
@@ -107,7 +108,7 @@ void main_()
     gInBackground = false;
     Initialize();
     PlayOpeningTune();
-    // needs: ClearLogText() (the log text)
+    ClearLogText();
     // needs: OpenPanel(TitlePanel) (the title screen)
     gQuit = false;
     gMouseRgn = NewRgn();
@@ -200,5 +201,5 @@ void StatesInit()
     gPrev = std::make_shared<GameState>();
     // needs: gLobbyState = 0 (the lobby)
     ModelInit();
-    // needs: LoadButtonImages() (the icon buttons)
+    LoadButtonImages();
 }

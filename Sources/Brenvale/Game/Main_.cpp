@@ -2,6 +2,7 @@
 #include "Game/Main_.h"
 
 #include "Game/Brenvale.h"
+#include "Game/IconButton.h"
 #include "Game/Log.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
@@ -238,7 +239,7 @@ void Quit()
     RemoveFilter(2);
     RemoveFilter(7);
     if (gModelVBL) VRemove(gModelVBL);
-    // needs: gLogTE = none (the log text)
+    gLogTE = nullptr;
     CloseNetwork();
     RootClose(gWindow);
     // Each pass closes the front window, so the loop ends when every visible window is gone.
@@ -246,7 +247,8 @@ void Quit()
         CloseWindow(w);
         if (FrontWindow() == w) break;
     }
-    // needs: the frames of gButtonImages dropped and gButtonImages = none (the icon buttons)
+    if (gButtonImages) gButtonImages->frames.clear();
+    gButtonImages = nullptr;
     if (gSavePort) SetPort(gSavePort);
     gQuit = true;
 }

@@ -2,6 +2,7 @@
 #include "Game/Utils.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
@@ -195,7 +196,10 @@ void ToTitle()
     EnableItem(GetMHandle(1001), 1);
     EnableItem(GetMHandle(1003), 1);
     // The log panel lies in layer 0, which the title's opening would leave open.
-    // needs: LogPanel (the log view): View log = FindPanel(LogPanel); SendMsg(log, kMsgClose); DisposeView(log)
+    if (View log = FindPanel(LogPanel)) {
+        SendMsg(log, kMsgClose);
+        DisposeView(log);
+    }
     // needs: TitlePanel (the title screen): OpenPanel(TitlePanel)
 }
 
