@@ -42,16 +42,6 @@ void ReplyToFile(const SFReply& reply, GameFile& file)
     if (file.fName.empty()) file.fName = Bytes{0};
 }
 
-// The top-left corner of a Standard File question: its dialog's rectangle, centred on the game window.
-Point QuestionCorner(Int dialogID, std::string_view failTag)
-{
-    Handle dialog = GetResource(os("DLOG"), dialogID);
-    if (!dialog) Fatal(ResError(), failTag);
-    Rect r = dialog->rect(0);
-    CenterRect(r);
-    return Point{r.top, r.left};
-}
-
 Boolean AskSaveName()
 {
     Point where = QuestionCorner(kSaveDialogID, "SaveGameGetRes");
@@ -240,23 +230,6 @@ Bytes SaveHead()
     return w.bytes;
 }
 
-// The bytes a log record takes, 0 for a kind the log cannot hold.
-// needs: a record length that answers 0 for an invalid kind from Log.h (game-records), to serve here too.
-Int RecordLength(const Bytes& log, Int at)
-{
-    auto byteAt = [&log](Int i) -> Int { return i >= 0 && i < static_cast<Int>(log.size()) ? log[static_cast<std::size_t>(i)] : 0; };
-    Int kind = byteAt(at);
-    if (kind == 120) return 6;
-    if (kind <= 62) return 2;
-    if (kind <= 69) return 16;
-    if (kind <= 84) return 12;
-    if (kind <= 95) return 4;
-    if (kind >= 105 && kind <= 111) return 4;
-    Int message = 1 + byteAt(at + 2);
-    if (kind == 118) return 2 + message + 1 + byteAt(at + 2 + message);
-    if (kind == 119) return 2 + message;
-    return 0;
-}
 
 // Whether every record before the log's end has a kind the log can lay out: the log stops the game at one
 // it cannot measure, so a damaged file must not get that far.
@@ -291,6 +264,16 @@ void ApplySave(const SavedGame& saved)
 }
 
 } // namespace
+
+Point QuestionCorner(Int dialogID, std::string_view failTag)
+{
+    Handle dialog = GetResource(os("DLOG"), dialogID);
+    // A dialog too short for its rectangle is as unusable as a missing one.
+    if (!dialog || dialog->count() < 8) Fatal(ResError() != noErr ? ResError() : resNotFound, failTag);
+    Rect r = dialog->rect(0);
+    CenterRect(r);
+    return Point{r.top, r.left};
+}
 
 Boolean SaveGame()
 {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "Game/Brenvale.h"
+#include "MacToolbox/Geometry.h"
 #include "MacToolbox/MacTypes.h"
 #include "MacToolbox/Memory.h"
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 // The Finder type of a one-wagon saved game and of a saved train of several wagons, and their creator.
 constexpr OSType kSavedGameType = 0x42524443;  // 'BRDC'
@@ -46,6 +48,8 @@ extern Handle gSave;
 extern OSType gGameType;
 
 // Asks for a name and saves the journey; false when the player cancels.
+// The top-left corner of a Standard File question: its dialog's rectangle, centred on the game window.
+Point QuestionCorner(Int dialogID, std::string_view failTag);
 Boolean SaveGame();
 // Asks for a saved game and reads it into gTrain and the trail log; false when cancelled or when the file
 // cannot be read. A file that cannot be read changes nothing.

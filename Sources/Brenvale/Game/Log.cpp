@@ -47,23 +47,12 @@ Boolean sSendSupplies = false;
 
 constexpr Int kLogBaseAddress = 0x00100000;
 
-// A record's own length, before rounding to even.
+// A record's own length, before rounding to even; a kind the log cannot hold stops the game.
 Int messageLength(const Ptr& p)
 {
-    Int kind = p.u8(0);
-    if (kind == kNewsDate) return 6;
-    if (kind <= 62) return 2;
-    if (kind <= 69) return 16;
-    if (kind <= 84) return 12;
-    if (kind <= 95) return 4;
-    if (kind >= 105 && kind <= 111) return 4;
-    if (kind == kNewsChatTo) {
-        Int message = p.u8(2);
-        Int n = p.u8(3 + message);
-        return 2 + (1 + message) + (1 + n);
-    }
-    if (kind == kNewsChat) return 2 + (1 + p.u8(2));
-    Fatal(1, "NextMsg");
+    const Int length = p.block ? RecordLength(p.block->bytes, p.offset) : 0;
+    if (length == 0) Fatal(1, "NextMsg");
+    return length;
 }
 
 Boolean slotIsNot(const Ptr& p, Int at, Int me) { return (p.u8(at) & 31) != me; }
@@ -73,6 +62,22 @@ Boolean isBlockIndex(Int k) { return k >= 0 && k < kLogBlockEntries; }
 } // namespace
 
 // MARK: - News records
+
+Int RecordLength(const Bytes& log, Int at)
+{
+    auto byteAt = [&log](Int i) -> Int { return i >= 0 && i < static_cast<Int>(log.size()) ? log[static_cast<std::size_t>(i)] : 0; };
+    const Int kind = byteAt(at);
+    if (kind == kNewsDate) return 6;
+    if (kind <= 62) return 2;
+    if (kind <= 69) return 16;
+    if (kind <= 84) return 12;
+    if (kind <= 95) return 4;
+    if (kind >= 105 && kind <= 111) return 4;
+    const Int message = 1 + byteAt(at + 2);
+    if (kind == kNewsChatTo) return 2 + message + 1 + byteAt(at + 2 + message);
+    if (kind == kNewsChat) return 2 + message;
+    return 0;
+}
 
 ByteWriter newsHeader(Int code) { return newsHeader(code, *gState); }
 
@@ -1474,14 +1479,10 @@ OSErr WriteFile(Int refNum, const Ptr& buffer, Int count)
 
 void ExportLog()
 {
-    // needs: QuestionCorner (Files.cpp, game-files) in Files.h, to serve here in place of these lines.
-    Handle dlog = GetResource(os("DLOG"), kPutFileDialog);
-    if (!dlog || dlog->count() < 8) Fatal(ResError() != noErr ? ResError() : resNotFound, "SaveGameGetRes");
-    Rect r = dlog->rect(0);
-    CenterRect(r);
+    const Point where = QuestionCorner(kPutFileDialog, "SaveGameGetRes");
     WaitForSound();
     SFReply reply;
-    SFPutFile(Point{r.top, r.left}, pstr("Export log to:"), pstr("Trail Log"), nullptr, reply);
+    SFPutFile(where, pstr("Export log to:"), pstr("Trail Log"), nullptr, reply);
     if (!reply.good) return;
     gLogVRef = reply.vRefNum;
     const Bytes temp = exportTempName(reply.fName);

@@ -45,6 +45,8 @@ constexpr Int kActionRoute = 66;
 constexpr Int kActionCrossing = 130;
 
 // A fresh writer holding gState's date (u16 year, u8 month, u8 day) and the kind.
+// The bytes the log record at `at` takes before rounding to even, 0 for a kind the log cannot hold.
+Int RecordLength(const Bytes& log, Int at);
 ByteWriter newsHeader(Int code);
 // The same header dated from another state (the model dates its news from the authoritative train).
 ByteWriter newsHeader(Int code, const GameState& dated);
