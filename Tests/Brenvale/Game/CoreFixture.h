@@ -15,11 +15,28 @@
 #include "MacToolbox/Windows.h"
 
 #include <atomic>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace core_test {
+
+// A Return key press waiting in the input queue, to answer the next alert.
+inline void pressReturn() { Input::shared().key(13, 0x24, 0, true, false); }
+// Whether input is still queued (an alert that showed has used its answer).
+inline bool keysLeft()
+{
+    std::lock_guard<std::mutex> held(Input::shared().lock);
+    return !Input::shared().queue.empty();
+}
+// The texts a disk error needs; without them it ends the game.
+inline bool diskErrorKnown(Int code)
+{
+    Bytes number, message;
+    AppendNumber(code, number);
+    return GetResource(os("ALRT"), 1001) && ErrorMessage(number, message);
+}
 
 constexpr std::uint64_t kTick = 16'666'667;
 

@@ -1,6 +1,7 @@
 // Saved games against a temporary data folder, the questions answered as a script answers them.
 #include "Game/Files.h"
 
+#include "CoreFixture.h"
 #include "TestSupport.h"
 
 #include "Game/Brenvale.h"
@@ -17,6 +18,10 @@
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
+
+using core_test::diskErrorKnown;
+using core_test::keysLeft;
+using core_test::pressReturn;
 
 namespace {
 
@@ -117,21 +122,6 @@ protected:
     std::vector<fs::path> listing() const { return HostFiles::listing(folder); }
 
     static void answer(const std::string& name) { HostFiles::shared().queueScriptedFile(name); }
-    // The OK of the next alert.
-    static void pressReturn() { Input::shared().key(13, 0x24, 0, true, false); }
-    static bool keysLeft()
-    {
-        std::lock_guard<std::mutex> held(Input::shared().lock);
-        return !Input::shared().queue.empty();
-    }
-
-    // The texts a disk error needs; without them it ends the game.
-    static bool diskErrorKnown(Int code)
-    {
-        Bytes text, message;
-        AppendNumber(code, text);
-        return GetResource(os("ALRT"), 1001) && ErrorMessage(text, message);
-    }
 };
 
 TEST_F(FilesTest, SaveWritesTheHeadStateLogInfoAndLogInPlace)

@@ -259,19 +259,6 @@ protected:
         return std::string(b.begin(), b.begin() + te->teLength());
     }
 
-    static void pressReturn() { Input::shared().key(13, 0x24, 0, true, false); }
-    static bool keysLeft()
-    {
-        std::lock_guard<std::mutex> held(Input::shared().lock);
-        return !Input::shared().queue.empty();
-    }
-    // The texts a disk error needs; without them it ends the game.
-    static bool diskErrorKnown(Int code)
-    {
-        Bytes number, message;
-        AppendNumber(code, number);
-        return GetResource(os("ALRT"), 1001) && ErrorMessage(number, message);
-    }
 
     std::string readFile(const std::string& name) const
     {
