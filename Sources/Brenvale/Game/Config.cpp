@@ -181,8 +181,9 @@ void storeInImage(Int offset, Int count, const Bytes& data)
 
 Bytes imageRange(Int offset, Int count)
 {
-    auto begin = gConfig->bytes.begin() + static_cast<std::ptrdiff_t>(offset);
-    return Bytes(begin, begin + static_cast<std::ptrdiff_t>(count));
+    Bytes out(static_cast<std::size_t>(count), 0);
+    for (Int i = 0; i < count; ++i) out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(gConfig->u8(offset + i));
+    return out;
 }
 
 } // namespace
@@ -239,10 +240,11 @@ OSErr openLocked(Int& refNum)
     pb->ioPosMode = fsFromStart;
     pb->ioPosOffset = 0;
     pb->ioReqCount = kConfigSize;
-    OSErr err = PBLockRange(pb);
-    if (err == noErr) return noErr;
+    // Only another holder makes the file busy; a file opened read-only or on a filesystem without locks
+    // is used unlocked, since reading it is still safe.
+    if (PBLockRange(pb) != afpRangeOverlap) return noErr;
     FSClose(refNum);
-    return err == afpRangeOverlap ? opWrErr : err;
+    return opWrErr;
 }
 
 } // namespace

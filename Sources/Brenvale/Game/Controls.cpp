@@ -125,8 +125,7 @@ Handle iconOf(const ControlHandle& control)
     const std::shared_ptr<void>& data = control->contrlData;
     if (!data) return nullptr;
     for (const auto& known : sIcons)
-        if (!known.owner_before(data) && !data.owner_before(known) && !known.expired())
-            return std::static_pointer_cast<HandleRec>(data);
+        if (known.lock() == data) return std::static_pointer_cast<HandleRec>(data);
     return nullptr;
 }
 
@@ -175,9 +174,12 @@ BitMap buttonBits(bool down)
 void SetButtonIcon(const ControlHandle& control, const Handle& icon)
 {
     if (!control) return;
-    sIcons.erase(std::remove_if(sIcons.begin(), sIcons.end(), [](const std::weak_ptr<void>& w) { return w.expired(); }), sIcons.end());
     control->contrlData = icon;
-    if (icon) sIcons.push_back(control->contrlData);
+    if (!icon) return;
+    sIcons.erase(std::remove_if(sIcons.begin(), sIcons.end(), [](const std::weak_ptr<void>& w) { return w.expired(); }), sIcons.end());
+    std::shared_ptr<void> data = control->contrlData;
+    if (std::none_of(sIcons.begin(), sIcons.end(), [&](const std::weak_ptr<void>& w) { return w.lock() == data; }))
+        sIcons.push_back(data);
 }
 
 Int IconButtonDef(Int variation, const ControlHandle& control, Int message, Int param)

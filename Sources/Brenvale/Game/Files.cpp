@@ -181,7 +181,8 @@ OSErr ReplaceSave(const Bytes& temp)
         if (hadFile) HRename(vol, dir, old, name);
         return err;
     }
-    if (hadFile) HDelete(vol, dir, old);
+    // Also drops what an interrupted replacement left.
+    HDelete(vol, dir, old);
     return noErr;
 }
 

@@ -165,6 +165,9 @@ TEST_F(FilesTest, SaveWritesTheHeadStateLogInfoAndLogInPlace)
 
 TEST_F(FilesTest, SavingAgainReplacesTheFileAndACancelKeepsTheName)
 {
+    // What a save interrupted half-way through would have left.
+    writeFile(".~Trail.saving", hex("00"), 0);
+    writeFile(".~Trail.old", hex("00"), kSavedGameType);
     makeTrain(*gState, 1);
     answer("Trail");
     ASSERT_TRUE(SaveGame());
@@ -172,7 +175,7 @@ TEST_F(FilesTest, SavingAgainReplacesTheFileAndACancelKeepsTheName)
     answer("Trail");
     ASSERT_TRUE(SaveGame());
     EXPECT_EQ(slice(readFile("Trail"), 40, 2), hex("0739"));
-    EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"});
+    EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"}) << "nothing is left beside it";
 
     EXPECT_FALSE(SaveGame()) << "no answer is a cancel";
     EXPECT_EQ(gSaveFile.fName, pstr("Trail")) << "the next save proposes the last name again";
