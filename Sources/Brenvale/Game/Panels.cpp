@@ -2,6 +2,7 @@
 #include "Game/Panels.h"
 
 #include "Game/Brenvale.h"
+#include "Game/IconButton.h"
 #include "Game/Init.h"
 
 #include "MacToolbox/Controls.h"
@@ -1170,9 +1171,8 @@ Int LoadItems(const View& panel, Int ditlID)
         } else if (kind == 7 || kind == 32 || kind == 64) {
             open.param = ditl->s16(offset + 14);
         }
-        // needs: a kind-7 item is first offered to the icon buttons' CustomControlItem, and ControlItem gets
-        // the message only when that answers 0
-        SendMsg(item, open);
+        // A resource control may be an icon button, which takes the item over.
+        if (kind != 7 || CustomControlItem(item, open) == 0) SendMsg(item, open);
         offset += 14 + n + (n & 1);
     }
     return 0;
