@@ -2,6 +2,7 @@
 #include "Game/Panels.h"
 
 #include "Game/Brenvale.h"
+#include "Game/IconButton.h"
 #include "Game/Init.h"
 
 #include "MacToolbox/Controls.h"
@@ -13,6 +14,7 @@
 #include "MacToolbox/Picture.h"
 #include "MacToolbox/Region.h"
 #include "MacToolbox/Resources.h"
+#include "MacToolbox/Sound.h"
 
 #include <cassert>
 #include <vector>
@@ -180,23 +182,6 @@ private:
     Int just_;
 };
 
-// The text focus's part of the window-wide messages.
-void focusWindowMessage(Int what)
-{
-    if (!gTE || !gFocus || gFocus->disabled != 0) return;
-    if (what == kMsgActivate) TEActivate(gTE);
-    else if (what == kMsgDeactivate) TEDeactivate(gTE);
-    else if (what == kMsgTimer) TEIdle(gTE);
-}
-
-// Drops the focus when the view holds it.
-void dropFocus(const View& view)
-{
-    if (!view || view != gFocus) return;
-    if (gTE && view->disabled == 0) TEDeactivate(gTE);
-    gFocus = nullptr;
-}
-
 // Message 9 for every enabled child and a cover more for all of them (a panel's items, a group's buttons).
 void disableChildren(const View& view)
 {
@@ -315,6 +300,133 @@ ImageList imageListOf(const View& view)
 }
 
 bool isKind(const View& item, Int kind) { return item && (item->type & 0x7F) == kind; }
+
+} // namespace
+
+// The edit fields' helpers.
+namespace {
+
+bool isEditField(const View& v) { return isKind(v, kEditText); }
+
+View fieldPanel(const View& field) { return field ? field->parent.lock() : nullptr; }
+
+// The edit field of the panel nearest the tail (the first loaded) or nearest the head (the last loaded).
+View firstLoadedField(const View& panel)
+{
+    View found;
+    for (View c = panel ? panel->child : nullptr; c; c = c->next)
+        if (isEditField(c)) found = c;
+    return found;
+}
+
+View lastLoadedField(const View& panel)
+{
+    for (View c = panel ? panel->child : nullptr; c; c = c->next)
+        if (isEditField(c)) return c;
+    return nullptr;
+}
+
+Boolean takeFocus(const View& field)
+{
+    Msg focus{kMsgActivate, 0, 0, {}};
+    return EditTE(field, focus);
+}
+
+// The field takes the focus with its whole text selected.
+void focusAndSelectAll(const View& field)
+{
+    if (field && takeFocus(field)) TESetSelect(0, 32767, gTE);
+}
+
+Int selectionLength(const TEHandle& te) { return te->selEnd - te->selStart; }
+
+// A paste refused when it would break the character or the pixel limit.
+void pasteWithLimits()
+{
+    if (gTEMaxChars < 1) gTEMaxChars = 10;
+    const Int length = gTE->teLength() + TEScrpLength() - selectionLength(gTE);
+    if (length > gTEMaxChars || (gTELimitWidth && !TEFitsWidth(0, true, gTEMaxWidth, gTE))) {
+        SysBeep(1);
+        return;
+    }
+    TEPaste(gTE);
+}
+
+Int fieldKey(const View& field, Msg& msg)
+{
+    const Int ch = msg.param & charCodeMask;
+    const View panel = fieldPanel(field);
+    if ((msg.modifiers & cmdKey) != 0) {
+        const Int key = (ch >= 'a' && ch <= 'z') ? ch - 'a' + 'A' : ch;
+        switch (key) {
+        case '.':
+            if (gCancelItem != 0) PressButton(panel, gCancelItem);
+            return 1;
+        case 'C': TECopy(gTE); return 1;
+        case 'X': TECut(gTE); return 1;
+        case 'V': pasteWithLimits(); return 1;
+        default: return 0; // on to the menus
+        }
+    }
+    if (gTEMaxChars < 1) gTEMaxChars = 10;
+    switch (ch) {
+    case 27:
+    case 127:
+    case 8: TEKey(8, gTE); return 1;
+    case 3:
+    case 13:
+        if (gEditItems > 1 || gReturnItem == 0) NextEditItem(panel);
+        else PressButton(panel, gReturnItem);
+        return 1;
+    case 28:
+    case 29: TEKey(ch, gTE); return 1;
+    case 30: {
+        View previous;
+        for (View c = field->next; c && !previous; c = c->next)
+            if (isEditField(c)) previous = c;
+        focusAndSelectAll(previous ? previous : lastLoadedField(panel));
+        return 1;
+    }
+    case 31: NextEditItem(panel); return 1;
+    default: break;
+    }
+    if (ch < 32) return 1;
+    if (gTE->teLength() - selectionLength(gTE) >= gTEMaxChars) {
+        SysBeep(1);
+    } else if (gTENumeric != 0) {
+        if (ch >= '0' && ch <= '9') TEKey(ch, gTE);
+        else SysBeep(1);
+    } else if (gTELimitWidth && !TEFitsWidth(ch, false, gTEMaxWidth, gTE)) {
+        SysBeep(1);
+    } else {
+        TEKey(ch, gTE);
+    }
+    return 1;
+}
+
+// The window-wide messages from the root: the record's life, the caret and the window's activation.
+Boolean windowEditMessage(Msg& msg)
+{
+    const bool focusEnabled = gFocus && gFocus->disabled == 0;
+    switch (msg.what) {
+    case kMsgOpen:
+        gTE = TENew(thePort->portRect, thePort->portRect);
+        gTE->hText = nullptr;
+        return true;
+    case kMsgClose: gTE = nullptr; return true;
+    case kMsgTimer:
+        if (gTE && focusEnabled) TEIdle(gTE);
+        return true;
+    case kMsgActivate:
+    case kMsgDeactivate:
+        if (!gFocus) return false;
+        if (!focusEnabled) return true;
+        if (msg.what == kMsgActivate) TEActivate(gTE);
+        else TEDeactivate(gTE);
+        return true;
+    default: return false;
+    }
+}
 
 } // namespace
 
@@ -566,7 +678,8 @@ Int RootHandler(View view, Msg& msg)
         view->data = window;
         view->r = window->portRect();
         view->type = -1;
-        gTE = TENew(thePort->portRect, thePort->portRect);
+        Msg te{kMsgOpen, 0, 0, {}};
+        EditTE(nullptr, te);
         gBorderImages = ImageListRec::make(kBorderImages, kBorderImages + 10000, 0, 4, std::min<Int>(gScreenDepth, 8));
         LoadAllFrames(gBorderImages);
         AddTimer(view, 7);
@@ -624,19 +737,26 @@ Int RootHandler(View view, Msg& msg)
     }
     case kMsgClose:
         closeChildren(view);
-        gTE = nullptr;
+        {
+            Msg te{kMsgClose, 0, 0, {}};
+            EditTE(nullptr, te);
+        }
         RemoveTimer(view);
         if (gBorderImages) gBorderImages->frames.clear();
         CloseWindow(window);
         return 1;
-    case kMsgTimer:
-        focusWindowMessage(kMsgTimer);
+    case kMsgTimer: {
+        Msg caret{kMsgTimer, 0, 0, {}};
+        EditTE(nullptr, caret);
         return 1;
+    }
     case kMsgActivate:
-    case kMsgDeactivate:
-        focusWindowMessage(msg.what);
+    case kMsgDeactivate: {
+        Msg focus{msg.what, 0, 0, {}};
+        EditTE(nullptr, focus);
         sendToChildren(view, msg);
         return 1;
+    }
     default:
         return 0;
     }
@@ -692,7 +812,7 @@ Int PanelHandler(View view, Msg& msg)
         Msg again{kMsgOpen, 0, 0, {}};
         sendToChildren(view, again);
         if (!covered) {
-            // needs: the edit item nearest the tail takes the text focus, its whole text selected
+            focusAndSelectAll(firstLoadedField(view));
             InvalRect(frameInvalid ? grown(view->r, 2, 2) : view->r);
         }
         return 1;
@@ -716,7 +836,7 @@ Int PanelHandler(View view, Msg& msg)
         return 1;
     }
     case kMsgKey: {
-        // needs: Tab moves the focus to the panel's next edit field (NextEditItem) and is taken here
+        if ((msg.param & charCodeMask) == 9 && NextEditItem(view)) return 1;
         return keyToChildren(view, msg);
     }
     case kMsgUpdate: {
@@ -817,6 +937,143 @@ void PopKeys()
     gTEMaxChars = sSaveMaxChars;
 }
 
+// ---- Edit fields ------------------------------------------------------------------------------------------
+
+
+Boolean EditTE(const View& view, Msg& msg)
+{
+    if (!view && msg.what != kMsgKey && msg.what != kMsgClick && msg.what != kMsgUpdate) return windowEditMessage(msg);
+    switch (msg.what) {
+    case kMsgClick:
+        if (!view || view != gFocus || !gTE) return false;
+        TEClick(Point::fromLong(msg.param), (msg.modifiers & shiftKey) != 0, gTE);
+        return true;
+    case kMsgKey: {
+        const WindowPtr window = rootWindow();
+        if (!window || FrontWindow() != window) return true;
+        if (!view || view != gFocus || !gTE) return false;
+        if (view->disabled != 0) return true;
+        return fieldKey(view, msg) != 0;
+    }
+    case kMsgUpdate:
+        if (!view || view != gFocus || !gTE) return false;
+        TEUpdate(visBounds(), gTE);
+        return true;
+    case kMsgActivate: {
+        if (view == gFocus || view->disabled != 0) return true;
+        if (gFocus && gFocus->disabled == 0 && gTE) TEDeactivate(gTE);
+        gFocus = view;
+        if (gTE) {
+            const Rect r = view->r;
+            gTE->hText = textHandle(view);
+            gTE->viewRect = r;
+            SetEditStyle(view);
+            // A field under one and a half lines scrolls its single line instead of wrapping it.
+            const bool oneLine = r.bottom - r.top < gTE->lineHeight * 3 / 2;
+            gTE->autoView = oneLine;
+            gTE->destRect = Rect{r.top, r.left, r.bottom, oneLine ? 32767 : r.right};
+            TECalText(gTE);
+            TESetSelect(0, 0, gTE);
+            TEActivate(gTE);
+        }
+        return true;
+    }
+    case kMsgDeactivate:
+        if (view != gFocus) return false;
+        if (gTE && view->disabled == 0) TEDeactivate(gTE);
+        gFocus = nullptr;
+        return true;
+    default: return false;
+    }
+}
+
+Boolean NextEditItem(const View& panel)
+{
+    if (!gFocus || !panel || fieldPanel(gFocus) != panel) return false;
+    View found;
+    for (View c = gFocus->prev.lock(); c && !found; c = c->prev.lock())
+        if (isEditField(c)) found = c;
+    if (!found) found = firstLoadedField(panel);
+    if (!found) return false;
+    focusAndSelectAll(found);
+    return true;
+}
+
+Int EditItemNumber(const View& item)
+{
+    const View panel = fieldPanel(item);
+    if (!item || !panel) return 0;
+    Int number = 0;
+    bool seen = false;
+    // Counted from the tail: the fields from the item to the tail, the item included.
+    for (View c = panel->child; c; c = c->next) {
+        if (c == item) seen = true;
+        if (seen && isEditField(c)) ++number;
+    }
+    return seen && isEditField(item) ? number : 0;
+}
+
+Boolean SetEditStyle(const View& item)
+{
+    if (!item || item != gFocus || !gTE) return false;
+    TextStyleRec saved;
+    SetTextStyle(item, saved);
+    gTE->txFont = item->style.font;
+    gTE->txFace = item->style.face & 0xFF;
+    gTE->txMode = item->style.mode;
+    gTE->txSize = item->style.size;
+    gTE->just = item->style.just;
+    FontInfo info;
+    GetFontInfo(info);
+    gTE->lineHeight = info.ascent + info.descent + info.leading;
+    gTE->fontAscent = info.ascent;
+    SetTextStyle(nullptr, saved);
+    TECalText(gTE);
+    return true;
+}
+
+Boolean TEFitsWidth(Int ch, Boolean fromScrap, Int maxWidth, const TEHandle& te)
+{
+    if (!te) return false;
+    Bytes added;
+    if (fromScrap) {
+        const Handle scrap = TEScrapHandle();
+        const Bytes& bytes = scrap->bytes;
+        added.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 255)));
+    } else {
+        added.push_back(static_cast<std::uint8_t>(ch & 0xFF));
+    }
+    const Bytes text = te->hText ? Bytes(te->hText->bytes.begin(),
+                                         te->hText->bytes.begin() + static_cast<std::ptrdiff_t>(te->textLength()))
+                                 : Bytes{};
+    const Int from = std::clamp<Int>(te->selStart, 0, static_cast<Int>(text.size()));
+    const Int to = std::clamp<Int>(te->selEnd, from, static_cast<Int>(text.size()));
+    const Bytes selected(text.begin() + from, text.begin() + to);
+    const auto width = [](const Bytes& b) { return TextWidth(b, 0, static_cast<Int>(b.size())); };
+    return width(text) + width(added) - width(selected) <= maxWidth;
+}
+
+Boolean RootEditCommand(Int command)
+{
+    const WindowPtr window = rootWindow();
+    if (!window || FrontWindow() != window) return false;
+    if (!gTE || !gFocus || gFocus->disabled != 0) return true;
+    GrafPtr saved;
+    FocusPort(gRootView, saved);
+    switch (command) {
+    case 2: TECut(gTE); break;
+    case 3: TECopy(gTE); break;
+    case 4: pasteWithLimits(); break;
+    case 5:
+        focusAndSelectAll(gFocus);
+        TEDelete(gTE);
+        break;
+    default: break;
+    }
+    FocusPort(nullptr, saved);
+    return true;
+}
+
 // ---- View timers -----------------------------------------------------------------------------------------
 
 void TimersInit()
@@ -914,9 +1171,8 @@ Int LoadItems(const View& panel, Int ditlID)
         } else if (kind == 7 || kind == 32 || kind == 64) {
             open.param = ditl->s16(offset + 14);
         }
-        // needs: a kind-7 item is first offered to the icon buttons' CustomControlItem, and ControlItem gets
-        // the message only when that answers 0
-        SendMsg(item, open);
+        // A resource control may be an icon button, which takes the item over.
+        if (kind != 7 || CustomControlItem(item, open) == 0) SendMsg(item, open);
         offset += 14 + n + (n & 1);
     }
     return 0;
@@ -952,7 +1208,10 @@ void SetItemText(const View& panel, Int n, const Bytes& text, Int length)
     if (!item || !(isKind(item, 8) || isKind(item, kEditText))) return;
     GrafPtr saved;
     FocusPort(item, saved);
-    if (isKind(item, kEditText)) dropFocus(item);
+    if (isKind(item, kEditText)) {
+        Msg drop{kMsgDeactivate, 0, 0, {}};
+        EditTE(item, drop);
+    }
     Handle h = textHandle(item);
     if (!h) {
         h = NewHandle(0);
@@ -981,9 +1240,10 @@ void SelectItemText(const View& panel, Int n, Int start, Int end)
 {
     const View item = n > 0 ? GetItem(panel, n) : nullptr;
     if (!isKind(item, kEditText)) return;
-    (void)start;
-    (void)end;
-    // needs: the item takes the text focus (EditTE, message 7), then TESetSelect(start, end, gTE)
+    GrafPtr saved;
+    FocusPort(item, saved);
+    if (takeFocus(item)) TESetSelect(start, end, gTE);
+    FocusPort(nullptr, saved);
 }
 
 namespace {
@@ -992,7 +1252,7 @@ template <typename Setter> void setItemStyle(const View& panel, Int n, Setter ch
 {
     const View item = n > 0 ? GetItem(panel, n) : nullptr;
     if (!item || !change(item->style)) return;
-    // needs: an edit item re-styles the shared TextEdit record (SetEditStyle)
+    if (isKind(item, kEditText)) SetEditStyle(item);
     if (item->disabled == 0) {
         GrafPtr saved;
         FocusPort(item, saved);
@@ -1170,33 +1430,35 @@ Int EditItem(View view, Msg& msg)
     case kMsgOpen:
         if (!view->data.has_value()) view->data = makeHandle(objectText(msg.obj));
         return 1;
-    case kMsgClick:
-        // needs: the click takes the text focus and goes to TextEdit (EditTE)
+    case kMsgClick: {
+        takeFocus(view);
+        EditTE(view, msg);
         return 1;
+    }
     case kMsgKey:
-        // needs: the keys of an edit field, with their limits (EditTE)
-        return 0;
+        if (view->user && view->user(view, msg) == 0) return 0;
+        return EditTE(view, msg) ? 1 : 0;
     case kMsgUpdate: {
         PenState pen;
         GetPenState(pen);
         PenNormal();
         FrameRect(grown(view->r, 4, 3));
         EraseRect(view->r);
-        if (view != gFocus || !gTE) {
+        if (!EditTE(view, msg)) {
             StyleScope style(view);
             const Handle h = textHandle(view);
             const Bytes text = h ? h->bytes : Bytes{};
             TextBox(text, static_cast<Int>(text.size()), view->r, style.just());
-        } else {
-            TEUpdate(visBounds(), gTE);
         }
         SetPenState(pen);
         return 1;
     }
-    case kMsgClose:
-        dropFocus(view);
+    case kMsgClose: {
+        Msg drop{kMsgDeactivate, 0, 0, {}};
+        EditTE(view, drop);
         view->data.reset();
         return 1;
+    }
     case kMsgTimer: return 1;
     default: return 0;
     }

@@ -124,6 +124,22 @@ void PopKeys();
 extern TEHandle gTE;
 extern View gFocus;
 
+// The focus and TextEdit handler of the edit fields; view none is a call for the whole window from the root.
+Boolean EditTE(const View& view, Msg& msg);
+// Moves the focus to the next edit field of the focused field's panel, wrapping to the first; false when the
+// focus is not in that panel or the panel has no field.
+Boolean NextEditItem(const View& panel);
+// The item's number among its panel's edit fields, from the first loaded (1); 0 when it is none of them.
+Int EditItemNumber(const View& item);
+// Gives the shared record the style of the focused item.
+Boolean SetEditStyle(const View& item);
+// Whether the record's text with ch (or the scrap's text) in place of its selection stays within maxWidth
+// pixels of the current port's font.
+Boolean TEFitsWidth(Int ch, Boolean fromScrap, Int maxWidth, const TEHandle& te);
+// The Edit menu on the focused field: 2 Cut, 3 Copy, 4 Paste, 5 Clear. 0 when the game window is not in
+// front.
+Boolean RootEditCommand(Int command);
+
 // Framework defaults at start-up: the colour flags, no panels waiting, no timers.
 void PanelsInit();
 // Creates the root view on the window (centred on the screen when asked) and shows the window.
@@ -200,6 +216,9 @@ Int PictureItem(View view, Msg& msg);
 Int FrameItem(View view, Msg& msg);
 Int ImageItemProc(View view, Msg& msg);
 Int RadioGroup(View view, Msg& msg);
+// A one-column list of text rows with a vertical scroll bar on a user item; the first open's param gives
+// the selection flags. A click answers row + 1 for a double click, -(row + 1) for a single one.
+Int ListItem(View view, Msg& msg);
 // The action of a control item with a client procedure: runs the timers and tells the procedure the part
 // held.
 void ControlAction(const ControlHandle& control, Int part);

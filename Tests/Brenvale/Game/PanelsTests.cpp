@@ -2,6 +2,8 @@
 // bindings, items from 'DITL' resources, and the view timers counted in passes in which the tick moved.
 #include "CoreFixture.h"
 
+#include "Game/IconButton.h"
+
 #include "MacToolbox/Misc.h"
 
 #include <map>
@@ -602,6 +604,30 @@ TEST_F(TimersTest, NoTimerRunsWhileAnUpdateWaitsAndAnActivationRestartsTheCount)
     activate.setWindow(gWindow);
     RootEvent(activate);
     EXPECT_TRUE(sFired.empty());
+}
+
+TEST_F(PanelsTest, AResourceControlOfTheIconButtonKindBecomesAnIconButton)
+{
+    // 'CNTL' images: visible, maximum 1, the procID at 16, an empty title.
+    const auto cntl = [](Int procID) {
+        Bytes b(23, 0);
+        b[11] = 1;
+        b[13] = 1;
+        b[16] = static_cast<std::uint8_t>(procID >> 8);
+        b[17] = static_cast<std::uint8_t>(procID & 0xFF);
+        return b;
+    };
+    openTestResources({{"CNTL", 700, cntl(kIconButtonProcID)},
+                       {"CNTL", 701, cntl(0)},
+                       {"DITL", 702, ditl({{7, {0, 0, 40, 50}, hex("02BC")}, {7, {0, 60, 20, 120}, hex("02BD")}})}});
+    const View panel = AddChild(gRootView);
+    panel->handler = PanelHandler;
+    SetPort(gWindow);
+    ASSERT_EQ(LoadItems(panel, 702), 0);
+    EXPECT_EQ(GetItem(panel, 1)->handler, IconButtonHandler);
+    EXPECT_TRUE(IconButtonOf(GetItem(panel, 1)));
+    EXPECT_EQ(GetItem(panel, 2)->handler, ControlItem);
+    EXPECT_TRUE(std::any_cast<ControlHandle>(&GetItem(panel, 2)->data));
 }
 
 } // namespace
