@@ -250,4 +250,27 @@ TEST_F(StatusTest, SuppliesRedrawOnlyWhenTheyChangeDuringAJourney)
     EXPECT_NE(oxen(), before);
 }
 
+TEST_F(StatusTest, PartyPanelGivesEachPersonAStateAndAWideNameALineOfItsOwn)
+{
+    OpenPanel(PartyPanel);
+    pump();
+    auto line = [](Int baseline, Int from, Int to) { return shown(22 + baseline - 10, from, 22 + baseline, to, 9, 64); };
+    struct Case {
+        Int baseline;
+        const char* name;
+        const char* state;
+    } cases[] = {{16, "Hale \u2013", "Good"}, {30, "Ada \u2013", "Dead"}, {58, " \u2013", "Flux"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        EXPECT_EQ(line(c.baseline, 0, 56), drawn(c.name, 56, c.baseline, 0, 0, 56));
+        EXPECT_EQ(line(c.baseline, 56, 112), drawn(c.state, 56, c.baseline, 0, 56, 112, kStarting));
+    }
+    EXPECT_EQ(line(44, 0, 112), drawn("Bartholomew Quincy", 0, 44, 0, 0, 112, kStarting));
+
+    // A change of health or illness redraws the people.
+    wagon().illness[2] = kIllnessWell;
+    runTimers(60);
+    EXPECT_EQ(line(58, 56, 112), drawn("Good", 56, 58, 0, 56, 112, kStarting));
+}
+
 } // namespace
