@@ -177,6 +177,13 @@ void drawNow(const View& item, Draw draw)
     FocusPort(nullptr, saved);
 }
 
+// Items hear their open message twice (when installed and when the panel has opened); one timer each.
+void startTimer(const View& view, Int interval)
+{
+    RemoveTimer(view);
+    AddTimer(view, interval);
+}
+
 View panelOf(const View& item) { return item ? item->parent.lock() : nullptr; }
 
 // Puts a fresh one-frame weather picture into the column's item 2 and draws it when shown.
@@ -360,7 +367,7 @@ Int StatusItem(View view, Msg& msg)
 {
     switch (msg.what) {
     case kMsgOpen:
-        AddTimer(view, kStatusTimer);
+        startTimer(view, kStatusTimer);
         if (!slotEmpty(*gState, gMySlot)) CopyState(*gState, *gPrev);
         setWeatherImage(panelOf(view), gPrev->weather);
         return 1;
@@ -385,7 +392,7 @@ Int ThermometerItem(View view, Msg& msg)
     switch (msg.what) {
     case kMsgOpen:
         sShownTemp = 0;
-        AddTimer(view, kStatusTimer);
+        startTimer(view, kStatusTimer);
         return 1;
     case kMsgUpdate: drawThermometer(view); return 1;
     case kMsgTimer:
@@ -411,7 +418,7 @@ Int PartyPanel(View view, Msg& msg)
             return layout;
         }
         sShownSlot = gMySlot;
-        AddTimer(view, kPartyTimer);
+        startTimer(view, kPartyTimer);
         InstallUserItem(view, 1, SuppliesItem);
         InstallUserItem(view, 2, PartyItem);
         InstallUserItem(view, 3, OccupationItem);
@@ -426,7 +433,7 @@ Int SuppliesItem(View view, Msg& msg)
 {
     switch (msg.what) {
     case kMsgOpen: {
-        AddTimer(view, kPartyTimer);
+        startTimer(view, kPartyTimer);
         const Wagon& w = wagonOf(*gState, sShownSlot);
         sShownSupply = w.supply;
         sShownMoney = w.money;
@@ -455,7 +462,7 @@ Int PartyItem(View view, Msg& msg)
 {
     switch (msg.what) {
     case kMsgOpen: {
-        AddTimer(view, kPartyTimer);
+        startTimer(view, kPartyTimer);
         const Wagon& w = wagonOf(*gState, sShownSlot);
         sShownHealth = w.health;
         sShownPeople = std::clamp<Int>(w.people, 0, kPersons);
