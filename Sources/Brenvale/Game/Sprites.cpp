@@ -192,11 +192,11 @@ Int SWOpenPort(const SpriteWorld& world, Int, const GDHandle&)
 
 void FastEraseRect(const Rect& r)
 {
-    static const RgnHandle sWideOpen = makeRgnHandle(Region(Rect::huge()));
+    static const RgnHandle* sWideOpen = new RgnHandle(makeRgnHandle(Region(Rect::huge())));
     GrafPort& port = *thePort;
     const RgnHandle clip = port.clipRgn;
     const Pattern background = port.bkPat;
-    port.clipRgn = sWideOpen;
+    port.clipRgn = *sWideOpen;
     port.bkPat = Pattern{};
     EraseRect(r);
     port.bkPat = background;

@@ -255,6 +255,8 @@ TEST(Images, CompiledFramesDecodeToTheirSourceRows)
 
 TEST(Images, AMissingImageListEndsTheGame)
 {
+    // Without the game's resources the fatal alert cannot wait for an answer, whatever ran before.
+    ResourceManager::shared().resetForTesting();
     EXPECT_EXIT(LoadAllFrames(ImageListRec::make(31999, 41999, 0, 1, 1)), [](int status) { return WIFEXITED(status); }, "");
 }
 

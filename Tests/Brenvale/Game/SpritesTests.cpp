@@ -510,6 +510,8 @@ TEST(SpriteScripts, RunningOffTheEndEndsTheSpriteOrBreaksTheScript)
 
 TEST(SpriteScripts, ABrokenScriptEndsTheGame)
 {
+    // Without the game's resources the fatal alert cannot wait for an answer, whatever ran before.
+    ResourceManager::shared().resetForTesting();
     EXPECT_EXIT(
         {
             ScriptRun run;
