@@ -4,6 +4,7 @@
 #include "Game/Files.h"
 #include "Game/Main_.h"
 #include "Game/Panels.h"
+#include "Game/Travel.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Memory.h"
@@ -226,7 +227,9 @@ void applyMessage(const ModelMessage& m)
     case kMsgMourning:
         gMourning = true;
         gTrain->mode &= ~kModeMoving;
-        // needs: gCrossing, MourningPanel and MourningTextPanel (each queued while PendingPanelCount() < 24)
+        // needs: gCrossing (while a crossing is under way the crossing's result panel opens these instead)
+        if (PendingPanelCount() < 24) OpenPanel(MourningPanel);
+        if (PendingPanelCount() < 24) OpenPanel(MourningTextPanel);
         break;
     default:
         break;

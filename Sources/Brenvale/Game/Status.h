@@ -1,0 +1,30 @@
+// The status column beside the travel screen (date, weather, distances, pace, rations, food, health and
+// what the train is doing) and the party panel (occupation, supplies, money and each person's state). Both
+// redraw only what changed; the column also keeps gPrev following gState.
+#pragma once
+
+#include "Game/Panels.h"
+
+#include "MacToolbox/MacTypes.h"
+
+#include <vector>
+
+// List row to train slot, shared with the talk panels; kWagonMapSize entries, -1 past the last row.
+extern std::vector<Int> gWagonMap;
+
+Int StatusPanel(View view, Msg& msg);
+Int StatusItem(View view, Msg& msg);
+Int ThermometerItem(View view, Msg& msg);
+Int PartyPanel(View view, Msg& msg);
+Int SuppliesItem(View view, Msg& msg);
+Int PartyItem(View view, Msg& msg);
+Int OccupationItem(View view, Msg& msg);
+
+// Draws the text centred in width at the baseline, erasing only the band beside it, so the line never
+// flashes. Coordinates are the current port's.
+void DrawCentered(const Bytes& text, Int baseline, Int width);
+// The column's text; full also draws the title and the labels.
+void DrawStatus(const View& item, Boolean full);
+void DrawOccupation(const View& item);
+void DrawParty(const View& item);
+void DrawSupplies(const View& item);
