@@ -6,6 +6,7 @@
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Utils.h"
+#include "MacToolbox/Lists.h"
 #include "MacToolbox/Menus.h"
 
 #include <algorithm>
@@ -159,8 +160,11 @@ Int ResumePanel(View view, Msg& msg)
             gEditItems = 0;
             return layout;
         }
-        // needs: ListItem (list items, game-core): InstallUserItem(view, kListItem, ListItem, lOnlyOne) and
-        // its first open, then gResumeList = the item's list.
+        InstallUserItem(view, kListItem, ListItem, lOnlyOne);
+        if (const View item = GetItem(view, kListItem)) {
+            const ListHandle* list = std::any_cast<ListHandle>(&item->data);
+            gResumeList = list ? *list : nullptr;
+        }
         gResumeChoice = -1;
         gResumeCount = ListResumeWagons(gResumeList, gResumeSlots, gResumeChoice);
         return layout;
