@@ -8,6 +8,7 @@
 #include "Game/Packets.h"
 #include "Game/Panels.h"
 #include "Game/Sound_.h"
+#include "Game/Status.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/App.h"
@@ -266,7 +267,8 @@ void ShowTravelScreen()
     //        last landmark (landmark > 15) or at the landmark just arrived at (landmark == gArrivedAt);
     //        otherwise LandmarkPanel and LandmarkNamePanel when TravelPanel is open or neither is, else
     //        TravelScenePanel and TravelPanel
-    // needs: OpenPanel(LogPanel), OpenPanel(StatusPanel)
+    OpenPanel(LogPanel);
+    OpenPanel(StatusPanel);
     // needs: OpenPanel(TimeOutPanel) when bit 1 (value 2) of gState.mode is set, else OpenPanel(ContinuePanel)
     // needs: OpenPanel(RightButtonsPanel)
     ClearKeys();
