@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Runs the game headless with Tests/EndToEnd/game.script, which quits through the File menu, and compares
-# its first screen and menu listing with the expected files. Usage: scripts/game-e2e.sh <build-dir>
+# Runs the game's scripted end-to-end runs and checks what each one wrote. Usage:
+#   scripts/game-e2e.sh <build-dir> [run...]
+# Each run is Tests/EndToEnd/game/<run>.script; its expected files are in Tests/EndToEnd/game/<run>/.
+# Every expected file must have been written by the run: a PNG must show the same picture, any other file
+# must match to the byte, and a file whose name holds "-live" (a screen still animating when it was
+# taken) must only exist. An executable <run>.check, when present, is run with the run's output folder as
+# its argument and its exit status counts too. <run>.env holds extra environment lines (NAME=value).
+# Every run starts with an empty data folder and BV_DATE=2026-04-01 unless its .env says otherwise.
 # With BV_E2E_UPDATE=1 the expected files are replaced by this run's instead. Where xvfb-run exists, the
-# same script then drives the game in a GTK window on a virtual display, which must give the same files.
+# "start" run is driven in a GTK window on a virtual display as well, and must give the same files.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:?usage: scripts/game-e2e.sh <build-dir>}" && pwd)"
-expected="$root/Tests/EndToEnd"
+build="$(cd "${1:?usage: scripts/game-e2e.sh <build-dir> [run...]}" && pwd)"
+shift
+runs_dir="$root/Tests/EndToEnd/game"
 game="$build/brenvale"
 compare="$build/Tools/Demo/bvpngcmp"
 cmake --build "$build" --target brenvale bvpngcmp >/dev/null
@@ -14,44 +21,86 @@ cmake --build "$build" --target brenvale bvpngcmp >/dev/null
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
-run() { # <folder> <env...>: the game must quit by itself, well before the timeout
-  local dir="$1"; shift
+runs=("$@")
+if [ ${#runs[@]} -eq 0 ]; then
+  for s in "$runs_dir"/*.script; do runs+=("$(basename "$s" .script)"); done
+fi
+
+play() { # <run> <folder> <launcher...>: the game must quit by itself, well before the timeout
+  local name="$1" dir="$2"; shift 2
   mkdir -p "$dir/data"
+  local extra=(BV_DATE=2026-04-01)
+  if [ -f "$runs_dir/$name.env" ]; then
+    while IFS= read -r line; do
+      case "$line" in ''|'#'*) ;; *) extra+=("$line") ;; esac
+    done <"$runs_dir/$name.env"
+  fi
   local status=0
-  env "$@" BV_SCRIPT="$expected/game.script" BV_OUT="$dir" BV_DATA="$dir/data" BV_MUTE=1 \
-    timeout 30 "${launcher[@]}" "$game" >"$dir/stdout.txt" 2>"$dir/stderr.txt" || status=$?
+  env "${extra[@]}" BV_SCRIPT="$runs_dir/$name.script" BV_OUT="$dir" BV_DATA="$dir/data" BV_MUTE=1 \
+    timeout 180 "$@" "$game" >"$dir/stdout.txt" 2>"$dir/stderr.txt" || status=$?
   if [ "$status" -ne 0 ]; then
-    echo "game-e2e: the game ended with status $status"; cat "$dir/stderr.txt"; return 1
+    echo "game-e2e ($name): the game ended with status $status"; tail -n 20 "$dir/stderr.txt"; return 1
   fi
 }
 
-check() { # <run name> <folder>
-  local dir="$2" failed=0
-  [ -f "$dir/game.png" ] || { echo "game-e2e ($1): no screenshot written"; return 1; }
-  "$compare" "$dir/game.png" "$expected/game-expected.png" || failed=1
-  diff -u "$expected/game-menus.txt" "$dir/game-menus.txt" || { echo "game-e2e ($1): the menu listing differs"; failed=1; }
+check() { # <run> <label> <folder>
+  local name="$1" label="$2" dir="$3" failed=0 f base
+  local expected="$runs_dir/$name"
+  if [ -d "$expected" ]; then
+    for f in "$expected"/*; do
+      [ -f "$f" ] || continue
+      base="$(basename "$f")"
+      if [ ! -f "$dir/$base" ]; then
+        echo "game-e2e ($label): $base was not written"; failed=1; continue
+      fi
+      case "$base" in
+        *-live*) ;;
+        *.png) "$compare" "$dir/$base" "$f" >/dev/null || { echo "game-e2e ($label): $base differs"; failed=1; } ;;
+        *) diff -u "$f" "$dir/$base" || { echo "game-e2e ($label): $base differs"; failed=1; } ;;
+      esac
+    done
+  fi
+  if [ -x "$runs_dir/$name.check" ]; then
+    "$runs_dir/$name.check" "$dir" || { echo "game-e2e ($label): its check failed"; failed=1; }
+  fi
   if [ "$failed" -ne 0 ]; then
-    cp "$dir/game.png" "$build/game-e2e-$1.png" && echo "game-e2e ($1): this run's screenshot is in $build/game-e2e-$1.png"
+    mkdir -p "$build/game-e2e/$label"
+    cp "$dir"/*.png "$dir"/*.txt "$build/game-e2e/$label/" 2>/dev/null || true
+    echo "game-e2e ($label): this run's files are in $build/game-e2e/$label"
   fi
   return "$failed"
 }
 
-launcher=()
-run "$out" BV_HEADLESS=1
-if [ "${BV_E2E_UPDATE:-}" = 1 ]; then
-  cp "$out/game.png" "$expected/game-expected.png"
-  cp "$out/game-menus.txt" "$expected/game-menus.txt"
-  echo "game-e2e: expected files updated in $expected"
-  exit 0
-fi
 failed=0
-check headless "$out" || failed=1
-if command -v xvfb-run >/dev/null; then
-  launcher=(xvfb-run -a)
-  if run "$out/windowed" -u BV_HEADLESS; then check windowed "$out/windowed" || failed=1; else failed=1; fi
-else
-  echo "game-e2e: no xvfb-run, so the run in a window is skipped"
-fi
+for name in "${runs[@]}"; do
+  dir="$out/$name"
+  if ! play "$name" "$dir"  env BV_HEADLESS=1; then failed=1; continue; fi
+  if [ "${BV_E2E_UPDATE:-}" = 1 ]; then
+    mkdir -p "$runs_dir/$name"
+    # Refresh the files the run already expects, or take every screenshot and listing of a new run.
+    if compgen -G "$runs_dir/$name/*" >/dev/null; then
+      for f in "$runs_dir/$name"/*; do [ -f "$dir/$(basename "$f")" ] && cp "$dir/$(basename "$f")" "$f"; done
+    else
+      cp "$dir"/*.png "$runs_dir/$name/" 2>/dev/null || true
+      find "$dir" -maxdepth 1 -name '*.txt' ! -name 'stdout.txt' ! -name 'stderr.txt' -exec cp {} "$runs_dir/$name/" \;
+    fi
+    echo "game-e2e ($name): expected files updated"
+    continue
+  fi
+  check "$name" "$name" "$dir" || failed=1
+  if [ "$name" = start ]; then
+    if command -v xvfb-run >/dev/null; then
+      if play "$name" "$dir-windowed" env -u BV_HEADLESS xvfb-run -a; then
+        check "$name" "$name-windowed" "$dir-windowed" || failed=1
+      else
+        failed=1
+      fi
+    else
+      echo "game-e2e: no xvfb-run, so the run in a window is skipped"
+    fi
+  fi
+done
+[ "${BV_E2E_UPDATE:-}" = 1 ] && exit 0
 if [ "$failed" -ne 0 ]; then exit 1; fi
-echo "game-e2e: the game started, showed its screen and menus, and quit"
+echo "game-e2e: ${#runs[@]} scripted runs of the game passed"
 exit 0
