@@ -4,6 +4,7 @@
 #include "Game/Files.h"
 #include "Game/Main_.h"
 #include "Game/Panels.h"
+#include "Game/Store.h"
 #include "Game/Travel.h"
 #include "Game/Utils.h"
 
@@ -272,7 +273,7 @@ Boolean canTrade(Wagon& giver, Wagon& taker, Int item, Int units)
     if (item < 0 || item > kItemMoney) return false;
     if (u32(holding(giver, item)) < u32(units)) return false;
     if (item == kSupplyOxen) return taker.supply[kSupplyOxen] + units < kOxenLimit;
-    if (item != kItemMoney) return taker.supply[static_cast<std::size_t>(item)] + units <= kSupplyLimit[static_cast<std::size_t>(item)];
+    if (item != kItemMoney) return taker.supply[static_cast<std::size_t>(item)] + units <= gSupplyLimit[static_cast<std::size_t>(item)];
     return true;
 }
 
