@@ -80,7 +80,7 @@ resource 'STR#' (3014, "Months") {
 
 resource 'STR#' (3016, "Money") {
     "in cash";
-    "Tolliver & Daughters, Outfitters at Marrow Landing";
+    "Tolliver & Daughters, Outfitters";
     "The Wagon column shows the most your wagon can carry. Type how many of each you want, then press "
     "Buy. You need oxen and food to set out.";
     "The Wagon column shows what you carry now. Goods cost more the farther the fort lies from the "

@@ -11,8 +11,8 @@ resource 'DITL' (9030, "Store") {
     staticText disabled {211, 8, 227, 136} "Wagon axles";
     staticText disabled {229, 8, 245, 136} "Wagon tongues";
     staticText disabled {247, 8, 263, 136} "Food (pounds)";
-    staticText disabled {120, 140, 136, 204} "Price";
-    staticText disabled {120, 206, 136, 250} "Wagon";
+    staticText disabled {120, 140, 136, 198} "Price";
+    staticText disabled {120, 198, 136, 250} "Wagon";
     staticText disabled {120, 316, 136, 372} "Cost";
     userItem {140, 316, 280, 372};
     staticText disabled {265, 220, 281, 300} "Total";
