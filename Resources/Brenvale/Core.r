@@ -47,7 +47,7 @@ resource 'MENU' (1003) {
 resource 'MENU' (1004) {
     title = "Management";
     item "About Management…";
-    item "Open Management…";
+    item "Unlock Management…";
     separator;
     item "Legends…" disabled;
     item "Time Settings…" disabled;
