@@ -82,12 +82,7 @@ Bytes commas(Int value)
 // Appends the characters of a length-prefixed text, cut at 255.
 void append(Bytes& text, const Bytes& more)
 {
-    Bytes chars = pstrChars(text);
-    Bytes tail = pstrChars(more);
-    chars.insert(chars.end(), tail.begin(), tail.end());
-    chars.resize(std::min<std::size_t>(chars.size(), 255));
-    chars.insert(chars.begin(), static_cast<std::uint8_t>(chars.size()));
-    text = std::move(chars);
+    StrReplace(text, static_cast<Int>(pstrChars(text).size()), 0, more);
 }
 
 // Replaces the text's first ^digit, when it has one.
@@ -359,9 +354,9 @@ void arrivalDate()
     ParamText(date);
 }
 
-// The keys of the score screens: Return and the outline on OK, a name of at most 26 characters and
-// 240 pixels, no cycling between fields.
-void bindNameKeys(const View& panel)
+// Return and the outline on the first button, no cancel, letters up to 26 characters, no cycling between
+// fields.
+void bindReturnKeys(const View& panel)
 {
     gKeyPanel = panel;
     gReturnItem = 1;
@@ -370,8 +365,28 @@ void bindNameKeys(const View& panel)
     gTENumeric = 0;
     gTEMaxChars = kNameChars;
     gEditItems = 0;
+}
+
+// The score screens' keys: a name of at most 240 pixels besides.
+void bindNameKeys(const View& panel)
+{
+    bindReturnKeys(panel);
     gTELimitWidth = true;
     gTEMaxWidth = kNameWidth;
+}
+
+// A journey that has ended can be neither left nor saved.
+void disableJourneyItems()
+{
+    MenuHandle file = GetMHandle(kFileMenu);
+    DisableItem(file, kExitItem);
+    DisableItem(file, kSaveItem);
+}
+
+// Item n shows the first frame of an 'Imag'.
+void installPicture(const View& panel, Int n, Int images)
+{
+    InstallUserItem(panel, n, ImageItemProc, 0, ImageSpec{images, images + 10000, 0, 1, std::min<Int>(gScreenDepth, 8)});
 }
 
 // The name of item 3, or the list's default when it is empty, entered with gFinalScore into the table
@@ -493,30 +508,16 @@ Int ArrivalPanel(View view, Msg& msg)
     switch (msg.what) {
     case kMsgOpen:
         if (!view->data.has_value()) {
-            MenuHandle file = GetMHandle(kFileMenu);
-            DisableItem(file, kExitItem);
-            DisableItem(file, kSaveItem);
-            EnableItem(file, kExportItem);
+            disableJourneyItems();
+            EnableItem(GetMHandle(kFileMenu), kExportItem);
             return layout;
         }
         // needs: ArrivingPanel (the raft's arrival notice): ClosePanel(ArrivingPanel) when it is open
-        InstallUserItem(view, 1, ImageItemProc, 0,
-                        ImageSpec{kArrivalImages, kArrivalImages + 10000, 0, 1, std::min<Int>(gScreenDepth, 8)});
+        installPicture(view, 1, kArrivalImages);
         ClearKeys();
-        {
-            const auto bind = [&view] {
-                gKeyPanel = view;
-                gReturnItem = 1;
-                gOutlineItem = 1;
-                gCancelItem = 0;
-                gTENumeric = 0;
-                gTEMaxChars = kNameChars;
-                gEditItems = 0;
-            };
-            bind();
-            PushKeys();
-            bind();
-        }
+        bindReturnKeys(view);
+        PushKeys();
+        bindReturnKeys(view);
         logLine(indString(kScoreWords, kArrivalLine));
         return layout;
     case kMsgClick:
@@ -536,14 +537,11 @@ Int GameOverPanel(View view, Msg& msg)
     case kMsgOpen:
         gMourning = false;
         if (!view->data.has_value()) {
-            MenuHandle file = GetMHandle(kFileMenu);
-            DisableItem(file, kExitItem);
-            DisableItem(file, kSaveItem);
+            disableJourneyItems();
             return layout;
         }
         InstallUserItem(view, 4, FrameItem, 0, qd.black);
-        InstallUserItem(view, 3, ImageItemProc, 0,
-                        ImageSpec{kGameOverImages, kGameOverImages + 10000, 0, 1, std::min<Int>(gScreenDepth, 8)});
+        installPicture(view, 3, kGameOverImages);
         AddTimer(view, kGameOverTimer);
         return layout;
     case kMsgClick:
