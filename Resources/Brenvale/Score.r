@@ -101,5 +101,5 @@ resource 'DITL' (9150, "Game over") {
 };
 
 resource 'Imag' (9090, "Arrival", purgeable) {
-    frame png "Art/Score/arrival.png";
+    frame svg "Art/Score/arrival.svg" size {494, 304} ordered;
 };
