@@ -8,6 +8,7 @@
 #include "Game/Log.h"
 #include "Game/Model.h"
 #include "Game/Score.h"
+#include "Game/Travel.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Files.h"
@@ -362,6 +363,9 @@ TEST_F(ScoreTest, GameOverCoversTheScreenUntilAClickReturnsToTheTitle)
     putWagon(0, kTeachers);
     gState->mode = kModeJourney | kModeMoving;
     gPrev->mode = kModeJourney;
+    // The last death's mourning picture is up when the wagon leaves the train.
+    OpenPanel(MourningPanel);
+    pump();
     const Int timers = TimerCount();
     OpenPanel(LogPanel);
     pump();
@@ -380,10 +384,15 @@ TEST_F(ScoreTest, GameOverCoversTheScreenUntilAClickReturnsToTheTitle)
     EXPECT_EQ(TimerCount(), timers + 1);  // the log's timers went, the panel's came
     EXPECT_EQ(GetItem(over, 4)->handler, FrameItem);
     EXPECT_EQ(GetItem(over, 3)->handler, ImageItemProc);
+    ASSERT_TRUE(FindPanel(MourningPanel));
+    EXPECT_GT(FindPanel(MourningPanel)->disabled, 0);
 
+    // A click on the mourning picture's place reaches the game-over panel, not the picture beneath it.
     gMourning = true;
-    click(250, 150);
+    const Rect picture = gPanelRects[4];
+    click((picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2);
     EXPECT_FALSE(FindPanel(GameOverPanel));
+    EXPECT_TRUE(FindPanel(MourningPanel));
     EXPECT_FALSE(gMourning);
     EXPECT_EQ(TimerCount(), timers);
     EXPECT_EQ(gState->order[0], kNone);  // the journey's bookkeeping is gone
