@@ -173,6 +173,9 @@ void drawRule(const Measures& m, Int sign, Int baseline)
     LineTo(m.R, baseline + m.d);
 }
 
+// The entry of a goods row: singular for a count of 1.
+Int rowEntry(Int count, Int row) { return (count == 1 ? kSingularRows : kPluralRows) + row; }
+
 // A score item's lines go into the log text once per showing: the first draw marks the item.
 bool firstDraw(const View& item)
 {
@@ -187,11 +190,11 @@ void logLine(const Bytes& text)
     if (gLogTE) LogAppendString(gLogTE, text, true);
 }
 
-// The count followed by the row's entry, singular or plural, with its word and its points per unit.
-Bytes rowLabel(Int count, Int row, Boolean singular, const Bytes& perUnit, const Bytes& word = Bytes{0})
+// The count followed by an entry of the score words, with its word and its points per unit.
+Bytes rowLabel(Int count, Int entryIndex, const Bytes& perUnit, const Bytes& word = Bytes{0})
 {
     Bytes label = commas(count);
-    Bytes entry = indString(kScoreWords, (singular ? kSingularRows : kPluralRows) + row);
+    Bytes entry = indString(kScoreWords, entryIndex);
     fillParam(entry, 0, word);
     fillParam(entry, 1, perUnit);
     append(label, entry);
@@ -201,76 +204,26 @@ Bytes rowLabel(Int count, Int row, Boolean singular, const Bytes& perUnit, const
 void drawScore(const View& item)
 {
     const Wagon& W = *gState->wagon[static_cast<std::size_t>(gPrev->order[static_cast<std::size_t>(gMySlot & 31)] & 31)];
+    const std::array<ScoreRow, kScoreRows> rows = ScoreRows(W);
     ScoreScope scope(item);
     const Measures& m = scope.m;
-    const Int per = 500 - 100 * (W.health / 35);
-    const Int yokes = (W.supply[kSupplyOxen] + 1) / 2;
-    const Int parts = W.supply[kSupplyWheels] + W.supply[kSupplyAxles] + W.supply[kSupplyTongues];
-    const Int clothing = W.supply[kSupplyClothing];
-    const Int bullets = W.supply[kSupplyBullets];
-    const Int food = W.supply[kSupplyFood];
-    const Int dollars = W.money / 100;
-    const Bytes health = healthWord(W);
-
-    struct Row {
-        Int points;
-        Bytes label;
-    };
-    const std::array<Row, 8> rows{{
-        {W.people * per, rowLabel(W.people, 0, W.people == 1, commas(per), health)},
-        {50, [&] {
-             Bytes label = commas(1);
-             Bytes entry = indString(kScoreWords, kWagonWord);
-             fillParam(entry, 1, commas(50));
-             append(label, entry);
-             return label;
-         }()},
-        {yokes * 4, rowLabel(yokes, 1, yokes == 1, commas(4))},
-        {parts * 2, rowLabel(parts, 2, parts == 1, commas(2))},
-        {clothing * 2, rowLabel(clothing, 3, clothing == 1, commas(2))},
-        {bullets / 50, rowLabel(bullets, 4, bullets == 1, commas(50))},
-        {food / 25, rowLabel(food, 5, food == 1, commas(25))},
-        {W.money / 500, rowLabel(dollars, 6, dollars == 1, commas(5))},
-    }};
-
     Int y = item->r.top + m.a + m.l;
-    Int sum = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0) y += m.L;
-        drawEndingAt(commas(rows[i].points), m.R, y);
+        if (i > 0) y += i < 8 ? m.L : m.L + 2;
+        drawEndingAt(rows[i].points, m.R, y);
         drawEndingAt(rows[i].label, m.E, y);
-        sum += rows[i].points;
+        if (i == 7) drawRule(m, '+', y);
+        if (i == 9) drawRule(m, 'x', y);
     }
-    drawRule(m, '+', y);
-
-    y += m.L + 2;
-    drawEndingAt(commas(sum), m.R, y);
-
-    y += m.L + 2;
-    const Int occupation = W.occupation & 7;
-    const Int bonus = gOccupationBonus[static_cast<std::size_t>(occupation)];
-    Bytes times = commas(bonus / 2);
-    if (bonus & 1) append(times, pstr(".5"));
-    drawEndingAt(times, m.R, y);
-    Bytes trade = indString(kOccupationNames, occupation + 1);
-    append(trade, indString(kScoreWords, kBonusWord));
-    drawEndingAt(trade, m.E, y);
-    drawRule(m, 'x', y);
-
-    y += m.L + 2;
-    const Int total = (sum * bonus + 1) / 2;
-    drawEndingAt(commas(total), m.R, y);
-    const Bytes totalWord = indString(kScoreWords, kTotalWord);
-    drawEndingAt(totalWord, m.E, y);
 
     if (firstDraw(item)) {
         Bytes people = commas(W.people);
         Bytes entry = indString(kScoreWords, W.people == 1 ? kPersonLine : kPeopleLine);
-        fillParam(entry, 0, health);
+        fillParam(entry, 0, healthWord(W));
         append(people, entry);
         logLine(people);
-        Bytes line = totalWord;
-        append(line, commas(total));
+        Bytes line = rows[10].label;
+        append(line, rows[10].points);
         logLine(line);
     }
 }
@@ -422,6 +375,43 @@ Int WagonScore(Int slot)
                        2 * (W.supply[kSupplyWheels] + W.supply[kSupplyAxles] + W.supply[kSupplyTongues]) +
                        W.supply[kSupplyFood] / 25 + W.money / 500;
     return (points * gOccupationBonus[static_cast<std::size_t>(W.occupation & 7)] + 1) / 2;
+}
+
+std::array<ScoreRow, kScoreRows> ScoreRows(const Wagon& W)
+{
+    const Int per = 500 - 100 * (W.health / 35);
+    const Int yokes = (W.supply[kSupplyOxen] + 1) / 2;
+    const Int parts = W.supply[kSupplyWheels] + W.supply[kSupplyAxles] + W.supply[kSupplyTongues];
+    const Int clothing = W.supply[kSupplyClothing];
+    const Int bullets = W.supply[kSupplyBullets];
+    const Int food = W.supply[kSupplyFood];
+    const Int dollars = W.money / 100;
+    const std::array<std::pair<Int, Bytes>, 8> goods{{
+        {W.people * per, rowLabel(W.people, rowEntry(W.people, 0), commas(per), healthWord(W))},
+        {50, rowLabel(1, kWagonWord, commas(50))},
+        {yokes * 4, rowLabel(yokes, rowEntry(yokes, 1), commas(4))},
+        {parts * 2, rowLabel(parts, rowEntry(parts, 2), commas(2))},
+        {clothing * 2, rowLabel(clothing, rowEntry(clothing, 3), commas(2))},
+        {bullets / 50, rowLabel(bullets, rowEntry(bullets, 4), commas(50))},
+        {food / 25, rowLabel(food, rowEntry(food, 5), commas(25))},
+        {W.money / 500, rowLabel(dollars, rowEntry(dollars, 6), commas(5))},
+    }};
+    std::array<ScoreRow, kScoreRows> rows;
+    Int sum = 0;
+    for (std::size_t i = 0; i < goods.size(); ++i) {
+        rows[i] = ScoreRow{goods[i].second, commas(goods[i].first)};
+        sum += goods[i].first;
+    }
+    rows[8] = ScoreRow{Bytes{0}, commas(sum)};
+    const Int occupation = W.occupation & 7;
+    const Int bonus = gOccupationBonus[static_cast<std::size_t>(occupation)];
+    Bytes times = commas(bonus / 2);
+    if (occupation >= 5) append(times, pstr(".5"));
+    Bytes trade = indString(kOccupationNames, occupation + 1);
+    append(trade, indString(kScoreWords, kBonusWord));
+    rows[9] = ScoreRow{trade, times};
+    rows[10] = ScoreRow{indString(kScoreWords, kTotalWord), commas((sum * bonus + 1) / 2)};
+    return rows;
 }
 
 Int ScoreItem(View view, Msg& msg) { return drawOnly(view, msg, drawScore); }

@@ -2,6 +2,7 @@
 // average, their places in the legends, and the notice that a party is lost.
 #pragma once
 
+#include "Game/Brenvale.h"
 #include "Game/Panels.h"
 
 #include "MacToolbox/MacTypes.h"
@@ -18,6 +19,16 @@ extern Int gFirstWagon;
 
 // The score of the wagon in a slot of gState; 0 for an empty slot.
 Int WagonScore(Int slot);
+
+// One row of a wagon's score breakdown: its label and its points, as the breakdown shows them. Rows 0 to 7
+// are the people, the wagon, the oxen, the spare parts, clothing, bullets, food and money; 8 their sum
+// (no label), 9 the occupation's bonus, 10 the total.
+struct ScoreRow {
+    Bytes label{0};
+    Bytes points{0};
+};
+constexpr Int kScoreRows = 11;
+std::array<ScoreRow, kScoreRows> ScoreRows(const Wagon& w);
 
 Int ScorePanel(View view, Msg& msg);
 Int TrainScorePanel(View view, Msg& msg);

@@ -166,6 +166,43 @@ TEST_F(ScoreTest, WagonScoreFollowsTheWorkedExamples)
     EXPECT_EQ(WagonScore(0), 0);
 }
 
+TEST_F(ScoreTest, BreakdownShowsEachTermWithTheSameTotal)
+{
+    putWagon(0, kTeachers);
+    const std::vector<std::pair<std::string, std::string>> teachers{
+        {"4 people in good health at 500 each", "2,000"},
+        {"1 wagon at 50", "50"},
+        {"3 yokes of oxen at 4 each", "12"},
+        {"0 spare parts at 2 each", "0"},
+        {"2 sets of clothing at 2 each", "4"},
+        {"100 bullets, 1 for every 50", "2"},
+        {"200 pounds of food, 1 for every 25", "8"},
+        {"100 dollars, 1 for every 5", "20"},
+        {"", "2,096"},
+        {"Teacher's bonus", "1.5"},
+        {"Final score: ", "3,144"},
+    };
+    const std::array<ScoreRow, kScoreRows> rows = ScoreRows(*gState->wagon[0]);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(str(rows[i].label), teachers[i].first);
+        EXPECT_EQ(str(rows[i].points), teachers[i].second);
+    }
+
+    // One of each, and a dollar and a half that scores nothing.
+    putWagon(0, Goods{3, 1, 35, {1, 1, 1, 1, 0, 0, 1}, 150});
+    const std::array<ScoreRow, kScoreRows> ones = ScoreRows(*gState->wagon[0]);
+    EXPECT_EQ(str(ones[0].label), "1 person in fair health at 400");
+    EXPECT_EQ(str(ones[2].label), "1 yoke of oxen at 4");
+    EXPECT_EQ(str(ones[3].label), "1 spare part at 2");
+    EXPECT_EQ(str(ones[5].label), "1 bullet, 1 for every 50");
+    EXPECT_EQ(str(ones[7].label), "1 dollar, 1 for every 5");
+    EXPECT_EQ(str(ones[7].points), "0");
+    EXPECT_EQ(str(ones[9].label), "Doctor's bonus");
+    EXPECT_EQ(str(ones[9].points), "1");
+    EXPECT_EQ(str(ones[10].points), std::to_string(WagonScore(0)));
+}
+
 TEST_F(ScoreTest, RankingScoreEntersTheNamedWagonInTheLegendsFile)
 {
     putWagon(0, kTeachers);
