@@ -433,6 +433,13 @@ TEST_F(ScoreTest, GameOverCoversTheScreenUntilAClickReturnsToTheTitle)
     EXPECT_FALSE(gMourning);
     EXPECT_EQ(TimerCount(), timers);
     EXPECT_EQ(gState->order[0], kNone);  // the journey's bookkeeping is gone
+
+    // The panel's margin, outside its frame, answers a click too.
+    OpenPanel(GameOverPanel);
+    pump();
+    ASSERT_TRUE(FindPanel(GameOverPanel));
+    click(gPanelRects[13].left + 4, gPanelRects[13].bottom - 4);
+    EXPECT_FALSE(FindPanel(GameOverPanel));
 }
 
 } // namespace
