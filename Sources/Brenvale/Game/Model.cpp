@@ -2,8 +2,10 @@
 #include "Game/Model.h"
 
 #include "Game/Files.h"
+#include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Panels.h"
+#include "Game/Score.h"
 #include "Game/Travel.h"
 #include "Game/Utils.h"
 
@@ -204,7 +206,8 @@ void applyMessage(const ModelMessage& m)
     case kMsgTrailEnd:
         gPlaying = 0;
         gState->mode = 0;
-        // needs: LogPanel closed when open, then OpenPanel(ArrivalPanel)
+        ClosePanel(LogPanel);
+        OpenPanel(ArrivalPanel);
         break;
     case kMsgExitTrain:
         if (m.b == gMyID) SaveGame();
@@ -219,7 +222,8 @@ void applyMessage(const ModelMessage& m)
         gState->mode = 0;
         gPrev->mode = 0;
         CopyState(*gPrev, *gState);
-        // needs: LogPanel closed when open, then OpenPanel(GameOverPanel)
+        ClosePanel(LogPanel);
+        OpenPanel(GameOverPanel);
         break;
     case kMsgStartRaft:
         // needs: StartRaft
