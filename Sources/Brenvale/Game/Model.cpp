@@ -4,6 +4,7 @@
 #include "Game/Files.h"
 #include "Game/Main_.h"
 #include "Game/Panels.h"
+#include "Game/Trade.h"
 #include "Game/Travel.h"
 #include "Game/Utils.h"
 
@@ -292,7 +293,11 @@ void moveGoods(Wagon& from, Wagon& to, Int item, Int units)
 
 void tradeCommand(const Bytes& record)
 {
-    // needs: gTradeWithEmigrant (a trade with an emigrant is cleared here and goes no further)
+    // An emigrant's trade is settled by a goods change; this one only ends it.
+    if (gTradeWithEmigrant) {
+        gTradeWithEmigrant = false;
+        return;
+    }
     ByteReader r(record, 1);
     Int pSlot = r.u8() & 31;
     Int wSlot = r.u8() & 31;
