@@ -41,10 +41,6 @@ constexpr Int kBackItem = 2;
 constexpr Int kListItem = 3;
 constexpr Int kCaptionItem = 4;
 
-// The corner's halves: below its diagonal turns forward, above it back.
-constexpr Int kTurnNext = 1;
-constexpr Int kTurnBack = 2;
-
 // The page a fork's landmark shows depends on the branch taken.
 constexpr Int kFirstFork = -1;
 constexpr Int kSecondFork = -2;
@@ -175,8 +171,8 @@ Int GuidePanel(View view, Msg& msg)
         }
         if (item != kCornerItem) return 0;
         const Int part = msg.param >> 16;
-        if (part == kTurnNext && gGuidePage < kGuidePages) ++gGuidePage;
-        else if (part == kTurnBack && gGuidePage > 1) --gGuidePage;
+        if (part == kCornerNext && gGuidePage < kGuidePages) ++gGuidePage;
+        else if (part == kCornerPrevious && gGuidePage > 1) --gGuidePage;
         else return 1;
         for (Int n : {kTitleItem, kTextItem, kPageItem}) invalidateItem(view, n);
         return 1;
