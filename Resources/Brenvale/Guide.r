@@ -5,11 +5,11 @@
 resource 'DITL' (6020, "Guide") {
     userItem {0, 0, 199, 262};
     control {177, 240, 199, 262} 6020;
-    userItem {2, 6, 197, 240};
-    userItem {5, 12, 23, 236};
-    userItem {24, 10, 184, 240};
+    userItem {2, 5, 199, 241};
+    userItem {4, 12, 22, 236};
+    userItem {22, 10, 182, 240};
     control {44, 246, 124, 262} 6021;
-    userItem {184, 12, 197, 120};
+    userItem {182, 12, 196, 120};
 };
 
 // The page corner: the half below its diagonal turns forward, the half above it back. Both controls stay

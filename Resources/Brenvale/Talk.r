@@ -12,7 +12,7 @@ resource 'DITL' (6070, "Talk choice") {
     button {62, 46, 82, 216} "Send a message";
     button {94, 46, 114, 216} "Ask to speak";
     button {126, 46, 146, 216} "Hear the people";
-    staticText disabled {18, 10, 52, 252} "The people of this place are about, and so are the other wagons.";
+    staticText disabled {18, 10, 52, 252} "What will you do here?";
 };
 
 // Return presses OK; the list holds the other wagons.
@@ -50,7 +50,7 @@ resource 'Imag' (6080, "Talk", purgeable) {
 resource 'STR#' (3015, "Talk and trade") {
     "Send your message to which wagons?";
     "";
-    "What would you have from the emigrants? Oxen are counted in yokes, food in pounds, money in dollars.";
+    "What would you have? Oxen count by the yoke, money by the dollar.";
     "Your wagon has no room for so much. Ask for less.";
     ""; ""; ""; ""; ""; ""; ""; "";
     "Name a good and an amount of at least one.";

@@ -2,24 +2,24 @@
 // messages of a refused request. The emigrants' portraits are the talk pictures ('Imag' 6080).
 
 resource 'DITL' (6120, "Trade want") {
-    button {172, 190, 192, 252} "OK";
-    button {172, 112, 192, 174} "Cancel";
-    editText {174, 76, 190, 104} "";
-    userItem {54, 14, 164, 252};
-    staticText disabled {4, 10, 50, 256} "^0";
-    staticText disabled {174, 10, 190, 72} "Amount:";
+    button {172, 194, 192, 252} "OK";
+    button {172, 124, 192, 182} "Cancel";
+    editText {174, 80, 190, 116} "";
+    userItem {60, 14, 162, 252};
+    staticText disabled {4, 10, 56, 256} "^0";
+    staticText disabled {174, 8, 190, 76} "Amount:";
 };
 
 // The goods to choose from, in goods order, money last; relative to the want panel's item 4.
 resource 'DITL' (6121, "Trade goods") {
     radioButton {0, 0, 18, 112} "Oxen";
-    radioButton {28, 0, 46, 112} "Clothing";
-    radioButton {56, 0, 74, 112} "Bullets";
-    radioButton {84, 0, 102, 112} "Wheels";
+    radioButton {26, 0, 44, 112} "Clothing";
+    radioButton {52, 0, 70, 112} "Bullets";
+    radioButton {78, 0, 96, 112} "Wheels";
     radioButton {0, 124, 18, 236} "Axles";
-    radioButton {28, 124, 46, 236} "Tongues";
-    radioButton {56, 124, 74, 236} "Food";
-    radioButton {84, 124, 102, 236} "Money";
+    radioButton {26, 124, 44, 236} "Tongues";
+    radioButton {52, 124, 70, 236} "Food";
+    radioButton {78, 124, 96, 236} "Money";
 };
 
 // The emigrant, the camp beside him, the answer, and the buttons: 4 declines, 5 accepts.
