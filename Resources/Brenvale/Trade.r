@@ -6,7 +6,7 @@ resource 'DITL' (6120, "Trade want") {
     button {172, 124, 192, 182} "Cancel";
     editText {174, 80, 190, 116} "";
     userItem {60, 14, 162, 252};
-    staticText disabled {4, 10, 56, 256} "^0";
+    staticText disabled {4, 10, 58, 256} "^0";
     staticText disabled {174, 8, 190, 76} "Amount:";
 };
 

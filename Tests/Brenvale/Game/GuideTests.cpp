@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "LandmarkFixture.h"
 
 #include "Game/Brenvale.h"
 #include "Game/Controls.h"
@@ -172,12 +172,7 @@ TEST_F(GuideTest, EveryPageReadsInFullInItsBoxAndEveryTitleFitsItsLine)
         GetLongString(kGuideTexts + (page - 1) / 3, (page - 1) % 3 + 1, h, length);
         ASSERT_TRUE(h);
         EXPECT_EQ(length, h->count());
-        TextSize(12);
-        TextFace(normal);
-        TEHandle te = TENew(Rect{0, 0, kGuideTextHeight, kGuideTextWidth}, Rect{0, 0, kGuideTextHeight, kGuideTextWidth});
-        TESetText(h->bytes, length, te);
-        TECalText(te);
-        EXPECT_LE(te->nLines() * te->lineHeight, kGuideTextHeight) << te->nLines() << " lines";
+        EXPECT_LE(textBoxHeight(h->bytes, kGuideTextWidth, TextStyleRec{6322, normal, srcCopy, 12, 0}), kGuideTextHeight);
 
         Bytes title;
         GetIndString(title, kGuideTitles, page);

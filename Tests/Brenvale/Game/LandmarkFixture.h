@@ -8,12 +8,30 @@
 #include "Game/Model.h"
 #include "Game/Packets.h"
 
+#include "MacToolbox/Fonts.h"
 #include "MacToolbox/OSUtils.h"
+#include "MacToolbox/TextEdit.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace core_test {
+
+// The pixels the text needs when TextBox lays it out in a box of that width, in the given face.
+inline Int textBoxHeight(const Bytes& chars, Int width, const TextStyleRec& style)
+{
+    GrafPtr saved = thePort;
+    GrafPtr port = testPort(Rect{0, 0, 400, 400});
+    SetPort(port);
+    TextFont(style.font);
+    TextFace(style.face);
+    TextSize(style.size);
+    TEHandle te = TENew(Rect{0, 0, 400, width}, Rect{0, 0, 400, width});
+    TESetText(chars, static_cast<Int>(chars.size()), te);
+    TECalText(te);
+    SetPort(saved);
+    return te->nLines() * te->lineHeight;
+}
 
 class LandmarkTest : public CoreTest {
 protected:

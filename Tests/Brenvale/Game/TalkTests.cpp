@@ -3,9 +3,7 @@
 #include "Game/Status.h"
 #include "Game/Talk.h"
 
-#include "MacToolbox/Fonts.h"
 #include "MacToolbox/Lists.h"
-#include "MacToolbox/TextEdit.h"
 
 namespace {
 
@@ -65,7 +63,6 @@ protected:
 
 TEST_F(TalkTest, EveryPlaceSaysItsThreeThingsInTurnWithTheSpeakersPortrait)
 {
-    GrafPtr port = testPort(Rect{0, 0, 400, 400});
     for (Int landmark = -1; landmark <= 16; ++landmark) {
         gState->landmark = landmark;
         for (Int turn : {2, 3, 1}) {
@@ -85,16 +82,8 @@ TEST_F(TalkTest, EveryPlaceSaysItsThreeThingsInTurnWithTheSpeakersPortrait)
 
             // The saying reads in full in its text item, in the panel's 12-point face.
             const View item = GetItem(talk(), 3);
-            SetPort(port);
-            TextFont(item->style.font);
-            TextFace(item->style.face);
-            TextSize(item->style.size);
             EXPECT_EQ(item->style.size, 12);
-            TEHandle te = TENew(item->r, item->r);
-            TESetText(text(saying), static_cast<Int>(saying.size()), te);
-            TECalText(te);
-            EXPECT_LE(te->nLines() * te->lineHeight, item->r.bottom - item->r.top);
-            SetPort(gWindow);
+            EXPECT_LE(textBoxHeight(text(saying), item->r.right - item->r.left, item->style), item->r.bottom - item->r.top);
         }
     }
 }

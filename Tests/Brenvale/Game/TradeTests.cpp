@@ -77,6 +77,26 @@ TEST_F(TradeTest, TheTradeButtonOpensTheWantPanelOnlyForAWagonAlone)
     EXPECT_FALSE(gTradeWithEmigrant);
 }
 
+TEST_F(TradeTest, ThePromptAndEveryRefusalReadInFullInTheirPanels)
+{
+    TradeButton();
+    pump();
+    const View prompt = GetItem(FindPanel(TradeWantPanel), 5);
+    ASSERT_TRUE(prompt);
+    EXPECT_LE(textBoxHeight(pstrChars(paramStrings[0]), prompt->r.right - prompt->r.left, prompt->style),
+              prompt->r.bottom - prompt->r.top);
+    for (Int n : {4, 13, 21}) {
+        SCOPED_TRACE(n);
+        ParamText(pstr(entry(kTradeTexts, n)));
+        OpenPanel(TradeMessagePanel);
+        pump();
+        const View text = GetItem(FindPanel(TradeMessagePanel), 2);
+        ASSERT_TRUE(text);
+        EXPECT_LE(textBoxHeight(pstrChars(paramStrings[0]), text->r.right - text->r.left, text->style),
+                  text->r.bottom - text->r.top);
+    }
+}
+
 TEST_F(TradeTest, RequestsTheWagonCannotMakeAreRefusedBeforeAnyEmigrantIsAsked)
 {
     struct Case {
