@@ -48,7 +48,7 @@ resource 'Imag' (6080, "Talk", purgeable) {
 
 // Entry 1 heads the list of wagons to write to; 3, 4, 13 and 21 belong to trading.
 resource 'STR#' (3015, "Talk and trade") {
-    "Send your message to which wagons?";
+    "Send your message to:";
     "";
     "What would you have? Oxen count by the yoke, money by the dollar.";
     "Your wagon has no room for so much. Ask for less.";
