@@ -1,5 +1,6 @@
 #include "LandmarkFixture.h"
 
+#include "Game/Log.h"
 #include "Game/Trade.h"
 
 #include "MacToolbox/QuickDraw.h"
@@ -45,6 +46,14 @@ protected:
         pump();
     }
     static View offer() { return FindPanel(TradeOfferPanel); }
+    // The trail log's text of a queued news record.
+    static std::string logText(const Bytes& news)
+    {
+        LogLine line;
+        Int first = 0;
+        FormatMessage(nullptr, Ptr(makeHandle(Bytes(news.begin() + 4, news.end())), 0), 0, first, line);
+        return fromMacRoman(pstrChars(line.text));
+    }
     // The queued trade records (kinds 70 to 84), the other news left out.
     static std::vector<Bytes> tradeNews()
     {
@@ -274,6 +283,7 @@ TEST_F(TradeTest, AcceptingSendsTheGoodsChangeAndTheTradeNews)
     const std::vector<Bytes> news = tradeNews();
     ASSERT_EQ(news.size(), 1u);
     EXPECT_EQ(news[0], (Bytes{0x07, 0x38, 6, 1, 79, 0, 255, 0x70, 0, 0, 0, 2, 0, 0, 0x13, 0x88}));
+    EXPECT_EQ(logText(news[0]), "You traded 2 yokes of oxen for $50.00");
 }
 
 TEST_F(TradeTest, AnAcceptedTradeTheWagonCannotMakeIsOnlyLogged)
@@ -281,12 +291,13 @@ TEST_F(TradeTest, AnAcceptedTradeTheWagonCannotMakeIsOnlyLogged)
     struct Case {
         const char* name;
         Int want, wantAmount, give, giveCount, kind;
+        const char* log;
     };
     const Case cases[] = {
-        {"too many wheels", kSupplyWheels, 3, kSupplyFood, 30, 78},
-        {"too many oxen", kSupplyOxen, 17, kSupplyFood, 30, 78},
-        {"more money than aboard", kSupplyFood, 10, kItemMoney, 20000, 76},
-        {"more oxen than aboard", kSupplyFood, 10, kSupplyOxen, 5, 76},
+        {"too many wheels", kSupplyWheels, 3, kSupplyFood, 30, 78, "No room for 3 wheels, so no trade for 30 pounds of food."},
+        {"too many oxen", kSupplyOxen, 17, kSupplyFood, 30, 78, "No room for 17 yokes of oxen, so no trade for 30 pounds of food."},
+        {"more money than aboard", kSupplyFood, 10, kItemMoney, 20000, 76, "You could not give $200.00 for 10 pounds of food."},
+        {"more oxen than aboard", kSupplyFood, 10, kSupplyOxen, 5, 76, "You could not give 5 yokes of oxen for 10 pounds of food."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,6 +328,7 @@ TEST_F(TradeTest, AnAcceptedTradeTheWagonCannotMakeIsOnlyLogged)
         EXPECT_EQ(r.u8(), c.want | c.give << 4);
         EXPECT_EQ(r.s32(), c.wantAmount);
         EXPECT_EQ(r.s32(), c.giveCount);
+        EXPECT_EQ(logText(news[0]), c.log);
         EXPECT_EQ(mine().supply, (std::array<Int, 7>{8, 10, 100, 1, 1, 1, 1000}));
     }
 }
