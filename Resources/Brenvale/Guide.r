@@ -146,7 +146,7 @@ resource 'WST#' (3155, "Guide pages 13-15") {
 };
 
 resource 'WST#' (3156, "Guide pages 16-18") {
-    "A party may rest at any place on the trail for as many days as it likes. While resting nobody is driven, so health mends. At a landmark resting is the one way to pass the days; the date does not move while you only stand there.";
+    "A party may stop and rest a few days at a time, anywhere on the trail. While resting nobody is driven, so health mends. At a landmark resting is the one way to pass the days; the date does not move while you only stand there.";
     "Here the trail meets the last river. You may pay five dollars to take the toll road along its bank, or build a raft and run the rapids down to the Brenvale. The raft is quick, but the rocks take goods and people from the careless.";
     "The weather changes every day or two. Clear and cloudy days are good travelling; rain and snow slow the wagons and sap health. In hard rain, deep snow or a thunderstorm no one can hunt, and a blizzard may hold the train a day.";
 };
