@@ -224,6 +224,32 @@ TEST_F(GuideTest, TheCornerTurnsOnePageAtATimeAndStopsAtEitherEnd)
     EXPECT_EQ(gGuidePage, 2);
 }
 
+TEST_F(GuideTest, PageNumbersBelowTenStandTwoSpacesIn)
+{
+    openGuide();
+    const View number = GetItem(FindPanel(GuidePanel), 7);
+    ASSERT_TRUE(number);
+    // The first column with ink in the number's item.
+    auto firstInk = [&](Int page) {
+        gGuidePage = page;
+        SetPort(gWindow);
+        InvalRect(number->r);
+        pump();
+        const std::vector<std::string> rows = pixelRows(*gWindow->port, number->r);
+        std::size_t first = std::string::npos;
+        for (const std::string& row : rows) first = std::min(first, row.find('#'));
+        return static_cast<Int>(first);
+    };
+    SetPort(gWindow);
+    TextFont(6322);
+    TextSize(12);
+    TextFace(normal);
+    const Int spaces = 2 * CharWidth(' ');
+    EXPECT_LT(firstInk(12), 2);
+    EXPECT_GE(firstInk(7), spaces);
+    EXPECT_LT(firstInk(7), spaces + 2);
+}
+
 TEST_F(GuideTest, ReturnInTheTopicListGoesBackAndCommandPeriodOpensTheChosenTopic)
 {
     gState->landmark = 4;  // page 27
