@@ -141,7 +141,7 @@ Int TalkPanel(View view, Msg& msg)
     const Int frame = speaker.size() > 1 ? speaker[1] - '0' : 0;
     const Int depth = std::min<Int>(gScreenDepth, 8);
     InstallUserItem(view, 1, ImageItemProc, 0, ImageSpec{kTalkImages, kTalkColorImages, frame, 1, depth});
-    InstallUserItem(view, 2, ImageItemProc, 0, ImageSpec{kTalkImages, kTalkColorImages, kTalkFrameFrame, 1, depth});
+    InstallUserItem(view, 2, ImageItemProc, 0, ImageSpec{kTalkImages, kTalkColorImages, kTalkCampFrame, 1, depth});
     return layout;
 }
 

@@ -15,7 +15,7 @@ constexpr Int kTalkTurns = 3;
 // The portraits of the speakers; frame 9 is the picture beside them.
 constexpr Int kTalkImages = 6080;
 constexpr Int kTalkColorImages = 16080;
-constexpr Int kTalkFrameFrame = 9;
+constexpr Int kTalkCampFrame = 9;
 // A message to the other wagons: at most this many characters.
 constexpr Int kTalkMessageChars = 31;
 // gTalkTo[0] for a message to every wagon.

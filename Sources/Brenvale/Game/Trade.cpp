@@ -315,7 +315,7 @@ Int TradeOfferPanel(View view, Msg& msg)
             const Int depth = std::min<Int>(gScreenDepth, 8);
             InstallUserItem(view, kEmigrantItem, ImageItemProc, 0, ImageSpec{kTalkImages, kTalkColorImages, portrait, 1, depth});
             InstallUserItem(view, kFrameItem, ImageItemProc, 0,
-                            ImageSpec{kTalkImages, kTalkColorImages, kTalkFrameFrame, 1, depth});
+                            ImageSpec{kTalkImages, kTalkColorImages, kTalkCampFrame, 1, depth});
         }
         return layout;
     case kMsgClick:

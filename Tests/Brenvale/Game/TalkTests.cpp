@@ -76,7 +76,7 @@ TEST_F(TalkTest, EveryPlaceSaysItsThreeThingsInTurnWithTheSpeakersPortrait)
             ASSERT_EQ(speaker.size(), 1u);
             ASSERT_TRUE(speaker[0] >= '0' && speaker[0] <= '8');
             EXPECT_EQ(frameOf(talk(), 1), speaker[0] - '0');
-            EXPECT_EQ(frameOf(talk(), 2), kTalkFrameFrame);
+            EXPECT_EQ(frameOf(talk(), 2), kTalkCampFrame);
             const std::string saying = entry(id, 2 * turn);
             EXPECT_EQ(param(0), saying);
 
