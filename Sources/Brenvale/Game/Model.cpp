@@ -6,6 +6,7 @@
 #include "Game/Main_.h"
 #include "Game/Panels.h"
 #include "Game/Score.h"
+#include "Game/Trade.h"
 #include "Game/Travel.h"
 #include "Game/Utils.h"
 
@@ -296,7 +297,11 @@ void moveGoods(Wagon& from, Wagon& to, Int item, Int units)
 
 void tradeCommand(const Bytes& record)
 {
-    // needs: gTradeWithEmigrant (a trade with an emigrant is cleared here and goes no further)
+    // An emigrant's trade is settled by a goods change; this one only ends it.
+    if (gTradeWithEmigrant) {
+        gTradeWithEmigrant = false;
+        return;
+    }
     ByteReader r(record, 1);
     Int pSlot = r.u8() & 31;
     Int wSlot = r.u8() & 31;
