@@ -118,10 +118,7 @@ Int notice(View view, Msg& msg, Int text)
     if (msg.what != kMsgOpen) return 0;
     if (!view->data.has_value()) {
         ParamText(message(kNoticeTexts, text));
-        gKeyPanel = view;
-        gOutlineItem = 1;
-        gReturnItem = 1;
-        gCancelItem = 0;
+        BindNoticeKeys(view, 1);
     }
     return layout;
 }

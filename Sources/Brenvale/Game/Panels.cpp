@@ -946,6 +946,14 @@ void PopKeys()
     gTEMaxChars = sSaveMaxChars;
 }
 
+void BindNoticeKeys(const View& panel, Int button)
+{
+    gKeyPanel = panel;
+    gReturnItem = button;
+    gOutlineItem = button;
+    gCancelItem = 0;
+}
+
 // ---- Edit fields ------------------------------------------------------------------------------------------
 
 

@@ -211,17 +211,14 @@ void buy(const View& panel)
 }
 
 // A notice over the store: Return and the outline on its one button, the store's keys back on any click.
-Int storeNotice(View view, Msg& msg, ViewProc self, Int ditl)
+Int storeNotice(View view, Msg& msg, ViewProc self, Int ditl, bool savesKeys = true)
 {
     const Int layout = PanelLayout(2, 13, ditl);
     switch (msg.what) {
     case kMsgOpen:
-        if (view->data.has_value()) {
+        if (view->data.has_value() && savesKeys) {
             PushKeys();
-            gKeyPanel = view;
-            gReturnItem = 1;
-            gOutlineItem = 1;
-            gCancelItem = 0;
+            BindNoticeKeys(view, 1);
         }
         return layout;
     case kMsgClick:
@@ -316,27 +313,16 @@ Int StoreHelpPanel(View view, Msg& msg) { return storeNotice(std::move(view), ms
 
 Int TooManyPanel(View view, Msg& msg)
 {
-    const Int layout = PanelLayout(2, 13, sTooManyItem == kSupplyOxen ? kTooManyOxenDITL : kTooManyDITL);
-    switch (msg.what) {
-    case kMsgOpen:
-        if (!view->data.has_value()) {
-            Bytes count;
-            NumToCommas(sTooManyCount, count);
-            const Bytes name = storeText(kGoodsList, sTooManyItem + (sTooManyCount == 1 ? 8 : 1));
-            ParamText(count, gFormingShown ? gStoreParam : storeText(kGoodsList, kAtFortPhrase), name);
-            gKeyPanel = view;
-            gReturnItem = 1;
-            gOutlineItem = 1;
-            gCancelItem = 0;
-        }
-        return layout;
-    case kMsgClick:
-        PopKeys();
-        ClosePanel(TooManyPanel);
-        return 1;
-    default:
-        return 0;
+    // The store's keys were saved when it opened; this notice takes them over without saving them again.
+    if (msg.what == kMsgOpen && !view->data.has_value()) {
+        Bytes count;
+        NumToCommas(sTooManyCount, count);
+        const Bytes name = storeText(kGoodsList, sTooManyItem + (sTooManyCount == 1 ? 8 : 1));
+        ParamText(count, gFormingShown ? gStoreParam : storeText(kGoodsList, kAtFortPhrase), name);
+        BindNoticeKeys(view, 1);
     }
+    return storeNotice(std::move(view), msg, TooManyPanel, sTooManyItem == kSupplyOxen ? kTooManyOxenDITL : kTooManyDITL,
+                       false);
 }
 
 void LeaveStore()
