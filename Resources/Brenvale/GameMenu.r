@@ -16,6 +16,6 @@ resource 'DITL' (2050, "Introduction") {
 };
 
 // The pages, drawn 6 pixels down and 10 right of the dialog's corner.
-resource 'PICT' (2050, "The journey") { image = png "Art/Intro/journey.png"; };
-resource 'PICT' (2051, "The travel screen") { image = png "Art/Intro/travel.png"; };
-resource 'PICT' (2052, "How to win") { image = png "Art/Intro/win.png"; };
+resource 'PICT' (2050, "The journey") { image = svg "Art/Intro/journey.svg" threshold; };
+resource 'PICT' (2051, "The travel screen") { image = svg "Art/Intro/travel.svg" threshold; };
+resource 'PICT' (2052, "How to win") { image = svg "Art/Intro/win.svg" threshold; };

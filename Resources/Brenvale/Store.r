@@ -72,5 +72,5 @@ resource 'DITL' (9035, "Oxen and food") {
 };
 
 resource 'Imag' (9030, "Store", purgeable) {
-    frame png "Art/Store/store.png";
+    frame svg "Art/Store/store.svg" ordered;
 };
