@@ -164,6 +164,27 @@ TEST_F(CommandsTest, LeavingWithoutSavingEndsAOneWagonJourneyOrTellsTheTrain)
     }
 }
 
+TEST_F(CommandsTest, SaveFirstLeavesOnlyWhenTheSaveIsMade)
+{
+    setenv("BV_HEADLESS", "1", 1);
+    HostFiles::shared().reset();
+    HostFiles::shared().setDataFolder(testFolder());
+    gPlaying = 2;
+    gState->mode = kModeJourney;
+    for (const Boolean answered : {false, true}) {
+        SCOPED_TRACE(answered);
+        if (answered) HostFiles::shared().queueScriptedFile("Trail");
+        OpenPanel(ExitPanel);
+        pump();
+        Msg save{kMsgClick, 2, 0, {}};
+        FindPanel(ExitPanel)->user(FindPanel(ExitPanel), save);
+        EXPECT_EQ(gPlaying, answered ? 0 : 2) << "a cancelled save stays on the trail";
+        ClosePanel(ExitPanel);
+    }
+    HostFiles::shared().reset();
+    unsetenv("BV_HEADLESS");
+}
+
 TEST_F(CommandsTest, SavingNeedsATimeOut)
 {
     // The save question takes the queued answer only when saving goes ahead.
