@@ -2,6 +2,7 @@
 #include "Game/Model.h"
 
 #include "Game/Files.h"
+#include "Game/Hunt.h"
 #include "Game/Main_.h"
 #include "Game/Panels.h"
 #include "Game/Travel.h"
@@ -176,7 +177,7 @@ void applyMessage(const ModelMessage& m)
 {
     switch (m.kind) {
     case kMsgStartHunt:
-        // needs: StartHunt
+        StartHunt();
         break;
     case kMsgJourneyStart: {
         GameState& t = *gTrain;

@@ -1,0 +1,330 @@
+#include "CoreFixture.h"
+
+#include "Game/Brenvale.h"
+#include "Game/Hunt.h"
+#include "Game/Log.h"
+#include "Game/Model.h"
+#include "Game/Packets.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+using namespace core_test;
+
+class HuntTest : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        openWindow();
+        ASSERT_EQ(PacketsInit(), noErr);
+        HuntResetForTesting();
+        GameState fresh;
+        gTrain->copy(fresh);
+        gState->copy(fresh);
+        GameState& s = *gState;
+        s.mode = kModeJourney | kModeMoving;
+        s.wagons = 1;
+        s.slots = 1;
+        s.order[0] = 0;
+        s.leader = 0;
+        s.landmark = 2;
+        s.toNext = 40;
+        s.month = 5;
+        s.miles = 300;
+        s.huntTime = 2;
+        gMySlot = 0;
+        mine().people = 3;
+        mine().supply = {6, 5, 60, 0, 0, 0, 500};
+        gTrain->copy(s);
+        qd.randSeed = 1;
+        takePackets();
+    }
+    void TearDown() override
+    {
+        HuntResetForTesting();
+        CoreTest::TearDown();
+    }
+
+    static Wagon& mine() { return *gState->wagon[0]; }
+
+    // The data of the packets queued since the last call, by type.
+    static std::multimap<Int, Bytes> takePackets()
+    {
+        std::multimap<Int, Bytes> out;
+        for (const auto& b : gPackets) {
+            if (b->state != 1) continue;
+            out.emplace(b->p->type, b->p->data);
+            b->state = 0;
+        }
+        return out;
+    }
+    // Opens the panels queued so far, in the window.
+    static void openQueued()
+    {
+        GrafPtr saved = thePort;
+        OpenPending();
+        SetPort(saved);
+    }
+};
+
+// Every kind that showed up over many seeds, with the odds it had.
+std::map<Int, std::set<Int>> kindsOverSeeds(Int landmark, Int month, Boolean newPlace, Int& mostKinds, Boolean& bothSmall)
+{
+    std::map<Int, std::set<Int>> seen;
+    mostKinds = 0;
+    bothSmall = false;
+    for (Int seed = 1; seed <= 400; ++seed) {
+        qd.randSeed = seed * 7919;
+        gState->landmark = landmark;
+        gState->month = month;
+        gLastHuntMiles = newPlace ? 0 : gState->miles;
+        StartHunt();
+        Int kinds = 0;
+        for (Int k = 0; k < kAnimalKinds; ++k) {
+            const Int odds = gAnimalOdds[static_cast<std::size_t>(k)];
+            if (odds == 0) continue;
+            ++kinds;
+            seen[k].insert(odds);
+        }
+        mostKinds = std::max(mostKinds, kinds);
+        if (gAnimalOdds[2] != 0 && gAnimalOdds[3] != 0) bothSmall = true;
+        Int total = 0;
+        for (Int o : gAnimalOdds) total += o;
+        EXPECT_EQ(HuntProbeForTesting().oddsTotal, total);
+    }
+    return seen;
+}
+
+TEST_F(HuntTest, OddsOfferAtMostTwoKindsFromTheLandmarksTable)
+{
+    struct Case {
+        Int landmark, month;
+        Boolean newPlace;
+        std::map<Int, Int> table;  // kind -> odds, before the removals
+    };
+    const Case cases[] = {
+        {-1, 5, false, {{0, 15}, {1, 25}, {2, 20}, {3, 20}}},
+        {2, 11, true, {{0, 15}, {1, 25}, {2, 40}, {3, 40}}},
+        {3, 5, false, {{0, 15}, {1, 25}, {2, 20}, {3, 20}, {6, 7}}},
+        {4, 5, false, {{0, 15}, {1, 25}, {2, 20}, {3, 20}, {4, 8}, {6, 20}}},
+        {6, 5, false, {{0, 15}, {1, 25}, {2, 20}, {3, 20}, {4, 15}, {5, 5}, {6, 20}}},
+        {6, 11, false, {{0, 15}, {1, 25}, {2, 20}, {3, 20}, {4, 15}, {6, 20}}},
+        {8, 4, false, {{0, 8}, {1, 25}, {2, 20}, {3, 20}, {4, 15}, {5, 5}, {6, 20}}},
+        {10, 10, false, {{0, 8}, {1, 10}, {2, 20}, {3, 20}, {4, 15}, {5, 5}, {6, 20}}},
+        {12, 7, false, {{0, 8}, {1, 10}, {2, 20}, {3, 20}, {4, 8}, {5, 5}, {6, 7}}},
+        {13, 7, false, {{0, 8}, {1, 10}, {2, 20}, {3, 20}, {4, 8}, {5, 10}}},
+        {14, 3, false, {{0, 8}, {1, 10}, {2, 20}, {3, 20}, {4, 15}}},
+        {16, 8, true, {{0, 8}, {1, 25}, {2, 40}, {3, 40}, {4, 15}, {5, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "landmark " << c.landmark << " month " << c.month << " new " << c.newPlace);
+        Int mostKinds = 0;
+        Boolean bothSmall = false;
+        const auto seen = kindsOverSeeds(c.landmark, c.month, c.newPlace, mostKinds, bothSmall);
+        EXPECT_EQ(mostKinds, 2);
+        // At a new place one of the two small kinds is gone before the random removals.
+        if (c.newPlace) {
+            EXPECT_FALSE(bothSmall);
+        }
+        std::map<Int, Int> shown;
+        for (const auto& [k, values] : seen) {
+            EXPECT_EQ(values.size(), 1u) << "kind " << k;
+            shown[k] = *values.begin();
+        }
+        EXPECT_EQ(shown, c.table);
+    }
+}
+
+TEST_F(HuntTest, LandscapeFollowsTheLandmarkAndTheSeason)
+{
+    struct Case {
+        Int landmark, month, snow;
+        Boolean desert, hasGround, noBushes, mountains;
+        Int hunterFrame;
+    };
+    const Case cases[] = {
+        {0, 5, 0, false, true, true, false, 0},
+        {1, 3, 0, true, true, true, false, 0},
+        {2, 10, 40, true, true, false, false, 0},
+        {3, 9, 0, false, true, false, false, 0},
+        {4, 5, 0, false, false, false, false, 0},
+        {4, 12, 0, true, false, false, false, 0},
+        {5, 12, 0, false, true, true, true, 1},
+        {6, 7, 0, false, true, false, true, 1},
+        {9, 7, 0, false, true, true, true, 1},
+        {11, 7, 0, false, true, false, true, 1},
+        {13, 7, 0, false, true, false, true, 1},
+        {14, 7, 0, false, true, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "landmark " << c.landmark << " month " << c.month);
+        gState->landmark = c.landmark;
+        gState->month = c.month;
+        gState->snow = c.snow;
+        StartHunt();
+        const HuntProbe p = HuntProbeForTesting();
+        EXPECT_EQ(p.desert, c.desert);
+        EXPECT_EQ(p.hasGround, c.hasGround);
+        EXPECT_EQ(p.noBushes, c.noBushes);
+        EXPECT_EQ(p.mountains, c.mountains);
+        EXPECT_EQ(p.snow, c.snow);
+        EXPECT_EQ(p.hunterFrame, c.hunterFrame);
+    }
+}
+
+TEST_F(HuntTest, CarryingLimitDependsOnThePeopleOfThePlayersWagon)
+{
+    for (Int people : {1, 2, 5}) {
+        mine().people = people;
+        StartHunt();
+        EXPECT_EQ(gHuntCarried, people >= 2 ? 200 : 100) << people;
+    }
+}
+
+TEST_F(HuntTest, HuntButtonRefusesOrStartsTheHunt)
+{
+    struct Case {
+        const char* what;
+        Int toNext, wagons, bullets, flags, flags2;
+        ViewProc opens;
+        Boolean hunts;
+    };
+    const Case cases[] = {
+        {"at a landmark", 0, 1, 60, 0, 0, NoHuntingHerePanel, false},
+        {"several wagons", 40, 2, 60, 0, 0, nullptr, false},
+        {"no bullets", 40, 1, 0, 0, 0, NoBulletsPanel, false},
+        {"a wagon talking", 40, 1, 60, kWagonTalking, 0, nullptr, false},
+        {"a wagon just crossed", 40, 1, 60, 0, kWagonCrossed, nullptr, false},
+        {"ready", 40, 1, 60, 0, 0, HuntWaitPanel, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gHunting = c.bullets != 0;
+        gState->toNext = c.toNext;
+        gState->wagons = c.wagons;
+        mine().supply[kSupplyBullets] = c.bullets;
+        mine().flags = c.flags;
+        mine().flags2 = c.flags2;
+        gTrain->mode = kModeJourney | kModeMoving;
+        Hunt();
+        openQueued();
+        for (ViewProc p : {NoHuntingHerePanel, NoBulletsPanel, HuntWaitPanel})
+            EXPECT_EQ(FindPanel(p) != nullptr, p == c.opens);
+        const auto packets = takePackets();
+        if (c.hunts) {
+            EXPECT_TRUE(gHunting);
+            EXPECT_EQ(gTrain->mode & kModeMoving, 0);
+            // The action record, and the wait's word to the leader that this wagon is hunting.
+            ASSERT_EQ(packets.count(kPacketNews), 1u);
+            EXPECT_EQ(packets.find(kPacketNews)->second[4], kNewsAction);
+            ASSERT_EQ(packets.count(kPacketCommand), 1u);
+            EXPECT_EQ(packets.find(kPacketCommand)->second[0], 16);
+        } else {
+            EXPECT_EQ(gTrain->mode & kModeMoving, kModeMoving);
+            EXPECT_TRUE(packets.empty());
+            if (c.opens == NoBulletsPanel) {
+                EXPECT_FALSE(gHunting);
+            }
+        }
+        for (ViewProc p : {NoHuntingHerePanel, NoBulletsPanel, HuntWaitPanel}) ClosePanel(p);
+    }
+}
+
+TEST_F(HuntTest, NoticeAtALandmarkNamesIt)
+{
+    gState->toNext = 0;
+    gState->landmark = 5;
+    Hunt();
+    openQueued();
+    ASSERT_TRUE(FindPanel(NoHuntingHerePanel));
+    Bytes name, text;
+    GetIndString(name, 3002, 7);
+    GetIndString(text, 3022, 1);
+    ASSERT_GT(text.size(), 1u);
+    const std::string shown = str(paramStrings[0]);
+    EXPECT_NE(shown.find("near " + str(name) + "."), std::string::npos) << shown;
+    EXPECT_EQ(gKeyPanel, FindPanel(NoHuntingHerePanel));
+    EXPECT_EQ(gReturnItem, 1);
+}
+
+TEST_F(HuntTest, HuntOverKeepsTheWagonUnderTheFoodLimitAndReports)
+{
+    struct Case {
+        Int pounds, food;
+        Int sent;
+        Boolean marksPlace;
+    };
+    const Case cases[] = {
+        {150, 500, 150, true},
+        {50, 1990, 10, true},
+        {50, 2000, 0, true},
+        {80, 2100, 0, true},
+        {0, 500, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pounds << " pounds onto " << c.food);
+        gLastHuntMiles = 7;
+        gState->miles = 0x12345;
+        mine().supply[kSupplyFood] = c.food;
+        HuntOver(c.pounds, 9);
+        EXPECT_EQ(gLastHuntMiles, c.marksPlace ? 0x2345 : 7);
+        EXPECT_EQ(gHuntResult, c.sent);
+        EXPECT_EQ(gHuntBullets, 9);
+        const auto packets = takePackets();
+        ASSERT_EQ(packets.count(kPacketCommand), 1u);
+        const Bytes& command = packets.find(kPacketCommand)->second;
+        EXPECT_EQ(command, (Bytes{6, 0, static_cast<std::uint8_t>(c.sent), 0, 0, 0, 0, 9}));
+        ASSERT_EQ(packets.count(kPacketNews), 1u);
+        const Bytes& news = packets.find(kPacketNews)->second;
+        ASSERT_EQ(news.size(), 8u);
+        EXPECT_EQ(news[4], kNewsHunt);
+        EXPECT_EQ(Bytes(news.begin() + 5, news.end()), (Bytes{0, static_cast<std::uint8_t>(c.sent), 0}));
+        openQueued();
+        EXPECT_TRUE(FindPanel(HuntResultPanel));
+        ClosePanel(HuntResultPanel);
+    }
+}
+
+TEST_F(HuntTest, ResultTextSaysWhetherTheKillWasCut)
+{
+    struct Case {
+        Int shot, result, carried;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {120, 120, 200, "You brought back 120 pounds of meat. You used 7 bullets."},
+        {300, 200, 200, "You shot 300 pounds of meat with 7 bullets, but your party could carry only 200 pounds back"},
+        {50, 10, 200, "You shot 50 pounds of meat with 7 bullets, but the wagon had room for only 10 pounds more."},
+    };
+    Bytes closing;
+    GetIndString(closing, 3022, 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        gHuntShot = c.shot;
+        gHuntResult = c.result;
+        gHuntCarried = c.carried;
+        gHuntBullets = 7;
+        const Bytes chars = HuntResultText();
+        const std::string text(chars.begin(), chars.end());
+        EXPECT_EQ(text.rfind(c.expected, 0), 0u) << text;
+        EXPECT_TRUE(text.ends_with(str(closing)));
+    }
+}
+
+TEST_F(HuntTest, StartHuntOpensTheWaitOnlyWhenTheButtonAskedForOne)
+{
+    gHunting = false;
+    StartHunt();
+    openQueued();
+    EXPECT_FALSE(FindPanel(HuntWaitPanel));
+    gHunting = true;
+    StartHunt();
+    openQueued();
+    EXPECT_TRUE(FindPanel(HuntWaitPanel));
+}
+
+} // namespace
