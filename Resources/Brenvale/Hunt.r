@@ -55,77 +55,76 @@ resource 'CURS' (128, "Crosshair") {
 
 // The scene's pictures: 0 and 1 the backdrops (1 beyond the plains), 2 the foreground with the hunter, 3 the
 // bullet, 4-5 bushes, 7 a tree, 9-11 mountain trees and rocks; 8 more for the snowy (and, for 7, dry) versions.
-// Drawn as SVG in Art/Hunt; the PNGs are those drawings in one bit.
 resource 'Imag' (9160, "Hunting scenery", purgeable) {
-    frame png "Art/Hunt/png/backdrop-plains.png";       // 0
-    frame png "Art/Hunt/png/backdrop-mountains.png";       // 1
-    frame png "Art/Hunt/png/foreground.png";       // 2
-    frame png "Art/Hunt/png/bullet.png";       // 3
-    frame png "Art/Hunt/png/bush-1.png";       // 4
-    frame png "Art/Hunt/png/bush-2.png";       // 5
+    frame svg "Art/Hunt/backdrop-plains.svg" ordered;       // 0
+    frame svg "Art/Hunt/backdrop-mountains.svg" ordered;       // 1
+    frame svg "Art/Hunt/foreground.svg" ordered;       // 2
+    frame svg "Art/Hunt/bullet.svg" ordered;       // 3
+    frame svg "Art/Hunt/bush-1.svg" ordered;       // 4
+    frame svg "Art/Hunt/bush-2.svg" ordered;       // 5
     empty;                                  // 6
-    frame png "Art/Hunt/png/tree.png";       // 7
+    frame svg "Art/Hunt/tree.svg" ordered;       // 7
     empty;                                  // 8
-    frame png "Art/Hunt/png/pine.png";       // 9
-    frame png "Art/Hunt/png/rock.png";       // 10
-    frame png "Art/Hunt/png/boulder.png";       // 11
-    frame png "Art/Hunt/png/bush-1-snow.png";       // 12
-    frame png "Art/Hunt/png/bush-2-snow.png";       // 13
+    frame svg "Art/Hunt/pine.svg" ordered;       // 9
+    frame svg "Art/Hunt/rock.svg" ordered;       // 10
+    frame svg "Art/Hunt/boulder.svg" ordered;       // 11
+    frame svg "Art/Hunt/bush-1-snow.svg" ordered;       // 12
+    frame svg "Art/Hunt/bush-2-snow.svg" ordered;       // 13
     empty;                                  // 14
-    frame png "Art/Hunt/png/tree-bare.png";       // 15
+    frame svg "Art/Hunt/tree-bare.svg" ordered;       // 15
     empty;                                  // 16
-    frame png "Art/Hunt/png/pine-snow.png";       // 17
-    frame png "Art/Hunt/png/rock-snow.png";       // 18
-    frame png "Art/Hunt/png/boulder-snow.png";       // 19
+    frame svg "Art/Hunt/pine-snow.svg" ordered;       // 17
+    frame svg "Art/Hunt/rock-snow.svg" ordered;       // 18
+    frame svg "Art/Hunt/boulder-snow.svg" ordered;       // 19
 };
 
 // The animals facing right: the walking frames, then the dying ones, all of one size on one baseline.
 resource 'Imag' (9161, "Bison", purgeable) {
-    frame png "Art/Hunt/png/bison-0.png";
-    frame png "Art/Hunt/png/bison-1.png";
-    frame png "Art/Hunt/png/bison-2.png";
-    frame png "Art/Hunt/png/bison-3.png";
-    frame png "Art/Hunt/png/bison-4.png";
-    frame png "Art/Hunt/png/bison-5.png";
+    frame svg "Art/Hunt/bison.svg" id "frame-0" ordered;
+    frame svg "Art/Hunt/bison.svg" id "frame-1" ordered;
+    frame svg "Art/Hunt/bison.svg" id "frame-2" ordered;
+    frame svg "Art/Hunt/bison.svg" id "frame-3" ordered;
+    frame svg "Art/Hunt/bison.svg" id "frame-4" ordered;
+    frame svg "Art/Hunt/bison.svg" id "frame-5" ordered;
 };
 resource 'Imag' (9162, "Deer", purgeable) {
-    frame png "Art/Hunt/png/deer-0.png";
-    frame png "Art/Hunt/png/deer-1.png";
-    frame png "Art/Hunt/png/deer-2.png";
-    frame png "Art/Hunt/png/deer-3.png";
-    frame png "Art/Hunt/png/deer-4.png";
+    frame svg "Art/Hunt/deer.svg" id "frame-0" ordered;
+    frame svg "Art/Hunt/deer.svg" id "frame-1" ordered;
+    frame svg "Art/Hunt/deer.svg" id "frame-2" ordered;
+    frame svg "Art/Hunt/deer.svg" id "frame-3" ordered;
+    frame svg "Art/Hunt/deer.svg" id "frame-4" ordered;
 };
 resource 'Imag' (9163, "Rabbit", purgeable) {
-    frame png "Art/Hunt/png/rabbit-0.png";
-    frame png "Art/Hunt/png/rabbit-1.png";
-    frame png "Art/Hunt/png/rabbit-2.png";
-    frame png "Art/Hunt/png/rabbit-3.png";
+    frame svg "Art/Hunt/rabbit.svg" id "frame-0" ordered;
+    frame svg "Art/Hunt/rabbit.svg" id "frame-1" ordered;
+    frame svg "Art/Hunt/rabbit.svg" id "frame-2" ordered;
+    frame svg "Art/Hunt/rabbit.svg" id "frame-3" ordered;
 };
 resource 'Imag' (9164, "Squirrel", purgeable) {
-    frame png "Art/Hunt/png/squirrel-0.png";
-    frame png "Art/Hunt/png/squirrel-1.png";
-    frame png "Art/Hunt/png/squirrel-2.png";
-    frame png "Art/Hunt/png/squirrel-3.png";
+    frame svg "Art/Hunt/squirrel.svg" id "frame-0" ordered;
+    frame svg "Art/Hunt/squirrel.svg" id "frame-1" ordered;
+    frame svg "Art/Hunt/squirrel.svg" id "frame-2" ordered;
+    frame svg "Art/Hunt/squirrel.svg" id "frame-3" ordered;
 };
 resource 'Imag' (9165, "Elk", purgeable) {
-    frame png "Art/Hunt/png/elk-0.png";
-    frame png "Art/Hunt/png/elk-1.png";
-    frame png "Art/Hunt/png/elk-2.png";
-    frame png "Art/Hunt/png/elk-3.png";
-    frame png "Art/Hunt/png/elk-4.png";
+    frame svg "Art/Hunt/elk.svg" id "frame-0" ordered;
+    frame svg "Art/Hunt/elk.svg" id "frame-1" ordered;
+    frame svg "Art/Hunt/elk.svg" id "frame-2" ordered;
+    frame svg "Art/Hunt/elk.svg" id "frame-3" ordered;
+    frame svg "Art/Hunt/elk.svg" id "frame-4" ordered;
 };
 resource 'Imag' (9166, "Bear", purgeable) {
-    frame png "Art/Hunt/png/bear-0.png";
-    frame png "Art/Hunt/png/bear-1.png";
-    frame png "Art/Hunt/png/bear-2.png";
-    frame png "Art/Hunt/png/bear-3.png";
-    frame png "Art/Hunt/png/bear-4.png";
-    frame png "Art/Hunt/png/bear-5.png";
+    frame svg "Art/Hunt/bear.svg" id "frame-0" ordered;
+    frame svg "Art/Hunt/bear.svg" id "frame-1" ordered;
+    frame svg "Art/Hunt/bear.svg" id "frame-2" ordered;
+    frame svg "Art/Hunt/bear.svg" id "frame-3" ordered;
+    frame svg "Art/Hunt/bear.svg" id "frame-4" ordered;
+    frame svg "Art/Hunt/bear.svg" id "frame-5" ordered;
 };
 resource 'Imag' (9167, "Pronghorn", purgeable) {
-    frame png "Art/Hunt/png/pronghorn-0.png";
-    frame png "Art/Hunt/png/pronghorn-1.png";
-    frame png "Art/Hunt/png/pronghorn-2.png";
-    frame png "Art/Hunt/png/pronghorn-3.png";
-    frame png "Art/Hunt/png/pronghorn-4.png";
+    frame svg "Art/Hunt/pronghorn.svg" id "frame-0" ordered;
+    frame svg "Art/Hunt/pronghorn.svg" id "frame-1" ordered;
+    frame svg "Art/Hunt/pronghorn.svg" id "frame-2" ordered;
+    frame svg "Art/Hunt/pronghorn.svg" id "frame-3" ordered;
+    frame svg "Art/Hunt/pronghorn.svg" id "frame-4" ordered;
 };
