@@ -131,7 +131,7 @@ Sprite sForeground;
 Int sHuntTicks = 0;
 Int sHuntEnd = 0;
 Int sNextFrame = 0;
-Int sBullets = 0;
+Int sBullets = 0;  // counted with sShots: the shots of the hunt allowed by the end of this spot
 Int sShots = 0;
 Boolean sShooting = false;
 Int sShotSteps = 0;
@@ -675,7 +675,10 @@ void PlaceScenery()
     gHuntOver = false;
     sAnimalsShot = 0;
     sAnimalsOut = 0;
-    sBullets = std::min<Int>(myWagon(*gState).supply[kSupplyBullets], kMostBullets);
+    // Up to 20 shots at each spot, but never more in the whole hunt than the bullets the wagon carries:
+    // sShots runs on for the whole hunt.
+    const Int left = std::max<Int>(myWagon(*gState).supply[kSupplyBullets] - sShots, 0);
+    sBullets = sShots + std::min(left, kMostBullets);
     const Int r = gColorDisplay ? 1 : 3;
     const Int snow = sSnow != 0 ? kSnowOffset : 0;
     if (!sNoBushes) {

@@ -6,6 +6,8 @@
 #include "Game/Model.h"
 #include "Game/Packets.h"
 
+#include "MacToolbox/Cursors.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -325,6 +327,283 @@ TEST_F(HuntTest, StartHuntOpensTheWaitOnlyWhenTheButtonAskedForOne)
     StartHunt();
     openQueued();
     EXPECT_TRUE(FindPanel(HuntWaitPanel));
+}
+
+// The scene of a hunt at landmark 2 with the kinds given, opened through the wait; the hunt then has 150
+// ticks left (unless asked otherwise), too few for animals to wander in on their own.
+class HuntSceneTest : public HuntTest {
+protected:
+    void openHunt(std::array<Int, kAnimalKinds> odds = {15, 25, 0, 0, 0, 0, 0}, Int huntTime = 1, Int ticksLeft = 150)
+    {
+        gState->huntTime = huntTime;
+        gHunting = true;
+        StartHunt();
+        gAnimalOdds = odds;
+        openQueued();
+        ASSERT_TRUE(FindPanel(HuntWaitPanel));
+        for (Int i = 0; i < 30; ++i) {
+            advance(1);
+            TimersRun();
+        }
+        openQueued();
+        ASSERT_TRUE(FindPanel(HuntPanel));
+        ASSERT_TRUE(HuntWorldForTesting());
+        if (huntTime != 0) advance(huntTime * 20 * 60 - ticksLeft);
+    }
+    // Takes the spot's scenery away, so that nothing stands between a shot and its animal.
+    static void clearScenery()
+    {
+        for (const Sprite& s : sprites())
+            if (s->id == 2) SWRemoveSprite(HuntWorldForTesting(), s);
+    }
+    // Animation steps of the scene.
+    void step(Int n = 1)
+    {
+        for (Int i = 0; i < n; ++i) {
+            advance(3);
+            TimersRun();
+        }
+    }
+    // A standing animal whose frame covers the point.
+    Sprite standingAnimal(Int kind, Point covering)
+    {
+        Sprite a = HuntAnimalForTesting(kind, true, Point{covering.v - 10, covering.h - 20});
+        if (a) a->moveInterval = 0;
+        return a;
+    }
+    static std::vector<Sprite> sprites()
+    {
+        std::vector<Sprite> all;
+        for (Sprite s = HuntWorldForTesting()->first; s; s = s->next) all.push_back(s);
+        return all;
+    }
+};
+
+TEST_F(HuntSceneTest, FixedPicturesStayBehindAndLowerSceneryIsDrawnInFront)
+{
+    openHunt();
+    const auto all = sprites();
+    ASSERT_GE(all.size(), 3u);
+    // The backdrop and the foreground are the two backmost, whatever the spot holds.
+    const Sprite& foreground = all[all.size() - 1];
+    const Sprite& backdrop = all[all.size() - 2];
+    EXPECT_EQ(foreground->id, 0);
+    EXPECT_EQ(backdrop->id, 0);
+    EXPECT_EQ(backdrop->cur.dst.topLeft(), (Point{34, 9}));
+    EXPECT_EQ(backdrop->cur.dst.width(), 494);
+    EXPECT_EQ(foreground->cur.dst.topLeft(), (Point{225, 9}));
+    Int bottom = 10000;
+    for (std::size_t i = 0; i + 2 < all.size(); ++i) {
+        EXPECT_EQ(all[i]->id, 2);
+        EXPECT_LE(all[i]->cur.dst.bottom, bottom);
+        bottom = all[i]->cur.dst.bottom;
+        EXPECT_GE(all[i]->cur.dst.top, 59);
+        EXPECT_LE(all[i]->cur.dst.bottom, 225);
+    }
+}
+
+TEST_F(HuntSceneTest, BulletGlidesToTheClickAndTheAnimalThereIsShot)
+{
+    openHunt();
+    clearScenery();
+    const Point target{100, 256};
+    const Sprite bison = standingAnimal(0, target);
+    ASSERT_TRUE(bison);
+    Shoot(target);
+    EXPECT_EQ(HuntProbeForTesting().shots, 1);
+    // 128 pixels up at 20 a step: six steps in flight, the hit tested at the seventh.
+    step(6);
+    EXPECT_TRUE(HuntProbeForTesting().shooting);
+    EXPECT_EQ(HuntProbeForTesting().pounds, 0);
+    const Int totalBefore = HuntProbeForTesting().oddsTotal;
+    step();
+    const HuntProbe p = HuntProbeForTesting();
+    EXPECT_FALSE(p.shooting);
+    EXPECT_GE(p.pounds, 250);
+    EXPECT_LT(p.pounds, 250 + 270);
+    EXPECT_EQ(p.animalsShot, 1);
+    EXPECT_EQ(bison->id, 3);
+    EXPECT_EQ(gAnimalOdds[0], 8);
+    EXPECT_EQ(p.oddsTotal, totalBefore - 7);
+    // It falls through its dying frames and lies still on the last one.
+    step(20);
+    EXPECT_EQ(bison->curFrame, gAnimalFrames[0]);
+    EXPECT_EQ(bison->frameInterval, 0);
+    EXPECT_EQ(bison->moveDH, 0);
+}
+
+TEST_F(HuntSceneTest, ShotsNearTheHunterLandAtOnceAndSmallGameKeepsItsOdds)
+{
+    openHunt({0, 0, 40, 0, 0, 0, 0});
+    clearScenery();
+    const Point target{215, 262};
+    const Sprite rabbit = standingAnimal(2, target);
+    ASSERT_TRUE(rabbit);
+    Shoot(target);
+    EXPECT_EQ(HuntWorldForTesting()->first->cur.pos, target);
+    step();
+    EXPECT_EQ(rabbit->id, 5);
+    EXPECT_EQ(gAnimalOdds[2], 40);
+    EXPECT_GE(HuntProbeForTesting().pounds, 1);
+}
+
+TEST_F(HuntSceneTest, SceneryInFrontOfAnAnimalStopsTheBullet)
+{
+    openHunt();
+    const Point target{150, 300};
+    const Sprite bison = standingAnimal(0, target);
+    ASSERT_TRUE(bison);
+    Sprite bush;
+    for (const Sprite& s : sprites())
+        if (s->id == 2) bush = s;
+    ASSERT_TRUE(bush);
+    bush->cur.pos = Point{target.v - 5, target.h - 5};
+    bush->cur.dst = bush->cur.src.offsetBy(bush->cur.pos.h, bush->cur.pos.v);
+    SWRemoveSprite(HuntWorldForTesting(), bush);
+    SWInsertSprite(HuntWorldForTesting(), bush, 0);
+    Shoot(target);
+    step(4);
+    EXPECT_FALSE(HuntProbeForTesting().shooting);
+    EXPECT_EQ(HuntProbeForTesting().pounds, 0);
+    EXPECT_EQ(bison->id, -8);
+}
+
+TEST_F(HuntSceneTest, ShotsAtASpotAreCappedAndAnotherSpotAllowsMoreWhileBulletsLast)
+{
+    struct Case {
+        Int bullets, firstSpot, secondSpot;
+    };
+    for (const Case c : {Case{25, 20, 5}, Case{3, 3, 0}, Case{60, 20, 20}}) {
+        SCOPED_TRACE(c.bullets);
+        mine().supply[kSupplyBullets] = c.bullets;
+        openHunt({15, 25, 0, 0, 0, 0, 0}, 2, 1000);
+        auto fire = [&] {
+            for (Int i = 0; i < 25; ++i) {
+                Shoot(Point{200, 250});
+                step(2);
+            }
+        };
+        fire();
+        EXPECT_EQ(HuntProbeForTesting().shots, c.firstSpot);
+        gHuntOver = true;
+        step();
+        EXPECT_FALSE(gHuntOver);
+        fire();
+        EXPECT_EQ(HuntProbeForTesting().shots, c.firstSpot + c.secondSpot);
+        ClosePanel(HuntPanel);
+    }
+}
+
+TEST_F(HuntSceneTest, AnotherSpotClearsTheAnimalsAndTheScenery)
+{
+    openHunt();
+    const Sprite bison = standingAnimal(0, Point{150, 200});
+    const std::vector<Sprite> before = sprites();
+    gHuntOver = true;
+    step();
+    const std::vector<Sprite> after = sprites();
+    EXPECT_EQ(std::find(after.begin(), after.end(), bison), after.end());
+    for (const Sprite& s : after) {
+        if (s->id != 0) {
+            EXPECT_EQ(std::find(before.begin(), before.end(), s), before.end());
+        }
+    }
+    EXPECT_EQ(HuntProbeForTesting().animalsOut, 0);
+}
+
+TEST_F(HuntSceneTest, AtMostTwoWalkAndNoneComeAfterFourWereShot)
+{
+    openHunt();
+    for (Int i = 0; i < 2; ++i) standingAnimal(1, Point{100 + 40 * i, 100});
+    const std::size_t count = sprites().size();
+    NewAnimal();
+    EXPECT_EQ(sprites().size(), count);
+
+    gHuntOver = true;
+    step();
+    clearScenery();
+    for (Int i = 0; i < 4; ++i) {
+        const Point target{120, 150 + 80 * i};
+        standingAnimal(0, target);
+        Shoot(target);
+        step(8);
+    }
+    ASSERT_EQ(HuntProbeForTesting().animalsShot, 4);
+    EXPECT_EQ(HuntProbeForTesting().animalsOut, 0);
+    const std::size_t shot = sprites().size();
+    for (Int i = 0; i < 20; ++i) NewAnimal();
+    EXPECT_EQ(sprites().size(), shot);
+}
+
+TEST_F(HuntSceneTest, TimeUpWaitsForTheBulletThenReportsWhatCanBeCarried)
+{
+    mine().people = 1;
+    openHunt();
+    clearScenery();
+    const Point target{70, 256};
+    standingAnimal(0, target);
+    advance(140);
+    Shoot(target);
+    Int steps = 0;
+    while (HuntProbeForTesting().shooting && steps < 20) {
+        step();
+        ++steps;
+        EXPECT_TRUE(FindPanel(HuntPanel));
+    }
+    EXPECT_EQ(steps, 8);
+    takePackets();
+    step();
+    EXPECT_EQ(HuntProbeForTesting().huntTicks, 0);
+    EXPECT_TRUE(FindPanel(HuntPanel));
+    step();
+    EXPECT_FALSE(FindPanel(HuntPanel));
+    EXPECT_FALSE(HuntWorldForTesting());
+    EXPECT_GE(gHuntShot, 250);
+    EXPECT_EQ(gHuntResult, 100);
+    EXPECT_EQ(gHuntBullets, 1);
+    const auto packets = takePackets();
+    ASSERT_EQ(packets.count(kPacketCommand), 1u);
+    EXPECT_EQ(packets.find(kPacketCommand)->second, (Bytes{6, 0, 100, 0, 0, 0, 0, 1}));
+    openQueued();
+    ASSERT_TRUE(FindPanel(HuntResultPanel));
+    EXPECT_EQ(gKeyPanel, FindPanel(HuntResultPanel));
+    const std::string text = [] { const Bytes b = HuntResultText(); return std::string(b.begin(), b.end()); }();
+    EXPECT_EQ(text.rfind("You shot ", 0), 0u) << text;
+    EXPECT_NE(text.find("carry only 100 pounds"), std::string::npos) << text;
+}
+
+TEST_F(HuntSceneTest, NoHuntingTimeEndsTheHuntAtTheFirstStep)
+{
+    openHunt({15, 25, 0, 0, 0, 0, 0}, 0);
+    step(2);
+    EXPECT_FALSE(FindPanel(HuntPanel));
+    EXPECT_EQ(gHuntResult, 0);
+    EXPECT_EQ(gHuntBullets, 0);
+    EXPECT_EQ(gLastHuntMiles, 0);
+}
+
+TEST_F(HuntSceneTest, StopButtonEndsTheHuntAtTheNextStep)
+{
+    openHunt();
+    Msg stop{kMsgClick, 2, 0, {}};
+    HuntPanel(FindPanel(HuntPanel), stop);
+    step(2);
+    EXPECT_FALSE(FindPanel(HuntPanel));
+    openQueued();
+    EXPECT_TRUE(FindPanel(HuntResultPanel));
+}
+
+TEST_F(HuntSceneTest, CrosshairOnlyOverTheScene)
+{
+    openHunt();
+    const auto crosshair = GetCursor(128);
+    ASSERT_TRUE(crosshair);
+    Input::shared().setMouse(200, 150 + 20, false);
+    step();
+    EXPECT_EQ(Cursors::shared().requested, crosshair);
+    Input::shared().setMouse(200, 20 + 20, false);
+    step();
+    EXPECT_EQ(Cursors::shared().requested, std::nullopt);
 }
 
 } // namespace
