@@ -5,9 +5,9 @@ resource 'STR#' (3022, "Hunting") {
     "You brought back ^0 pounds of meat. You used ^1 bullets.";                         // 2
     "You have no bullets left. Buy a box at a fort before you go hunting.";              // 3
     "The weather is too severe for hunting. Wait for it to clear.";                       // 4
-    "You shot ^0 pounds of meat with ^1 bullets, but your party could carry only ^2 pounds back to the wagon.";  // 5
+    "You shot ^0 pounds of meat with ^1 bullets, but your party could carry only ^2 pounds back.";  // 5
     "You shot ^0 pounds of meat with ^1 bullets, but the wagon had room for only ^2 pounds more.";             // 6
-    "\r\rGame grows wary where you have hunted; a fresh stretch of trail offers better shooting.";           // 7
+    "\rGame grows scarce where you have hunted before.";  // 7
 };
 
 // The notices of one line: at a landmark, without bullets, in severe weather. ^0 is the notice.
@@ -26,9 +26,9 @@ resource 'DITL' (9161, "Hunting wait") {
 };
 
 resource 'DITL' (6340, "Hunting result") {
-    button {166, 96, 186, 166} "OK";                    // 1
-    staticText disabled {10, 10, 30, 252} "Back from the Hunt";
-    userItem {38, 14, 158, 248};                        // 3: the result
+    button {170, 96, 190, 166} "OK";                    // 1
+    staticText disabled {8, 10, 26, 252} "Back from the Hunt";
+    userItem {32, 12, 164, 250};                        // 3: the result
 };
 
 resource 'CURS' (128, "Crosshair") {
