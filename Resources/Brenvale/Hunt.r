@@ -2,11 +2,11 @@
 
 resource 'STR#' (3022, "Hunting") {
     "There is no game to be had near ^0. Move on down the trail before you go hunting.";   // 1
-    "You brought back ^0 pounds of meat. You used ^1 bullets.";                         // 2
+    "You brought back ^0 pounds of meat. Bullets used: ^1.";                            // 2
     "You have no bullets left. Buy a box at a fort before you go hunting.";              // 3
     "The weather is too severe for hunting. Wait for it to clear.";                       // 4
-    "You shot ^0 pounds of meat with ^1 bullets, but your party could carry only ^2 pounds back.";  // 5
-    "You shot ^0 pounds of meat with ^1 bullets, but the wagon had room for only ^2 pounds more.";             // 6
+    "You shot ^0 pounds of meat (bullets used: ^1), but your party could carry only ^2 pounds back.";  // 5
+    "You shot ^0 pounds of meat (bullets used: ^1), but the wagon had room for only ^2 pounds more.";  // 6
     "\rGame grows scarce where you have hunted before.";  // 7
 };
 
