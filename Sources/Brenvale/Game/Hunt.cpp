@@ -369,14 +369,20 @@ void releaseScene()
     sMaskMade.fill(false);
 }
 
+// The sprite shows one frame of the scenery list.
+void showScenery(const Sprite& s, Int frame, Int mode, Int id)
+{
+    s->frames = sScenery;
+    s->cur.mode = mode;
+    s->id = id;
+    s->firstFrame = s->lastFrame = frame;
+    showFrame(s, frame);
+}
+
 Sprite addFixed(Int frame, Point at)
 {
     const Sprite s = SWAddSprite(sHuntWorld);
-    s->id = kIdFixed;
-    s->frames = sScenery;
-    s->cur.mode = srcCopy;
-    s->firstFrame = s->lastFrame = frame;
-    showFrame(s, frame);
+    showScenery(s, frame, srcCopy, kIdFixed);
     setPosition(s, at);
     s->cur.visible = true;
     return s;
@@ -701,12 +707,8 @@ void AddScenery(Int base, Int range, Int id, Int mode)
     if (!sHuntWorld) return;
     const Int f = base + RandomN(range);
     const Sprite s = SWAddSprite(sHuntWorld);
-    s->frames = sScenery;
     s->masks = sSceneryMasks;
-    s->cur.mode = mode;
-    s->id = id;
-    s->firstFrame = s->lastFrame = f;
-    showFrame(s, f);
+    showScenery(s, f, mode, id);
     s->moveProc = SceneryMove;
     const BitMap frame = (*sScenery)[f];
     const Int h = kSceneLeft + RandomN(kSceneWidth - frameWidth(frame));
@@ -760,11 +762,7 @@ void Shoot(Point point)
     QueueSound(kSndShot);
     sShots += 1;
     const Sprite bullet = SWInsertSprite(sHuntWorld, nullptr, 0);
-    bullet->frames = sScenery;
-    bullet->cur.mode = srcOr;
-    bullet->id = kIdFixed;
-    bullet->firstFrame = bullet->lastFrame = kBulletFrame;
-    showFrame(bullet, kBulletFrame);
+    showScenery(bullet, kBulletFrame, srcOr, kIdFixed);
     bullet->moveProc = BulletMove;
     setPosition(bullet, kMuzzle);
     const Int dh = point.h - kMuzzle.h, dv = point.v - kMuzzle.v;
