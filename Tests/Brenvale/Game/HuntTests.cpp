@@ -253,6 +253,43 @@ TEST_F(HuntTest, NoticeAtALandmarkNamesIt)
     EXPECT_EQ(gReturnItem, 1);
 }
 
+TEST_F(HuntTest, NoticesAndTheResultGiveWayToTheTravelScreenInTime)
+{
+    struct Case {
+        const char* what;
+        ViewProc panel;
+        Int ticks;  // 0: stays until clicked
+    };
+    const Case cases[] = {
+        {"no hunting here", NoHuntingHerePanel, 0},
+        {"no bullets", NoBulletsPanel, 300},
+        {"severe weather", SevereWeatherPanel, 300},
+        {"result", HuntResultPanel, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openQueued();  // the travel screen the last case asked for
+        const Int timers = TimerCount();
+        OpenPanel(c.panel);
+        openQueued();
+        ASSERT_TRUE(FindPanel(c.panel));
+        EXPECT_EQ(gKeyPanel, FindPanel(c.panel));
+        EXPECT_EQ(gReturnItem, 1);
+        EXPECT_EQ(gOutlineItem, 1);
+        const Int wait = c.ticks == 0 ? 900 : c.ticks;
+        for (Int i = 0; i < wait - 1; ++i) {
+            advance(1);
+            TimersRun();
+        }
+        EXPECT_TRUE(FindPanel(c.panel));
+        advance(1);
+        TimersRun();
+        EXPECT_EQ(FindPanel(c.panel) == nullptr, c.ticks != 0);
+        ClosePanel(c.panel);
+        EXPECT_EQ(TimerCount(), timers);
+    }
+}
+
 TEST_F(HuntTest, HuntOverKeepsTheWagonUnderTheFoodLimitAndReports)
 {
     struct Case {
