@@ -57,6 +57,7 @@ constexpr Int kHuntDITL = 9160;
 constexpr Int kWaitDITL = 9161;
 constexpr Int kResultDITL = 6340;
 constexpr Int kSceneItem = 3;
+constexpr Int kHintItem = 4;
 constexpr Int kResultItem = 3;
 constexpr Int kMoveOnButton = 1;
 constexpr Int kStopButton = 2;
@@ -608,7 +609,10 @@ Int HuntPanel(View view, Msg& msg)
     const Int layout = PanelLayout(3, 13, kHuntDITL);
     switch (msg.what) {
     case kMsgOpen:
-        if (view->data.has_value()) InstallUserItem(view, kSceneItem, HuntItem);
+        if (view->data.has_value()) {
+            InstallUserItem(view, kSceneItem, HuntItem);
+            SetItemJust(view, kHintItem, 1);
+        }
         return layout;
     case kMsgClick:
         if ((msg.param & 0xFFFF) == kMoveOnButton) gHuntOver = true;
