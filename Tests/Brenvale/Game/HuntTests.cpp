@@ -385,7 +385,7 @@ protected:
         openQueued();
         ASSERT_TRUE(FindPanel(HuntPanel));
         ASSERT_TRUE(HuntWorldForTesting());
-        if (huntTime != 0) advance(huntTime * 20 * 60 - ticksLeft);
+        if (huntTime != 0) advance(gHuntSeconds[static_cast<std::size_t>(huntTime)] * 60 - ticksLeft);
     }
     // Takes the spot's scenery away, so that nothing stands between a shot and its animal.
     static void clearScenery()
@@ -570,6 +570,27 @@ TEST_F(HuntSceneTest, AtMostTwoWalkAndNoneComeAfterFourWereShot)
     const std::size_t shot = sprites().size();
     for (Int i = 0; i < 20; ++i) NewAnimal();
     EXPECT_EQ(sprites().size(), shot);
+}
+
+TEST_F(HuntSceneTest, AnimalsWanderInButNotInTheHuntsLastTicks)
+{
+    struct Case {
+        Int ticksLeft;
+        Boolean comes;
+    };
+    for (const Case c : {Case{1800, true}, Case{176, false}}) {
+        SCOPED_TRACE(c.ticksLeft);
+        // The same draws in both cases: only the time left differs.
+        qd.randSeed = 1;
+        openHunt({15, 25, 0, 0, 0, 0, 0}, 2, c.ticksLeft);
+        Boolean seen = false;
+        for (Int i = 0; i < 50 && !seen; ++i) {
+            step();
+            for (const Sprite& s : sprites()) seen = seen || s->id < 0;
+        }
+        EXPECT_EQ(seen, c.comes);
+        ClosePanel(HuntPanel);
+    }
 }
 
 TEST_F(HuntSceneTest, TimeUpWaitsForTheBulletThenReportsWhatCanBeCarried)
