@@ -42,11 +42,9 @@ constexpr Int kBackButton = 1;
 // Landmarks -1 to 14 whose bit landmark + 1 is set have a store.
 constexpr Int kStoreLandmarks = 0xA929;
 
-const Wagon& playerWagon() { return *gState->wagon[static_cast<std::size_t>(gState->order[static_cast<std::size_t>(gMySlot)] & 31)]; }
-
 Boolean moving() { return (gState->mode & kModeMoving) != 0; }
 
-Boolean inStore() { return (playerWagon().flags & kWagonInStore) != 0 || (FindPanel(StorePanel) && !gFormingShown); }
+Boolean inStore() { return (PlayerWagon().flags & kWagonInStore) != 0 || (FindPanel(StorePanel) && !gFormingShown); }
 
 Bytes message(Int id, Int index)
 {

@@ -75,8 +75,6 @@ std::array<Int, kSupplyCount> sShownCounts{};
 Int sTooManyItem = 0;
 Int sTooManyCount = 0;
 
-Wagon& playerWagon() { return *gState->wagon[static_cast<std::size_t>(gState->order[static_cast<std::size_t>(gMySlot)] & 31)]; }
-
 Bytes storeText(Int id, Int index)
 {
     Bytes s;
@@ -154,7 +152,7 @@ void setStyle(const View& panel, Int n, const TextStyleRec& style)
 // The purchase of the quantities as typed; every check passed or the first failure's notice opened.
 void buy(const View& panel)
 {
-    const Wagon& w = playerWagon();
+    const Wagon& w = PlayerWagon();
     Int money = gFormingShown ? gStartMoney : w.money;
     std::array<Int, kSupplyCount> bought{};
     for (Int k = 0; k < kSupplyCount; ++k) {
@@ -232,6 +230,8 @@ Int storeNotice(View view, Msg& msg, ViewProc self, Int ditl, bool savesKeys = t
 
 } // namespace
 
+Wagon& PlayerWagon() { return *gState->wagon[static_cast<std::size_t>(gState->order[static_cast<std::size_t>(gMySlot & 31)] & 31)]; }
+
 Int StoreMarkup() { return gPriceMarkup[static_cast<std::size_t>(std::clamp<Int>(gState->landmark + 1, 0, 17))]; }
 
 Int StoreCost(Int good, Int quantity)
@@ -264,7 +264,7 @@ Int StorePanel(View view, Msg& msg)
                 ParamText(storeText(kStoreTexts, kOutfitterName), money, storeText(kStoreTexts, kOutfittingHint));
             } else {
                 SendCommand(kCommandInStore, 0, 0);
-                CentsToString(playerWagon().money, money);
+                CentsToString(PlayerWagon().money, money);
                 const Bytes place = gState->landmark == -1 ? storeText(kStoreTexts, kOutfitterName)
                                                            : storeText(kLandmarkNames, gState->landmark + 2);
                 ParamText(place, money, storeText(kStoreTexts, kFortHint));
@@ -400,7 +400,7 @@ Int HaveItem(View view, Msg& msg)
 {
     if (msg.what != kMsgUpdate) return 0;
     ItemOrigin origin(view);
-    const Wagon& w = playerWagon();
+    const Wagon& w = PlayerWagon();
     for (Int k = 0; k < kSupplyCount; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
         const Int v = static_cast<std::int32_t>(gFormingShown ? gSupplyLimit[i] : w.supply[i]);

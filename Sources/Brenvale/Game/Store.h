@@ -27,6 +27,8 @@ extern Bytes gStoreParam;
 extern Int gStartMoney;
 extern std::array<Int, kSupplyCount> gStartSupplies;
 
+// The player's own wagon in gState.
+Wagon& PlayerWagon();
 // The markup percent at the train's landmark.
 Int StoreMarkup();
 // The cents q counted units of good k cost in the store as it stands (outfitting or fort).
