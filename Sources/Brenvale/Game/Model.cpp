@@ -4,6 +4,7 @@
 #include "Game/Files.h"
 #include "Game/Main_.h"
 #include "Game/Panels.h"
+#include "Game/Setup.h"
 #include "Game/Travel.h"
 #include "Game/Utils.h"
 
@@ -64,7 +65,7 @@ void ModelInit()
 void ModelVBL(const VBLTaskPtr& task)
 {
     task->vblCount = kModelInterval;
-    // needs: gLobbyState and LobbyVBL (the lobby's housekeeping runs here while the lobby is active)
+    if (gLobbyState != 0) LobbyVBL();
     GameState& t = *gTrain;
     if (t.mode == 0) return;
     Int ticks = (gModelTicks + 1) & 255;
