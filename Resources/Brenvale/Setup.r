@@ -4,36 +4,36 @@
 resource 'DITL' (9220, "Introduction") {
     button {274, 384, 294, 474} "Go On";                        // 1
     staticText disabled {14, 20, 34, 474} "Westward to the Brenvale";
-    staticText disabled {46, 30, 110, 464}
+    staticText disabled {44, 30, 120, 464}
         "Two thousand miles of prairie, bluff and mountain lie between the river landing and "
         "the green valley of the Brenvale. You will lead one wagon and its family along the trail.";
-    staticText disabled {118, 30, 200, 464}
+    staticText disabled {126, 30, 200, 464}
         "First name your party and choose the trade you follow at home. Then spend your money "
         "at the outfitting store: oxen to pull, food, clothing, bullets and spare parts. Last, "
         "choose the month you leave.";
-    staticText disabled {208, 30, 262, 464}
+    staticText disabled {210, 30, 262, 464}
         "Watch your people's health, rest when they are worn, and do not spend all your money "
         "before the first fort.";
 };
 
 resource 'DITL' (9020, "Party set-up") {
     button {274, 404, 294, 474} "OK";                           // 1
-    editText {60, 30, 78, 151} "";                              // 2 the leader
-    editText {116, 30, 134, 151} "";                            // 3 to 6 the others
-    editText {140, 30, 158, 151} "";
-    editText {164, 30, 182, 151} "";
-    editText {188, 30, 206, 151} "";
-    userItem disabled {44, 182, 238, 350};                      // 7 the frame of the trades
-    userItem {58, 194, 222, 340};                               // 8 the trades
+    editText {62, 30, 80, 151} "";                              // 2 the leader
+    editText {118, 30, 136, 151} "";                            // 3 to 6 the others
+    editText {142, 30, 160, 151} "";
+    editText {166, 30, 184, 151} "";
+    editText {190, 30, 208, 151} "";
+    userItem disabled {62, 182, 238, 350};                      // 7 the frame of the trades
+    userItem {70, 194, 234, 340};                               // 8 the trades
     button {246, 182, 266, 350} "About the Trades";             // 9
     staticText disabled {10, 20, 30, 474} "Who travels in your wagon?";
-    staticText disabled {40, 30, 58, 170} "The leader:";
-    staticText disabled {96, 30, 114, 170} "The others:";
+    staticText disabled {38, 30, 56, 170} "The leader:";
+    staticText disabled {94, 30, 112, 170} "The others:";
     userItem disabled {44, 382, 88, 454};                       // 13 to 16 the pictures
     userItem disabled {98, 382, 142, 454};
     userItem disabled {152, 382, 196, 454};
     userItem disabled {206, 382, 250, 454};
-    staticText disabled {36, 192, 52, 340} "Your trade at home:";
+    staticText disabled {38, 182, 56, 350} "Your trade at home:";
 };
 
 resource 'DITL' (9022, "Trades") {
