@@ -13,14 +13,13 @@ resource 'DITL' (9010, "Legends") {
     userItem {0, 0, 304, 494};                                  // 1 a click anywhere returns to the title
     button {276, 14, 296, 154} "Open a Journey";                // 2
     button {276, 164, 296, 304} "Travel the Trail";             // 3
-    userItem {110, 60, 266, 434};                               // 4 the list
-    userItem disabled {36, 23, 80, 95};                         // 5 to 9 the pictures
-    userItem disabled {36, 117, 80, 189};
-    userItem disabled {36, 211, 80, 283};
-    userItem disabled {36, 305, 80, 377};
-    userItem disabled {36, 399, 80, 471};
-    staticText disabled {8, 20, 28, 474} "Legends of the Brenvale Trail";  // 10
-    staticText disabled {88, 20, 106, 474} "The ten best journeys of a single wagon";
+    userItem {84, 60, 266, 434};                                // 4 the list
+    userItem disabled {32, 23, 76, 95};                         // 5 to 9 the pictures
+    userItem disabled {32, 117, 76, 189};
+    userItem disabled {32, 211, 76, 283};
+    userItem disabled {32, 305, 76, 377};
+    userItem disabled {32, 399, 76, 471};
+    staticText disabled {8, 20, 28, 474} "Legends of the Trail: the Ten Best Wagons";  // 10
 };
 
 // The ratings of the legends list, by points: under 3,000, under 6,000, and more.
