@@ -174,10 +174,15 @@ void beginPause(SpriteRec& s, std::size_t i)
     s.frameInterval = s.moveInterval = 0;
 }
 
-void disableJourneyItems(Boolean log)
+// The two buttons both screens offer: 2 opens a saved journey, 3 starts a new one. False for any other item.
+Boolean journeyButton(Int item, Boolean disableExport)
 {
+    if (item != 2 && item != 3) return false;
     DisableItem(GetMHandle(kOptionsMenu), kIntroItem);
-    if (log) DisableItem(GetMHandle(kFileMenu), kExportItem);
+    if (disableExport) DisableItem(GetMHandle(kFileMenu), kExportItem);
+    if (item == 2) LoadGame();
+    else TravelTheTrail();
+    return true;
 }
 
 void drawLegends(const View& view)
@@ -319,18 +324,8 @@ Int TitlePanel(View view, Msg& msg)
         }
         return layout;
     case kMsgClick:
-        switch (msg.param & 0xFFFF) {
-        case 1: break; // the picture itself
-        case 2:
-            disableJourneyItems(true);
-            LoadGame();
-            break;
-        case 3:
-            disableJourneyItems(true);
-            TravelTheTrail();
-            break;
-        default: OpenPanel(LegendsPanel); break;
-        }
+        // The picture itself does nothing.
+        if (const Int item = msg.param & 0xFFFF; item != 1 && !journeyButton(item, true)) OpenPanel(LegendsPanel);
         return 1;
     case kMsgTimer: OpenPanel(LegendsPanel); return 1;
     case kMsgClose: RemoveTimer(view); return 1;
@@ -375,17 +370,7 @@ Int LegendsPanel(View view, Msg& msg)
         SetItemJust(view, 10, 1);
         return layout;
     case kMsgClick:
-        switch (msg.param & 0xFFFF) {
-        case 2:
-            disableJourneyItems(false);
-            LoadGame();
-            break;
-        case 3:
-            disableJourneyItems(false);
-            TravelTheTrail();
-            break;
-        default: OpenPanel(TitlePanel); break;
-        }
+        if (!journeyButton(msg.param & 0xFFFF, false)) OpenPanel(TitlePanel);
         return 1;
     case kMsgTimer: OpenPanel(TitlePanel); return 1;
     case kMsgClose: RemoveTimer(view); return 1;
