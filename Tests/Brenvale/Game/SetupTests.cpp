@@ -1,5 +1,5 @@
 // The lobby packets and their time-outs, and the set-up screens from the introduction to the month.
-#include "CoreFixture.h"
+#include "ScreenFixture.h"
 
 #include "Game/Brenvale.h"
 #include "Game/Config.h"
@@ -22,31 +22,18 @@ namespace {
 
 using namespace core_test;
 
-class SetupTest : public CoreTest {
+class SetupTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        CoreTest::SetUp();
+        ScreenTest::SetUp();
         VBLRunner::reset();
-        HostFiles::shared().reset();
-        HostFiles::shared().setDataFolder(testFolder());
-        ResetConfig();
-        gConfigVRef = -1;
-        gConfigDirID = 2;
-        GetIndString(gConfigName, kConfigStrings, 5);
-        ConfigInit();
         ASSERT_EQ(PacketsInit(), noErr);
         gFilters.clear();
         gTrain = std::make_shared<GameState>();
         gState = std::make_shared<GameState>();
         gPrev = std::make_shared<GameState>();
-        SetupResetForTesting();
         TEScrap::resetForTesting();
-        gPlaying = 0;
-        gScreenDepth = 1;
-        qd.randSeed = 1;
-        MenusInit();
-        openWindow();
         // The title leaves the port in the game's bold face, in which the names are measured.
         SetPort(gWindow);
         TextFont(6322);
@@ -57,9 +44,7 @@ protected:
     {
         gFilters.clear();
         VBLRunner::reset();
-        ResetConfig();
-        HostFiles::shared().reset();
-        CoreTest::TearDown();
+        ScreenTest::TearDown();
     }
 
     static View party() { return FindPanel(PartyPanel2); }
@@ -110,7 +95,6 @@ protected:
         p.data = d;
         return p;
     }
-    static bool menuEnabled(Int menu, Int item) { return GetMHandle(menu)->items[static_cast<std::size_t>(item - 1)].enabled; }
 };
 
 // MARK: Lobby

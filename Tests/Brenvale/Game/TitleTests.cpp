@@ -1,5 +1,5 @@
 // The title's animations, its buttons and timers, and the legends screen it takes turns with.
-#include "CoreFixture.h"
+#include "ScreenFixture.h"
 
 #include "Game/Config.h"
 #include "Game/Init.h"
@@ -18,33 +18,12 @@ namespace {
 
 using namespace core_test;
 
-class TitleTest : public CoreTest {
+class TitleTest : public ScreenTest {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        HostFiles::shared().reset();
-        HostFiles::shared().setDataFolder(testFolder());
-        ResetConfig();
-        gConfigVRef = -1;
-        gConfigDirID = 2;
-        GetIndString(gConfigName, kConfigStrings, 5);
-        ConfigInit();
-        gScreenDepth = 1;
-        gInBackground = false;
-        gPlaying = 0;
-        SetupResetForTesting();
-        qd.randSeed = 1;
-        MenusInit();
-        openWindow();
-    }
     void TearDown() override
     {
-        gScreenDepth = 1;
         gLogTE = nullptr;
-        ResetConfig();
-        HostFiles::shared().reset();
-        CoreTest::TearDown();
+        ScreenTest::TearDown();
     }
 
     static void openTitle()
@@ -71,7 +50,6 @@ protected:
     {
         for (Int n = TitleWait(id); n > 0; --n) step();
     }
-    static bool menuEnabled(Int menu, Int item) { return GetMHandle(menu)->items[static_cast<std::size_t>(item - 1)].enabled; }
     // Timer runs, each in a pass where the tick count moved.
     void runTimers(Int passes)
     {
