@@ -247,6 +247,12 @@ TEST_F(SetupTest, ANewJourneyResetsTheTrainJoinsTheLobbyAndShowsTheIntroduction)
     EXPECT_EQ(gLobbyState, kLobbyJoined);
     EXPECT_EQ(gTrainName, Bytes{0});
     EXPECT_TRUE(std::any_of(gFilters.begin(), gFilters.end(), [](const Filter& f) { return f.type == kPacketLobby; }));
+    // The machine's own announcement comes back over the bus and is its first entry.
+    LobbyVBL();
+    DispatchPackets(gNetVBL);
+    ASSERT_EQ(gLobbyCount, 1);
+    EXPECT_EQ(gLobby[0].node, gMyID);
+    EXPECT_EQ(gLobby[0].state, kLobbyJoined);
 
     OpenPending();
     const View intro = FindPanel(IntroPanel);
