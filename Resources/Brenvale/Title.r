@@ -22,13 +22,6 @@ resource 'DITL' (9010, "Legends") {
     staticText disabled {8, 20, 28, 474} "Legends of the Trail: the Ten Best Wagons";  // 10
 };
 
-// The ratings of the legends list, by points: under 3,000, under 6,000, and more.
-resource 'STR#' (3004, "Ratings") {
-    "Greenhorn";
-    "Trail Hand";
-    "Wagon Master";
-};
-
 // The picture and its animations: frame 0 the backdrop, then each animation's frames, drawn in Art/Title.
 resource 'Imag' (9000, "Title", purgeable) {
     frame svg "Art/Title/backdrop.svg" ordered;                      // 0 the backdrop at (9, 9)
