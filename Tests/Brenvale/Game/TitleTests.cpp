@@ -188,6 +188,25 @@ TEST_F(TitleTest, TheTimerStepsOnlyWhileTheWindowIsActiveAtMostEveryTwoTicks)
     EXPECT_EQ(flag->curFrame, start + 2);
 }
 
+TEST_F(TitleTest, ANewScreenDepthRebuildsTheAnimationFromItsStart)
+{
+    openTitle();
+    for (Int n = 0; n < 40; ++n) step();
+    ASSERT_NE(sprite(0)->curFrame, 1);
+    const View item = GetItem(FindPanel(TitlePanel), 1);
+    gScreenDepth = 8;
+    SetPort(gWindow);
+    SendMsg(item, kMsgUpdate, 8);
+    EXPECT_EQ(sprites().size(), 12u);
+    EXPECT_EQ(sprite(0)->curFrame, 1);
+    EXPECT_TRUE(isSwing(sprite(7))) << "the deep screen's version";
+    // A plain update only redraws.
+    for (Int n = 0; n < 40; ++n) step();
+    const Int frame = sprite(0)->curFrame;
+    SendMsg(item, kMsgUpdate, 8 << 16);
+    EXPECT_EQ(sprite(0)->curFrame, frame);
+}
+
 TEST_F(TitleTest, ClicksOnTheTitle)
 {
     struct Case {
