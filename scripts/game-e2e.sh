@@ -75,10 +75,26 @@ check() { # <run> <label> <folder>
   return "$failed"
 }
 
+# The headless runs play side by side, a few at a time (each is one game thread, mostly waiting); their
+# files are checked in order afterwards.
+parallel="${BV_E2E_JOBS:-4}"
+declare -A played
+pending=()
+for name in "${runs[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  ( play "$name" "$out/$name" env BV_HEADLESS=1 >"$out/$name.play.txt" 2>&1; echo $? >"$out/$name.status" ) &
+  pending+=("$name")
+done
+wait
+for name in "${pending[@]}"; do
+  played[$name]="$(cat "$out/$name.status" 2>/dev/null || echo 1)"
+  cat "$out/$name.play.txt" 2>/dev/null || true
+done
+
 failed=0
 for name in "${runs[@]}"; do
   dir="$out/$name"
-  if ! play "$name" "$dir"  env BV_HEADLESS=1; then failed=1; continue; fi
+  if [ "${played[$name]}" != 0 ]; then failed=1; continue; fi
   if [ "${BV_E2E_UPDATE:-}" = 1 ]; then
     mkdir -p "$runs_dir/$name"
     # Refresh the files the run already expects, or take every screenshot and listing of a new run.
