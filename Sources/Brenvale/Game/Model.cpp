@@ -7,6 +7,7 @@
 #include "Game/Main_.h"
 #include "Game/Panels.h"
 #include "Game/Score.h"
+#include "Game/Setup.h"
 #include "Game/Store.h"
 #include "Game/Trade.h"
 #include "Game/Travel.h"
@@ -69,7 +70,7 @@ void ModelInit()
 void ModelVBL(const VBLTaskPtr& task)
 {
     task->vblCount = kModelInterval;
-    // needs: gLobbyState and LobbyVBL (the lobby's housekeeping runs here while the lobby is active)
+    if (gLobbyState != 0) LobbyVBL();
     GameState& t = *gTrain;
     if (t.mode == 0) return;
     Int ticks = (gModelTicks + 1) & 255;
