@@ -4,6 +4,7 @@
 #include "Game/Files.h"
 #include "Game/Main_.h"
 #include "Game/Panels.h"
+#include "Game/River.h"
 #include "Game/Travel.h"
 #include "Game/Utils.h"
 
@@ -227,7 +228,8 @@ void applyMessage(const ModelMessage& m)
     case kMsgMourning:
         gMourning = true;
         gTrain->mode &= ~kModeMoving;
-        // needs: gCrossing (while a crossing is under way the crossing's result panel opens these instead)
+        // While a crossing is under way its result panel opens these as it closes.
+        if (gCrossing) break;
         if (PendingPanelCount() < 24) OpenPanel(MourningPanel);
         if (PendingPanelCount() < 24) OpenPanel(MourningTextPanel);
         break;
