@@ -49,7 +49,7 @@ resource 'DITL' (6320, "Crossing result") {
 
 resource 'DITL' (6330, "Crossing losses") {
     button {168, 190, 188, 252} "Go on";
-    staticText disabled {6, 10, 24, 252} "The river got the better of you.";
+    staticText disabled {6, 10, 24, 252} "The crossing went badly.";
     userItem {32, 12, 196, 186};
 };
 
@@ -139,7 +139,7 @@ resource 'Scpt' (5310, "Crossing") {
     };
     script {
         glideTo 0, 64, 33; frame 12; show;
-        glideTo 24, 104, 65; glideTo 36, 160, 77; glideTo 24, 214, 33; wait 12; setFlag 9; end;
+        glideTo 24, 104, 65; glideTo 36, 160, 85; glideTo 24, 214, 33; wait 12; setFlag 9; end;
     };
     // 10 to 12: the same ways upset midstream, righted, and brought over.
     script {
@@ -156,8 +156,8 @@ resource 'Scpt' (5310, "Crossing") {
     };
     script {
         glideTo 0, 64, 33; frame 12; show;
-        glideTo 24, 104, 65; glideTo 10, 144, 77; setFlag 1; mode 0; frame 13; glideTo 0, 144, 89; wait 40;
-        mode -1; frame 12; glideTo 0, 144, 77; setFlag 2;
-        glideTo 20, 160, 77; glideTo 24, 214, 33; wait 12; setFlag 9; end;
+        glideTo 24, 104, 65; glideTo 10, 144, 85; setFlag 1; mode 0; frame 13; glideTo 0, 144, 89; wait 40;
+        mode -1; frame 12; glideTo 0, 144, 85; setFlag 2;
+        glideTo 20, 160, 85; glideTo 24, 214, 33; wait 12; setFlag 9; end;
     };
 };

@@ -168,6 +168,8 @@ void addScriptSprite(const Handle& scripts, Int record, Boolean masked)
 void openCrossingItem(const View& view)
 {
     const Int m = gCrossMethod == kCrossFord ? 2 : gCrossMethod == kCrossFloat ? 0 : 1;
+    // Building the world's port and masks leaves another port current; the panel's open goes on drawing.
+    const GrafPtr shown = thePort;
     AddTimer(view, 0);
     sCrossFrames2 = std::make_shared<BitMapsRec>(kCrossFrameCount);
     sCrossMasks = std::make_shared<BitMapsRec>(kCrossFrameCount);
@@ -195,6 +197,7 @@ void openCrossingItem(const View& view)
     addScriptSprite(scripts, 0, false);
     SWAnimate(sCrossWorld, std::nullopt, true, false);
     sCrossFrames = 0;
+    SetPort(shown);
 }
 
 void closeCrossingItem(const View& view)
@@ -494,7 +497,10 @@ Int CrossingTextPanel(View view, Msg& msg)
 Int CrossingItem(View view, Msg& msg)
 {
     switch (msg.what) {
-    case kMsgOpen: openCrossingItem(view); return 1;
+    case kMsgOpen:
+        // The item opens when the panel's items are all in place, not while it is being installed.
+        if (view->data.has_value()) openCrossingItem(view);
+        return 1;
     case kMsgTimer:
         if (!sCrossShowing) return 1;
         if (!sCrossWorld->first) {
