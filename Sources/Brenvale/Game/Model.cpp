@@ -4,6 +4,7 @@
 #include "Game/Files.h"
 #include "Game/Main_.h"
 #include "Game/Panels.h"
+#include "Game/Raft.h"
 #include "Game/River.h"
 #include "Game/Travel.h"
 #include "Game/Utils.h"
@@ -223,7 +224,7 @@ void applyMessage(const ModelMessage& m)
         // needs: LogPanel closed when open, then OpenPanel(GameOverPanel)
         break;
     case kMsgStartRaft:
-        // needs: StartRaft
+        StartRaft();
         break;
     case kMsgMourning:
         gMourning = true;

@@ -70,7 +70,7 @@ constexpr Int kTextFont = 6322;
 
 Int s16(Int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 
-Wagon& myWagon() { return *gState->wagon[static_cast<std::size_t>(gState->order[static_cast<std::size_t>(gMySlot & 31)] & 31)]; }
+Wagon& myWagon() { return SlotWagon(*gState, gMySlot); }
 
 // The river panels cover the travel screen's middle for a solo wagon; a train's sit above it.
 Int riverLayout(Int ditl) { return PanelLayout(gCrossWagons == 1 ? 1 : 3, kRiverRect, ditl); }
@@ -435,43 +435,45 @@ void ComputeCrossingLosses()
     }
 }
 
-void LoseSupplies2(Int pct)
+void RollSupplyLosses(const Wagon& w, LossPacket& loss, Int pct)
 {
-    const Wagon& w = myWagon();
     for (Int k = kSupplyClothing; k <= kSupplyFood; ++k) {
         const Int amount = w.supply[static_cast<std::size_t>(k)];
         if (amount == 0) continue;
-        if (RandomN(100) < pct) gCrossLoss.supply[static_cast<std::size_t>(k)] = RandomN(amount + 1);
+        if (RandomN(100) < pct) loss.supply[static_cast<std::size_t>(k)] = RandomN(amount + 1);
     }
 }
 
-void LoseOxen(Int pct)
+void RollOxenLosses(const Wagon& w, Int oxen, LossPacket& loss, Int pct)
 {
-    const Wagon& w = myWagon();
-    const Int n = w.supply[kSupplyOxen] & 0xFFFF;
-    Int& lost = gCrossLoss.supply[kSupplyOxen];
-    if (n > 0)
-        for (Int yoke = 0; yoke < (n + 1) / 2; ++yoke)
+    Int& lost = loss.supply[kSupplyOxen];
+    if (oxen > 0)
+        for (Int yoke = 0; yoke < (oxen + 1) / 2; ++yoke)
             if (RandomN(100) < pct) lost += 1;
     lost = s16(2 * lost);
     if (w.supply[kSupplyOxen] < lost) lost = w.supply[kSupplyOxen];
 }
 
-void Drown(Int pct)
+void RollDrownings(const Wagon& w, LossPacket& loss, Int pct)
 {
-    const Wagon& w = myWagon();
     Int alive = w.people;
     const Int last = std::min<Int>(w.startPeople - 1, kFamilySize);
     for (Int i = 1; i <= last; ++i) {
         if (w.illness[static_cast<std::size_t>(i)] == kIllnessDead) continue;
         if (RandomN(100) < pct) {
-            gCrossLoss.people[static_cast<std::size_t>(i)] = 1;
+            loss.people[static_cast<std::size_t>(i)] = 1;
             alive -= 1;
         }
     }
     // The party's first member goes under only when nobody else is left.
-    if (alive == 1 && w.illness[0] != kIllnessDead && RandomN(100) < pct) gCrossLoss.people[0] = 1;
+    if (alive == 1 && w.illness[0] != kIllnessDead && RandomN(100) < pct) loss.people[0] = 1;
 }
+
+void LoseSupplies2(Int pct) { RollSupplyLosses(myWagon(), gCrossLoss, pct); }
+
+void LoseOxen(Int pct) { RollOxenLosses(myWagon(), myWagon().supply[kSupplyOxen] & 0xFFFF, gCrossLoss, pct); }
+
+void Drown(Int pct) { RollDrownings(myWagon(), gCrossLoss, pct); }
 
 // MARK: The scene
 

@@ -60,6 +60,12 @@ void ComputeCrossingLosses();
 void LoseSupplies2(Int pct);
 void LoseOxen(Int pct);
 void Drown(Int pct);
+// The rolls the crossing and the raft share, on a wagon, recorded in a loss report. Supplies: each held
+// kind but oxen may lose any part of itself. Oxen: one trial per yoke of `oxen`, lost in pairs, at most
+// what the wagon has. Drownings: the others first, the party's first member only when alone.
+void RollSupplyLosses(const Wagon& w, LossPacket& loss, Int pct);
+void RollOxenLosses(const Wagon& w, Int oxen, LossPacket& loss, Int pct);
+void RollDrownings(const Wagon& w, LossPacket& loss, Int pct);
 
 Int CrossingPanel(View view, Msg& msg);
 Int CrossingTextPanel(View view, Msg& msg);
