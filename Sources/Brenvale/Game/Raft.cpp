@@ -579,18 +579,7 @@ void DrawRaftLosses()
                 v = first;
             }
         };
-        if (gRaftLoss.supply[kSupplyOxen] != 0) {
-            Bytes s{0};
-            AppendAmount(s, kSupplyOxen, (gRaftLoss.supply[kSupplyOxen] + 1) / 2);
-            lineOf(s);
-        }
-        for (Int k = kSupplyClothing; k <= kSupplyFood; ++k) {
-            const Int amount = gRaftLoss.supply[static_cast<std::size_t>(k)];
-            if (amount == 0) continue;
-            Bytes s{0};
-            AppendAmount(s, k, amount);
-            lineOf(s);
-        }
+        for (const Bytes& s : SupplyLossLines(gRaftLoss)) lineOf(s);
         const Bytes drowned = joined(pstr(" "), indString(kCrossTexts, 8));
         if (gRaftLoss.people[0] != 0) lineOf(joined(gState->names[static_cast<std::size_t>(gMySlot & 31)], drowned));
         for (std::size_t i = 1; i < kPersons; ++i)

@@ -685,18 +685,7 @@ Int LossesItem(View view, Msg& msg)
             drawAt(left + 50, v, s);
             v += line;
         };
-        if (gCrossLoss.supply[kSupplyOxen] != 0) {
-            Bytes s{0};
-            AppendAmount(s, kSupplyOxen, (gCrossLoss.supply[kSupplyOxen] + 1) / 2);
-            lineOf(s);
-        }
-        for (Int k = kSupplyClothing; k <= kSupplyFood; ++k) {
-            const Int amount = gCrossLoss.supply[static_cast<std::size_t>(k)];
-            if (amount == 0) continue;
-            Bytes s{0};
-            AppendAmount(s, k, amount);
-            lineOf(s);
-        }
+        for (const Bytes& s : SupplyLossLines(gCrossLoss)) lineOf(s);
         if (gCrossLoss.people[0] != 0) {
             lineOf(indString(kOthersNews, kPartyGoneText));
         } else {
@@ -712,6 +701,20 @@ Int LossesItem(View view, Msg& msg)
     }
     SetTextStyle(nullptr, saved);
     return 0;
+}
+
+std::vector<Bytes> SupplyLossLines(const LossPacket& loss)
+{
+    std::vector<Bytes> lines;
+    auto add = [&](Int kind, Int amount) {
+        Bytes s{0};
+        AppendAmount(s, kind, amount);
+        lines.push_back(s);
+    };
+    if (loss.supply[kSupplyOxen] != 0) add(kSupplyOxen, (loss.supply[kSupplyOxen] + 1) / 2);
+    for (Int k = kSupplyClothing; k <= kSupplyFood; ++k)
+        if (loss.supply[static_cast<std::size_t>(k)] != 0) add(k, loss.supply[static_cast<std::size_t>(k)]);
+    return lines;
 }
 
 void SendCrossingLosses()

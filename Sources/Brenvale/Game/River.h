@@ -9,6 +9,8 @@
 #include "MacToolbox/Geometry.h"
 #include "MacToolbox/MacTypes.h"
 
+#include <vector>
+
 // The crossing's ways, as the river panel's buttons number them.
 constexpr Int kCrossFord = 1;
 constexpr Int kCrossFloat = 2;
@@ -75,6 +77,8 @@ Int CrossingResultPanel(View view, Msg& msg);
 Int CrossingItem(View view, Msg& msg);
 Int LossesItem(View view, Msg& msg);
 void SendCrossingLosses();
+// The lines of a loss list for the goods of a report: oxen in yokes first, then each kind lost.
+std::vector<Bytes> SupplyLossLines(const LossPacket& loss);
 
 // Tests only: every global and file static of the crossing back to its start.
 void RiverResetForTesting();
