@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreFixture.h"
+#include "ModelFixture.h"
 
 #include "Game/Init.h"
 #include "Game/Log.h"
@@ -21,6 +22,12 @@
 namespace river_test {
 
 using namespace core_test;
+
+// The model tests' view of the packets queued so far.
+struct QueuedPackets : ModelFixture {
+    using ModelFixture::take;
+    using ModelFixture::takePackets;
+};
 
 // This machine leads; this player is slot 0.
 class RiverTest : public CoreTest {
@@ -106,26 +113,8 @@ protected:
         OpenPanel(RiverPanel);
         OpenPending();
     }
-    static std::vector<PacketHeader> takePackets()
-    {
-        std::vector<PacketHeader> out;
-        std::vector<std::shared_ptr<PacketBuffer>> queued;
-        for (const auto& b : gPackets)
-            if (b->state == 1) queued.push_back(b);
-        std::sort(queued.begin(), queued.end(), [](const auto& a, const auto& b) { return a->p->serial < b->p->serial; });
-        for (const auto& b : queued) {
-            out.push_back(*b->p);
-            b->state = 0;
-        }
-        return out;
-    }
-    static std::vector<Bytes> take(Int type)
-    {
-        std::vector<Bytes> out;
-        for (const PacketHeader& p : takePackets())
-            if (p.type == type) out.push_back(p.data);
-        return out;
-    }
+    static std::vector<PacketHeader> takePackets() { return QueuedPackets::takePackets(); }
+    static std::vector<Bytes> take(Int type) { return QueuedPackets::take(type); }
     static bool gameItemEnabled(Int item) { return GetMHandle(1001)->items[static_cast<std::size_t>(item - 1)].enabled; }
     static std::string itemText(ViewProc proc, Int n)
     {
