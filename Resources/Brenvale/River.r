@@ -32,9 +32,9 @@ resource 'DITL' (8074, "No clothes") {
 
 resource 'DITL' (8075, "River information") {
     button {264, 66, 284, 196} "Back to the river";
-    staticText disabled {30, 10, 134, 252} "Fording: drive the oxen straight across. It is safe in shallow water, but past two feet the river comes into the wagon. Floating: caulk the wagon bed and float it over. It wants deep, slow water.";
-    staticText disabled {140, 10, 190, 252} "Ferry: the ferryman takes the wagon over on his flatboat for $5.00. It is the safest way across deep water.";
-    staticText disabled {196, 10, 256, 252} "Guide: a man who knows this river shows you where to cross, for three sets of clothing.";
+    staticText disabled {28, 10, 146, 252} "Fording: drive the oxen across. It is safe in shallow water; at two and a half feet the river reaches the wagon bed, and deeper it swamps the wagon. Floating: caulk the wagon and float it over. It needs more than a foot of water.";
+    staticText disabled {150, 10, 196, 252} "Ferry: the ferryman takes the wagon over on his flatboat for $5.00.";
+    staticText disabled {200, 10, 256, 252} "Guide: a man who knows this river shows you the way across for three sets of clothing.";
     staticText disabled {8, 10, 24, 252} "About the crossing";
 };
 
