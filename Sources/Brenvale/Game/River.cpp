@@ -149,6 +149,9 @@ Int sWaitUntil = 0;
 
 void addScriptSprite(const Handle& scripts, Int record, Boolean masked)
 {
+    // A sprite without a script would never end, and the crossing with it; a missing record shows nothing.
+    SpriteScript script = ScriptRecord(scripts, record);
+    if (!script) return;
     Sprite s = SWAddSprite(sCrossWorld);
     s->frames = sCrossFrames2;
     if (masked) s->masks = sCrossMasks;
@@ -162,7 +165,7 @@ void addScriptSprite(const Handle& scripts, Int record, Boolean masked)
     s->cur.src = s->cur.image.bounds;
     s->cur.dst = s->cur.src;
     s->old = s->cur;
-    s->script = ScriptRecord(scripts, record);
+    s->script = script;
 }
 
 void openCrossingItem(const View& view)

@@ -359,6 +359,34 @@ TEST_F(RiverTest, EveryCrossingPlaysToItsEndThenShowsItsResultAndOpensTheMenus)
     }
 }
 
+TEST_F(RiverTest, AMissingOrShortScriptResourceStillEndsTheCrossing)
+{
+    struct Case {
+        const char* what;
+        Bytes scripts;
+    };
+    // Records 0 to 2 only: a safe crossing's wagon has no script of its own.
+    ByteWriter three;
+    three.u16(3);
+    for (int i = 0; i < 3; ++i) {
+        three.u32(8);
+        three.u16(0x02FF);  // end
+        three.u16(0);
+    }
+    for (const Case& c : std::vector<Case>{{"no records", Bytes{0, 0}}, {"three records", three.bytes}}) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        openTestResources({{"Scpt", 5310, c.scripts}});
+        gCrossWagons = 1;
+        gCrossMethod = 2;
+        OpenPanel(CrossingPanel);
+        OpenPending();
+        runTimers(10);
+        EXPECT_FALSE(FindPanel(CrossingPanel));
+        EXPECT_TRUE(FindPanel(CrossingResultPanel));
+    }
+}
+
 TEST_F(RiverTest, ACoveredCrossingWaitsWhereItStands)
 {
     gCrossWagons = 1;
