@@ -537,6 +537,16 @@ void Drown2(Int pct)
     }
 }
 
+std::vector<Bytes> RaftLossLines()
+{
+    std::vector<Bytes> lines = SupplyLossLines(gRaftLoss);
+    const Bytes drowned = joined(pstr(" "), indString(kCrossTexts, 8));
+    if (gRaftLoss.people[0] != 0) lines.push_back(joined(gState->names[static_cast<std::size_t>(gMySlot & 31)], drowned));
+    for (std::size_t i = 1; i < kPersons; ++i)
+        if (gRaftLoss.people[i] != 0) lines.push_back(joined(gRaftWagon.family[i - 1], drowned));
+    return lines;
+}
+
 void DrawRaftLosses()
 {
     GrafPort& port = *thePort;
@@ -579,11 +589,7 @@ void DrawRaftLosses()
                 v = first;
             }
         };
-        for (const Bytes& s : SupplyLossLines(gRaftLoss)) lineOf(s);
-        const Bytes drowned = joined(pstr(" "), indString(kCrossTexts, 8));
-        if (gRaftLoss.people[0] != 0) lineOf(joined(gState->names[static_cast<std::size_t>(gMySlot & 31)], drowned));
-        for (std::size_t i = 1; i < kPersons; ++i)
-            if (gRaftLoss.people[i] != 0) lineOf(joined(gRaftWagon.family[i - 1], drowned));
+        for (const Bytes& s : RaftLossLines()) lineOf(s);
         if (anyPerson) PlaySound(kSndMourning);
     }
     TextFont(font);

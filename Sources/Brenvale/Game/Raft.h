@@ -11,6 +11,7 @@
 #include "MacToolbox/MacTypes.h"
 
 #include <array>
+#include <vector>
 
 constexpr Int kRaftSteps = 1340;
 constexpr Int kRaftRockSlots = 3;
@@ -42,6 +43,8 @@ void LoseSupplies3(Int pct);
 void LoseOxen2(Int pct);
 void Drown2(Int pct);
 void DrawRaftLosses();
+// The pause's loss list under its heading: the goods, then each person drowned.
+std::vector<Bytes> RaftLossLines();
 void FinishRaft();
 
 // The most rocks on the river at once, by the rain.

@@ -688,22 +688,28 @@ Int LossesItem(View view, Msg& msg)
             drawAt(left + 50, v, s);
             v += line;
         };
-        for (const Bytes& s : SupplyLossLines(gCrossLoss)) lineOf(s);
-        if (gCrossLoss.people[0] != 0) {
-            lineOf(indString(kOthersNews, kPartyGoneText));
-        } else {
-            const Wagon& w = myWagon();
-            for (Int i = 1; i < kPersons; ++i) {
-                if (gCrossLoss.people[static_cast<std::size_t>(i)] == 0) continue;
-                Bytes s = w.family[static_cast<std::size_t>(i - 1)];
-                if (s.empty()) s = {0};
-                appendBytes(s, indString(kCrossTexts, kDrownedText));
-                lineOf(s);
-            }
-        }
+        for (const Bytes& s : CrossingLossLines()) lineOf(s);
     }
     SetTextStyle(nullptr, saved);
     return 0;
+}
+
+std::vector<Bytes> CrossingLossLines()
+{
+    std::vector<Bytes> lines = SupplyLossLines(gCrossLoss);
+    if (gCrossLoss.people[0] != 0) {
+        lines.push_back(indString(kOthersNews, kPartyGoneText));
+        return lines;
+    }
+    const Wagon& w = myWagon();
+    for (Int i = 1; i < kPersons; ++i) {
+        if (gCrossLoss.people[static_cast<std::size_t>(i)] == 0) continue;
+        Bytes s = w.family[static_cast<std::size_t>(i - 1)];
+        if (s.empty()) s = {0};
+        appendBytes(s, indString(kCrossTexts, kDrownedText));
+        lines.push_back(s);
+    }
+    return lines;
 }
 
 std::vector<Bytes> SupplyLossLines(const LossPacket& loss)

@@ -79,6 +79,8 @@ Int LossesItem(View view, Msg& msg);
 void SendCrossingLosses();
 // The lines of a loss list for the goods of a report: oxen in yokes first, then each kind lost.
 std::vector<Bytes> SupplyLossLines(const LossPacket& loss);
+// The crossing's loss list under its heading: the goods, then the drowned, or only that the party is gone.
+std::vector<Bytes> CrossingLossLines();
 
 // Tests only: every global and file static of the crossing back to its start.
 void RiverResetForTesting();

@@ -181,6 +181,22 @@ TEST_F(RaftTest, CrashLossesComeFromTheRaftsWagonAndNeverExceedIt)
     EXPECT_EQ(RaftRunForTesting().crashPause, 0);
 }
 
+TEST_F(RaftTest, PauseListNamesTheGoodsAndEveryoneDrownedTheFirstByTheWagonsName)
+{
+    gState->names[0] = pstr("Marsh");
+    gRaftWagon.copy(mine());
+    gRaftLoss.supply = {4, 0, 0, 1, 0, 0, 0};
+    gRaftLoss.people = {1, 0, 1, 0, 0};
+    std::vector<std::string> got;
+    for (const Bytes& line : RaftLossLines()) got.push_back(str(line));
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0], "2 yokes of oxen");
+    EXPECT_EQ(got[1], "1 wheel");
+    EXPECT_EQ(got[2].rfind("Marsh ", 0), 0u);
+    EXPECT_EQ(got[3].rfind("Hester ", 0), 0u);
+    EXPECT_NE(got[3].find("drowned"), std::string::npos);
+}
+
 TEST_F(RaftTest, StartingSendsTheMarkAndTakesQuitAwayUntilTheRunEnds)
 {
     gState->landmark = 15;

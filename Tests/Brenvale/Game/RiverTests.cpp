@@ -492,6 +492,27 @@ TEST_F(RiverTest, ResultTextsAndLossListSayWhatHappened)
     EXPECT_EQ(sent[0], report.bytes());
 }
 
+TEST_F(RiverTest, LossListNamesTheGoodsAndTheDrownedOrThatThePartyIsGone)
+{
+    struct Case {
+        std::array<Int, kSupplyCount> supply;
+        std::array<Int, kPersons> people;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {{3, 0, 20, 0, 1, 0, 250}, {0, 0, 1, 0, 1}, {"2 yokes of oxen", "20 bullets", "1 axle", "250 pounds of food", "Hester drowned", "Ruth drowned"}},
+        {{0, 1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {"1 set of clothing", "Abel drowned"}},
+        {{2, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {"1 yoke of oxen", "Your party is gone"}},
+    };
+    for (const Case& c : cases) {
+        gCrossLoss.supply = c.supply;
+        gCrossLoss.people = c.people;
+        std::vector<std::string> got;
+        for (const Bytes& line : CrossingLossLines()) got.push_back(str(line));
+        EXPECT_EQ(got, c.lines);
+    }
+}
+
 TEST_F(RiverTest, TheReportTellsOfTheDrownedOnlyWhenSomeoneSurvives)
 {
     struct Case {
