@@ -2,6 +2,7 @@
 #include "Game/Model.h"
 
 #include "Game/Files.h"
+#include "Game/Hunt.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Panels.h"
@@ -181,7 +182,7 @@ void applyMessage(const ModelMessage& m)
 {
     switch (m.kind) {
     case kMsgStartHunt:
-        // needs: StartHunt
+        StartHunt();
         break;
     case kMsgJourneyStart: {
         GameState& t = *gTrain;
