@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -115,17 +116,9 @@ gboolean refresh(gpointer)
         auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
         const Int count = std::min(width, g.imageWidth);
         Int left = 0, right = count;
-        if (all) {
-            ShellModel::rowWords(px, count, out);
-        } else {
-            // Only the pixels that differ from the shown row are copied and shown again.
-            std::uint32_t* fresh = g.rowScratch.data();
-            ShellModel::rowWords(px, count, fresh);
-            while (left < count && fresh[left] == out[left]) ++left;
-            if (left == count) return;
-            while (right > left && fresh[right - 1] == out[right - 1]) --right;
-            std::memcpy(out + left, fresh + left, static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
-        }
+        if (all) ShellModel::rowWords(px, count, out);
+        else std::tie(left, right) = ShellModel::updateRowWords(px, count, out, g.rowScratch.data());
+        if (left == right) return;
         if (!runs.empty() && runs.back().bottom == y) {
             runs.back().bottom = y + 1;
             runs.back().left = std::min(runs.back().left, left);
