@@ -3,12 +3,14 @@
 
 #include "Game/Brenvale.h"
 #include "Game/IconButton.h"
+#include "Game/Journey.h"
 #include "Game/Log.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Panels.h"
 #include "Game/Sound_.h"
 #include "Game/Status.h"
+#include "Game/Travel.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/App.h"
@@ -38,6 +40,7 @@ constexpr Int kFileMenu = 1001;
 constexpr Int kEditMenu = 1002;
 constexpr Int kOptionsMenu = 1003;
 constexpr Int kManagementMenu = 1004;
+constexpr Int kOpenItem = 1;
 constexpr Int kQuitItem = 7;
 
 constexpr Int kErrorTable = 1000;
@@ -58,7 +61,8 @@ void StopSound()
 // The menu commands that exist so far.
 void MenuCommand(Int choice)
 {
-    // needs: DoMenu (the menu commands); until then File > Quit is served here and quits at once
+    // needs: DoMenu (the menu commands); until then File > Open Journey and File > Quit are served here
+    if ((choice >> 16) == kFileMenu && (choice & 0xFFFF) == kOpenItem) LoadGame();
     if ((choice >> 16) == kFileMenu && (choice & 0xFFFF) == kQuitItem) Quit();
 }
 
@@ -256,20 +260,24 @@ void Quit()
 
 void ShowTravelScreen()
 {
-    // The travel screen's panels are opened here once they exist; each step keeps its place in the order.
     if (gState && gState->landmark < gShownLandmark) {
         // A new journey.
         gShownLandmark = -1;
         gArrivedAt = -2;
     }
-    // needs: OpenPanel(LeftButtonsPanel)
-    // needs: the middle pair: TravelScenePanel and TravelPanel while travelling (gState.toNext != 0), past the
-    //        last landmark (landmark > 15) or at the landmark just arrived at (landmark == gArrivedAt);
-    //        otherwise LandmarkPanel and LandmarkNamePanel when TravelPanel is open or neither is, else
-    //        TravelScenePanel and TravelPanel
+    OpenPanel(LeftButtonsPanel);
+    const GameState& s = *gState;
+    const Boolean travelling = s.toNext != 0 || s.landmark > 15 || s.landmark == gArrivedAt;
+    if (travelling || (FindPanel(LandmarkPanel) && !FindPanel(TravelPanel))) {
+        OpenPanel(TravelScenePanel);
+        OpenPanel(TravelPanel);
+    } else {
+        OpenPanel(LandmarkPanel);
+        OpenPanel(LandmarkNamePanel);
+    }
     OpenPanel(LogPanel);
     OpenPanel(StatusPanel);
-    // needs: OpenPanel(TimeOutPanel) when bit 1 (value 2) of gState.mode is set, else OpenPanel(ContinuePanel)
-    // needs: OpenPanel(RightButtonsPanel)
+    OpenPanel((s.mode & kModeMoving) != 0 ? TimeOutPanel : ContinuePanel);
+    OpenPanel(RightButtonsPanel);
     ClearKeys();
 }
