@@ -129,6 +129,12 @@ void LandmarkMove(const Sprite& sprite)
         }
         sShownToNext = p.toNext;
         SpriteMove(sprite, n, d, 0);
+        if (n == 0) {
+            // An immediate move ends the glide, so the step below holds the landmark where it now stands.
+            s.fixH = s.cur.pos.h * 65536;
+            s.fixV = s.cur.pos.v * 65536;
+            s.stepH = s.stepV = 0;
+        }
     }
     SpriteStep(sprite);
     Int h = s.cur.pos.h;
@@ -195,6 +201,8 @@ void buildScene(const View& item)
     sShownToNext = -1;
     sTotalTicks = 0;
     sFrames = 0;
+    // A new scene takes its first step at once.
+    sNextFrame = 0;
 }
 
 void closeScene(const View& item)
