@@ -5,10 +5,9 @@
 # Every expected file must have been written by the run: a PNG must show the same picture, any other file
 # must match to the byte, and a file whose name holds "-live" (a screen still animating when it was
 # taken) must only exist. An executable <run>.check, when present, is run with the run's output folder as
-# its argument and its exit status counts too. <run>.env holds extra environment lines (NAME=value). An
-# executable <run>.setup, when present, is run with the run's empty data folder as its argument before the
-# game starts, to lay out the files the run opens (a saved game, say).
-# Every run starts with an empty data folder and BV_DATE=2026-04-01 unless its .env says otherwise.
+# its argument and its exit status counts too. <run>.env holds extra environment lines (NAME=value).
+# Every run starts with BV_DATE=2026-04-01 unless its .env says otherwise, and with a data folder that
+# holds only the files of the folder <run>.data, when there is one (a saved game to open, say).
 # With BV_E2E_UPDATE=1 the expected files are replaced by this run's instead. Where xvfb-run exists, the
 # "start" run is driven in a GTK window on a virtual display as well, and must give the same files.
 set -euo pipefail
@@ -31,9 +30,7 @@ fi
 play() { # <run> <folder> <launcher...>: the game must quit by itself, well before the timeout
   local name="$1" dir="$2"; shift 2
   mkdir -p "$dir/data"
-  if [ -x "$runs_dir/$name.setup" ]; then
-    "$runs_dir/$name.setup" "$dir/data" || { echo "game-e2e ($name): its setup failed"; return 1; }
-  fi
+  if [ -d "$runs_dir/$name.data" ]; then cp -a "$runs_dir/$name.data/." "$dir/data/"; fi
   local extra=(BV_DATE=2026-04-01)
   if [ -f "$runs_dir/$name.env" ]; then
     while IFS= read -r line; do

@@ -2,8 +2,11 @@
 #include "Game/Model.h"
 
 #include "Game/Files.h"
+#include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Panels.h"
+#include "Game/Score.h"
+#include "Game/Trade.h"
 #include "Game/Travel.h"
 #include "Game/Utils.h"
 
@@ -204,7 +207,8 @@ void applyMessage(const ModelMessage& m)
     case kMsgTrailEnd:
         gPlaying = 0;
         gState->mode = 0;
-        // needs: LogPanel closed when open, then OpenPanel(ArrivalPanel)
+        ClosePanel(LogPanel);
+        OpenPanel(ArrivalPanel);
         break;
     case kMsgExitTrain:
         if (m.b == gMyID) SaveGame();
@@ -219,7 +223,8 @@ void applyMessage(const ModelMessage& m)
         gState->mode = 0;
         gPrev->mode = 0;
         CopyState(*gPrev, *gState);
-        // needs: LogPanel closed when open, then OpenPanel(GameOverPanel)
+        ClosePanel(LogPanel);
+        OpenPanel(GameOverPanel);
         break;
     case kMsgStartRaft:
         // needs: StartRaft
@@ -292,7 +297,11 @@ void moveGoods(Wagon& from, Wagon& to, Int item, Int units)
 
 void tradeCommand(const Bytes& record)
 {
-    // needs: gTradeWithEmigrant (a trade with an emigrant is cleared here and goes no further)
+    // An emigrant's trade is settled by a goods change; this one only ends it.
+    if (gTradeWithEmigrant) {
+        gTradeWithEmigrant = false;
+        return;
+    }
     ByteReader r(record, 1);
     Int pSlot = r.u8() & 31;
     Int wSlot = r.u8() & 31;

@@ -1,11 +1,14 @@
 #include "Game/Travel.h"
 
+#include "Game/Guide.h"
 #include "Game/IconButton.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Model.h"
 #include "Game/Sound_.h"
 #include "Game/Status.h"
+#include "Game/Talk.h"
+#include "Game/Trade.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Misc.h"
@@ -71,6 +74,16 @@ void followIcon(const View& panel, Int& shown, Int value, Int firstIcon, Boolean
 // A button whose screen does not exist yet stays disabled.
 void disableButton(const View& panel, Int n) { DisableView(GetItem(panel, n)); }
 
+// Only a lone wagon trades with the emigrants along the trail.
+void trade()
+{
+    if (gState->wagons == 1) {
+        gTradeWithEmigrant = true;
+        OpenPanel(TradeWantPanel);
+    }
+    OpenPanel(LogPanel);
+}
+
 void endMourning()
 {
     ClosePanel(MourningPanel);
@@ -105,8 +118,6 @@ Int LeftButtonsPanel(View view, Msg& msg)
         if (!view->data.has_value()) return layout;
         installImage(view, kLeftImages, 0);
         followIcon(view, gShownStatus, myRations(), kRationsIcons, true);
-        // needs: GuidePanel (item 3 opens the guide, then the log); enabled once it exists
-        disableButton(view, 3);
         // needs: BuySupplies (item 6: the store at a fort, else a message); enabled once it exists
         disableButton(view, 6);
         AddTimer(view, kColumnTimer);
@@ -114,6 +125,10 @@ Int LeftButtonsPanel(View view, Msg& msg)
     case kMsgClick:
         switch (msg.param & 0xFFFF) {
         case 2: ShowTravelScreen(); break;
+        case 3:
+            OpenPanel(GuidePanel);
+            OpenPanel(LogPanel);
+            break;
         case 4:
             OpenPanel(TravelScenePanel);
             OpenPanel(LogPanel);
@@ -140,10 +155,6 @@ Int RightButtonsPanel(View view, Msg& msg)
         if (!view->data.has_value()) return layout;
         installImage(view, kRightImages, 0);
         followIcon(view, gShownPace, gState->pace, kPaceIcons, true);
-        // needs: TradeWantPanel (item 2: with one wagon gTradeWithEmigrant = 1 and the trade, then the log)
-        disableButton(view, 2);
-        // needs: TalkPanel and TalkChoicePanel (item 3: the next of the three talk turns, then the log)
-        disableButton(view, 3);
         // needs: Hunt and SevereWeatherPanel (item 6: severe weather from 7 on, nothing while a wagon
         //        talks, else the hunt)
         disableButton(view, 6);
@@ -151,6 +162,11 @@ Int RightButtonsPanel(View view, Msg& msg)
         return layout;
     case kMsgClick:
         switch (msg.param & 0xFFFF) {
+        case 2: trade(); break;
+        case 3:
+            TalkButton();
+            OpenPanel(LogPanel);
+            break;
         case 4:
             OpenPanel(RestPanel);
             OpenPanel(TravelScenePanel);

@@ -31,8 +31,13 @@ struct GtkShell {
     GtkAccelGroup* accels = nullptr;
     std::string appName = "The Brenvale";
 
+    // The shown frame: one surface for the life of the view, changed row by row as the screen's rows
+    // change, so a frame costs what its change costs.
     cairo_surface_t* image = nullptr;
-    Bytes lastPixels;
+    Int imageWidth = 0, imageHeight = 0;
+    Int shownSerial = -1;
+    guint refreshTimer = 0;
+    bool iconified = false;
 
     bool buttonDown = false;
     std::set<std::uint32_t> keysHeld;
@@ -61,33 +66,74 @@ gboolean drainMainQueue(gpointer)
 
 // ---- The screen view: output
 
+// Rows that changed, as runs of rows to invalidate; past this many runs one whole-view update is cheaper.
+constexpr std::size_t kMaxDamageRuns = 16;
+
 gboolean refresh(gpointer)
 {
     GtkShell& g = sGtk();
     if (!g.view) return G_SOURCE_CONTINUE;
-    ScreenSnapshot shot = Screen::shared().snapshot();
-    if (shot.pixels == g.lastPixels) return G_SOURCE_CONTINUE;
-    g.lastPixels = shot.pixels;
-    auto words = ShellModel::imageWords(shot.pixels, shot.width, shot.height);
-    if (!words) return G_SOURCE_CONTINUE;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(shot.width), static_cast<int>(shot.height));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return G_SOURCE_CONTINUE;
+    Screen& screen = Screen::shared();
+    const Int serial = screen.frontSerial();
+    if (serial == g.shownSerial && g.image) return G_SOURCE_CONTINUE;
+    g.shownSerial = serial;
+
+    struct { Int width = 0, height = 0; } size;
+    screen.frontSize(size.width, size.height);
+    bool all = false;
+    if (!g.image || size.width != g.imageWidth || size.height != g.imageHeight) {
+        if (g.image) cairo_surface_destroy(g.image);
+        g.image = nullptr;
+        if (size.width < 1 || size.height < 1) return G_SOURCE_CONTINUE;
+        g.image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width), static_cast<int>(size.height));
+        if (cairo_surface_status(g.image) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(g.image);
+            g.image = nullptr;
+            return G_SOURCE_CONTINUE;
+        }
+        g.imageWidth = size.width;
+        g.imageHeight = size.height;
+        all = true;
     }
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    std::size_t rowBytes = static_cast<std::size_t>(shot.width) * 4;
-    for (Int row = 0; row < shot.height; ++row) {
-        std::memcpy(data + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride),
-                    words->data() + static_cast<std::size_t>(row * shot.width), rowBytes);
+    cairo_surface_flush(g.image);
+    unsigned char* data = cairo_image_surface_get_data(g.image);
+    const int stride = cairo_image_surface_get_stride(g.image);
+    std::vector<std::pair<Int, Int>> runs;
+    Int width = 0, height = 0;
+    screen.takeChangedRows(all, [&](Int y, const std::uint8_t* px) {
+        if (y >= g.imageHeight) return;
+        auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
+        ShellModel::rowWords(px, std::min(width, g.imageWidth), out);
+        if (!runs.empty() && runs.back().second == y) runs.back().second = y + 1;
+        else runs.emplace_back(y, y + 1);
+    }, width, height);
+    cairo_surface_mark_dirty(g.image);
+    const int scale = static_cast<int>(BVApp::scale);
+    if (all || runs.size() > kMaxDamageRuns) {
+        gtk_widget_queue_draw(g.view);
+    } else {
+        for (const auto& [top, bottom] : runs)
+            gtk_widget_queue_draw_area(g.view, 0, static_cast<int>(top) * scale, static_cast<int>(g.imageWidth) * scale,
+                                       static_cast<int>(bottom - top) * scale);
     }
-    cairo_surface_mark_dirty(surface);
-    if (g.image) cairo_surface_destroy(g.image);
-    g.image = surface;
-    gtk_widget_queue_draw(g.view);
     return G_SOURCE_CONTINUE;
+}
+
+// The view's timer runs only while the window can be seen; the game thread keeps its own pace.
+gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer)
+{
+    GtkShell& g = sGtk();
+    const bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (iconified == g.iconified) return FALSE;
+    g.iconified = iconified;
+    if (iconified && g.refreshTimer) {
+        g_source_remove(g.refreshTimer);
+        g.refreshTimer = 0;
+    } else if (!iconified && !g.refreshTimer) {
+        g.refreshTimer = g_timeout_add(16, refresh, nullptr);
+        refresh(nullptr);
+    }
+    return FALSE;
 }
 
 gboolean drawView(GtkWidget*, cairo_t* cr, gpointer)
@@ -500,7 +546,8 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     gtk_widget_grab_focus(g.view);
     if (!std::getenv("BV_SCRIPT")) gtk_window_present(GTK_WINDOW(g.window));
 
-    g_timeout_add(16, refresh, nullptr);
+    g.refreshTimer = g_timeout_add(16, refresh, nullptr);
+    g_signal_connect(g.window, "window-state-event", G_CALLBACK(onWindowState), nullptr);
     g_unix_signal_add(SIGTERM, onTerminate, nullptr);
 
     GameThread::start(std::move(game), [] {

@@ -153,8 +153,13 @@ std::optional<std::vector<std::uint32_t>> imageWords(const Bytes& pixels, Int wi
     std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (pixels.size() < count) return std::nullopt;
     std::vector<std::uint32_t> words(count);
-    for (std::uint64_t i = 0; i < count; ++i) words[i] = pixels[i] == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+    rowWords(pixels.data(), static_cast<Int>(count), words.data());
     return words;
+}
+
+void rowWords(const std::uint8_t* pixels, Int count, std::uint32_t* out)
+{
+    for (Int i = 0; i < count; ++i) out[i] = pixels[i] == 0 ? 0xFFFFFFFFu : 0xFF000000u;
 }
 
 MenuBarModel buildMenus(const MenuBar::Snapshot& snapshot)

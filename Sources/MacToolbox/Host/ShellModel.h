@@ -44,6 +44,8 @@ Int macKeyCode(std::uint32_t hardwareKeycode);
 // The 32-bit pixel words of a byte-per-pixel picture (0 white 0xFFFFFFFF, anything else black
 // 0xFF000000), row by row; nothing for a size below 1 or a buffer too short.
 std::optional<std::vector<std::uint32_t>> imageWords(const Bytes& pixels, Int width, Int height);
+// The same for count pixels into out, for a surface changed row by row.
+void rowWords(const std::uint8_t* pixels, Int count, std::uint32_t* out);
 
 // The host menus that mirror a snapshot.
 struct Choice {

@@ -8,6 +8,8 @@
 #include "Game/Main_.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
+#include "Game/Talk.h"
+#include "Game/Trade.h"
 #include "Game/Travel.h"
 
 #include <algorithm>
@@ -32,6 +34,8 @@ protected:
         gArrivedAt = -2;
         gShownStatus = gShownPace = gShownMiles = 0;
         gTrailDots.fill(nullptr);
+        gTradeWithEmigrant = false;
+        gTalkTurn = 1;
         GameState& t = *gTrain;
         t.year = 1848;
         t.month = 5;

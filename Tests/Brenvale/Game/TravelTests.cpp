@@ -69,7 +69,10 @@ TEST_F(TravelTest, MourningTextIsTheListsFirstLineCentred)
 
 #include "Game/IconButton.h"
 #include "Game/Log.h"
+#include "Game/Guide.h"
 #include "Game/Status.h"
+#include "Game/Talk.h"
+#include "Game/Trade.h"
 
 namespace {
 
@@ -108,9 +111,9 @@ TEST_F(TravelScreenTest, ColumnsShowTheRationsAndThePaceAndFollowThemAtTheirTime
         Int item;
         bool enabled;
     };
-    const Button buttons[] = {{LeftButtonsPanel, 2, true},   {LeftButtonsPanel, 3, false},  {LeftButtonsPanel, 4, true},
-                              {LeftButtonsPanel, 5, true},   {LeftButtonsPanel, 6, false},  {RightButtonsPanel, 2, false},
-                              {RightButtonsPanel, 3, false}, {RightButtonsPanel, 4, true},  {RightButtonsPanel, 5, true},
+    const Button buttons[] = {{LeftButtonsPanel, 2, true},  {LeftButtonsPanel, 3, true},  {LeftButtonsPanel, 4, true},
+                              {LeftButtonsPanel, 5, true},  {LeftButtonsPanel, 6, false}, {RightButtonsPanel, 2, true},
+                              {RightButtonsPanel, 3, true}, {RightButtonsPanel, 4, true}, {RightButtonsPanel, 5, true},
                               {RightButtonsPanel, 6, false}};
     for (const Button& b : buttons) {
         SCOPED_TRACE(b.item);
@@ -126,10 +129,13 @@ TEST_F(TravelScreenTest, ColumnButtonsOpenTheirPanels)
         std::vector<ViewProc> opened;
     };
     const Case cases[] = {
+        {LeftButtonsPanel, 3, {GuidePanel, LogPanel}},
         {LeftButtonsPanel, 4, {LogPanel, PartyPanel}},  // the party panel takes the scene's place
         {LeftButtonsPanel, 5, {RationsPanel, LogPanel}},
         {RightButtonsPanel, 4, {RestPanel, TravelScenePanel, LogPanel}},
         {RightButtonsPanel, 5, {PacePanel, LogPanel}},
+        {RightButtonsPanel, 3, {TalkPanel, LogPanel}},
+        {RightButtonsPanel, 2, {TradeWantPanel, LogPanel}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -138,6 +144,18 @@ TEST_F(TravelScreenTest, ColumnButtonsOpenTheirPanels)
         hit(c.column, c.item);
         for (ViewProc p : c.opened) EXPECT_TRUE(FindPanel(p));
     }
+    EXPECT_TRUE(gTradeWithEmigrant);
+}
+
+TEST_F(TravelScreenTest, OnlyALoneWagonTradesWithEmigrants)
+{
+    gState->wagons = 2;
+    ShowTravelScreen();
+    OpenPending();
+    hit(RightButtonsPanel, 2);
+    EXPECT_FALSE(FindPanel(TradeWantPanel));
+    EXPECT_TRUE(FindPanel(LogPanel));
+    EXPECT_FALSE(gTradeWithEmigrant);
 }
 
 TEST_F(TravelScreenTest, TheLandmarkViewAndTheTravelViewTakeTurns)

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Lays a saved game into the run's data folder (its argument): a one-wagon party of four that has crossed
-the first two rivers and is 30 miles short of the third landmark, standing, with an empty trail log."""
+"""Writes the saved game of the travel-journey run into travel-journey.data: a one-wagon party of four that
+has crossed the first two rivers and stands 30 miles short of the third landmark, with an empty trail log.
+Its Finder type travels in the companion file beside it."""
 import os
 import struct
-import sys
 
 
 def name16(text):
@@ -38,7 +38,11 @@ head = b"VOLQ" + struct.pack(">H", 1) + bytes([10]) + b"Saved Game"
 head += bytes(38 - len(head)) + struct.pack(">h", -2) + state[:4124]
 head += struct.pack(">II", 0, 0) + bytes(26)                             # an empty trail log
 assert len(head) == 4198
-path = os.path.join(sys.argv[1], "Marsh Family")
-with open(path, "wb") as f:
+folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "travel-journey.data")
+os.makedirs(folder, exist_ok=True)
+with open(os.path.join(folder, "Marsh Family"), "wb") as f:
     f.write(head + bytes(10240))
-os.setxattr(path, "user.com.apple.FinderInfo", b"BRDCBRNV" + bytes(24))
+finder = b"BRDCBRNV" + bytes(24)
+companion = struct.pack(">II", 0x00051607, 0x00020000) + bytes(16) + struct.pack(">HIII", 1, 9, 38, 32) + finder
+with open(os.path.join(folder, "._Marsh Family"), "wb") as f:
+    f.write(companion)
