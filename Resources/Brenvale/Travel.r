@@ -33,23 +33,23 @@ resource 'CNTL' (5803, "Rest") { bounds = {128, 3, 174, 49}; procID = 160; refCo
 resource 'CNTL' (5804, "Pace") { bounds = {188, 3, 234, 49}; procID = 160; refCon = 6050; title = "Pace"; };
 resource 'CNTL' (5805, "Hunt") { bounds = {248, 3, 294, 49}; procID = 160; refCon = 6043; title = "Hunt"; };
 
-resource 'ICON' (6020, "Trail") { png "Art/Travel/png/icon-trail.png"; };
-resource 'ICON' (6021, "Guide") { png "Art/Travel/png/icon-guide.png"; };
-resource 'ICON' (6022, "Party") { png "Art/Travel/png/icon-party.png"; };
-resource 'ICON' (6023, "Store") { png "Art/Travel/png/icon-store.png"; };
-resource 'ICON' (6030, "Full rations") { png "Art/Travel/png/icon-rations-0.png"; };
-resource 'ICON' (6031, "Lean rations") { png "Art/Travel/png/icon-rations-1.png"; };
-resource 'ICON' (6032, "Scant rations") { png "Art/Travel/png/icon-rations-2.png"; };
-resource 'ICON' (6040, "Trade") { png "Art/Travel/png/icon-trade.png"; };
-resource 'ICON' (6041, "Talk") { png "Art/Travel/png/icon-talk.png"; };
-resource 'ICON' (6042, "Rest") { png "Art/Travel/png/icon-rest.png"; };
-resource 'ICON' (6043, "Hunt") { png "Art/Travel/png/icon-hunt.png"; };
-resource 'ICON' (6050, "Easy pace") { png "Art/Travel/png/icon-pace-0.png"; };
-resource 'ICON' (6051, "Steady pace") { png "Art/Travel/png/icon-pace-1.png"; };
-resource 'ICON' (6052, "Hard pace") { png "Art/Travel/png/icon-pace-2.png"; };
+resource 'ICON' (6020, "Trail") { svg "Art/Travel/icons/icon-trail.svg" ordered; };
+resource 'ICON' (6021, "Guide") { svg "Art/Travel/icons/icon-guide.svg" ordered; };
+resource 'ICON' (6022, "Party") { svg "Art/Travel/icons/icon-party.svg" ordered; };
+resource 'ICON' (6023, "Store") { svg "Art/Travel/icons/icon-store.svg" ordered; };
+resource 'ICON' (6030, "Full rations") { svg "Art/Travel/icons/icon-rations-0.svg" ordered; };
+resource 'ICON' (6031, "Lean rations") { svg "Art/Travel/icons/icon-rations-1.svg" ordered; };
+resource 'ICON' (6032, "Scant rations") { svg "Art/Travel/icons/icon-rations-2.svg" ordered; };
+resource 'ICON' (6040, "Trade") { svg "Art/Travel/icons/icon-trade.svg" ordered; };
+resource 'ICON' (6041, "Talk") { svg "Art/Travel/icons/icon-talk.svg" ordered; };
+resource 'ICON' (6042, "Rest") { svg "Art/Travel/icons/icon-rest.svg" ordered; };
+resource 'ICON' (6043, "Hunt") { svg "Art/Travel/icons/icon-hunt.svg" ordered; };
+resource 'ICON' (6050, "Easy pace") { svg "Art/Travel/icons/icon-pace-0.svg" ordered; };
+resource 'ICON' (6051, "Steady pace") { svg "Art/Travel/icons/icon-pace-1.svg" ordered; };
+resource 'ICON' (6052, "Hard pace") { svg "Art/Travel/icons/icon-pace-2.svg" ordered; };
 
-resource 'Imag' (5000, "Left column", purgeable) { frame png "Art/Travel/png/column-left.png"; };
-resource 'Imag' (5800, "Right column", purgeable) { frame png "Art/Travel/png/column-right.png"; };
+resource 'Imag' (5000, "Left column", purgeable) { frame svg "Art/Travel/column-left.svg" ordered; };
+resource 'Imag' (5800, "Right column", purgeable) { frame svg "Art/Travel/column-right.svg" ordered; };
 
 // MARK: The landmark, its name and the map
 
@@ -67,40 +67,40 @@ resource 'DITL' (5200, "Trail map") {
     userItem {0, 0, 119, 262};
 };
 
-resource 'Imag' (5200, "Trail map", purgeable) { frame png "Art/Travel/png/map.png"; };
+resource 'Imag' (5200, "Trail map", purgeable) { frame svg "Art/Travel/map.svg" ordered; };
 
 // Two landmark pictures to a resource, by picture number: 0 the start, 1 to 12 the landmarks on land,
 // 13 every river, 14 the Brenvale.
 resource 'Imag' (5300, "Landmarks 0 and 1", purgeable) {
-    frame png "Art/Travel/png/landmark-00.png";
-    frame png "Art/Travel/png/landmark-01.png";
+    frame svg "Art/Travel/landmarks/landmark-00.svg" ordered;
+    frame svg "Art/Travel/landmarks/landmark-01.svg" ordered;
 };
 resource 'Imag' (5301, "Landmarks 2 and 3", purgeable) {
-    frame png "Art/Travel/png/landmark-02.png";
-    frame png "Art/Travel/png/landmark-03.png";
+    frame svg "Art/Travel/landmarks/landmark-02.svg" ordered;
+    frame svg "Art/Travel/landmarks/landmark-03.svg" ordered;
 };
 resource 'Imag' (5302, "Landmarks 4 and 5", purgeable) {
-    frame png "Art/Travel/png/landmark-04.png";
-    frame png "Art/Travel/png/landmark-05.png";
+    frame svg "Art/Travel/landmarks/landmark-04.svg" ordered;
+    frame svg "Art/Travel/landmarks/landmark-05.svg" ordered;
 };
 resource 'Imag' (5303, "Landmarks 6 and 7", purgeable) {
-    frame png "Art/Travel/png/landmark-06.png";
-    frame png "Art/Travel/png/landmark-07.png";
+    frame svg "Art/Travel/landmarks/landmark-06.svg" ordered;
+    frame svg "Art/Travel/landmarks/landmark-07.svg" ordered;
 };
 resource 'Imag' (5304, "Landmarks 8 and 9", purgeable) {
-    frame png "Art/Travel/png/landmark-08.png";
-    frame png "Art/Travel/png/landmark-09.png";
+    frame svg "Art/Travel/landmarks/landmark-08.svg" ordered;
+    frame svg "Art/Travel/landmarks/landmark-09.svg" ordered;
 };
 resource 'Imag' (5305, "Landmarks 10 and 11", purgeable) {
-    frame png "Art/Travel/png/landmark-10.png";
-    frame png "Art/Travel/png/landmark-11.png";
+    frame svg "Art/Travel/landmarks/landmark-10.svg" ordered;
+    frame svg "Art/Travel/landmarks/landmark-11.svg" ordered;
 };
 resource 'Imag' (5306, "Landmarks 12 and 13", purgeable) {
-    frame png "Art/Travel/png/landmark-12.png";
-    frame png "Art/Travel/png/landmark-13.png";
+    frame svg "Art/Travel/landmarks/landmark-12.svg" ordered;
+    frame svg "Art/Travel/landmarks/landmark-13.svg" ordered;
 };
 resource 'Imag' (5307, "Landmark 14", purgeable) {
-    frame png "Art/Travel/png/landmark-14.png";
+    frame svg "Art/Travel/landmarks/landmark-14.svg" ordered;
 };
 
 // Entry landmark + 2; entry 1 is the starting town. A river's name begins its "the ", which the name
@@ -206,5 +206,5 @@ resource 'STR#' (2050, "Mourning") {
 
 // The grave, centred in the landmark's place.
 resource 'Imag' (9150, "Grave", purgeable) {
-    frame png "Art/Travel/png/grave.png";
+    frame png "Art/Travel/grave.png";
 };

@@ -6,26 +6,26 @@ resource 'DITL' (5100, "Travel scene") {
 };
 
 resource 'Imag' (5100, "Travel scene", purgeable) {
-    frame png "Art/Travel/png/scene-backdrop.png";
-    frame png "Art/Travel/png/scene-cloud.png";        // repeats every 120 pixels
-    frame png "Art/Travel/png/scene-strip.png";        // repeats every 48 pixels
-    frame png "Art/Travel/png/scene-oxen-0.png";
-    frame png "Art/Travel/png/scene-oxen-1.png";
-    frame png "Art/Travel/png/scene-oxen-2.png";
-    frame png "Art/Travel/png/scene-oxen-3.png";
+    frame svg "Art/Travel/scene/backdrop.svg" ordered;
+    frame svg "Art/Travel/scene/cloud.svg" threshold;        // repeats every 120 pixels
+    frame svg "Art/Travel/scene/strip.svg" threshold;        // repeats every 48 pixels
+    frame svg "Art/Travel/scene/oxen.svg" id "frame-0" ordered;
+    frame svg "Art/Travel/scene/oxen.svg" id "frame-1" ordered;
+    frame svg "Art/Travel/scene/oxen.svg" id "frame-2" ordered;
+    frame svg "Art/Travel/scene/oxen.svg" id "frame-3" ordered;
     empty;
-    frame png "Art/Travel/png/scene-silhouette-01.png";
-    frame png "Art/Travel/png/scene-silhouette-02.png";
-    frame png "Art/Travel/png/scene-silhouette-03.png";
-    frame png "Art/Travel/png/scene-silhouette-04.png";
-    frame png "Art/Travel/png/scene-silhouette-05.png";
-    frame png "Art/Travel/png/scene-silhouette-06.png";
-    frame png "Art/Travel/png/scene-silhouette-07.png";
-    frame png "Art/Travel/png/scene-silhouette-08.png";
-    frame png "Art/Travel/png/scene-silhouette-09.png";
-    frame png "Art/Travel/png/scene-silhouette-10.png";
-    frame png "Art/Travel/png/scene-silhouette-11.png";
-    frame png "Art/Travel/png/scene-silhouette-12.png";
-    frame png "Art/Travel/png/scene-silhouette-13.png";
-    frame png "Art/Travel/png/scene-silhouette-14.png";
+    frame svg "Art/Travel/scene/silhouette-01.svg" ordered;
+    frame svg "Art/Travel/scene/silhouette-02.svg" ordered;
+    frame svg "Art/Travel/scene/silhouette-03.svg" ordered;
+    frame svg "Art/Travel/scene/silhouette-04.svg" ordered;
+    frame svg "Art/Travel/scene/silhouette-05.svg" ordered;
+    frame svg "Art/Travel/scene/silhouette-06.svg" ordered;
+    frame svg "Art/Travel/scene/silhouette-07.svg" ordered;
+    frame svg "Art/Travel/scene/silhouette-08.svg" ordered;
+    frame svg "Art/Travel/scene/silhouette-09.svg" ordered;
+    frame svg "Art/Travel/scene/silhouette-10.svg" ordered;
+    frame svg "Art/Travel/scene/silhouette-11.svg" ordered;
+    frame svg "Art/Travel/scene/silhouette-12.svg" ordered;
+    frame svg "Art/Travel/scene/silhouette-13.svg" ordered;
+    frame svg "Art/Travel/scene/silhouette-14.svg" ordered;
 };
