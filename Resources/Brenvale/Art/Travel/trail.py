@@ -79,7 +79,7 @@ def main():
                 "%d,%d" % (h - 64 + 1, v - 89 + 1) for h, v in [first] + pts))
     open(os.path.join(here, "..", "..", "Map.r"), "w").write("\n".join(out))
     open(os.path.join(here, "trail-line.svg.part"), "w").write("\n".join(lines) + "\n")
-    places = "\n".join('<!-- %d --><circle class="place" cx="%d" cy="%d" r="2"/>' % (k, h - 64 + 1, v - 89 + 1) for k, (h, v) in PLACE.items())
+    places = "\n".join('<!-- %d --><rect class="place" x="%d.5" y="%d.5" width="3" height="3"/>' % (k, h - 64 - 1, v - 89 - 1) for k, (h, v) in PLACE.items())
     open(os.path.join(here, "trail-places.svg.part"), "w").write(places + "\n")
 
 
