@@ -2,10 +2,12 @@
 #include "Game/Model.h"
 
 #include "Game/Files.h"
+#include "Game/Hunt.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Panels.h"
 #include "Game/Score.h"
+#include "Game/Store.h"
 #include "Game/Trade.h"
 #include "Game/Travel.h"
 #include "Game/Utils.h"
@@ -179,7 +181,7 @@ void applyMessage(const ModelMessage& m)
 {
     switch (m.kind) {
     case kMsgStartHunt:
-        // needs: StartHunt
+        StartHunt();
         break;
     case kMsgJourneyStart: {
         GameState& t = *gTrain;
@@ -277,7 +279,7 @@ Boolean canTrade(Wagon& giver, Wagon& taker, Int item, Int units)
     if (item < 0 || item > kItemMoney) return false;
     if (u32(holding(giver, item)) < u32(units)) return false;
     if (item == kSupplyOxen) return taker.supply[kSupplyOxen] + units < kOxenLimit;
-    if (item != kItemMoney) return taker.supply[static_cast<std::size_t>(item)] + units <= kSupplyLimit[static_cast<std::size_t>(item)];
+    if (item != kItemMoney) return taker.supply[static_cast<std::size_t>(item)] + units <= gSupplyLimit[static_cast<std::size_t>(item)];
     return true;
 }
 

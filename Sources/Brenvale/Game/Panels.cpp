@@ -16,6 +16,7 @@
 #include "MacToolbox/Resources.h"
 #include "MacToolbox/Sound.h"
 
+#include <algorithm>
 #include <cassert>
 #include <vector>
 
@@ -340,12 +341,20 @@ void focusAndSelectAll(const View& field)
 
 Int selectionLength(const TEHandle& te) { return te->selEnd - te->selStart; }
 
-// A paste refused when it would break the character or the pixel limit.
+bool scrapIsDigits()
+{
+    const Handle scrap = TEScrapHandle();
+    return !scrap || std::all_of(scrap->bytes.begin(), scrap->bytes.end(), [](std::uint8_t c) { return c >= '0' && c <= '9'; });
+}
+
+// A paste refused when it would break the character or the pixel limit, or put other than digits into a
+// digits-only field.
 void pasteWithLimits()
 {
     if (gTEMaxChars < 1) gTEMaxChars = 10;
     const Int length = gTE->teLength() + TEScrpLength() - selectionLength(gTE);
-    if (length > gTEMaxChars || (gTELimitWidth && !TEFitsWidth(0, true, gTEMaxWidth, gTE))) {
+    if (length > gTEMaxChars || (gTENumeric != 0 && !scrapIsDigits()) ||
+        (gTELimitWidth && !TEFitsWidth(0, true, gTEMaxWidth, gTE))) {
         SysBeep(1);
         return;
     }
@@ -942,6 +951,14 @@ void PopKeys()
     gEditItems = sSaveEdits;
     gTENumeric = sSaveNumeric;
     gTEMaxChars = sSaveMaxChars;
+}
+
+void BindNoticeKeys(const View& panel, Int button)
+{
+    gKeyPanel = panel;
+    gReturnItem = button;
+    gOutlineItem = button;
+    gCancelItem = 0;
 }
 
 // ---- Edit fields ------------------------------------------------------------------------------------------

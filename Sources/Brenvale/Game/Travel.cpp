@@ -1,6 +1,8 @@
 #include "Game/Travel.h"
 
+#include "Game/Commands.h"
 #include "Game/Guide.h"
+#include "Game/Hunt.h"
 #include "Game/IconButton.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
@@ -40,6 +42,7 @@ constexpr Int kLandmarkNames = 3002;
 constexpr Int kRationsIcons = 6030;
 constexpr Int kPaceIcons = 6050;
 constexpr Int kStatusIconItem = 5;
+constexpr Int kSevereWeather = 7;
 // Entries of the names list (landmark + 2) whose first "the " the name panel cuts: the four rivers.
 constexpr Int kRiverNameMask = 0x240C;
 
@@ -71,9 +74,6 @@ void followIcon(const View& panel, Int& shown, Int value, Int firstIcon, Boolean
     SetIconButtonIcon(panel, kStatusIconItem, firstIcon + value, !opening);
 }
 
-// A button whose screen does not exist yet stays disabled.
-void disableButton(const View& panel, Int n) { DisableView(GetItem(panel, n)); }
-
 // Only a lone wagon trades with the emigrants along the trail.
 void trade()
 {
@@ -82,6 +82,13 @@ void trade()
         OpenPanel(TradeWantPanel);
     }
     OpenPanel(LogPanel);
+}
+
+// No hunting in severe weather, nor while a wagon of the train is talking.
+void hunt()
+{
+    if (gState->weather >= kSevereWeather) OpenPanel(SevereWeatherPanel);
+    else if (CountAilments(*gState, -1, kWagonTalking, 0) == 0) Hunt();
 }
 
 void endMourning()
@@ -118,8 +125,6 @@ Int LeftButtonsPanel(View view, Msg& msg)
         if (!view->data.has_value()) return layout;
         installImage(view, kLeftImages, 0);
         followIcon(view, gShownStatus, myRations(), kRationsIcons, true);
-        // needs: BuySupplies (item 6: the store at a fort, else a message); enabled once it exists
-        disableButton(view, 6);
         AddTimer(view, kColumnTimer);
         return layout;
     case kMsgClick:
@@ -138,6 +143,7 @@ Int LeftButtonsPanel(View view, Msg& msg)
             OpenPanel(RationsPanel);
             OpenPanel(LogPanel);
             break;
+        case 6: BuySupplies(); break;
         default: break;
         }
         return 1;
@@ -155,9 +161,6 @@ Int RightButtonsPanel(View view, Msg& msg)
         if (!view->data.has_value()) return layout;
         installImage(view, kRightImages, 0);
         followIcon(view, gShownPace, gState->pace, kPaceIcons, true);
-        // needs: Hunt and SevereWeatherPanel (item 6: severe weather from 7 on, nothing while a wagon
-        //        talks, else the hunt)
-        disableButton(view, 6);
         AddTimer(view, kColumnTimer);
         return layout;
     case kMsgClick:
@@ -176,6 +179,7 @@ Int RightButtonsPanel(View view, Msg& msg)
             OpenPanel(PacePanel);
             OpenPanel(LogPanel);
             break;
+        case 6: hunt(); break;
         default: break;
         }
         return 1;

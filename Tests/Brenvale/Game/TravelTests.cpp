@@ -69,7 +69,9 @@ TEST_F(TravelTest, MourningTextIsTheListsFirstLineCentred)
 
 #include "Game/IconButton.h"
 #include "Game/Log.h"
+#include "Game/Commands.h"
 #include "Game/Guide.h"
+#include "Game/Hunt.h"
 #include "Game/Status.h"
 #include "Game/Talk.h"
 #include "Game/Trade.h"
@@ -112,9 +114,9 @@ TEST_F(TravelScreenTest, ColumnsShowTheRationsAndThePaceAndFollowThemAtTheirTime
         bool enabled;
     };
     const Button buttons[] = {{LeftButtonsPanel, 2, true},  {LeftButtonsPanel, 3, true},  {LeftButtonsPanel, 4, true},
-                              {LeftButtonsPanel, 5, true},  {LeftButtonsPanel, 6, false}, {RightButtonsPanel, 2, true},
+                              {LeftButtonsPanel, 5, true},  {LeftButtonsPanel, 6, true}, {RightButtonsPanel, 2, true},
                               {RightButtonsPanel, 3, true}, {RightButtonsPanel, 4, true}, {RightButtonsPanel, 5, true},
-                              {RightButtonsPanel, 6, false}};
+                              {RightButtonsPanel, 6, true}};
     for (const Button& b : buttons) {
         SCOPED_TRACE(b.item);
         EXPECT_EQ(GetItem(FindPanel(b.column), b.item)->disabled == 0, b.enabled);
@@ -132,6 +134,7 @@ TEST_F(TravelScreenTest, ColumnButtonsOpenTheirPanels)
         {LeftButtonsPanel, 3, {GuidePanel, LogPanel}},
         {LeftButtonsPanel, 4, {LogPanel, PartyPanel}},  // the party panel takes the scene's place
         {LeftButtonsPanel, 5, {RationsPanel, LogPanel}},
+        {LeftButtonsPanel, 6, {OnlyFortsPanel}},  // no store between the landmarks
         {RightButtonsPanel, 4, {RestPanel, TravelScenePanel, LogPanel}},
         {RightButtonsPanel, 5, {PacePanel, LogPanel}},
         {RightButtonsPanel, 3, {TalkPanel, LogPanel}},
@@ -145,6 +148,27 @@ TEST_F(TravelScreenTest, ColumnButtonsOpenTheirPanels)
         for (ViewProc p : c.opened) EXPECT_TRUE(FindPanel(p));
     }
     EXPECT_TRUE(gTradeWithEmigrant);
+}
+
+TEST_F(TravelScreenTest, SevereWeatherStopsTheHuntEvenWhileAWagonTalks)
+{
+    struct Case {
+        Int weather, flags;
+        bool severe, hunting;
+    };
+    const Case cases[] = {{7, 0, true, false}, {9, kWagonTalking, true, false}, {6, kWagonTalking, false, false}, {0, 0, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.weather << " " << c.flags);
+        HuntResetForTesting();
+        gState->weather = c.weather;
+        mine(*gState).flags = c.flags;
+        ShowTravelScreen();
+        OpenPending();
+        hit(RightButtonsPanel, 6);
+        EXPECT_EQ(FindPanel(SevereWeatherPanel) != nullptr, c.severe);
+        ClosePanel(SevereWeatherPanel);
+        EXPECT_EQ(gHunting, c.hunting);
+    }
 }
 
 TEST_F(TravelScreenTest, OnlyALoneWagonTradesWithEmigrants)
