@@ -10,6 +10,7 @@
 #include "Game/Management.h"
 #include "Game/Model.h"
 #include "Game/Store.h"
+#include "Game/Travel.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Events.h"
@@ -185,7 +186,7 @@ Boolean ExitGame()
 {
     gResume.reset();
     if (gPlaying == 2) {
-        // needs: OpenPanel(TravelScenePanel) (the scene comes back beside the confirmation)
+        OpenPanel(TravelScenePanel);
         OpenPanel(ExitPanel);
         return false;
     }
@@ -202,7 +203,7 @@ Boolean QuitGame()
 {
     gResume.reset();
     if (gPlaying == 2) {
-        // needs: OpenPanel(TravelScenePanel) (the scene comes back beside the confirmation)
+        OpenPanel(TravelScenePanel);
         OpenPanel(QuitPanel);
         return false;
     }
