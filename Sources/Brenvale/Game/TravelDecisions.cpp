@@ -109,6 +109,36 @@ void chooseRoute(Int item)
     ShowTravelScreen();
 }
 
+void timeOut()
+{
+    SendCommand(kCommandStop, 0, 0);
+    SendAction(kActionStopped, 0);
+    if (gState->wagons != 1) ShowTravelScreen();
+}
+
+void goOn()
+{
+    if (CantContinue()) OpenPanel(CantContinuePanel);
+    else Continue(2);
+}
+
+// The button under the status column, shown while the train moves (the time-out) or stands (continue); its
+// timer gives way to the other as soon as the moving bit changes.
+Int trainButton(const View& view, const Msg& msg, Int ditl, Boolean whileMoving, ViewProc other, void (*press)())
+{
+    switch (msg.what) {
+    case kMsgOpen:
+        if (view->data.has_value()) AddTimer(view, kButtonTimer);
+        return PanelLayout(1, 8, ditl);
+    case kMsgClick: press(); return 1;
+    case kMsgTimer:
+        if (moving() != whileMoving) OpenPanel(other);
+        return 1;
+    case kMsgClose: RemoveTimer(view); return 1;
+    default: return 1;
+    }
+}
+
 } // namespace
 
 void Continue(Int code)
@@ -137,44 +167,9 @@ void SendRest(Int days)
     QueuePackets(kPacketCommand, gState->leader, w.bytes, 8, 0);
 }
 
-Int TimeOutPanel(View view, Msg& msg)
-{
-    const Int layout = PanelLayout(1, 8, kTimeOutDITL);
-    switch (msg.what) {
-    case kMsgOpen:
-        if (view->data.has_value()) AddTimer(view, kButtonTimer);
-        return layout;
-    case kMsgClick:
-        SendCommand(kCommandStop, 0, 0);
-        SendAction(kActionStopped, 0);
-        if (gState->wagons != 1) ShowTravelScreen();
-        return 1;
-    case kMsgTimer:
-        if (!moving()) OpenPanel(ContinuePanel);
-        return 1;
-    case kMsgClose: RemoveTimer(view); return 1;
-    default: return 1;
-    }
-}
+Int TimeOutPanel(View view, Msg& msg) { return trainButton(view, msg, kTimeOutDITL, true, ContinuePanel, timeOut); }
 
-Int ContinuePanel(View view, Msg& msg)
-{
-    const Int layout = PanelLayout(1, 8, kContinueDITL);
-    switch (msg.what) {
-    case kMsgOpen:
-        if (view->data.has_value()) AddTimer(view, kButtonTimer);
-        return layout;
-    case kMsgClick:
-        if (CantContinue()) OpenPanel(CantContinuePanel);
-        else Continue(2);
-        return 1;
-    case kMsgTimer:
-        if (moving()) OpenPanel(TimeOutPanel);
-        return 1;
-    case kMsgClose: RemoveTimer(view); return 1;
-    default: return 1;
-    }
-}
+Int ContinuePanel(View view, Msg& msg) { return trainButton(view, msg, kContinueDITL, false, TimeOutPanel, goOn); }
 
 Int RestPanel(View view, Msg& msg)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreFixture.h"
+#include "QueuedPackets.h"
 
 #include "Game/Brenvale.h"
 #include "Game/Main_.h"
@@ -70,19 +71,7 @@ protected:
     static Wagon& mine(GameState& s) { return *s.wagon[0]; }
 
     // The packets queued since the last call, in queue order; their buffers are freed.
-    static std::vector<PacketHeader> takeAll()
-    {
-        std::vector<std::shared_ptr<PacketBuffer>> queued;
-        for (const auto& b : gPackets)
-            if (b->state == 1) queued.push_back(b);
-        std::sort(queued.begin(), queued.end(), [](const auto& a, const auto& b) { return a->p->serial < b->p->serial; });
-        std::vector<PacketHeader> out;
-        for (const auto& b : queued) {
-            out.push_back(*b->p);
-            b->state = 0;
-        }
-        return out;
-    }
+    static std::vector<PacketHeader> takeAll() { return TakeQueuedPackets(); }
     // The data of the queued packets of one type; every queued buffer is freed.
     static std::vector<Bytes> take(Int type)
     {
