@@ -204,9 +204,6 @@ int main()
 {
     // The system file first, as the game opens it: its fonts draw the window title and the text.
     std::string folder = applicationResourceFolder();
-    for (const char* name : {"System.rsrc", "Demo.rsrc"}) {
-        std::string path = folder + "/" + name;
-        if (ResourceManager::shared().open(path) < 0) std::fprintf(stderr, "bvdemo: cannot read %s\n", path.c_str());
-    }
+    BVApp::openResourceFiles("The Brenvale Demo cannot start", {folder + "/System.rsrc", folder + "/Demo.rsrc"});
     BVApp::run("The Brenvale Demo", demoMain);
 }
