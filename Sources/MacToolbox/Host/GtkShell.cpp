@@ -285,6 +285,17 @@ gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
     return TRUE;
 }
 
+// GTK drops a close request to a window other than the one holding a modal panel; the shell keeps it.
+void onHostEvent(GdkEvent* event, gpointer)
+{
+    GtkShell& g = sGtk();
+    if (event->type == GDK_DELETE && g.quit.panelUp() && g.window && event->any.window == gtk_widget_get_window(g.window)) {
+        closeRequested();
+        return;
+    }
+    gtk_main_do_event(event);
+}
+
 // Seconds a game has to act on SIGTERM before the shell ends the process itself.
 constexpr guint kTerminateGraceSeconds = 3;
 
@@ -661,6 +672,7 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     g.refreshTimer = g_timeout_add(16, refresh, nullptr);
     g_signal_connect(g.window, "window-state-event", G_CALLBACK(onWindowState), nullptr);
     g_unix_signal_add(SIGTERM, onTerminate, nullptr);
+    gdk_event_handler_set(onHostEvent, nullptr, nullptr);
 
     GameThread::start(std::move(game), [] {
         sGtk().gameDone = true;

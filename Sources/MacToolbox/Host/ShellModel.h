@@ -61,6 +61,7 @@ public:
     enum class Action { None, AskGame, EndProcess };
     Action closeRequested();
     void panelOpened() { ++panels_; }
+    bool panelUp() const { return panels_ > 0; }
     // The held request's action, once the last panel is closed.
     Action panelClosed();
     void resetForTesting() { *this = QuitGate{}; }
