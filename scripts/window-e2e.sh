@@ -36,16 +36,14 @@ wait_for() { # <seconds> <command...>
   done
 }
 
-# A free display number.
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
+# The server picks a free display and writes its number once it accepts clients.
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$out/display" 2>"$out/xvfb.err" &
+pids+=("$!")
+wait_for 10 test -s "$out/display" || fail "the virtual display did not start"
+export DISPLAY=":$(head -n 1 "$out/display")"
 unset WAYLAND_DISPLAY BV_HEADLESS BV_SCRIPT
 # The file panel keeps its settings in memory, with no session bus to store them.
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.err" 2>&1 &
-pids+=("$!")
-wait_for 10 xprop -root >/dev/null || fail "the virtual display did not start"
 openbox >"$out/openbox.err" 2>&1 &
 pids+=("$!")
 wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "the window manager did not start"
@@ -83,10 +81,11 @@ popups() { # <class>
       /Width:/ {w=$2} /Height:/ {h=$2} /Override Redirect State: yes/ {o=1} END {if (o) print id, x, y, w, h}'
   done
 }
-menu_shown() { popups bvdemo | grep -q .; }
+class=bvdemo
+menu_shown() { popups "$class" | grep -q .; }
 no_menu_shown() { ! menu_shown; }
 # The left edge of the rightmost menu shown, and whether it is right of a given one.
-menu_left() { popups bvdemo | sort -k2 -n | tail -n 1 | awk '{print $2}'; }
+menu_left() { popups "$class" | sort -k2 -n | tail -n 1 | awk '{print $2}'; }
 menu_right_of() { [ "$(menu_left)" -gt "$1" ] 2>/dev/null; }
 running() { kill -0 "$1" 2>/dev/null; }
 # Waits for a process of this shell to end and sets status to its exit status; 124 when it did not end in time.
@@ -103,17 +102,23 @@ close_box() { # <window>
   w="$(xwininfo -id "$1" | awk '/Width:/ {print $2}')"
   xdotool mousemove $((x + w - 8)) $((y - 10)) click 1
 }
+# Starts a program with the data folder and no sound, waits for its window and makes it the active one;
+# sets pid and win.
+launch() { # <program> <log name> <window title pattern>
+  BV_DATA="$out/data" BV_MUTE=1 "$1" >"$out/$2.out" 2>"$out/$2.err" &
+  pid=$!
+  pids+=("$pid")
+  wait_for 20 window_named "$3" || fail "the window of $2 did not appear"
+  win="$(window_named "$3")"
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+}
 shot() { import -window "$1" "$out/shots/$2.png" || fail "no screenshot of $2"; }
 
 # ---- The demo
 printf 'A ledger\n' >"$out/data/Ledger.txt"
-BV_DATA="$out/data" BV_MUTE=1 "$demo" >"$out/demo.out" 2>"$out/demo.err" &
-demo_pid=$!
-pids+=("$demo_pid")
-wait_for 15 window_named '^The Brenvale Demo$' || fail "the demo's window did not appear"
-win="$(window_named '^The Brenvale Demo$')"
+launch "$demo" demo '^The Brenvale Demo$'
+demo_pid=$pid
 xprop -id "$win" WM_CLASS | grep -q '"bvdemo", "Bvdemo"' || fail "the demo's window class is $(xprop -id "$win" WM_CLASS)"
-xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
 read -r wx wy < <(origin "$win")
 # The view is the window's bottom 512 by 322 screen pixels at twice the size; the menu bar is above it.
 height="$(xwininfo -id "$win" | awk '/Height:/ {print $2}')"
@@ -149,7 +154,7 @@ xdotool key Escape Escape
 wait_for 5 no_menu_shown || fail "Escape left the menu bar's menus open"
 xdotool mousemove $((ex + 12)) "$bar" click 1
 wait_for 5 menu_shown || fail "clicking Edit opened no menu"
-read -r _ px py pw ph < <(popups bvdemo | head -n 1)
+read -r _ px py pw ph < <(popups "$class" | head -n 1)
 # Copy, then Paste: the second of two items.
 xdotool mousemove $((px + pw / 3)) $((py + ph * 7 / 10)) click 1
 sleep 0.3
@@ -195,17 +200,29 @@ xdotool key Escape
 ended "$demo_pid" 10
 [ "$status" = 0 ] || fail "the held close request did not end the demo with status 0 (status $status)"
 
+step "SIGTERM ends a program that does not act on it (its open panel is up) within a few seconds"
+launch "$demo" demo-term '^The Brenvale Demo$'
+demo_pid=$pid
+xdotool key ctrl+o
+wait_for 10 window_named '^Open$' || fail "Ctrl+O showed no open panel"
+kill -TERM "$demo_pid"
+sleep 1
+running "$demo_pid" || fail "the demo ended at once on SIGTERM, with no time to act on it"
+ended "$demo_pid" 6
+[ "$status" = 0 ] || fail "SIGTERM not acted on did not end the demo with status 0 (status $status)"
+
 # ---- The game
 step "the game's window: its class matches the desktop entry and it has the icon"
-BV_DATA="$out/data" BV_MUTE=1 "$game" >"$out/game.out" 2>"$out/game.err" &
-game_pid=$!
-pids+=("$game_pid")
-wait_for 20 window_named '^The Brenvale$' || fail "the game's window did not appear"
-win="$(window_named '^The Brenvale$')"
-class="$(sed -n 's/^StartupWMClass=//p' "$root/Resources/Desktop/brenvale.desktop")"
-xprop -id "$win" WM_CLASS | grep -q "\"brenvale\", \"$class\"" || fail "the game's window class is $(xprop -id "$win" WM_CLASS), the desktop entry's $class"
+launch "$game" game '^The Brenvale$'
+game_pid=$pid
+wm_class="$(sed -n 's/^StartupWMClass=//p' "$root/Resources/Desktop/brenvale.desktop")"
+xprop -id "$win" WM_CLASS | grep -q "\"brenvale\", \"$wm_class\"" || fail "the game's window class is $(xprop -id "$win" WM_CLASS), the desktop entry's $wm_class"
 xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the game's window has no 48 pixel icon"
-sleep 1
+class=brenvale
+xdotool key F10
+wait_for 5 menu_shown || fail "F10 opened none of the game's menus"
+xdotool key Escape
+wait_for 5 no_menu_shown || fail "Escape left the game's menu open"
 shot "$win" game
 [ ! -s "$out/game.err" ] || fail "the game wrote to standard error"
 
@@ -220,10 +237,8 @@ fi
 [ "$status" = 0 ] || fail "the close box did not end the game with status 0 (status $status)"
 
 step "SIGTERM ends the game with status 0 within a few seconds"
-BV_DATA="$out/data" BV_MUTE=1 "$game" >"$out/game-term.out" 2>"$out/game-term.err" &
-game_pid=$!
-pids+=("$game_pid")
-wait_for 20 window_named '^The Brenvale$' || fail "the game's window did not appear"
+launch "$game" game-term '^The Brenvale$'
+game_pid=$pid
 kill -TERM "$game_pid"
 ended "$game_pid" 6
 [ "$status" = 0 ] || fail "SIGTERM did not end the game with status 0 (status $status)"

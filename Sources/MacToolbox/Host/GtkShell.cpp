@@ -227,7 +227,7 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer)
     }
     Int mods = ShellModel::macModifiers(e->state);
     // F10 opens the host menu bar, as in any GTK program; the game has no use for it.
-    if (e->keyval == GDK_KEY_F10 && (mods & ~(alphaLock | shiftKey)) == 0) return FALSE;
+    if (e->keyval == GDK_KEY_F10 && (mods & ~alphaLock) == 0) return FALSE;
     Int c = (mods & cmdKey) ? commandChar(e) : ShellModel::macChar(e->keyval, gdk_keyval_to_unicode(e->keyval));
     if ((mods & cmdKey) && c < 0x80 && extraMenuKey(static_cast<std::uint32_t>(std::tolower(static_cast<int>(c))))) return FALSE;
     if (c == 256) return FALSE;
