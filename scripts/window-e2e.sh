@@ -112,6 +112,10 @@ launch() { # <program> <log name> <window title pattern>
   win="$(window_named "$3")"
   xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
 }
+# Whether the view below the menu bar shows ink.
+view_drawn() { # <window>
+  import -window "$1" png:- | convert png:- -gravity south -crop 100%x90%+0+0 -format '%[fx:mean<0.97]' info: | grep -qx 1
+}
 shot() { import -window "$1" "$out/shots/$2.png" || fail "no screenshot of $2"; }
 
 # ---- The demo
@@ -223,6 +227,8 @@ xdotool key F10
 wait_for 5 menu_shown || fail "F10 opened none of the game's menus"
 xdotool key Escape
 wait_for 5 no_menu_shown || fail "Escape left the game's menu open"
+# The title comes up once the opening tune's time is over.
+wait_for 15 view_drawn "$win" || fail "the game's view stayed blank"
 shot "$win" game
 [ ! -s "$out/game.err" ] || fail "the game wrote to standard error"
 
