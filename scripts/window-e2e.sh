@@ -4,7 +4,7 @@
 # mouse, F10, the clipboard both ways, the cursor over the view, the open panel, the close box and SIGTERM,
 # and a program whose resource files are missing. Screenshots of the real windows go to <build>/window-e2e.
 # Usage: scripts/window-e2e.sh <build-dir>. Needs Xvfb, openbox, xdotool, xclip, setxkbmap, xprop, xwininfo,
-# ImageMagick's import and a C compiler with the X11 and XFixes headers.
+# ImageMagick (import, convert) and a C compiler with the X11 and XFixes headers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:?usage: scripts/window-e2e.sh <build-dir>}" && pwd)"
@@ -14,7 +14,7 @@ game="$build/brenvale"
 out="$build/window-e2e"
 rm -rf "$out"
 mkdir -p "$out/data" "$out/shots"
-for tool in Xvfb openbox xdotool xclip setxkbmap xprop xwininfo import cc; do
+for tool in Xvfb openbox xdotool xclip setxkbmap xprop xwininfo import convert cc; do
   command -v "$tool" >/dev/null || { echo "window-e2e: $tool is missing"; exit 1; }
 done
 
@@ -23,7 +23,15 @@ cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
 }
 trap cleanup EXIT
-fail() { echo "window-e2e: $*"; for f in "$out"/*.err; do [ -s "$f" ] && { echo "--- $f"; tail -n 20 "$f"; }; done; exit 1; }
+# Says what failed and shows what the programs wrote on standard error.
+fail() {
+  echo "window-e2e: $*"
+  for f in "$out"/*.err; do
+    case "$f" in */openbox.err | */xvfb.err) continue ;; esac
+    if [ -s "$f" ]; then echo "--- $f"; tail -n 20 "$f"; fi
+  done
+  exit 1
+}
 step() { echo "window-e2e: $*"; }
 
 # Retries a command every tenth of a second until it succeeds or the seconds run out.
