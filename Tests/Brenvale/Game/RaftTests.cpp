@@ -1,5 +1,7 @@
 #include "RiverFixture.h"
 
+#include "Game/Score.h"
+
 namespace {
 
 using namespace river_test;
@@ -192,9 +194,8 @@ TEST_F(RaftTest, PauseListNamesTheGoodsAndEveryoneDrownedTheFirstByTheWagonsName
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0], "2 yokes of oxen");
     EXPECT_EQ(got[1], "1 wheel");
-    EXPECT_EQ(got[2].rfind("Marsh ", 0), 0u);
-    EXPECT_EQ(got[3].rfind("Hester ", 0), 0u);
-    EXPECT_NE(got[3].find("drowned"), std::string::npos);
+    EXPECT_EQ(got[2], "Marsh drowned");
+    EXPECT_EQ(got[3], "Hester drowned") << "one space between the name and the word";
 }
 
 TEST_F(RaftTest, StartingSendsTheMarkAndTakesQuitAwayUntilTheRunEnds)
@@ -212,6 +213,9 @@ TEST_F(RaftTest, StartingSendsTheMarkAndTakesQuitAwayUntilTheRunEnds)
     EXPECT_TRUE(FindPanel(RaftPanel));
     EXPECT_FALSE(FindPanel(RaftIntroPanel));
     holdMouseOverRaft();
+    // The host's quit request comes as Command-Q; during the run it is not taken, as in the hunt.
+    EXPECT_EQ(MenuKey('q'), 0);
+    EXPECT_EQ(MenuKey('Q'), 0);
 
     // The run ends when its count reaches 0 or below, even when a double step passed over 0.
     setRiverLeft(-1);
@@ -260,6 +264,11 @@ TEST_F(RaftTest, TheReportCarriesTheRunsTotalAndTheLeaderEndsTheTrail)
         ASSERT_EQ(system.size(), 1u);
         EXPECT_EQ(system[0], (Bytes{6, 0, 0, 0}));
         EXPECT_EQ(gTrain->mode, kModeOver);
+        // The arrival the message opens takes the notice away, which would otherwise cover it.
+        OpenPanel(ArrivalPanel);
+        OpenPending();
+        EXPECT_TRUE(FindPanel(ArrivalPanel));
+        EXPECT_FALSE(FindPanel(ArrivingPanel));
     }
 }
 
