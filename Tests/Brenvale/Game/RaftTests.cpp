@@ -113,6 +113,40 @@ TEST_F(RaftTest, SteeringFollowsTheMouseAndStopsAtTheBanks)
     }
 }
 
+TEST_F(RaftTest, TheMarkerFollowsTheRiverDrawnOnTheMap)
+{
+    struct Case {
+        Int done;  // steps of the run behind
+        Int v, h;  // where the marker lands from (290, 462)
+    };
+    // Across each stretch of the map's river; h is cut toward zero, so a stretch going left lands to the right.
+    for (const Case& c : std::vector<Case>{{0, 290, 464}, {94, 272, 467}, {95, 271, 466}, {229, 245, 466},
+                                           {300, 230, 468}, {700, 150, 466}, {900, 110, 460}, {1000, 90, 454},
+                                           {1105, 69, 446}, {1340, 22, 446}}) {
+        SCOPED_TRACE(testing::Message() << c.done << " steps done");
+        SetRaftForTesting(190, 0, 0, 3, 0, kRaftSteps - c.done);
+        Sprite marker = std::make_shared<SpriteRec>();
+        marker->cur.pos = Point{290, 462};
+        MoveMarker(marker);
+        EXPECT_EQ(marker->cur.pos.v + marker->moveDV, c.v);
+        EXPECT_EQ(marker->cur.pos.h + marker->moveDH, c.h);
+    }
+}
+
+TEST_F(RaftTest, TheRaftGoesStraightWhileTheGameIsInTheBackground)
+{
+    startRun();
+    const RaftRun start = RaftRunForTesting();
+    Input::shared().setMouse(500, 250, false);
+    gInBackground = true;
+    for (Int pass = 0; pass < 4 && RaftRunForTesting().riverLeft == start.riverLeft; ++pass) runTimers(1);
+    gInBackground = false;
+    EXPECT_EQ(RaftRunForTesting().steer, 0);
+    const Int left = RaftRunForTesting().riverLeft;
+    for (Int pass = 0; pass < 4 && RaftRunForTesting().riverLeft == left; ++pass) runTimers(1);
+    EXPECT_EQ(RaftRunForTesting().steer, 1) << "in front again, the mouse to the right turns it";
+}
+
 TEST_F(RaftTest, RocksComeApartNeverMoreThanTheRainAllowsAndEachIsFreedOnce)
 {
     gTrain->rain = 750;  // two at most
