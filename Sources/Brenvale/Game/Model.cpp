@@ -9,6 +9,8 @@
 #include "Game/Raft.h"
 #include "Game/River.h"
 #include "Game/Score.h"
+#include "Game/Setup.h"
+#include "Game/Store.h"
 #include "Game/Trade.h"
 #include "Game/Travel.h"
 #include "Game/Utils.h"
@@ -70,7 +72,7 @@ void ModelInit()
 void ModelVBL(const VBLTaskPtr& task)
 {
     task->vblCount = kModelInterval;
-    // needs: gLobbyState and LobbyVBL (the lobby's housekeeping runs here while the lobby is active)
+    if (gLobbyState != 0) LobbyVBL();
     GameState& t = *gTrain;
     if (t.mode == 0) return;
     Int ticks = (gModelTicks + 1) & 255;
@@ -281,7 +283,7 @@ Boolean canTrade(Wagon& giver, Wagon& taker, Int item, Int units)
     if (item < 0 || item > kItemMoney) return false;
     if (u32(holding(giver, item)) < u32(units)) return false;
     if (item == kSupplyOxen) return taker.supply[kSupplyOxen] + units < kOxenLimit;
-    if (item != kItemMoney) return taker.supply[static_cast<std::size_t>(item)] + units <= kSupplyLimit[static_cast<std::size_t>(item)];
+    if (item != kItemMoney) return taker.supply[static_cast<std::size_t>(item)] + units <= gSupplyLimit[static_cast<std::size_t>(item)];
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "Game/Main_.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
+#include "Game/Store.h"
 #include "Game/Talk.h"
 #include "Game/Utils.h"
 
@@ -97,7 +98,7 @@ Int refusal(Int n)
     if (n < 1) return kNothingWanted;
     const Int extra = gWantItem == kSupplyOxen ? 2 * n : n;
     const Wagon& w = myWagon();
-    if (w.supply[static_cast<std::size_t>(gWantItem)] + extra > kSupplyLimit[static_cast<std::size_t>(gWantItem)])
+    if (w.supply[static_cast<std::size_t>(gWantItem)] + extra > gSupplyLimit[static_cast<std::size_t>(gWantItem)])
         return gWantItem == kSupplyOxen ? kTooManyOxen : kTooManyGoods;
     return 0;
 }
@@ -180,7 +181,7 @@ void acceptOffer()
     if (gWantItem == kSupplyOxen ? w.supply[kSupplyOxen] + 2 * gWantAmount > kMostOxen
                                  : gWantItem < kSupplyCount &&
                                        w.supply[static_cast<std::size_t>(gWantItem)] + gWantAmount >
-                                           kSupplyLimit[static_cast<std::size_t>(gWantItem)]) {
+                                           gSupplyLimit[static_cast<std::size_t>(gWantItem)]) {
         kind = kNewsTooMuch;
     } else if (gGiveItem == kSupplyOxen ? w.supply[kSupplyOxen] < 2 * gGiveCount
                : gGiveItem == kItemMoney ? w.money < gGiveCount
