@@ -147,6 +147,30 @@ TEST_F(RaftTest, TheRaftGoesStraightWhileTheGameIsInTheBackground)
     EXPECT_EQ(RaftRunForTesting().steer, 1) << "in front again, the mouse to the right turns it";
 }
 
+TEST_F(RaftTest, ANewScreenDepthStartsTheSceneAgainButKeepsTheRunsCount)
+{
+    startRun();
+    const RaftRun start = RaftRunForTesting();
+    Input::shared().setMouse(500, 250, false);
+    for (Int pass = 0; pass < 60; ++pass) runTimers(1);
+    const Int left = RaftRunForTesting().riverLeft;
+    ASSERT_LT(left, start.riverLeft);
+    ASSERT_NE(RaftRunForTesting().raftH, start.raftH);
+    const View item = GetItem(FindPanel(RaftPanel), 1);
+    GrafPtr saved;
+    FocusPort(item, saved);
+    SendMsg(item, kMsgUpdate, 1);
+    FocusPort(nullptr, saved);
+    const RaftRun again = RaftRunForTesting();
+    EXPECT_EQ(again.riverLeft, left);
+    EXPECT_EQ(again.raftH, start.raftH);
+    EXPECT_EQ(again.rocks, 1) << "the rocks start again with the first";
+    EXPECT_EQ(rocks().size(), 1u);
+    Int left2 = again.riverLeft;
+    for (Int pass = 0; pass < 4 && RaftRunForTesting().riverLeft == left2; ++pass) runTimers(1);
+    EXPECT_LT(RaftRunForTesting().riverLeft, left2) << "the run goes on";
+}
+
 TEST_F(RaftTest, RocksComeApartNeverMoreThanTheRainAllowsAndEachIsFreedOnce)
 {
     gTrain->rain = 750;  // two at most
