@@ -42,10 +42,7 @@ resource 'DITL' (5310, "Crossing") {
     userItem {0, 0, 155, 262};
 };
 
-resource 'DITL' (6320, "Crossing result") {
-    button {168, 96, 188, 166} "Go on";
-    staticText disabled {24, 16, 150, 246} "^0";
-};
+// The crossing's text result is the one-line notice, 'DITL' 6320 (Commands.r).
 
 resource 'DITL' (6330, "Crossing losses") {
     button {168, 190, 188, 252} "Go on";
