@@ -9,7 +9,9 @@
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Panels.h"
+#include "Game/Setup.h"
 #include "Game/Sound_.h"
+#include "Game/Title.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Cursors.h"
@@ -111,7 +113,7 @@ void main_()
     Initialize();
     PlayOpeningTune();
     ClearLogText();
-    // needs: OpenPanel(TitlePanel) (the title screen)
+    OpenPanel(TitlePanel);
     gQuit = false;
     gMouseRgn = NewRgn();
     while (!gQuit) DoEvent();
@@ -201,7 +203,7 @@ void StatesInit()
     gTrain = std::make_shared<GameState>();
     gState = std::make_shared<GameState>();
     gPrev = std::make_shared<GameState>();
-    // needs: gLobbyState = 0 (the lobby)
+    gLobbyState = 0;
     ModelInit();
     LoadButtonImages();
 }
