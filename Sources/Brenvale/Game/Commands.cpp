@@ -9,6 +9,7 @@
 #include "Game/Main_.h"
 #include "Game/Management.h"
 #include "Game/Model.h"
+#include "Game/Setup.h"
 #include "Game/Store.h"
 #include "Game/Travel.h"
 #include "Game/Utils.h"
@@ -191,7 +192,7 @@ Boolean ExitGame()
         return false;
     }
     if (gPlaying == 1) {
-        // needs: LeaveLobby() (the lobby stops announcing this machine)
+        LeaveLobby();
         closeNotices();
         ClosePanel(StorePanel);
     }
@@ -207,7 +208,7 @@ Boolean QuitGame()
         OpenPanel(QuitPanel);
         return false;
     }
-    // needs: LeaveLobby() when gPlaying is 1 (the lobby stops announcing this machine)
+    if (gPlaying == 1) LeaveLobby();
     Quit();
     return true;
 }

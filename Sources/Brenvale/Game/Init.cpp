@@ -9,7 +9,9 @@
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Panels.h"
+#include "Game/Setup.h"
 #include "Game/Sound_.h"
+#include "Game/Title.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Cursors.h"
@@ -95,6 +97,8 @@ std::string resourcePathIn(const std::string& appResources, const std::string& m
     if (!appResources.empty() && exists(appResources + "/" + name)) return appResources + "/" + name;
     if (exists(module + "/" + name)) return module + "/" + name;
     if (exists(module + "/Resources/" + name)) return module + "/Resources/" + name;
+    // Installed: the program in bin, its files in share/brenvale.
+    if (exists(module + "/../share/brenvale/" + name)) return module + "/../share/brenvale/" + name;
     return module + "/" + name;
 }
 
@@ -109,7 +113,7 @@ void main_()
     Initialize();
     PlayOpeningTune();
     ClearLogText();
-    // needs: OpenPanel(TitlePanel) (the title screen)
+    OpenPanel(TitlePanel);
     gQuit = false;
     gMouseRgn = NewRgn();
     while (!gQuit) DoEvent();
@@ -199,7 +203,7 @@ void StatesInit()
     gTrain = std::make_shared<GameState>();
     gState = std::make_shared<GameState>();
     gPrev = std::make_shared<GameState>();
-    // needs: gLobbyState = 0 (the lobby)
+    gLobbyState = 0;
     ModelInit();
     LoadButtonImages();
 }

@@ -6,7 +6,10 @@
 #include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Panels.h"
+#include "Game/Raft.h"
+#include "Game/River.h"
 #include "Game/Score.h"
+#include "Game/Setup.h"
 #include "Game/Store.h"
 #include "Game/Trade.h"
 #include "Game/Travel.h"
@@ -69,7 +72,7 @@ void ModelInit()
 void ModelVBL(const VBLTaskPtr& task)
 {
     task->vblCount = kModelInterval;
-    // needs: gLobbyState and LobbyVBL (the lobby's housekeeping runs here while the lobby is active)
+    if (gLobbyState != 0) LobbyVBL();
     GameState& t = *gTrain;
     if (t.mode == 0) return;
     Int ticks = (gModelTicks + 1) & 255;
@@ -229,12 +232,13 @@ void applyMessage(const ModelMessage& m)
         OpenPanel(GameOverPanel);
         break;
     case kMsgStartRaft:
-        // needs: StartRaft
+        StartRaft();
         break;
     case kMsgMourning:
         gMourning = true;
         gTrain->mode &= ~kModeMoving;
-        // needs: gCrossing (while a crossing is under way the crossing's result panel opens these instead)
+        // While a crossing is under way its result panel opens these as it closes.
+        if (gCrossing) break;
         if (PendingPanelCount() < 24) OpenPanel(MourningPanel);
         if (PendingPanelCount() < 24) OpenPanel(MourningTextPanel);
         break;

@@ -5,6 +5,7 @@
 #include "Game/Main_.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
+#include "Game/Setup.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Fonts.h"
@@ -21,10 +22,6 @@ const std::array<Int, 18> gPriceMarkup{100, 100, 100, 125, 125, 150, 150, 150, 1
 
 Boolean gFormingShown = false;
 Bytes gStoreParam{0};
-
-// needs: gStartMoney and gStartSupplies are the set-up's; these definitions go when it lands
-Int gStartMoney = 0;
-std::array<Int, kSupplyCount> gStartSupplies{};
 
 namespace {
 
@@ -181,8 +178,8 @@ void buy(const View& panel)
     }
     if (gFormingShown) {
         gStartMoney = money;
-        // needs: gLobbyState = 4 (the lobby: supplies bought)
-        // needs: StartSolo() (the set-up turns the outfitting into a one-wagon train and opens MonthPanel)
+        gLobbyState = kLobbySupplied;
+        StartSolo();
         return;
     }
     if (money != w.money) {

@@ -23,9 +23,6 @@ extern Boolean gFormingShown;
 // The too-many notice's second parameter in the outfitting store.
 extern Bytes gStoreParam;
 
-// needs: gStartMoney and gStartSupplies (the set-up's purse and the goods bought for the new wagon)
-extern Int gStartMoney;
-extern std::array<Int, kSupplyCount> gStartSupplies;
 
 // The player's own wagon in gState.
 Wagon& PlayerWagon();

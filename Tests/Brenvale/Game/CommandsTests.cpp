@@ -271,7 +271,8 @@ TEST_F(CommandsTest, LeavingSetUpClosesTheStoreAndEveryNotice)
         EXPECT_FALSE(FindPanel(notice));
         EXPECT_FALSE(FindPanel(StorePanel));
         EXPECT_EQ(gPlaying, 0);
-        EXPECT_TRUE(takePackets().empty()) << "the outfitting store tells the leader nothing";
+        // Leaving set-up takes this machine out of the lobby, but the outfitting store tells the leader nothing.
+        for (const auto& p : takePackets()) EXPECT_NE(p.first, kPacketCommand) << "the outfitting store tells the leader nothing";
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Game/Log.h"
 #include "Game/Model.h"
 #include "Game/Score.h"
+#include "Game/Title.h"
 #include "Game/Travel.h"
 #include "Game/Utils.h"
 
@@ -429,9 +430,11 @@ TEST_F(ScoreTest, GameOverCoversTheScreenUntilAClickReturnsToTheTitle)
     const Rect picture = gPanelRects[4];
     click((picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2);
     EXPECT_FALSE(FindPanel(GameOverPanel));
-    EXPECT_TRUE(FindPanel(MourningPanel));
+    // The title comes back over the whole window, the mourning picture with it gone.
+    EXPECT_TRUE(FindPanel(TitlePanel));
+    EXPECT_FALSE(FindPanel(MourningPanel));
     EXPECT_FALSE(gMourning);
-    EXPECT_EQ(TimerCount(), timers);
+    EXPECT_EQ(TimerCount(), timers + 1);  // the picture's timer went, the title's and its animation's came
     EXPECT_EQ(gState->order[0], kNone);  // the journey's bookkeeping is gone
 
     // The panel's margin, outside its frame, answers a click too.

@@ -7,6 +7,7 @@
 #include "Game/Brenvale.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
+#include "Game/Setup.h"
 #include "Game/Store.h"
 
 #include "MacToolbox/OSUtils.h"
