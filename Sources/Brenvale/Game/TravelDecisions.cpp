@@ -7,6 +7,7 @@
 #include "Game/Main_.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
+#include "Game/River.h"
 
 #include "MacToolbox/Misc.h"
 #include "MacToolbox/Resources.h"
@@ -148,7 +149,7 @@ void Continue(Int code)
     const GameState& s = *gState;
     if (s.toNext == 0 && s.landmark < kLastLandmark) {
         if (inMask(kRiverLandmarks, s.landmark)) {
-            // needs: OpenPanel(RiverPanel) (the crossing's choice at a river landmark)
+            OpenPanel(RiverPanel);
             return;
         }
         if (inMask(kChoiceLandmarks, s.landmark)) {
