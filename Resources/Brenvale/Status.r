@@ -418,3 +418,48 @@ resource 'Imag' (5600, "Weather", purgeable) {
         "....######....";
     };
 };
+
+// MARK: Pace and rations
+
+// Buttons 1 to 3 choose the value 0 to 2; button 4 explains them.
+resource 'DITL' (6050, "Pace") {
+    button {56, 81, 76, 181} "Easy";
+    button {84, 81, 104, 181} "Steady";
+    button {112, 81, 132, 181} "Hard";
+    button {160, 56, 180, 206} "What do they mean?";
+    staticText disabled {12, 14, 48, 248} "How hard shall the train push on each day?";
+};
+
+resource 'DITL' (6051, "Same pace") {
+    button {160, 96, 180, 166} "OK";
+    staticText disabled {40, 16, 120, 246} "The train already keeps a ^0 pace.";
+};
+
+resource 'DITL' (6060, "About the pace") {
+    button {166, 96, 186, 166} "OK";
+    staticText disabled {8, 12, 160, 250}
+        "Easy: short days with long halts; the oxen and the people keep their strength.\r"
+        "Steady: a full day's march from breakfast to supper.\r"
+        "Hard: dawn to dark with few halts. The miles come faster, but the party's health wears down.";
+};
+
+resource 'DITL' (6030, "Rations") {
+    button {56, 81, 76, 181} "Full";
+    button {84, 81, 104, 181} "Lean";
+    button {112, 81, 132, 181} "Scant";
+    button {160, 56, 180, 206} "What do they mean?";
+    staticText disabled {12, 14, 48, 248} "How much shall your party eat each day?";
+};
+
+resource 'DITL' (6031, "Same rations") {
+    button {160, 96, 180, 166} "OK";
+    staticText disabled {40, 16, 120, 246} "The party already eats ^0 rations.";
+};
+
+resource 'DITL' (6040, "About rations") {
+    button {166, 96, 186, 166} "OK";
+    staticText disabled {8, 12, 160, 250}
+        "Full: three pounds of food a day for each person, enough to keep well.\r"
+        "Lean: two pounds a day. The party goes a little hungry.\r"
+        "Scant: one pound a day. The food lasts longest, but hunger brings sickness.";
+};

@@ -42,6 +42,10 @@ constexpr Int kModeHeld = 0x08;
 constexpr Int kModeCrossing = 0x10;  // cleared when a crossing's losses arrive
 constexpr Int kModeOver = 0x20;
 
+// GameState::route bits: the second branch taken at the first fork and at the second; saved games keep them.
+constexpr Int kRouteFirstFork = 0x01;
+constexpr Int kRouteSecondFork = 0x02;
+
 // Wagon::flags bits.
 constexpr Int kWagonNoOxenTold = 0x01;
 constexpr Int kWagonBrokenWheel = 0x02;

@@ -11,6 +11,7 @@
 #include "Game/Model.h"
 #include "Game/Setup.h"
 #include "Game/Store.h"
+#include "Game/Travel.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Events.h"
@@ -186,7 +187,7 @@ Boolean ExitGame()
 {
     gResume.reset();
     if (gPlaying == 2) {
-        // needs: OpenPanel(TravelScenePanel) (the scene comes back beside the confirmation)
+        OpenPanel(TravelScenePanel);
         OpenPanel(ExitPanel);
         return false;
     }
@@ -203,7 +204,7 @@ Boolean QuitGame()
 {
     gResume.reset();
     if (gPlaying == 2) {
-        // needs: OpenPanel(TravelScenePanel) (the scene comes back beside the confirmation)
+        OpenPanel(TravelScenePanel);
         OpenPanel(QuitPanel);
         return false;
     }

@@ -97,6 +97,8 @@ std::string resourcePathIn(const std::string& appResources, const std::string& m
     if (!appResources.empty() && exists(appResources + "/" + name)) return appResources + "/" + name;
     if (exists(module + "/" + name)) return module + "/" + name;
     if (exists(module + "/Resources/" + name)) return module + "/Resources/" + name;
+    // Installed: the program in bin, its files in share/brenvale.
+    if (exists(module + "/../share/brenvale/" + name)) return module + "/../share/brenvale/" + name;
     return module + "/" + name;
 }
 

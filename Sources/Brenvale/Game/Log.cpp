@@ -377,11 +377,6 @@ void fill(Bytes& text, Int digit, const Bytes& value)
     if (at >= 0) StrReplace(text, at, 2, value);
 }
 
-void lowerFirst(Bytes& text)
-{
-    if (text.size() > 1 && text[0] > 0 && text[1] >= 'A' && text[1] <= 'Z') text[1] = static_cast<std::uint8_t>(text[1] + 32);
-}
-
 Bytes wagonRef(Int slot, Boolean keepCase)
 {
     Bytes text;
@@ -844,7 +839,7 @@ void WagonRef(Bytes& text, Int slot, Boolean keepCase)
         return;
     }
     text = indString(kLogWords, 2);
-    if (!keepCase) lowerFirst(text);
+    if (!keepCase) LowerFirst(text);
 }
 
 void PersonRef(Bytes& text, Int x)
@@ -894,6 +889,11 @@ Int LastComma(const Bytes& text)
     for (std::size_t i = chars.size(); i >= 2; --i)
         if (chars[i - 2] == ',' && chars[i - 1] == ' ') return static_cast<Int>(i - 1);
     return 0;
+}
+
+void LowerFirst(Bytes& text)
+{
+    if (text.size() > 1 && text[0] > 0 && text[1] >= 'A' && text[1] <= 'Z') text[1] = static_cast<std::uint8_t>(text[1] + 32);
 }
 
 void LowerString(Bytes& text)

@@ -157,6 +157,8 @@ void AppendAmount(Bytes& list, Int goods, Int amount);
 Int LastComma(const Bytes& text);
 // Lowers "A" to "Z" in place.
 void LowerString(Bytes& text);
+// Lowers the first character when it is "A" to "Z".
+void LowerFirst(Bytes& text);
 
 // The log view's state that trimming keeps in step: the top line, the largest top line and the cache of
 // laid-out records around the window (only its first LogCacheCount() entries are valid).

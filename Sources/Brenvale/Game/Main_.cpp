@@ -10,6 +10,7 @@
 #include "Game/Panels.h"
 #include "Game/Sound_.h"
 #include "Game/Status.h"
+#include "Game/Travel.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/App.h"
@@ -245,20 +246,24 @@ void Quit()
 
 void ShowTravelScreen()
 {
-    // The travel screen's panels are opened here once they exist; each step keeps its place in the order.
     if (gState && gState->landmark < gShownLandmark) {
         // A new journey.
         gShownLandmark = -1;
         gArrivedAt = -2;
     }
-    // needs: OpenPanel(LeftButtonsPanel)
-    // needs: the middle pair: TravelScenePanel and TravelPanel while travelling (gState.toNext != 0), past the
-    //        last landmark (landmark > 15) or at the landmark just arrived at (landmark == gArrivedAt);
-    //        otherwise LandmarkPanel and LandmarkNamePanel when TravelPanel is open or neither is, else
-    //        TravelScenePanel and TravelPanel
+    OpenPanel(LeftButtonsPanel);
+    const GameState& s = *gState;
+    const Boolean travelling = s.toNext != 0 || s.landmark > 15 || s.landmark == gArrivedAt;
+    if (travelling || (FindPanel(LandmarkPanel) && !FindPanel(TravelPanel))) {
+        OpenPanel(TravelScenePanel);
+        OpenPanel(TravelPanel);
+    } else {
+        OpenPanel(LandmarkPanel);
+        OpenPanel(LandmarkNamePanel);
+    }
     OpenPanel(LogPanel);
     OpenPanel(StatusPanel);
-    // needs: OpenPanel(TimeOutPanel) when bit 1 (value 2) of gState.mode is set, else OpenPanel(ContinuePanel)
-    // needs: OpenPanel(RightButtonsPanel)
+    OpenPanel((s.mode & kModeMoving) != 0 ? TimeOutPanel : ContinuePanel);
+    OpenPanel(RightButtonsPanel);
     ClearKeys();
 }

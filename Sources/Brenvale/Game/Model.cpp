@@ -341,8 +341,8 @@ void continueCommand(Int route)
     t.route = route;
     if (t.toNext == 0) {
         t.landmark += 1;
-        if ((t.landmark == kFirstForkLandmark && (route & 1) != 0) ||
-            (t.landmark == kSecondForkLandmark && (route & 2) != 0)) {
+        if ((t.landmark == kFirstForkLandmark && (route & kRouteFirstFork) != 0) ||
+            (t.landmark == kSecondForkLandmark && (route & kRouteSecondFork) != 0)) {
             t.toNext = t.x23C = LegMiles(t.landmark, 1);
             t.landmark += 1;
         } else {

@@ -132,6 +132,14 @@ Wagon& SlotWagon(const GameState& state, Int slot);
 void NewTrain();
 // Whether a wagon of gState is blocked; changes nothing.
 Boolean CantContinue();
+// The first wagon of a state, in slot order, that cannot go on, and why: 1 no oxen, 2 to 4 a broken wheel,
+// axle or tongue without a spare, 5 hunting, 6 in a store; reason 0 when every wagon can go on. A flag
+// that no longer holds the train (oxen found again, a part a spare will mend) is no reason.
+struct WagonStop {
+    Int slot = kNone;
+    Int reason = 0;
+};
+WagonStop StopReason(const GameState& state);
 // The leader's check when the train is told to continue; repairs broken parts from spares.
 Boolean CheckWagons();
 void CheckEmptyTrain();

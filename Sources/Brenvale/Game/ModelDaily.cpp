@@ -386,19 +386,24 @@ void NewTrain()
     }
 }
 
-Boolean CantContinue()
+Boolean CantContinue() { return StopReason(*gState).reason != 0; }
+
+WagonStop StopReason(const GameState& s)
 {
-    const GameState& s = *gState;
     SlotList occupied = OccupiedSlots(s);
     for (Int i = 0; i < occupied.count; ++i) {
-        const Wagon& w = SlotWagon(s, occupied.slot[static_cast<std::size_t>(i)]);
-        if (w.supply[kSupplyOxen] <= 0) return true;
-        if ((w.flags & (kWagonHunting | kWagonInStore)) != 0) return true;
-        if ((w.flags & kWagonBrokenWheel) != 0 && noSpare(w, kSupplyWheels)) return true;
-        if ((w.flags & kWagonBrokenAxle) != 0 && noSpare(w, kSupplyAxles)) return true;
-        if ((w.flags & kWagonBrokenTongue) != 0 && noSpare(w, kSupplyTongues)) return true;
+        const Int slot = occupied.slot[static_cast<std::size_t>(i)];
+        const Wagon& w = SlotWagon(s, slot);
+        Int reason = 0;
+        if (w.supply[kSupplyOxen] <= 0) reason = 1;
+        else if ((w.flags & kWagonBrokenWheel) != 0 && noSpare(w, kSupplyWheels)) reason = 2;
+        else if ((w.flags & kWagonBrokenAxle) != 0 && noSpare(w, kSupplyAxles)) reason = 3;
+        else if ((w.flags & kWagonBrokenTongue) != 0 && noSpare(w, kSupplyTongues)) reason = 4;
+        else if ((w.flags & kWagonHunting) != 0) reason = 5;
+        else if ((w.flags & kWagonInStore) != 0) reason = 6;
+        if (reason != 0) return WagonStop{slot, reason};
     }
-    return false;
+    return WagonStop{};
 }
 
 namespace {

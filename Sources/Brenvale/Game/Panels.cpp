@@ -948,6 +948,13 @@ void ClearKeys()
     sSaveKeyPanel = nullptr;
 }
 
+void BindOneButton(const View& panel)
+{
+    gKeyPanel = panel;
+    gOutlineItem = 1;
+    gReturnItem = 1;
+}
+
 void PushKeys()
 {
     sSaveKeyPanel = gKeyPanel;

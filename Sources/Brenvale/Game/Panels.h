@@ -116,6 +116,8 @@ extern Int gTEMaxWidth;
 
 // Zeroes the bindings and their saved copy (the saved digits-only flag and the width limit stay).
 void ClearKeys();
+// Makes the panel's one push button answer Return and carry the outline.
+void BindOneButton(const View& panel);
 // Saves the bindings but the width limit and clears them; one level only.
 void PushKeys();
 void PopKeys();

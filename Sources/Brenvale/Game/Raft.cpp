@@ -540,7 +540,8 @@ void Drown2(Int pct)
 std::vector<Bytes> RaftLossLines()
 {
     std::vector<Bytes> lines = SupplyLossLines(gRaftLoss);
-    const Bytes drowned = joined(pstr(" "), indString(kCrossTexts, 8));
+    // The text carries its own leading space, as the crossing's list shows it.
+    const Bytes drowned = indString(kCrossTexts, 8);
     if (gRaftLoss.people[0] != 0) lines.push_back(joined(gState->names[static_cast<std::size_t>(gMySlot & 31)], drowned));
     for (std::size_t i = 1; i < kPersons; ++i)
         if (gRaftLoss.people[i] != 0) lines.push_back(joined(gRaftWagon.family[i - 1], drowned));

@@ -4,6 +4,7 @@
 #include "Game/Config.h"
 #include "Game/Log.h"
 #include "Game/Model.h"
+#include "Game/Raft.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Fonts.h"
@@ -502,7 +503,8 @@ Int ArrivalPanel(View view, Msg& msg)
             EnableItem(GetMHandle(kFileMenu), kExportItem);
             return layout;
         }
-        // needs: ArrivingPanel (the raft's arrival notice): ClosePanel(ArrivingPanel) when it is open
+        // The raft's arrival notice lies in a higher layer and would cover the arrival.
+        ClosePanel(ArrivingPanel);
         installPicture(view, 1, kArrivalImages);
         ClearKeys();
         bindReturnKeys(view);

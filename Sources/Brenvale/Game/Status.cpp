@@ -1,7 +1,10 @@
 #include "Game/Status.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Log.h"
+#include "Game/Main_.h"
 #include "Game/Model.h"
+#include "Game/Packets.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Fonts.h"
@@ -500,3 +503,133 @@ Int OccupationItem(View view, Msg& msg)
     default: return 0;
     }
 }
+
+// MARK: Pace and rations
+
+namespace {
+
+constexpr Int kPaceDITL = 6050;
+constexpr Int kSamePaceDITL = 6051;
+constexpr Int kPaceInfoDITL = 6060;
+constexpr Int kRationsDITL = 6030;
+constexpr Int kSameRationsDITL = 6031;
+constexpr Int kRationsInfoDITL = 6040;
+constexpr Int kInfoItem = 4;
+constexpr Int kCommandRations = 0;
+constexpr Int kCommandPace = 2;
+constexpr Int kNewsRations = 43;
+
+Int choiceLayout(Int ditl) { return PanelLayout(1, 10, ditl); }
+
+void bindOneButton(const View& view)
+{
+    BindOneButton(view);
+    gCancelItem = 0;
+}
+
+Int myRations() { return wagonOf(*gState, gMySlot).rations; }
+
+void choosePace(Int pace)
+{
+    if (pace == gState->pace) {
+        OpenPanel(SamePacePanel);
+        return;
+    }
+    SendAction(kActionPace, pace);
+    SendCommand(kCommandPace, pace, 0);
+    ShowTravelScreen();
+}
+
+void chooseRations(Int rations)
+{
+    if (rations == myRations()) {
+        OpenPanel(SameRationsPanel);
+        return;
+    }
+    SendCommand(kCommandRations, rations, 0);
+    ByteWriter w = newsHeader(kNewsRations);
+    w.u8((rations << 5) + gMySlot);
+    QueuePackets(kPacketNews, kBroadcast, w.bytes, 6, 0);
+    ShowTravelScreen();
+}
+
+// A choice panel: item 4 its information panel, the buttons 1 to 3 the choices 0 to 2.
+Int choicePanel(const Msg& msg, Int ditl, ViewProc info, void (*choose)(Int))
+{
+    if (msg.what == kMsgOpen) return choiceLayout(ditl);
+    if (msg.what == kMsgClick) {
+        const Int item = msg.param & 0xFFFF;
+        if (item == kInfoItem) OpenPanel(info);
+        else if (item >= 1 && item <= 3) choose(item - 1);
+    }
+    return 1;
+}
+
+// The notice that a choice changes nothing: the name as placeholder 0, then back to the travel screen.
+Int sameChoicePanel(const View& view, const Msg& msg, Int ditl, Bytes name)
+{
+    if (msg.what == kMsgOpen) {
+        if (!view->data.has_value()) {
+            ParamText(name);
+            bindOneButton(view);
+        }
+        return choiceLayout(ditl);
+    }
+    if (msg.what == kMsgClick) {
+        ClearKeys();
+        ShowTravelScreen();
+    }
+    return 1;
+}
+
+Int infoPanel(const View& view, const Msg& msg, Int ditl, ViewProc back)
+{
+    if (msg.what == kMsgOpen) {
+        if (!view->data.has_value()) bindOneButton(view);
+        view->style = gInfoStyle;
+        return choiceLayout(ditl);
+    }
+    if (msg.what == kMsgClick) {
+        ClearKeys();
+        OpenPanel(back);
+    }
+    return 1;
+}
+
+} // namespace
+
+Int PacePanel(View view, Msg& msg)
+{
+    (void)view;
+    return choicePanel(msg, kPaceDITL, PaceInfoPanel, choosePace);
+}
+
+Int SamePacePanel(View view, Msg& msg)
+{
+    Bytes name;
+    if (msg.what == kMsgOpen && !view->data.has_value()) {
+        name = indString(kPaceNames, gState->pace + 1);
+        LowerFirst(name);
+    }
+    return sameChoicePanel(view, msg, kSamePaceDITL, name);
+}
+
+Int PaceInfoPanel(View view, Msg& msg) { return infoPanel(view, msg, kPaceInfoDITL, PacePanel); }
+
+Int RationsPanel(View view, Msg& msg)
+{
+    (void)view;
+    return choicePanel(msg, kRationsDITL, RationsInfoPanel, chooseRations);
+}
+
+Int SameRationsPanel(View view, Msg& msg)
+{
+    Bytes name;
+    if (msg.what == kMsgOpen && !view->data.has_value()) {
+        name = indString(kRationNames, myRations() + 1);
+        LowerString(name);
+    }
+    return sameChoicePanel(view, msg, kSameRationsDITL, name);
+}
+
+Int RationsInfoPanel(View view, Msg& msg) { return infoPanel(view, msg, kRationsInfoDITL, RationsPanel); }

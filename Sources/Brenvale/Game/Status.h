@@ -1,6 +1,7 @@
 // The status column beside the travel screen (date, weather, distances, pace, rations, food, health and
 // what the train is doing) and the party panel (occupation, supplies, money and each person's state). Both
-// redraw only what changed; the column also keeps gPrev following gState.
+// redraw only what changed; the column also keeps gPrev following gState. The pace and rations panels
+// choose what the column shows.
 #pragma once
 
 #include "Game/Panels.h"
@@ -28,3 +29,11 @@ void DrawStatus(const View& item, Boolean full);
 void DrawOccupation(const View& item);
 void DrawParty(const View& item);
 void DrawSupplies(const View& item);
+
+// The pace and rations choices, their notices for a choice that changes nothing and their information.
+Int PacePanel(View view, Msg& msg);
+Int SamePacePanel(View view, Msg& msg);
+Int PaceInfoPanel(View view, Msg& msg);
+Int RationsPanel(View view, Msg& msg);
+Int SameRationsPanel(View view, Msg& msg);
+Int RationsInfoPanel(View view, Msg& msg);

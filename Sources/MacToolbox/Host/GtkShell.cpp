@@ -12,12 +12,14 @@
 #include "Host/Shell.h"
 #include "Host/ShellModel.h"
 #include "Menus.h"
+#include "Resources.h"
 #include "Screen.h"
 #include "ScriptHost.h"
 #include "StandardFile.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include <cstring>
 #include <set>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +55,8 @@ struct GtkShell {
 
     std::optional<MenuBar::Snapshot> built;
     bool gameDone = false;
+    ShellModel::QuitGate quit;
+    guint termTimer = 0;
 };
 
 GtkShell& sGtk()
@@ -233,6 +238,25 @@ bool extraMenuKey(std::uint32_t lower)
     return lower == 'm' || lower == 'h';
 }
 
+// The Command-key character of a key on whatever layout is active: by the key's symbol in the other
+// layout groups, else by its place on the keyboard.
+Int commandChar(const GdkEventKey* e)
+{
+    std::vector<std::uint32_t> layout;
+    GdkKeymapKey* keys = nullptr;
+    guint* keyvals = nullptr;
+    gint n = 0;
+    if (gdk_keymap_get_entries_for_keycode(gdk_keymap_get_for_display(gdk_window_get_display(e->window)), e->hardware_keycode,
+                                           &keys, &keyvals, &n)) {
+        for (gint i = 0; i < n; ++i) {
+            if (keys[i].level == 0) layout.push_back(keyvals[i]);
+        }
+        g_free(keys);
+        g_free(keyvals);
+    }
+    return ShellModel::commandChar(e->keyval, gdk_keyval_to_unicode(e->keyval), layout, e->hardware_keycode);
+}
+
 gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer)
 {
     GtkShell& g = sGtk();
@@ -241,8 +265,10 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer)
         return FALSE;
     }
     Int mods = ShellModel::macModifiers(e->state);
-    if ((mods & cmdKey) && extraMenuKey(gdk_keyval_to_unicode(gdk_keyval_to_lower(e->keyval)))) return FALSE;
-    Int c = ShellModel::macChar(e->keyval, gdk_keyval_to_unicode(e->keyval));
+    // F10 opens the host menu bar, as in any GTK program; the game has no use for it.
+    if (e->keyval == GDK_KEY_F10 && (mods & ~alphaLock) == 0) return FALSE;
+    Int c = (mods & cmdKey) ? commandChar(e) : ShellModel::macChar(e->keyval, gdk_keyval_to_unicode(e->keyval));
+    if ((mods & cmdKey) && c < 0x80 && extraMenuKey(static_cast<std::uint32_t>(std::tolower(static_cast<int>(c))))) return FALSE;
     if (c == 256) return FALSE;
     bool repeat = !g.keysHeld.insert(e->hardware_keycode).second;
     Int keyCode = ShellModel::macKeyCode(e->hardware_keycode);
@@ -257,6 +283,7 @@ gboolean onKeyRelease(GtkWidget*, GdkEventKey* e, gpointer)
         setModifiers(ShellModel::macModifiers(ShellModel::stateAfterModifierKey(e->state, e->keyval, false)));
         return FALSE;
     }
+    if (e->keyval == GDK_KEY_F10) return FALSE;
     g.keysHeld.erase(e->hardware_keycode);
     Int keyCode = ShellModel::macKeyCode(e->hardware_keycode);
     Input::shared().key(0, static_cast<std::uint8_t>(keyCode), ShellModel::macModifiers(e->state), false, false);
@@ -275,17 +302,49 @@ gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer)
     return FALSE;
 }
 
+void act(ShellModel::QuitGate::Action action)
+{
+    switch (action) {
+    case ShellModel::QuitGate::Action::None: break;
+    case ShellModel::QuitGate::Action::AskGame: BVApp::requestQuit(); break;
+    case ShellModel::QuitGate::Action::EndProcess: BVApp::exitProcess();
+    }
+}
+
+// The close box and the host's Quit.
+void closeRequested()
+{
+    act(sGtk().quit.closeRequested());
+}
+
 gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
 {
     // The window never closes by itself: closing asks the game to quit.
-    BVApp::requestQuit();
+    closeRequested();
     return TRUE;
 }
 
+// GTK drops a close request to a window other than the one holding a modal panel; the shell keeps it.
+void onHostEvent(GdkEvent* event, gpointer)
+{
+    GtkShell& g = sGtk();
+    if (event->type == GDK_DELETE && g.quit.panelUp() && g.window && event->any.window == gtk_widget_get_window(g.window)) {
+        closeRequested();
+        return;
+    }
+    gtk_main_do_event(event);
+}
+
+// Seconds a game has to act on SIGTERM before the shell ends the process itself.
+constexpr guint kTerminateGraceSeconds = 3;
+
 gboolean onTerminate(gpointer)
 {
-    if (sGtk().gameDone) BVApp::exitProcess();
-    BVApp::requestQuit();
+    GtkShell& g = sGtk();
+    if (g.gameDone) BVApp::exitProcess();
+    if (!g.termTimer)
+        g.termTimer = g_timeout_add_seconds(kTerminateGraceSeconds, [](gpointer) -> gboolean { BVApp::exitProcess(); }, nullptr);
+    closeRequested();
     return G_SOURCE_CONTINUE;
 }
 
@@ -353,6 +412,7 @@ void onPanelResponse(GtkDialog* dialog, gint response, gpointer data)
     delete call;
     gtk_widget_destroy(GTK_WIDGET(dialog));
     done(answer);
+    act(sGtk().quit.panelClosed());
 }
 
 gboolean panelFilter(const GtkFileFilterInfo* info, gpointer data)
@@ -385,6 +445,7 @@ void openPanel(const StandardFile::OpenRequest& request, std::function<void(std:
                                [](gpointer p) { delete static_cast<std::function<bool(const HostPath&)>*>(p); });
     gtk_file_chooser_set_filter(chooser, filter);
     g_signal_connect(dialog, "response", G_CALLBACK(onPanelResponse), (new PanelCall{std::move(done), {}}));
+    sGtk().quit.panelOpened();
     gtk_widget_show(dialog);
 }
 
@@ -398,6 +459,7 @@ void savePanel(const StandardFile::SaveRequest& request, std::function<void(std:
     gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
     gtk_file_chooser_set_current_name(chooser, request.defaultName.c_str());
     g_signal_connect(dialog, "response", G_CALLBACK(onPanelResponse), (new PanelCall{std::move(done), {}}));
+    sGtk().quit.panelOpened();
     gtk_widget_show(dialog);
 }
 
@@ -478,7 +540,7 @@ void rebuildMenus()
                                                               gtk_window_present(GTK_WINDOW(sGtk().window));
                                                           })));
     gtk_menu_shell_append(GTK_MENU_SHELL(app), gtk_separator_menu_item_new());
-    GtkWidget* quit = plainItem("Quit " + g.appName, 0, G_CALLBACK(+[](GtkMenuItem*, gpointer) { BVApp::requestQuit(); }));
+    GtkWidget* quit = plainItem("Quit " + g.appName, 0, G_CALLBACK(+[](GtkMenuItem*, gpointer) { closeRequested(); }));
     gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(quit))), GDK_KEY_q, GDK_CONTROL_MASK);
     gtk_menu_shell_append(GTK_MENU_SHELL(app), quit);
     gtk_menu_shell_append(GTK_MENU_SHELL(g.menubar), topMenu(g.appName, app));
@@ -515,10 +577,70 @@ std::optional<std::string> readClipboard()
     return out;
 }
 
+// ---- The program's name, class and icon
+
+// The program's file name: the window's name and, capitalized, its class, which a desktop file's
+// StartupWMClass names; its icons are found under the same name.
+std::string programName()
+{
+    std::string exe(4096, '\0');
+    ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= exe.size()) return "brenvale";
+    exe.resize(static_cast<std::size_t>(n));
+    return exe.substr(exe.rfind('/') + 1);
+}
+
+void nameProgram()
+{
+    std::string name = programName();
+    g_set_prgname(name.c_str());
+    std::string cls = name;
+    cls[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cls[0])));
+    gdk_set_program_class(cls.c_str());
+}
+
+// The icons built beside the program (Resources/Icons), or installed in the icon theme beside it.
+void setIcons()
+{
+    const std::string name = programName();
+    const std::string resources = applicationResourceFolder();
+    const std::string prefix = resources.empty() ? std::string() : resources.substr(0, resources.rfind('/'));
+    GList* icons = nullptr;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string side = std::to_string(size);
+        for (const std::string& path : {resources + "/Icons/" + name + "-" + side + ".png",
+                                        prefix + "/../share/icons/hicolor/" + side + "x" + side + "/apps/" + name + ".png"}) {
+            if (GdkPixbuf* icon = gdk_pixbuf_new_from_file(path.c_str(), nullptr)) {
+                icons = g_list_append(icons, icon);
+                break;
+            }
+        }
+    }
+    if (icons) {
+        gtk_window_set_default_icon_list(icons);
+        g_list_free_full(icons, g_object_unref);
+    } else {
+        gtk_window_set_default_icon_name(name.c_str());
+    }
+}
+
 } // namespace
+
+void HostShell::showFailure(const std::string& title, const std::string& reason)
+{
+    nameProgram();
+    if (std::getenv("BV_SCRIPT") || !gtk_init_check(nullptr, nullptr)) return;
+    setIcons();
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", title.c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", reason.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+}
 
 void HostShell::runWindowed(const std::string& title, std::function<void()> game)
 {
+    nameProgram();
     if (!gtk_init_check(nullptr, nullptr)) {
         if (std::getenv("BV_SCRIPT")) {
             std::fputs("No display to open a window on (DISPLAY and WAYLAND_DISPLAY); running without one, as "
@@ -538,6 +660,7 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     g_idle_add(drainMainQueue, nullptr);
 
     for (auto& hook : BVApp::willStart()) hook();
+    setIcons();
 
     Rect viewport = Screen::shared().viewport();
     int width = static_cast<int>(BVApp::scale * (viewport.right - viewport.left));
@@ -596,6 +719,7 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     requestRefresh();
     g_signal_connect(g.window, "window-state-event", G_CALLBACK(onWindowState), nullptr);
     g_unix_signal_add(SIGTERM, onTerminate, nullptr);
+    gdk_event_handler_set(onHostEvent, nullptr, nullptr);
 
     GameThread::start(std::move(game), [] {
         sGtk().gameDone = true;

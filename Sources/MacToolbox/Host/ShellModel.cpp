@@ -84,6 +84,9 @@ constexpr std::uint8_t kEvdevToMac[128] = {
     0, 74 + 1, 73 + 1, 72 + 1, 0, 81 + 1, 0, 113 + 1, 0, 0, 0, 0, 93 + 1, 55 + 1, 55 + 1, 0,
 };
 
+// Index: evdev key code - 16; the US layout's unshifted symbol on the letter rows.
+constexpr char kUSLetterRows[] = "qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm,./";
+
 std::string decodeText(const Bytes& text)
 {
     return fromMacRoman(text);
@@ -139,6 +142,39 @@ Int macChar(std::uint32_t keyval, std::uint32_t unicode)
     if (unicode < 0x80) return static_cast<Int>(unicode);
     if (auto byte = macRomanByte(static_cast<char32_t>(unicode))) return *byte;
     return 256;
+}
+
+Int commandChar(std::uint32_t keyval, std::uint32_t unicode, const std::vector<std::uint32_t>& layoutKeyvals,
+                std::uint32_t hardwareKeycode)
+{
+    const Int plain = macChar(keyval, unicode);
+    if (plain < 0x80) return plain;
+    // Latin keyvals are their own code points.
+    for (std::uint32_t k : layoutKeyvals) {
+        if (k >= 0x21 && k < 0x7F) return static_cast<Int>(k);
+    }
+    const std::uint32_t at = hardwareKeycode - 8 - 16;
+    if (hardwareKeycode >= 24 && at < sizeof(kUSLetterRows) - 1 && kUSLetterRows[at] != 0) return kUSLetterRows[at];
+    return 256;
+}
+
+QuitGate::Action QuitGate::closeRequested()
+{
+    if (panels_ > 0) {
+        held_ = true;
+        return Action::None;
+    }
+    if (asked_) return Action::EndProcess;
+    asked_ = true;
+    return Action::AskGame;
+}
+
+QuitGate::Action QuitGate::panelClosed()
+{
+    if (panels_ > 0) --panels_;
+    if (panels_ > 0 || !held_) return Action::None;
+    held_ = false;
+    return closeRequested();
 }
 
 Int macKeyCode(std::uint32_t hardwareKeycode)

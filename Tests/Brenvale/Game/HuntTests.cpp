@@ -268,7 +268,8 @@ TEST_F(HuntTest, NoticesAndTheResultGiveWayToTheTravelScreenInTime)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        openQueued();  // the travel screen the last case asked for
+        ShowTravelScreen();
+        openQueued();
         const Int timers = TimerCount();
         OpenPanel(c.panel);
         openQueued();
@@ -286,6 +287,9 @@ TEST_F(HuntTest, NoticesAndTheResultGiveWayToTheTravelScreenInTime)
         TimersRun();
         EXPECT_EQ(FindPanel(c.panel) == nullptr, c.ticks != 0);
         ClosePanel(c.panel);
+        // The notice covered part of the travel screen; with the screen whole again only its own timer is gone.
+        ShowTravelScreen();
+        openQueued();
         EXPECT_EQ(TimerCount(), timers);
     }
 }

@@ -35,6 +35,7 @@ TEST_F(InitTest, ResourceFilesAreLookedUpInTheApplicationFolderFirst)
     touch(root / "module" / "Resources" / "Brenvale.rsrc");
     touch(root / "app" / "Both.rsrc");
     touch(root / "module" / "Both.rsrc");
+    touch(root / "share" / "brenvale" / "Installed.rsrc");
     struct Case {
         std::string appFolder;
         const char* name;
@@ -46,6 +47,7 @@ TEST_F(InitTest, ResourceFilesAreLookedUpInTheApplicationFolderFirst)
         {app, "Both.rsrc", app + "/Both.rsrc"},
         {"", "Both.rsrc", module + "/Both.rsrc"},
         {app, "Missing.rsrc", module + "/Missing.rsrc"},
+        {app, "Installed.rsrc", module + "/../share/brenvale/Installed.rsrc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " with " + c.appFolder);

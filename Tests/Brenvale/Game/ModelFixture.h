@@ -4,6 +4,8 @@
 #include "Game/Model.h"
 #include "Game/Packets.h"
 
+#include "QueuedPackets.h"
+
 #include "MacToolbox/Events.h"
 #include "MacToolbox/QuickDraw.h"
 
@@ -64,19 +66,7 @@ protected:
     }
 
     // The packets queued since the last call, in queue order; their buffers are freed.
-    static std::vector<PacketHeader> takePackets()
-    {
-        std::vector<std::shared_ptr<PacketBuffer>> queued;
-        for (const auto& b : gPackets)
-            if (b->state == 1) queued.push_back(b);
-        std::sort(queued.begin(), queued.end(), [](const auto& a, const auto& b) { return a->p->serial < b->p->serial; });
-        std::vector<PacketHeader> out;
-        for (const auto& b : queued) {
-            out.push_back(*b->p);
-            b->state = 0;
-        }
-        return out;
-    }
+    static std::vector<PacketHeader> takePackets() { return TakeQueuedPackets(); }
     // The data of the queued packets of one type.
     static std::vector<Bytes> take(Int type)
     {

@@ -1,5 +1,7 @@
 #include "RiverFixture.h"
 
+#include "Game/Score.h"
+
 namespace {
 
 using namespace river_test;
@@ -111,6 +113,64 @@ TEST_F(RaftTest, SteeringFollowsTheMouseAndStopsAtTheBanks)
     }
 }
 
+TEST_F(RaftTest, TheMarkerFollowsTheRiverDrawnOnTheMap)
+{
+    struct Case {
+        Int done;  // steps of the run behind
+        Int v, h;  // where the marker lands from (290, 462)
+    };
+    // Across each stretch of the map's river; h is cut toward zero, so a stretch going left lands to the right.
+    for (const Case& c : std::vector<Case>{{0, 290, 464}, {94, 272, 467}, {95, 271, 466}, {229, 245, 466},
+                                           {300, 230, 468}, {700, 150, 466}, {900, 110, 460}, {1000, 90, 454},
+                                           {1105, 69, 446}, {1340, 22, 446}}) {
+        SCOPED_TRACE(testing::Message() << c.done << " steps done");
+        SetRaftForTesting(190, 0, 0, 3, 0, kRaftSteps - c.done);
+        Sprite marker = std::make_shared<SpriteRec>();
+        marker->cur.pos = Point{290, 462};
+        MoveMarker(marker);
+        EXPECT_EQ(marker->cur.pos.v + marker->moveDV, c.v);
+        EXPECT_EQ(marker->cur.pos.h + marker->moveDH, c.h);
+    }
+}
+
+TEST_F(RaftTest, TheRaftGoesStraightWhileTheGameIsInTheBackground)
+{
+    startRun();
+    const RaftRun start = RaftRunForTesting();
+    Input::shared().setMouse(500, 250, false);
+    gInBackground = true;
+    for (Int pass = 0; pass < 4 && RaftRunForTesting().riverLeft == start.riverLeft; ++pass) runTimers(1);
+    gInBackground = false;
+    EXPECT_EQ(RaftRunForTesting().steer, 0);
+    const Int left = RaftRunForTesting().riverLeft;
+    for (Int pass = 0; pass < 4 && RaftRunForTesting().riverLeft == left; ++pass) runTimers(1);
+    EXPECT_EQ(RaftRunForTesting().steer, 1) << "in front again, the mouse to the right turns it";
+}
+
+TEST_F(RaftTest, ANewScreenDepthStartsTheSceneAgainButKeepsTheRunsCount)
+{
+    startRun();
+    const RaftRun start = RaftRunForTesting();
+    Input::shared().setMouse(500, 250, false);
+    for (Int pass = 0; pass < 60; ++pass) runTimers(1);
+    const Int left = RaftRunForTesting().riverLeft;
+    ASSERT_LT(left, start.riverLeft);
+    ASSERT_NE(RaftRunForTesting().raftH, start.raftH);
+    const View item = GetItem(FindPanel(RaftPanel), 1);
+    GrafPtr saved;
+    FocusPort(item, saved);
+    SendMsg(item, kMsgUpdate, 1);
+    FocusPort(nullptr, saved);
+    const RaftRun again = RaftRunForTesting();
+    EXPECT_EQ(again.riverLeft, left);
+    EXPECT_EQ(again.raftH, start.raftH);
+    EXPECT_EQ(again.rocks, 1) << "the rocks start again with the first";
+    EXPECT_EQ(rocks().size(), 1u);
+    Int left2 = again.riverLeft;
+    for (Int pass = 0; pass < 4 && RaftRunForTesting().riverLeft == left2; ++pass) runTimers(1);
+    EXPECT_LT(RaftRunForTesting().riverLeft, left2) << "the run goes on";
+}
+
 TEST_F(RaftTest, RocksComeApartNeverMoreThanTheRainAllowsAndEachIsFreedOnce)
 {
     gTrain->rain = 750;  // two at most
@@ -192,9 +252,8 @@ TEST_F(RaftTest, PauseListNamesTheGoodsAndEveryoneDrownedTheFirstByTheWagonsName
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0], "2 yokes of oxen");
     EXPECT_EQ(got[1], "1 wheel");
-    EXPECT_EQ(got[2].rfind("Marsh ", 0), 0u);
-    EXPECT_EQ(got[3].rfind("Hester ", 0), 0u);
-    EXPECT_NE(got[3].find("drowned"), std::string::npos);
+    EXPECT_EQ(got[2], "Marsh drowned");
+    EXPECT_EQ(got[3], "Hester drowned") << "one space between the name and the word";
 }
 
 TEST_F(RaftTest, StartingSendsTheMarkAndTakesQuitAwayUntilTheRunEnds)
@@ -212,6 +271,9 @@ TEST_F(RaftTest, StartingSendsTheMarkAndTakesQuitAwayUntilTheRunEnds)
     EXPECT_TRUE(FindPanel(RaftPanel));
     EXPECT_FALSE(FindPanel(RaftIntroPanel));
     holdMouseOverRaft();
+    // The host's quit request comes as Command-Q; during the run it is not taken, as in the hunt.
+    EXPECT_EQ(MenuKey('q'), 0);
+    EXPECT_EQ(MenuKey('Q'), 0);
 
     // The run ends when its count reaches 0 or below, even when a double step passed over 0.
     setRiverLeft(-1);
@@ -260,6 +322,11 @@ TEST_F(RaftTest, TheReportCarriesTheRunsTotalAndTheLeaderEndsTheTrail)
         ASSERT_EQ(system.size(), 1u);
         EXPECT_EQ(system[0], (Bytes{6, 0, 0, 0}));
         EXPECT_EQ(gTrain->mode, kModeOver);
+        // The arrival the message opens takes the notice away, which would otherwise cover it.
+        OpenPanel(ArrivalPanel);
+        OpenPending();
+        EXPECT_TRUE(FindPanel(ArrivalPanel));
+        EXPECT_FALSE(FindPanel(ArrivingPanel));
     }
 }
 

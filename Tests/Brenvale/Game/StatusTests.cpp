@@ -274,3 +274,101 @@ TEST_F(StatusTest, PartyPanelGivesEachPersonAStateAndAWideNameALineOfItsOwn)
 }
 
 } // namespace
+
+#include "TravelFixture.h"
+
+#include "Game/Log.h"
+
+namespace {
+
+using namespace travel_test;
+
+class ChoiceTest : public TravelFixture {
+protected:
+    void SetUp() override
+    {
+        TravelFixture::SetUp();
+        openWindow();
+        gState->pace = 1;
+        mine(*gState).rations = 0;
+    }
+};
+
+TEST_F(ChoiceTest, ANewPaceIsSentAndAnnouncedTheSamePaceOnlyNoticed)
+{
+    ASSERT_TRUE(open(PacePanel));
+    hit(PacePanel, 3);
+    std::vector<Int> actions;
+    EXPECT_EQ(commands(&actions), std::vector<Int>{2});
+    EXPECT_EQ(actions, std::vector<Int>{kActionPace << 8 | 2});
+    EXPECT_TRUE(FindPanel(TravelPanel));
+    ASSERT_TRUE(open(PacePanel));
+    hit(PacePanel, 2);
+    EXPECT_TRUE(commands().empty());
+    ASSERT_TRUE(FindPanel(SamePacePanel));
+    EXPECT_EQ(itemText(SamePacePanel, 2), "The train already keeps a steady pace.");
+    EXPECT_EQ(gReturnItem, 1);
+    hit(SamePacePanel, 1);
+    EXPECT_FALSE(FindPanel(PacePanel));
+    EXPECT_TRUE(FindPanel(TravelPanel));
+}
+
+TEST_F(ChoiceTest, NewRationsAreSentWithTheirNewsTheSameRationsOnlyNoticed)
+{
+    gMySlot = 0;
+    ASSERT_TRUE(open(RationsPanel));
+    hit(RationsPanel, 3);
+    std::vector<PacketHeader> sent = takeAll();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].type, kPacketCommand);
+    EXPECT_EQ(sent[0].data, (Bytes{0, 0, 2, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(sent[1].type, kPacketNews);
+    EXPECT_EQ(sent[1].data.size(), 6u);
+    EXPECT_EQ(sent[1].data[4], 43);
+    EXPECT_EQ(sent[1].data[5], 2 << 5);
+    ASSERT_TRUE(open(RationsPanel));
+    hit(RationsPanel, 1);
+    EXPECT_TRUE(takeAll().empty());
+    ASSERT_TRUE(FindPanel(SameRationsPanel));
+    EXPECT_EQ(itemText(SameRationsPanel, 2), "The party already eats full rations.");
+}
+
+TEST_F(ChoiceTest, InformationPanelsReturnToTheirChoice)
+{
+    for (auto [choice, info] : {std::pair<ViewProc, ViewProc>{PacePanel, PaceInfoPanel}, {RationsPanel, RationsInfoPanel}}) {
+        ASSERT_TRUE(open(choice));
+        hit(choice, 4);
+        const View panel = FindPanel(info);
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->style, gInfoStyle);
+        EXPECT_EQ(gReturnItem, 1);
+        EXPECT_EQ(gKeyPanel, panel);
+        hit(info, 1);
+        EXPECT_TRUE(FindPanel(choice));
+    }
+}
+
+TEST(LowerCase, OnlyAToZChange)
+{
+    struct Case {
+        std::string in, first, all;
+    };
+    const Case cases[] = {
+        {"Easy", "easy", "easy"},
+        {"FULL", "fULL", "full"},
+        {"9 Miles", "9 Miles", "9 miles"},
+        {"ÄZ", "ÄZ", "Äz"},  // a Mac Roman letter above Z stays
+        {"[x", "[x", "[x"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        Bytes first = pstr(c.in), all = pstr(c.in);
+        LowerFirst(first);
+        LowerString(all);
+        EXPECT_EQ(first, pstr(c.first));
+        EXPECT_EQ(all, pstr(c.all));
+    }
+}
+
+} // namespace

@@ -64,3 +64,212 @@ TEST_F(TravelTest, MourningTextIsTheListsFirstLineCentred)
 }
 
 } // namespace
+
+#include "TravelFixture.h"
+
+#include "Game/IconButton.h"
+#include "Game/Log.h"
+#include "Game/Commands.h"
+#include "Game/Guide.h"
+#include "Game/Hunt.h"
+#include "Game/Status.h"
+#include "Game/Talk.h"
+#include "Game/Trade.h"
+
+namespace {
+
+using namespace travel_test;
+
+class TravelScreenTest : public TravelFixture {
+protected:
+    void SetUp() override
+    {
+        TravelFixture::SetUp();
+        openWindow();
+    }
+    static Int icon(ViewProc column) { return IconButtonOf(GetItem(FindPanel(column), 5))->iconID; }
+};
+
+TEST_F(TravelScreenTest, ColumnsShowTheRationsAndThePaceAndFollowThemAtTheirTimer)
+{
+    mine(*gState).rations = 1;
+    gState->pace = 2;
+    ShowTravelScreen();
+    OpenPending();
+    EXPECT_EQ(icon(LeftButtonsPanel), 6031);
+    EXPECT_EQ(icon(RightButtonsPanel), 6052);
+    mine(*gState).rations = 2;
+    gState->pace = 0;
+    runTimers(7);
+    EXPECT_EQ(icon(LeftButtonsPanel), 6031);
+    runTimers(1);
+    EXPECT_EQ(icon(LeftButtonsPanel), 6032);
+    EXPECT_EQ(icon(RightButtonsPanel), 6050);
+    EXPECT_EQ(gShownStatus, 2);
+    EXPECT_EQ(gShownPace, 0);
+    // The buttons whose screens belong elsewhere stay disabled; the others answer.
+    struct Button {
+        ViewProc column;
+        Int item;
+        bool enabled;
+    };
+    const Button buttons[] = {{LeftButtonsPanel, 2, true},  {LeftButtonsPanel, 3, true},  {LeftButtonsPanel, 4, true},
+                              {LeftButtonsPanel, 5, true},  {LeftButtonsPanel, 6, true}, {RightButtonsPanel, 2, true},
+                              {RightButtonsPanel, 3, true}, {RightButtonsPanel, 4, true}, {RightButtonsPanel, 5, true},
+                              {RightButtonsPanel, 6, true}};
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.item);
+        EXPECT_EQ(GetItem(FindPanel(b.column), b.item)->disabled == 0, b.enabled);
+    }
+}
+
+TEST_F(TravelScreenTest, ColumnButtonsOpenTheirPanels)
+{
+    struct Case {
+        ViewProc column;
+        Int item;
+        std::vector<ViewProc> opened;
+    };
+    const Case cases[] = {
+        {LeftButtonsPanel, 3, {GuidePanel, LogPanel}},
+        {LeftButtonsPanel, 4, {LogPanel, PartyPanel}},  // the party panel takes the scene's place
+        {LeftButtonsPanel, 5, {RationsPanel, LogPanel}},
+        {LeftButtonsPanel, 6, {OnlyFortsPanel}},  // no store between the landmarks
+        {RightButtonsPanel, 4, {RestPanel, TravelScenePanel, LogPanel}},
+        {RightButtonsPanel, 5, {PacePanel, LogPanel}},
+        {RightButtonsPanel, 3, {TalkPanel, LogPanel}},
+        {RightButtonsPanel, 2, {TradeWantPanel, LogPanel}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        ShowTravelScreen();
+        OpenPending();
+        hit(c.column, c.item);
+        for (ViewProc p : c.opened) EXPECT_TRUE(FindPanel(p));
+    }
+    EXPECT_TRUE(gTradeWithEmigrant);
+}
+
+TEST_F(TravelScreenTest, SevereWeatherStopsTheHuntEvenWhileAWagonTalks)
+{
+    struct Case {
+        Int weather, flags;
+        bool severe, hunting;
+    };
+    const Case cases[] = {{7, 0, true, false}, {9, kWagonTalking, true, false}, {6, kWagonTalking, false, false}, {0, 0, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.weather << " " << c.flags);
+        HuntResetForTesting();
+        gState->weather = c.weather;
+        mine(*gState).flags = c.flags;
+        ShowTravelScreen();
+        OpenPending();
+        hit(RightButtonsPanel, 6);
+        EXPECT_EQ(FindPanel(SevereWeatherPanel) != nullptr, c.severe);
+        ClosePanel(SevereWeatherPanel);
+        EXPECT_EQ(gHunting, c.hunting);
+    }
+}
+
+TEST_F(TravelScreenTest, OnlyALoneWagonTradesWithEmigrants)
+{
+    gState->wagons = 2;
+    ShowTravelScreen();
+    OpenPending();
+    hit(RightButtonsPanel, 2);
+    EXPECT_FALSE(FindPanel(TradeWantPanel));
+    EXPECT_TRUE(FindPanel(LogPanel));
+    EXPECT_FALSE(gTradeWithEmigrant);
+}
+
+TEST_F(TravelScreenTest, TheLandmarkViewAndTheTravelViewTakeTurns)
+{
+    // Travelling: the scene and the map.
+    ShowTravelScreen();
+    OpenPending();
+    EXPECT_TRUE(FindPanel(TravelScenePanel));
+    ASSERT_TRUE(FindPanel(TravelPanel));
+    EXPECT_TRUE(FindPanel(TimeOutPanel) || FindPanel(ContinuePanel));
+    // Arriving: the map's timer brings the landmark's picture and name, once.
+    gState->toNext = 0;
+    runTimers(15);
+    OpenPending();
+    EXPECT_EQ(gShownLandmark, 2);
+    EXPECT_TRUE(FindPanel(LandmarkPanel));
+    EXPECT_EQ(itemText(LandmarkNamePanel, 1), "Hesper Meadows");
+    EXPECT_FALSE(FindPanel(TravelPanel));
+    // The travel-screen button switches to the travel view and back.
+    ShowTravelScreen();
+    OpenPending();
+    EXPECT_TRUE(FindPanel(TravelPanel));
+    runTimers(15);
+    OpenPending();
+    EXPECT_TRUE(FindPanel(TravelPanel));
+    ShowTravelScreen();
+    OpenPending();
+    EXPECT_TRUE(FindPanel(LandmarkPanel));
+    // Moving on: the picture's timer brings the scene and the map back.
+    gState->toNext = 86;
+    runTimers(4);
+    OpenPending();
+    EXPECT_TRUE(FindPanel(TravelPanel));
+    EXPECT_FALSE(FindPanel(LandmarkPanel));
+}
+
+TEST_F(TravelScreenTest, ALandmarkAlreadyShownElsewhereOrTheEndKeepsTheTravelView)
+{
+    for (Int landmark : {5, 16}) {
+        SCOPED_TRACE(landmark);
+        gState->landmark = landmark;
+        gState->toNext = 0;
+        gArrivedAt = 5;
+        ShowTravelScreen();
+        OpenPending();
+        runTimers(15);
+        OpenPending();
+        EXPECT_TRUE(FindPanel(TravelPanel));
+        EXPECT_FALSE(FindPanel(LandmarkPanel));
+    }
+}
+
+TEST_F(TravelScreenTest, LandmarkNamesOfRiversLoseTheirFirstThe)
+{
+    struct Case {
+        Int landmark;
+        const char* name;
+    };
+    const Case cases[] = {{-1, "Harrow Landing"}, {0, "Tallow River"}, {1, "Little Sable River"}, {8, "Greenhorn River"},
+                          {11, "Coldwater River"}, {2, "Hesper Meadows"}, {16, "the Brenvale"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.landmark);
+        EXPECT_EQ(str(LandmarkName(c.landmark)), c.name);
+    }
+    // Every name holds its "the " only where it is a river's.
+    for (Int lm = -1; lm <= 16; ++lm) {
+        SCOPED_TRACE(lm);
+        Bytes full;
+        GetIndString(full, 3002, lm + 2);
+        ASSERT_GT(full.size(), 1u);
+        const bool river = lm == 0 || lm == 1 || lm == 8 || lm == 11;
+        EXPECT_EQ(str(full).rfind("the ", 0) == 0, river || lm == 16);
+    }
+}
+
+TEST_F(TravelScreenTest, EveryLandmarkHasAPictureThatFitsItsPlace)
+{
+    for (Int lm = -1; lm <= 16; ++lm) {
+        SCOPED_TRACE(lm);
+        const Int p = LandmarkPicture(lm);
+        const ImageList list = ImageListRec::make(5300 + p / 2, 15300 + p / 2, p % 2, 1, 1);
+        LoadAllFrames(list);
+        ASSERT_EQ(list->frames.size(), 1u);
+        const Rect b = list->frames[0].bounds;
+        EXPECT_GT(b.width(), 0);
+        EXPECT_LE(b.width(), 262);
+        EXPECT_LE(b.height(), 155);
+    }
+    EXPECT_EQ(LandmarkPicture(-5), 0);
+    EXPECT_EQ(LandmarkPicture(40), 14);
+}
+
+} // namespace
