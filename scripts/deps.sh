@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libgtk-3-dev libsdl2-dev
+  libpng-dev libgtk-3-dev libsdl2-dev libssl-dev
 )
 missing=()
 for p in "${packages[@]}"; do
