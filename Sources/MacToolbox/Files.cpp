@@ -196,6 +196,16 @@ OSErr HRename(Int vRefNum, Int dirID, const Bytes& oldName, const Bytes& newName
 
 OSErr Rename(const Bytes& oldName, Int vRefNum, const Bytes& newName) { return HRename(vRefNum, 0, oldName, newName); }
 
+OSErr HReplaceFile(Int vRefNum, Int dirID, const Bytes& fileName, const Bytes& newName)
+{
+    HostFiles& files = HostFiles::shared();
+    std::optional<HostPath> from = files.url(fileName, vRefNum, dirID);
+    if (!from) return fnfErr;
+    std::optional<HostPath> to = files.url(newName, vRefNum, dirID);
+    if (!to) return bdNamErr;
+    return HostFileOps::replaceItem(*from, *to);
+}
+
 OSErr HOpen(Int vRefNum, Int dirID, const Bytes& fileName, Int, Int& refNum)
 {
     return openByName(fileName, vRefNum, dirID, refNum);
@@ -340,6 +350,18 @@ OSErr PBGetFInfo(const ParmBlkPtr& pb, Boolean)
     if (!pb) return paramErr;
     FInfo info;
     HostPath path;
+    if (pb->ioFDirIndex > 0) {
+        // By index: the nth file of the folder, its name given back.
+        HostFiles& files = HostFiles::shared();
+        HostPath folder = files.folder(pb->ioVRefNum, pb->ioDirID);
+        Int n = 0;
+        for (const HostPath& name : HostFiles::listing(folder)) {
+            if (HostFileOps::isFolder(folder / name) || ++n < pb->ioFDirIndex) continue;
+            pb->ioNamePtr = HostFiles::classicName(name);
+            break;
+        }
+        if (n < pb->ioFDirIndex) return pb->ioResult = fnfErr;
+    }
     if (OSErr err = getFInfoByName(pb->ioNamePtr, pb->ioVRefNum, pb->ioDirID, info, &path); err != noErr)
         return pb->ioResult = err;
     pb->ioFlFndrInfo = info;

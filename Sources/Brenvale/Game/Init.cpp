@@ -3,6 +3,7 @@
 
 #include "Game/Brenvale.h"
 #include "Game/Config.h"
+#include "Game/Files.h"
 #include "Game/IconButton.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
@@ -130,6 +131,7 @@ void Initialize()
     MessagesInit();
     OpenGameWindow();
     FindLaunchFiles();
+    RecoverSavedFiles();
     ConfigInit();
     MenusInit();
     GetDateTime(qd.randSeed);

@@ -3,6 +3,7 @@
 #include "Game/Init.h"
 
 #include "FontFixtures.h"
+#include "KillAtEveryStep.h"
 #include "TestSupport.h"
 
 #include "MacToolbox/Events.h"
@@ -133,6 +134,29 @@ TEST_F(ConfigTest, StartWithoutFileCreatesItFromTheTemplate)
     EXPECT_EQ(gOptions->speed, 4);
     EXPECT_EQ(gConfigRef, -1);
     EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(ConfigTest, ACreationKilledAtAnyStepLeavesNoFileOrAWholeOne)
+{
+    Handle conf = GetResource(os("CONF"), kConfigTemplateID);
+    ASSERT_TRUE(conf);
+    Bytes expected = conf->bytes;
+    expected.resize(kConfigSize, 0);
+    const int steps = killAtEveryStep([] { ConfigInit(); },
+                                      [&](int, bool) {
+                                          if (fs::exists(file)) {
+                                              EXPECT_EQ(readFile(), expected);
+                                              EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
+                                          }
+                                          // The next start reads the file or makes it whole.
+                                          ResetConfig();
+                                          SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
+                                          ConfigInit();
+                                          EXPECT_EQ(readFile(), expected);
+                                          EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+                                          fs::remove(file);
+                                      });
+    EXPECT_GT(steps, 3);
 }
 
 TEST_F(ConfigTest, ShortTemplateIsPaddedWithZeros)
