@@ -1,0 +1,41 @@
+// The game's own process-wide state, added to the reset every test starts from.
+#include "ProcessState.h"
+
+#include "Game/Brenvale.h"
+#include "Game/Config.h"
+#include "Game/IconButton.h"
+#include "Game/Images.h"
+#include "Game/Model.h"
+#include "Game/Packets.h"
+#include "Game/Panels.h"
+
+namespace {
+
+const bool sGameReset = addProcessReset([] {
+    gTrain = std::make_shared<GameState>();
+    gState = std::make_shared<GameState>();
+    gPrev = std::make_shared<GameState>();
+    gModelTicks = 0;
+    gMessages = {};
+    gMessageCount = 0;
+    gStateBuffer = {};
+    gNodeMissing = {};
+    gNodeSerial = {};
+    gStateCount = 0;
+    gMySlot = 0;
+    gMourning = false;
+    gModelVBL = nullptr;
+    gNewDeaths = false;
+    gPackets.clear();
+    gFilters.clear();
+    gMyID = 42;
+    gSerial = 0;
+    gMachines = 0;
+    gQueueFull = false;
+    gButtonImages = nullptr;
+    gMirror = false;
+    PanelsResetForTesting();
+    ResetConfig();
+});
+
+} // namespace
