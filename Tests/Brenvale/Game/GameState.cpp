@@ -3,6 +3,7 @@
 
 #include "Game/Brenvale.h"
 #include "Game/Config.h"
+#include "Game/Controls.h"
 #include "Game/IconButton.h"
 #include "Game/Images.h"
 #include "Game/Model.h"
@@ -35,6 +36,7 @@ const bool sGameReset = addProcessReset([] {
     gButtonImages = nullptr;
     gMirror = false;
     PanelsResetForTesting();
+    ControlsResetForTesting();
     ResetConfig();
 });
 
