@@ -6,14 +6,9 @@
 #include "MacToolbox/App.h"
 #include "MacToolbox/Resources.h"
 
-#include <cstdio>
-
 int main()
 {
-    for (const char* name : {"System.rsrc", "Brenvale.rsrc"}) {
-        const std::string path = resourcePath(name);
-        if (ResourceManager::shared().open(path) < 0) std::fprintf(stderr, "brenvale: cannot read %s\n", path.c_str());
-    }
+    for (const char* name : {"System.rsrc", "Brenvale.rsrc"}) OpenGameResourceFile(resourcePath(name));
     // The game's file was opened last, so it is the current one: the about box reads its version there.
     RecordAppResFile();
     RegisterGameControls();

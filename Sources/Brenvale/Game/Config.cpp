@@ -433,6 +433,11 @@ void FlushConfig()
 
 void ConfigError(Int n)
 {
-    configAlert(n);
-    ExitToShell();
+    if (sAlertHook) {
+        sAlertHook(n);
+        ExitToShell();
+    }
+    Bytes text;
+    GetIndString(text, kConfigStrings, n);
+    ErrorExit(kStopAlert, text);
 }

@@ -22,6 +22,7 @@
 #include "MacToolbox/Resources.h"
 #include "MacToolbox/Screen.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
@@ -67,9 +68,7 @@ void Refuse(Int textIndex)
 {
     Bytes text;
     GetIndString(text, kErrorTexts, textIndex);
-    SetAlertText(text);
-    StopAlert(kMessageAlert);
-    ExitToShell();
+    ErrorExit(kMessageAlert, text);
 }
 
 } // namespace
@@ -102,6 +101,21 @@ std::string resourcePathIn(const std::string& appResources, const std::string& m
 std::string resourcePath(const std::string& name)
 {
     return resourcePathIn(applicationResourceFolder(), programFolder(), name);
+}
+
+Int OpenGameResourceFile(const std::string& path)
+{
+    ResourceManager& resources = ResourceManager::shared();
+    const Int refNum = resources.open(path);
+    if (refNum < 0) {
+        std::fprintf(stderr, "brenvale: cannot read %s\n", path.c_str());
+        return refNum;
+    }
+    for (const ResourceFileRef& file : resources.files()) {
+        if (file->refNum == refNum && !file->isResourceFile())
+            std::fprintf(stderr, "brenvale: %s is damaged: %s\n", path.c_str(), ResourceFile::describe(file->problem));
+    }
+    return refNum;
 }
 
 void main_()

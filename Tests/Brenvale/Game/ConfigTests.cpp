@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -218,6 +220,36 @@ TEST_F(ConfigDeathTest, ForeignOrNewerFilesEndTheProgramUntouched)
         writeFile(c.bytes, c.type);
         EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(0), "config message " + std::to_string(c.message) + "\n");
         EXPECT_EQ(readFile(), c.bytes);
+    }
+}
+
+TEST_F(ConfigDeathTest, ARefusedFileSpeaksOnStandardErrorAndEndsAHeadlessRun)
+{
+    // Headless and without a script, no one can answer the alert: the run must not wait for it.
+    SetConfigAlertHook(nullptr);
+    setenv("BV_HEADLESS", "1", 1);
+    unsetenv("BV_SCRIPT");
+    Bytes invalid, newer;
+    GetIndString(invalid, kConfigStrings, kConfigInvalidMessage);
+    GetIndString(newer, kConfigStrings, kConfigNewerMessage);
+    ASSERT_GT(invalid[0], 0);
+    struct Case {
+        const char* what;
+        std::function<void()> place;
+        const Bytes& text;
+    };
+    const Case cases[] = {
+        {"wrong maker", [&] { writeFile(image(0, "VOLX")); }, invalid},
+        {"newer version", [&] { writeFile(image(2)); }, newer},
+        {"wrong type", [&] { writeFile(image(1), os("TEXT")); }, invalid},
+        {"a folder", [&] { fs::create_directories(file); }, invalid},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, invalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        c.place();
+        EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(0), "The Brenvale: " + string(c.text));
     }
 }
 

@@ -151,3 +151,22 @@ TEST_F(InitTest, TheOpeningTuneIsCutAfterThreeSeconds)
 }
 
 } // namespace
+
+TEST(GameResourceFiles, AMissingOrDamagedFileIsNamedOnStandardError)
+{
+    const std::filesystem::path folder = testFolder();
+    std::ofstream(folder / "System.rsrc", std::ios::binary) << std::string(300, '\x7F');
+    struct Case {
+        const char* name;
+        const char* said;
+    };
+    for (Case c : {Case{"System.rsrc", "System.rsrc is damaged: "}, Case{"Missing.rsrc", "cannot read "}}) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStderr();
+        OpenGameResourceFile((folder / c.name).string());
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(c.said), std::string::npos);
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_GE(OpenGameResourceFile(BV_BINARY_DIR "/Resources/System.rsrc"), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
