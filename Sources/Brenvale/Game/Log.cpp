@@ -1264,6 +1264,8 @@ Int LogItem(View view, Msg& msg)
 {
     switch (msg.what) {
     case kMsgOpen:
+        // The item hears both open messages of its panel; its set-up is done once.
+        if (gLogView == view) return 1;
         gLogView = view;
         if (gLogInfo.count == 0) {
             InitLogView(view);

@@ -6,6 +6,7 @@
 #include "Game/Files.h"
 #include "Game/Log.h"
 #include "Game/Model.h"
+#include "Game/Packets.h"
 #include "MacToolbox/Files.h"
 
 #include <csignal>
@@ -90,6 +91,16 @@ protected:
 };
 
 } // namespace
+
+TEST_F(LogViewTest, TheItemIsSetUpOnceWithOneTimer)
+{
+    // The root's own timer and the log item's.
+    EXPECT_EQ(TimerCount(), 2);
+    Msg again{kMsgOpen, 0, 0, {}};
+    LogItem(gLogView, again);
+    EXPECT_EQ(TimerCount(), 2);
+    EXPECT_EQ(gFilters.size(), 1u);
+}
 
 TEST_F(LogViewTest, TheViewFollowsTheEndAndTheScrollBarTracksIt)
 {
