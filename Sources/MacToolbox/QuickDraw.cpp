@@ -1485,7 +1485,8 @@ Rect frameInner(const Rect& r, const Point& pen)
 void GrafPort::frameRect(const Rect& r)
 {
     if (r.isEmpty()) return;
-    frame(Region(r), Region(frameInner(r, pnSize)));
+    const Rect limit = shapeLimit(r);
+    frame(Region(r.intersection(limit)), Region(frameInner(r, pnSize).intersection(limit)));
 }
 
 void GrafPort::frameRoundRect(const Rect& r, Int ow, Int oh)

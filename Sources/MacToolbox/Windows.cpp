@@ -219,7 +219,8 @@ void WindowManager::relayout(const Region& exposed)
     for (const WindowPtr& w : order) {
         if (!w->visible()) continue;
         const Rect content = w->contentRect();
-        const Region visible = regionOf(content).intersection(Screen::bounds()).subtracting(covered);
+        // Only what lies on the screen is ever drawn: a window far larger than it costs no more.
+        const Region visible = regionOf(normalized(content).intersection(Screen::bounds())).subtracting(covered);
         w->drawFrame(screen.subtracting(covered));
 
         const Point d = globalToLocalDelta(*w);
@@ -239,7 +240,7 @@ void WindowManager::relayout(const Region& exposed)
             eraser->fill(e, eraser->bkPat, patCopy);
             w->setUpdateRgn(e.unionWith(w->updateRgn()));
         }
-        covered = covered.unionWith(regionOf(w->structRect()));
+        covered = covered.unionWith(regionOf(normalized(w->structRect()).intersection(Screen::bounds())));
     }
     const Region desk = exposed.subtracting(covered);
     if (!desk.isEmpty()) eraser->fill(desk, desktop, patCopy);
