@@ -1,6 +1,8 @@
 // Reads arbitrary bytes as the configuration file on disk, typed with the Finder type and creator that the
 // input's first 8 bytes give, as a start reads it: the type check, the locked read and the image's check.
 // A refusal ends a run of the game; here it ends the input.
+#include "FuzzSupport.h"
+
 #include "Game/Config.h"
 #include "Game/Init.h"
 
@@ -11,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -38,17 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
 
     // A file shorter than the image is a fatal read error, which ends the process: the bytes are padded.
-    Bytes bytes(data + 8, data + size);
-    bytes.resize(std::max<std::size_t>(bytes.size(), static_cast<std::size_t>(kConfigSize)), 0);
-    const std::filesystem::path file = folder / "Brenvale Config";
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    FInfo info;
-    info.fdType = static_cast<OSType>(data[0] << 24 | data[1] << 16 | data[2] << 8 | data[3]);
-    info.fdCreator = static_cast<OSType>(data[4] << 24 | data[5] << 16 | data[6] << 8 | data[7]);
-    HostFiles::setFinderInfo(file, info);
+    const OSType creator = static_cast<OSType>(data[4] << 24 | data[5] << 16 | data[6] << 8 | data[7]);
+    writeTypedFile(folder / "Brenvale Config", Bytes(data + 8, data + size), static_cast<std::size_t>(kConfigSize), data, creator);
     try {
         ConfigInit();
         if (!ConfigIsValid()) __builtin_trap();

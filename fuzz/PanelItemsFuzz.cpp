@@ -2,7 +2,7 @@
 // controls name (an icon button among them), then draws the panel and its items, runs their timers and
 // closes it. Input: one byte giving the 'DITL' length in 4-byte steps, the 'DITL', then the bytes of every
 // 'CNTL' 128 to 131.
-#include "GameResources.h"
+#include "FuzzSupport.h"
 
 #include "Game/IconButton.h"
 #include "Game/Main_.h"

@@ -1,7 +1,7 @@
 // Opens arbitrary bytes as a saved game on disk, typed with the Finder type that the input's first 4 bytes
 // give, through the open question as a player does: the file panel's filter, the read, the check and the
 // journey taking it.
-#include "GameResources.h"
+#include "FuzzSupport.h"
 
 #include "Game/Brenvale.h"
 #include "Game/Files.h"
@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -39,21 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Input::shared().reset();
     Input::shared().quitRequested.store(true);
 
-    // A file shorter than a saved game is a read error, whose report needs the game's texts: padded.
-    Bytes bytes(data + 4, data + size);
-    bytes.resize(std::max<std::size_t>(bytes.size(), static_cast<std::size_t>(kSaveFileBytes)), 0);
-    const std::filesystem::path file = folder / "Journey";
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    FInfo info;
-    info.fdType = static_cast<OSType>(data[0] << 24 | data[1] << 16 | data[2] << 8 | data[3]);
-    info.fdCreator = kGameCreator;
-    HostFiles::setFinderInfo(file, info);
+    writeTypedFile(folder / "Journey", Bytes(data + 4, data + size), 0, data, kGameCreator);
+    const OSType type = HostFiles::finderInfo(folder / "Journey").fdType;
     HostFiles::shared().queueScriptedFile("Journey");
     const bool loaded = LoadGameFile();
-    if (loaded && info.fdType != kSavedGameType && info.fdType != kSavedTrainType) __builtin_trap();
+    if (loaded && type != kSavedGameType && type != kSavedTrainType) __builtin_trap();
     if (gSaveRef != -1) __builtin_trap();
     return 0;
 }

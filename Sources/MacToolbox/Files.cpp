@@ -184,26 +184,33 @@ OSErr HDelete(Int vRefNum, Int dirID, const Bytes& fileName)
 
 OSErr FSDelete(const Bytes& fileName, Int vRefNum) { return HDelete(vRefNum, 0, fileName); }
 
-OSErr HRename(Int vRefNum, Int dirID, const Bytes& oldName, const Bytes& newName)
+namespace {
+
+// A move within one folder by the host call move: fnfErr for a first name the host must never see,
+// bdNamErr for such a second one.
+OSErr moveByNames(Int vRefNum, Int dirID, const Bytes& fromName, const Bytes& toName,
+                  OSErr (*move)(const HostPath&, const HostPath&))
 {
     HostFiles& files = HostFiles::shared();
-    std::optional<HostPath> from = files.url(oldName, vRefNum, dirID);
+    std::optional<HostPath> from = files.url(fromName, vRefNum, dirID);
     if (!from) return fnfErr;
-    std::optional<HostPath> to = files.url(newName, vRefNum, dirID);
+    std::optional<HostPath> to = files.url(toName, vRefNum, dirID);
     if (!to) return bdNamErr;
-    return HostFileOps::renameItem(*from, *to);
+    return move(*from, *to);
+}
+
+} // namespace
+
+OSErr HRename(Int vRefNum, Int dirID, const Bytes& oldName, const Bytes& newName)
+{
+    return moveByNames(vRefNum, dirID, oldName, newName, HostFileOps::renameItem);
 }
 
 OSErr Rename(const Bytes& oldName, Int vRefNum, const Bytes& newName) { return HRename(vRefNum, 0, oldName, newName); }
 
 OSErr HReplaceFile(Int vRefNum, Int dirID, const Bytes& fileName, const Bytes& newName)
 {
-    HostFiles& files = HostFiles::shared();
-    std::optional<HostPath> from = files.url(fileName, vRefNum, dirID);
-    if (!from) return fnfErr;
-    std::optional<HostPath> to = files.url(newName, vRefNum, dirID);
-    if (!to) return bdNamErr;
-    return HostFileOps::replaceItem(*from, *to);
+    return moveByNames(vRefNum, dirID, fileName, newName, HostFileOps::replaceItem);
 }
 
 OSErr HOpen(Int vRefNum, Int dirID, const Bytes& fileName, Int, Int& refNum)
