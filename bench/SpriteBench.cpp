@@ -2,7 +2,9 @@
 // patterned background, each overlapping its neighbours, each step recomposing every sprite's old-and-new
 // rectangle offscreen (background, then every sprite reaching it, mask and image) and copying it to the
 // window: dozens of small transfers. Measured against memcpy of the whole scene's bitmap; the small
-// transfers' fixed cost, not their bytes, sets the ratio.
+// transfers' fixed cost, not their bytes, sets the ratio. The hunting scene's step is measured too: a full
+// 494 by 191 backdrop and the foreground as copy-mode sprites at the back, a dozen masked animal-sized
+// sprites walking across them.
 #include "Game/Sprites.h"
 
 #include "MacToolbox/QuickDraw.h"
@@ -80,6 +82,77 @@ struct Scene {
     }
 };
 
+constexpr Rect kHuntScene{34, 9, 313, 503};
+constexpr int kHuntSprites = 12;
+
+BitMap Patterned(Rect r, std::uint8_t bits)
+{
+    BitMap bm(r);
+    for (auto& b : bm.baseAddr->bytes) b = bits;
+    return bm;
+}
+
+// A body 100 by 70 with a hole, like an animal with its outline.
+BitMaps AnimalFrames()
+{
+    auto frames = std::make_shared<BitMapsRec>(3);
+    for (Int f = 0; f < 3; ++f) {
+        BitMap bm(Rect{0, 0, 70, 100});
+        for (Int v = 4; v < 68; ++v)
+            for (Int h = 4 + f; h < 96; ++h) bm.set(h, v, v < 7 || v > 60 || h < 7 + f || h > 92 || ((h * v) % 7 == 0));
+        frames->set(f, bm);
+    }
+    return frames;
+}
+
+struct HuntScene {
+    GrafPtr window = GrafPort::make(Rect{0, 0, 342, 512});
+    SpriteWorld world = SpriteWorldRec::make();
+
+    HuntScene()
+    {
+        SetPort(window);
+        world->bounds = kHuntScene;
+        SWOpenPort(world);
+        BitMaps fixed = std::make_shared<BitMapsRec>(2);
+        fixed->set(0, Patterned(Rect{0, 0, 191, 494}, 0x88));
+        fixed->set(1, Patterned(Rect{0, 0, 88, 494}, 0x55));
+        BitMaps frames = AnimalFrames();
+        BitMaps masks = std::make_shared<BitMapsRec>(3);
+        for (Int f = 0; f < 3; ++f) MakeMask(frames, f, masks);
+        for (int i = 0; i < kHuntSprites; ++i) {
+            Sprite s = SWAddSprite(world);
+            s->frames = frames;
+            s->masks = masks;
+            s->cur.visible = true;
+            s->cur.mode = -1;
+            s->cur.pos = Point{59 + 8 * i, 9 + 33 * i};
+            s->curFrame = -1;
+            s->lastFrame = 2;
+            SpriteSetFrame(s, 0);
+            s->frameInterval = 2;
+            s->moveInterval = 1;
+            s->moveDH = 3 + i % 8;
+            s->moveProc = [](const Sprite& sp) {
+                const Point p = sp->cur.pos;
+                if (p.h + sp->moveDH < kHuntScene.left - 100 || p.h + sp->moveDH > kHuntScene.right) sp->moveDH = -sp->moveDH;
+            };
+        }
+        for (Int f = 0; f < 2; ++f) {
+            Sprite s = SWAddSprite(world);
+            s->frames = fixed;
+            s->firstFrame = s->lastFrame = f;
+            s->curFrame = -1;
+            SpriteSetFrame(s, f);
+            s->cur.mode = srcCopy;
+            s->cur.pos = f == 0 ? Point{34, 9} : Point{225, 9};
+            s->cur.dst = s->cur.src.offsetBy(s->cur.pos.h, s->cur.pos.v);
+            s->cur.visible = true;
+        }
+        SWAnimate(world, kHuntScene, false, true);
+    }
+};
+
 void Memcpy(benchmark::State& state)
 {
     std::vector<std::uint8_t> a(SceneBytes(), 1), b(SceneBytes(), 2);
@@ -100,11 +173,21 @@ void AnimateStep(benchmark::State& state)
     }
 }
 
+void HuntStep(benchmark::State& state)
+{
+    static HuntScene scene;
+    SetPort(scene.window);
+    for (auto _ : state) {
+        SWAnimate(scene.world, std::nullopt, true, true);
+        benchmark::ClobberMemory();
+    }
+}
 
 } // namespace
 
 BENCHMARK(Memcpy)->Unit(benchmark::kNanosecond)->Repetitions(kRepetitions);
 BENCHMARK(AnimateStep)->Unit(benchmark::kNanosecond)->Repetitions(kRepetitions);
+BENCHMARK(HuntStep)->Unit(benchmark::kNanosecond)->Repetitions(kRepetitions);
 
 int main(int argc, char** argv)
 {
@@ -123,6 +206,10 @@ int main(int argc, char** argv)
     std::printf("%-52s %8.2fx  (limit %.0fx)  %s\n", "step of 12 masked sprites / memcpy of the scene", r, kLimit,
                 r <= kLimit ? "ok" : "OVER");
     std::printf("%-52s %8.1f us (a step is due every 3 ticks, 50000 us)\n", "one step", t["AnimateStep"] / 1000.0);
+    if (t.count("HuntStep")) {
+        std::printf("%-52s %8.1f us (a step is due every 3 ticks, 50000 us)\n", "one hunting step: backdrop and 12 animals",
+                    t["HuntStep"] / 1000.0);
+    }
     std::printf("(from the best of %d repetitions of both sides)\n", kRepetitions);
     return 0;
 }

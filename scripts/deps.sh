@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing (through sudo unless root).
+# The fonts are those the pictures' SVG sources letter their words in.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libgtk-3-dev libsdl2-dev libssl-dev
+  libpng-dev libgtk-3-dev libsdl2-dev librsvg2-dev librsvg2-bin libssl-dev
+  fonts-dejavu-core fonts-urw-base35
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,8 +5,10 @@
 # Every expected file must have been written by the run: a PNG must show the same picture, any other file
 # must match to the byte, and a file whose name holds "-live" (a screen still animating when it was
 # taken) must only exist. An executable <run>.check, when present, is run with the run's output folder as
-# its argument and its exit status counts too. <run>.env holds extra environment lines (NAME=value).
-# Every run starts with an empty data folder and BV_DATE=2026-04-01 unless its .env says otherwise.
+# its argument and its exit status counts too. <run>.env holds extra environment lines (NAME=value);
+# BV_E2E_TIMEOUT there sets the run's time limit in seconds (default 180).
+# Every run starts with BV_DATE=2026-04-01 unless its .env says otherwise, and with a data folder that
+# holds only the files of the folder <run>.data, when there is one (a saved game to open, say).
 # With BV_E2E_UPDATE=1 the expected files are replaced by this run's instead. Where xvfb-run exists, the
 # "start" run is driven in a GTK window on a virtual display as well, and must give the same files.
 set -euo pipefail
@@ -29,15 +31,17 @@ fi
 play() { # <run> <folder> <launcher...>: the game must quit by itself, well before the timeout
   local name="$1" dir="$2"; shift 2
   mkdir -p "$dir/data"
+  if [ -d "$runs_dir/$name.data" ]; then cp -a "$runs_dir/$name.data/." "$dir/data/"; fi
   local extra=(BV_DATE=2026-04-01)
   if [ -f "$runs_dir/$name.env" ]; then
     while IFS= read -r line; do
       case "$line" in ''|'#'*) ;; *) extra+=("$line") ;; esac
     done <"$runs_dir/$name.env"
   fi
-  local status=0
+  local status=0 limit=180 e
+  for e in "${extra[@]}"; do case "$e" in BV_E2E_TIMEOUT=*) limit="${e#BV_E2E_TIMEOUT=}" ;; esac; done
   env "${extra[@]}" BV_SCRIPT="$runs_dir/$name.script" BV_OUT="$dir" BV_DATA="$dir/data" BV_MUTE=1 \
-    timeout 180 "$@" "$game" >"$dir/stdout.txt" 2>"$dir/stderr.txt" || status=$?
+    timeout "$limit" "$@" "$game" >"$dir/stdout.txt" 2>"$dir/stderr.txt" || status=$?
   if [ "$status" -ne 0 ]; then
     echo "game-e2e ($name): the game ended with status $status"; tail -n 20 "$dir/stderr.txt"; return 1
   fi
@@ -71,10 +75,26 @@ check() { # <run> <label> <folder>
   return "$failed"
 }
 
+# The headless runs play side by side, a few at a time (each is one game thread, mostly waiting); their
+# files are checked in order afterwards.
+parallel="${BV_E2E_JOBS:-4}"
+declare -A played
+pending=()
+for name in "${runs[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  ( play "$name" "$out/$name" env BV_HEADLESS=1 >"$out/$name.play.txt" 2>&1; echo $? >"$out/$name.status" ) &
+  pending+=("$name")
+done
+wait
+for name in "${pending[@]}"; do
+  played[$name]="$(cat "$out/$name.status" 2>/dev/null || echo 1)"
+  cat "$out/$name.play.txt" 2>/dev/null || true
+done
+
 failed=0
 for name in "${runs[@]}"; do
   dir="$out/$name"
-  if ! play "$name" "$dir"  env BV_HEADLESS=1; then failed=1; continue; fi
+  if [ "${played[$name]}" != 0 ]; then failed=1; continue; fi
   if [ "${BV_E2E_UPDATE:-}" = 1 ]; then
     mkdir -p "$runs_dir/$name"
     # Refresh the files the run already expects, or take every screenshot and listing of a new run.

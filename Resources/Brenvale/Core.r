@@ -20,11 +20,11 @@ resource 'MENU' (1000) {
 resource 'MENU' (1001) {
     title = "File";
     item "Open Journey…" key "O";
-    item "Save Journey" key "S";
+    item "Save Journey" key "S" disabled;
     separator;
-    item "Export Trail Log…";
+    item "Export Trail Log…" disabled;
     separator;
-    item "Leave Journey";
+    item "Leave Journey" disabled;
     item "Quit" key "Q";
 };
 
@@ -47,12 +47,12 @@ resource 'MENU' (1003) {
 resource 'MENU' (1004) {
     title = "Management";
     item "About Management…";
-    item "Open Management…";
+    item "Unlock Management…";
     separator;
-    item "Legends…";
-    item "Time Settings…";
-    item "Network Settings…";
-    item "Change Password…";
+    item "Legends…" disabled;
+    item "Time Settings…" disabled;
+    item "Network Settings…" disabled;
+    item "Change Password…" disabled;
 };
 
 // The disk-error table: one "code,text" line per known code, then the two sentences.

@@ -168,9 +168,9 @@ resource 'STR#' (1505, "Trades offered to you") {
     "^6 offers you ^2";                                  // 73
     "^6 asks you for ^2";                                // 74
     "^6 accepted your offer of ^2";                      // 75
-    "^6 traded you ^2 for ^4";                           // 76
+    "You could not give ^4 for ^2";                      // 76
     "^6 turned down ^2";                                 // 77
-    "^6 declined your ^2 for ^4";                        // 78
+    "No room for ^2, so no trade for ^4";                // 78
     "^6 withdrew the offer of ^2 for ^4";                // 79
     "^0 and ^3 traded";                                  // 72 seen by a third wagon
     "^6 gave you ^2";                                    // 81
@@ -189,7 +189,7 @@ resource 'STR#' (1525, "Trades you offered") {
     "You traded ^2 to ^6 for ^4";                        // 76
     "You turned down ^2";                                // 77
     "^6 declined ^2 for ^4";                             // 78
-    "You withdrew the offer of ^2 for ^4";               // 79
+    "You traded ^2 for ^4";                              // 79
     "^6 traded ^2 for ^4";                               // 80
     "You gave ^6 ^2";                                    // 81
     "^6 gave you ^2";                                    // 82

@@ -41,6 +41,7 @@ resource 'STR#' (3011, "Goods") {
     "yokes of oxen"; "sets of clothing"; "bullets"; "wheels"; "axles"; "tongues"; "pounds of food";
     "yoke of oxen"; "set of clothing"; "bullet"; "wheel"; "axle"; "tongue"; "pound of food";
     "nothing";
+    " on top of what it holds now";
 };
 
 resource 'STR#' (3012, "Weather") {
@@ -79,6 +80,11 @@ resource 'STR#' (3014, "Months") {
 
 resource 'STR#' (3016, "Money") {
     "in cash";
+    "Tolliver & Daughters, Outfitters";
+    "The Wagon column shows the most your wagon can carry. Type how many of each you want, then press "
+    "Buy. You need oxen and food to set out.";
+    "The Wagon column shows what you carry now. Goods cost more the farther the fort lies from the "
+    "river towns.";
 };
 
 // Frames 0 to 9: the weather codes; frame 10: the thermometer's glass.

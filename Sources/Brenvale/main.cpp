@@ -8,7 +8,7 @@
 
 int main()
 {
-    for (const char* name : {"System.rsrc", "Brenvale.rsrc"}) OpenGameResourceFile(resourcePath(name));
+    BVApp::openResourceFiles("The Brenvale cannot start", {resourcePath("System.rsrc"), resourcePath("Brenvale.rsrc")});
     // The game's file was opened last, so it is the current one: the about box reads its version there.
     RecordAppResFile();
     RegisterGameControls();

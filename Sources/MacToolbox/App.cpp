@@ -3,6 +3,7 @@
 #include "Events.h"
 #include "Host/Shell.h"
 #include "OSUtils.h"
+#include "Resources.h"
 #include "Screen.h"
 
 #include <pthread.h>
@@ -13,9 +14,11 @@
 #include <cstdlib>
 #include <atomic>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -229,6 +232,32 @@ void BVApp::run(const std::string& title, std::function<void()> game)
         if (!isHeadless()) exitProcess();
     }
     HostShell::runHeadless(std::move(game));
+}
+
+void BVApp::openResourceFiles(const std::string& title, const std::vector<std::string>& paths)
+{
+    std::string reason;
+    for (const std::string& path : paths) {
+        ResourceManager& rm = ResourceManager::shared();
+        const Int refNum = rm.open(path);
+        if (refNum < 0) {
+            std::error_code ec;
+            const bool there = std::filesystem::exists(path, ec);
+            reason += "Cannot read " + path + (there ? ": not a readable file.\n" : ": no such file.\n");
+            continue;
+        }
+        // The file just opened is the current one.
+        const std::vector<ResourceFileRef> opened = rm.searchOrder(true);
+        if (!opened.empty() && opened.front()->refNum == refNum && !opened.front()->isResourceFile())
+            reason += "Cannot read " + path + ": not a resource file (" + ResourceFile::describe(opened.front()->problem) + ").\n";
+    }
+    if (reason.empty()) return;
+    reason += "The program's files are incomplete; build or install it again.";
+    std::fprintf(stderr, "%s\n", reason.c_str());
+    std::fflush(stderr);
+    if (!isHeadless()) HostShell::showFailure(title, reason);
+    std::fflush(nullptr);
+    _exit(1);
 }
 
 void BVApp::requestQuit()

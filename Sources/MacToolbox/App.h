@@ -45,6 +45,9 @@ public:
     [[noreturn]] static void run(const std::string& title, std::function<void()> game);
     // Hooks run once, in order, before the game thread starts.
     static std::vector<std::function<void()>>& willStart();
+    // Opens the resource files in order; when one cannot be read, says which and why on standard error
+    // and, windowed, in a message window titled as given, then ends the process with status 1.
+    static void openResourceFiles(const std::string& title, const std::vector<std::string>& paths);
     // Asks the game to quit: the quit flag and a Command-Q key-down.
     static void requestQuit();
     // Ends the process with status 0: flushes the standard streams and leaves without running destructors,

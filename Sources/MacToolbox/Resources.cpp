@@ -96,9 +96,14 @@ ResourceFile::Problem walkMap(const Bytes& bytes, U64 budget, Visit&& visit)
 // that can only come from references that share their lists or data.
 U64 copyBudget(const Bytes& image) { return 16 * U64{image.size()} + (U64{1} << 20); }
 
-std::string cacheKey(ResType type, Int id, Int refNum)
+U64 idKey(ResType type, Int id) { return U64(type) << 32 | static_cast<std::uint32_t>(id); }
+
+std::string nameKey(ResType type, const Bytes& name)
 {
-    return std::to_string(type) + "/" + std::to_string(id) + "/" + std::to_string(refNum);
+    std::string key{static_cast<char>(type >> 24), static_cast<char>(type >> 16), static_cast<char>(type >> 8),
+                    static_cast<char>(type)};
+    key.append(name.begin(), name.end());
+    return key;
 }
 
 // Reads a whole regular file; nothing for a folder, a device, a pipe or a file too large to be ours.
@@ -167,7 +172,40 @@ std::shared_ptr<ResourceFile> ResourceFile::parse(const Bytes& image, std::strin
         e.data = Bytes(at(r.dataStart), at(r.dataStart + r.dataLength));
         file->entries.push_back(std::move(e));
     });
+    file->buildIndex();
     return file;
+}
+
+void ResourceFile::buildIndex()
+{
+    index_ = Index{};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        index_.byId.try_emplace(idKey(e.type, e.id), i);
+        if (e.name) index_.byName.try_emplace(nameKey(e.type, *e.name), i);
+        auto [it, fresh] = index_.byType.try_emplace(e.type);
+        if (fresh) index_.types.push_back(e.type);
+        it->second.push_back(i);
+    }
+}
+
+const ResourceFile::Entry* ResourceFile::find(ResType type, Int id) const
+{
+    auto it = index_.byId.find(idKey(type, id));
+    return it == index_.byId.end() ? nullptr : &entries[it->second];
+}
+
+const ResourceFile::Entry* ResourceFile::findNamed(ResType type, const Bytes& name) const
+{
+    auto it = index_.byName.find(nameKey(type, name));
+    return it == index_.byName.end() ? nullptr : &entries[it->second];
+}
+
+const std::vector<std::size_t>& ResourceFile::ofType(ResType type) const
+{
+    static const std::vector<std::size_t> none;
+    auto it = index_.byType.find(type);
+    return it == index_.byType.end() ? none : it->second;
 }
 
 std::shared_ptr<ResourceFile> ResourceFile::read(const std::string& path, Int refNum)
@@ -235,24 +273,25 @@ std::vector<ResourceFileRef> ResourceManager::searchOrder(bool onlyCurrent)
     return searchOrderLocked(onlyCurrent);
 }
 
+Handle ResourceManager::cached(const ResourceFile& file, const ResourceFile::Entry& e)
+{
+    CacheKey key{e.type, e.id, file.refNum};
+    auto it = loaded_.find(key);
+    if (it != loaded_.end()) return it->second;
+    Handle h = makeHandle(e.data);
+    h->resType = e.type;
+    h->resID = e.id;
+    loaded_.emplace(key, h);
+    return h;
+}
+
 Handle ResourceManager::get(ResType type, Int id, bool onlyCurrent)
 {
     std::lock_guard<std::mutex> guard(lock_);
     for (const auto& file : searchOrderLocked(onlyCurrent)) {
-        for (const auto& e : file->entries) {
-            if (e.type != type || e.id != id) continue;
-            std::string key = cacheKey(type, id, file->refNum);
-            auto it = loaded_.find(key);
-            if (it != loaded_.end()) {
-                resError = noErr;
-                return it->second;
-            }
-            Handle h = makeHandle(e.data);
-            h->resType = type;
-            h->resID = id;
-            loaded_.emplace(std::move(key), h);
+        if (const auto* e = file->find(type, id)) {
             resError = noErr;
-            return h;
+            return cached(*file, *e);
         }
     }
     resError = resNotFound;
@@ -265,13 +304,10 @@ Handle ResourceManager::named(ResType type, const Bytes& name)
     {
         std::lock_guard<std::mutex> guard(lock_);
         for (const auto& file : searchOrderLocked(false)) {
-            for (const auto& e : file->entries) {
-                if (e.type == type && e.name && *e.name == name) {
-                    id = e.id;
-                    break;
-                }
+            if (const auto* e = file->findNamed(type, name)) {
+                id = e->id;
+                break;
             }
-            if (id) break;
         }
     }
     // The lock is not recursive: get takes it again, by type and id along the whole chain.
@@ -297,8 +333,7 @@ Int ResourceManager::size(ResType type, Int id)
 {
     std::lock_guard<std::mutex> guard(lock_);
     for (const auto& file : searchOrderLocked(false))
-        for (const auto& e : file->entries)
-            if (e.type == type && e.id == id) return static_cast<Int>(e.data.size());
+        if (const auto* e = file->find(type, id)) return static_cast<Int>(e->data.size());
     return -1;
 }
 
@@ -307,9 +342,31 @@ std::vector<Int> ResourceManager::ids(ResType type, bool onlyCurrent)
     std::lock_guard<std::mutex> guard(lock_);
     std::vector<Int> out;
     for (const auto& file : searchOrderLocked(onlyCurrent))
-        for (const auto& e : file->entries)
-            if (e.type == type) out.push_back(e.id);
+        for (std::size_t i : file->ofType(type)) out.push_back(file->entries[i].id);
     return out;
+}
+
+Int ResourceManager::count(ResType type, bool onlyCurrent)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    Int n = 0;
+    for (const auto& file : searchOrderLocked(onlyCurrent)) n += static_cast<Int>(file->ofType(type).size());
+    return n;
+}
+
+Handle ResourceManager::indexed(ResType type, Int index)
+{
+    std::optional<Int> id;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        auto order = searchOrderLocked(true);
+        if (order.empty()) return nullptr;
+        const auto& positions = order.front()->ofType(type);
+        if (index < 1 || static_cast<U64>(index) > positions.size()) return nullptr;
+        id = order.front()->entries[positions[static_cast<std::size_t>(index - 1)]].id;
+    }
+    // The first resource of that id in the file answers, as a lookup by id would.
+    return get(type, *id, true);
 }
 
 std::vector<ResType> ResourceManager::types(bool onlyCurrent)
@@ -317,8 +374,8 @@ std::vector<ResType> ResourceManager::types(bool onlyCurrent)
     std::lock_guard<std::mutex> guard(lock_);
     std::vector<ResType> out;
     for (const auto& file : searchOrderLocked(onlyCurrent))
-        for (const auto& e : file->entries)
-            if (std::find(out.begin(), out.end(), e.type) == out.end()) out.push_back(e.type);
+        for (ResType t : file->types())
+            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
     return out;
 }
 
@@ -353,16 +410,10 @@ Handle GetResource(ResType type, Int id) { return ResourceManager::shared().get(
 Handle Get1Resource(ResType type, Int id) { return ResourceManager::shared().get(type, id, true); }
 Handle GetNamedResource(ResType type, const Bytes& name) { return ResourceManager::shared().named(type, name); }
 
-Handle Get1IndResource(ResType type, Int index)
-{
-    auto& rm = ResourceManager::shared();
-    std::vector<Int> ids = rm.ids(type, true);
-    if (index < 1 || static_cast<U64>(index) > ids.size()) return nullptr;
-    return rm.get(type, ids[static_cast<std::size_t>(index - 1)], true);
-}
+Handle Get1IndResource(ResType type, Int index) { return ResourceManager::shared().indexed(type, index); }
 
-Int CountResources(ResType type) { return static_cast<Int>(ResourceManager::shared().ids(type, false).size()); }
-Int Count1Resources(ResType type) { return static_cast<Int>(ResourceManager::shared().ids(type, true).size()); }
+Int CountResources(ResType type) { return ResourceManager::shared().count(type, false); }
+Int Count1Resources(ResType type) { return ResourceManager::shared().count(type, true); }
 Int Count1Types() { return static_cast<Int>(ResourceManager::shared().types(true).size()); }
 
 void Get1IndType(ResType& type, Int index)

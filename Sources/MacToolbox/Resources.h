@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,11 +56,31 @@ public:
 
     // Whether the bytes were a resource file (possibly one with no resources).
     bool isResourceFile() const { return problem == Problem::none || problem == Problem::emptyMap; }
+
+    // Lookups in constant time: the first entry of a type and id, or of a type and name, in map order;
+    // nothing when there is none.
+    const Entry* find(ResType type, Int id) const;
+    const Entry* findNamed(ResType type, const Bytes& name) const;
+    // The positions in `entries` of one type's entries, in map order.
+    const std::vector<std::size_t>& ofType(ResType type) const;
+    // The types in map order.
+    const std::vector<ResType>& types() const { return index_.types; }
+    // Builds the lookups from `entries`; parse does, and whoever changes `entries` afterwards must too.
+    void buildIndex();
     static const char* describe(Problem problem);
 
     // Larger files are refused unread, so a stray path cannot exhaust memory: data offsets are 24-bit,
     // so only one huge last block could make a real resource file larger than about 16 MiB.
     static constexpr Int kMaxFileBytes = Int{256} << 20;
+
+private:
+    struct Index {
+        std::unordered_map<std::uint64_t, std::size_t> byId;          // type << 32 | 32-bit id
+        std::unordered_map<std::string, std::size_t> byName; // 4 type bytes, then the name
+        std::unordered_map<ResType, std::vector<std::size_t>> byType;
+        std::vector<ResType> types;
+    };
+    Index index_;
 };
 
 using ResourceFileRef = std::shared_ptr<ResourceFile>;
@@ -85,6 +106,9 @@ public:
     bool exists(ResType type, Int id);
     Int size(ResType type, Int id);
     std::vector<Int> ids(ResType type, bool onlyCurrent);
+    Int count(ResType type, bool onlyCurrent);
+    // The index-th (from 1) resource of the type in the current file, or nothing.
+    Handle indexed(ResType type, Int index);
     std::vector<ResType> types(bool onlyCurrent);
     // Every named entry of the type in all open files, in opening order.
     std::vector<std::pair<Int, Bytes>> named(ResType type);
@@ -103,8 +127,23 @@ private:
     Int add(std::shared_ptr<ResourceFile> file);
     std::vector<ResourceFileRef> searchOrderLocked(bool onlyCurrent) const;
 
+    struct CacheKey {
+        ResType type;
+        Int id;
+        Int refNum;
+        bool operator==(const CacheKey&) const = default;
+    };
+    struct CacheKeyHash {
+        std::size_t operator()(const CacheKey& k) const
+        {
+            using W = std::uint64_t;
+            return std::hash<W>()((W(k.type) << 32) ^ (W(k.id) << 16) ^ W(k.refNum));
+        }
+    };
+    Handle cached(const ResourceFile& file, const ResourceFile::Entry& e);
+
     std::vector<ResourceFileRef> files_;
-    std::unordered_map<std::string, Handle> loaded_;
+    std::unordered_map<CacheKey, Handle, CacheKeyHash> loaded_;
     std::mutex lock_;
 };
 

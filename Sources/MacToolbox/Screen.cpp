@@ -114,14 +114,25 @@ void Screen::publish(bool force)
     published_ = gen;
     const Rect vp = viewport();
     const Int w = vp.right - vp.left, h = vp.bottom - vp.top;
-    back_.resize(static_cast<std::size_t>(w * h));
+    const std::size_t size = static_cast<std::size_t>(w * h);
+    // A new viewport, or the first publish, converts every row and replaces the front buffer whole.
+    const bool whole = force || vp != lastViewport_ || front_.size() != size;
+    if (lastBits_.size() != static_cast<std::size_t>(kRowBytes * kHeight)) lastBits_.assign(static_cast<std::size_t>(kRowBytes * kHeight), 0);
+    back_.resize(size);
     const std::uint8_t* storage = bits_.baseAddr->data();
     std::uint8_t* out = back_.data();
-    const Int whole = w >> 3, rest = w & 7;
+    const Int whole8 = w >> 3, rest = w & 7;
     const int sh = static_cast<int>(vp.left & 7);
     std::uint8_t aligned[kRowBytes + 1];
+    changedRows_.clear();
     for (Int y = 0; y < h; ++y) {
-        const std::uint8_t* row = storage + (vp.top + y) * kRowBytes + (vp.left >> 3);
+        const Int v = vp.top + y;
+        const std::uint8_t* source = storage + v * kRowBytes;
+        std::uint8_t* last = lastBits_.data() + v * kRowBytes;
+        if (!whole && std::memcmp(source, last, kRowBytes) == 0) continue;
+        std::memcpy(last, source, kRowBytes);
+        changedRows_.push_back(y);
+        const std::uint8_t* row = source + (vp.left >> 3);
         const Int bytesIn = (w + 7) >> 3;
         if (sh) {
             // Realign the row so the viewport's left pixel is the top bit of a byte.
@@ -134,19 +145,51 @@ void Screen::publish(bool force)
         }
         std::uint8_t* o = out + y * w;
 #ifdef BV_HAVE_AVX2_PUBLISH
-        if (haveAvx2()) expandRowAvx2(row, whole, o);
-        else expandRow(row, whole, o);
+        if (haveAvx2()) expandRowAvx2(row, whole8, o);
+        else expandRow(row, whole8, o);
 #else
-        expandRow(row, whole, o);
+        expandRow(row, whole8, o);
 #endif
-        if (rest) std::memcpy(o + 8 * whole, &kExpand.words[row[whole]], static_cast<std::size_t>(rest));
+        if (rest) std::memcpy(o + 8 * whole8, &kExpand.words[row[whole8]], static_cast<std::size_t>(rest));
     }
-    {
+    lastViewport_ = vp;
+    if (whole || !changedRows_.empty()) {
         std::lock_guard<std::mutex> g(lock_);
-        front_.swap(back_);
-        frontRect_ = vp;
+        if (whole) {
+            front_.swap(back_);
+            frontRect_ = vp;
+            dirty_.assign(static_cast<std::size_t>(h), 1);
+        } else {
+            // Only the changed rows move; the rest of the front buffer already shows them.
+            for (Int y : changedRows_) {
+                std::memcpy(front_.data() + y * w, back_.data() + y * w, static_cast<std::size_t>(w));
+                dirty_[static_cast<std::size_t>(y)] = 1;
+            }
+        }
+        frontSerial_.fetch_add(1, std::memory_order_release);
     }
     if (onPublish) onPublish();
+}
+
+void Screen::frontSize(Int& width, Int& height) const
+{
+    std::lock_guard<std::mutex> g(lock_);
+    width = frontRect_.right - frontRect_.left;
+    height = frontRect_.bottom - frontRect_.top;
+}
+
+void Screen::takeChangedRows(bool all, const std::function<void(Int y, const std::uint8_t* pixels)>& row, Int& width,
+                             Int& height)
+{
+    std::lock_guard<std::mutex> g(lock_);
+    width = frontRect_.right - frontRect_.left;
+    height = frontRect_.bottom - frontRect_.top;
+    if (front_.size() != static_cast<std::size_t>(width * height)) return;
+    for (Int y = 0; y < height && static_cast<std::size_t>(y) < dirty_.size(); ++y) {
+        if (!all && !dirty_[static_cast<std::size_t>(y)]) continue;
+        dirty_[static_cast<std::size_t>(y)] = 0;
+        row(y, front_.data() + y * width);
+    }
 }
 
 ScreenSnapshot Screen::snapshot() const

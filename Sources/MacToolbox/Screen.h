@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 struct ScreenSnapshot {
     Bytes pixels;   // one byte per pixel, row by row; 1 black, 0 white
@@ -56,6 +57,16 @@ public:
     // The front buffer and its size, copied under the lock. Any thread.
     ScreenSnapshot snapshot() const;
 
+    // Moves with every publish that changed a pixel of the front buffer, so a host that has shown the
+    // latest frame knows it with one compare. Any thread.
+    Int frontSerial() const { return frontSerial_.load(std::memory_order_acquire); }
+    // Hands the host each front-buffer row that changed since its last call (every row when `all` is
+    // true), as row(y, pixels) under the lock, and clears the marks; width and height get the front
+    // buffer's size, which a host compares with its own to know when it needs every row. Any thread.
+    void frontSize(Int& width, Int& height) const;
+    void takeChangedRows(bool all, const std::function<void(Int y, const std::uint8_t* pixels)>& row, Int& width,
+                         Int& height);
+
     // Called on the game thread after each publish, outside the lock.
     std::function<void()> onPublish;
 
@@ -73,4 +84,11 @@ private:
     Bytes front_;
     Rect frontRect_{};
     Bytes back_;                // the next front buffer, reused so an unchanged size allocates nothing
+    std::vector<std::uint8_t> dirty_;   // one mark per front-buffer row changed since the host took them
+    std::atomic<Int> frontSerial_{0};
+    // The one-bit rows of the last publish, so an unchanged row is found with a 64-byte compare and is
+    // neither converted nor copied again.
+    Bytes lastBits_;
+    Rect lastViewport_{};
+    std::vector<Int> changedRows_;      // of the publish under way, kept to reuse its storage
 };

@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "Misc.h"
 
+#include <cstdlib>
 #include <algorithm>
 #include <cassert>
 #include <mutex>
@@ -397,6 +398,11 @@ void TEDeactivate(const TEHandle& te)
 void TEIdle(const TEHandle& te)
 {
     if (!te || !te->active || te->selStart != te->selEnd) return;
+    // Under a script the caret holds still, so a screenshot of a field does not depend on the moment.
+    if (std::getenv("BV_SCRIPT")) {
+        if (!te->caretShown) te->showCaret(true);
+        return;
+    }
     if (TickCount() - te->caretTime >= kCaretTicks) te->showCaret(!te->caretShown);
 }
 

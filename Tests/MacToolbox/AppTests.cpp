@@ -148,3 +148,25 @@ TEST(AppDeathTest, ExitToShellHandsTheExitToTheMainQueue)
         },
         testing::ExitedWithCode(0), "leaving");
 }
+
+TEST(AppDeathTest, UnreadableResourceFilesSayWhichAndWhyAndEndWithStatusOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bv-app-rsrc";
+    std::filesystem::create_directories(folder);
+    const std::string damaged = (folder / "Damaged.rsrc").string();
+    // A header whose map lies past the end of the file.
+    std::ofstream(damaged) << std::string(16, '\x7F') << std::string(240, 'x');
+    const std::string missing = (folder / "Missing.rsrc").string();
+    std::filesystem::remove(missing);
+    EXPECT_EXIT(
+        {
+            unsetenv("BV_HEADLESS");
+            unsetenv("BV_SCRIPT");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            BVApp::openResourceFiles("Test cannot start", {damaged, missing});
+        },
+        testing::ExitedWithCode(1), "Damaged.rsrc: not a resource file \\(its resource map lies outside the file\\).\n.*Missing.rsrc: no such file");
+    std::filesystem::remove_all(folder);
+}

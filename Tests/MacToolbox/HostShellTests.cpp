@@ -57,6 +57,56 @@ TEST(HostShell, KeysMapToClassicCharacters)
     }
 }
 
+TEST(HostShell, CommandChordsMatchOnAnyLayout)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t keyval, unicode;
+        std::vector<std::uint32_t> layout;
+        std::uint32_t hardware;
+        Int character;
+    };
+    // Keyvals: Cyrillic pe 0x6C7, its capital 0x6E7; Greek gamma 0x7E3.
+    for (const Case& c : {
+             Case{"Latin key as it stands", 'g', 'g', {'g', 'G'}, 34 + 8, 'g'},
+             Case{"French layout keeps its own letter", 'a', 'a', {'a', 'A', 'q', 'Q'}, 16 + 8, 'a'},
+             Case{"Russian with a Latin group", 0x6C7, 0x43F, {0x6C7, 0x6E7, 'g', 'G'}, 34 + 8, 'g'},
+             Case{"Russian alone: the key's US symbol", 0x6C7, 0x43F, {0x6C7, 0x6E7}, 34 + 8, 'g'},
+             Case{"Greek alone, a punctuation key", 0x7E3, 0x3B3, {}, 51 + 8, ','},
+             Case{"special keys stay special", 0xFF0D, 13, {0x6C7}, 28 + 8, 13},
+             Case{"no symbol anywhere", 0x1000000 + 0x1F600, 0x1F600, {}, 120 + 8, 256},
+             Case{"Mac Roman letter falls back to Latin", 0xE9, 0xE9, {0xE9, 'e'}, 18 + 8, 'e'},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(commandChar(c.keyval, c.unicode, c.layout, c.hardware), c.character);
+    }
+}
+
+TEST(HostShell, CloseRequestsAlwaysEndTheProgram)
+{
+    using A = QuitGate::Action;
+    QuitGate gate;
+    EXPECT_EQ(gate.closeRequested(), A::AskGame);
+    EXPECT_EQ(gate.closeRequested(), A::EndProcess);
+
+    // Held while a panel is up, made once when the last one closes.
+    gate.resetForTesting();
+    gate.panelOpened();
+    gate.panelOpened();
+    EXPECT_EQ(gate.closeRequested(), A::None);
+    EXPECT_EQ(gate.closeRequested(), A::None);
+    EXPECT_EQ(gate.panelClosed(), A::None);
+    EXPECT_EQ(gate.panelClosed(), A::AskGame);
+    EXPECT_EQ(gate.panelClosed(), A::None);
+    EXPECT_EQ(gate.closeRequested(), A::EndProcess);
+
+    // A panel closed with nothing held asks nothing.
+    gate.resetForTesting();
+    gate.panelOpened();
+    EXPECT_EQ(gate.panelClosed(), A::None);
+    EXPECT_EQ(gate.closeRequested(), A::AskGame);
+}
+
 TEST(HostShell, HardwareKeysMapToClassicKeyCodes)
 {
     struct Case {

@@ -775,3 +775,131 @@ TEST(Rez, PngPixelsAreInkWhenDarkAndOpaque)
     ASSERT_EQ(missing.errors.size(), 1u);
     EXPECT_EQ(missing.errors[0], (dir / "i.r").string() + ":2: cannot read " + (dir / "nowhere.png").string());
 }
+
+namespace {
+
+// 16 by 16: four columns each of black, dark grey (75% ink), middle grey (50%), then clear.
+const char* kToneSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">
+  <g id="dark"><rect x="0" y="0" width="4" height="16" fill="#000"/><rect x="4" y="0" width="4" height="16" fill="#404040"/></g>
+  <g id="middle"><rect x="8" y="0" width="4" height="16" fill="#808080"/></g>
+</svg>)";
+
+// Row v of a compiled cursor's data (or its mask), '#' for a set bit.
+std::string cursorRow(const Bytes& curs, Int v, bool mask)
+{
+    std::string row;
+    Int word = curs[static_cast<std::size_t>((mask ? 32 : 0) + 2 * v)] << 8 | curs[static_cast<std::size_t>((mask ? 32 : 0) + 2 * v + 1)];
+    for (int x = 0; x < 16; ++x) row.push_back(word & (0x8000 >> x) ? '#' : '.');
+    return row;
+}
+
+} // namespace
+
+TEST(Rez, SvgSourcesBecomeOneBitByTheMethodTheyName)
+{
+    auto dir = testFolder();
+    writeFile(dir / "tones.svg", std::string(kToneSvg));
+    auto cursor = [&](const std::string& image) {
+        auto c = compile("resource 'CURS' (1) { image = " + image + "; };", (dir / "c.r").string());
+        EXPECT_TRUE(c.errors.empty()) << (c.errors.empty() ? "" : c.errors[0]);
+        return c.errors.empty() ? c.data("CURS", 1) : Bytes(68, 0);
+    };
+    struct Case {
+        const char* image;
+        std::vector<std::string> rows; // rows 0 and 1
+        std::string mask;
+    };
+    const Case cases[] = {
+        // Grey darker than half is ink; clear stays out of the mask.
+        {"svg \"tones.svg\"", {"########........", "########........"}, "############...."},
+        {"svg \"tones.svg\" threshold", {"########........", "########........"}, "############...."},
+        // Each tone is one repeating pattern of the 8 by 8 matrix: 75% and 50% here.
+        {"svg \"tones.svg\" ordered", {"#########.#.....", "####.#.#.#.#...."}, "############...."},
+        // One element, placed as in the whole document.
+        {"svg \"tones.svg\" id \"middle\" ordered", {"........#.#.....", ".........#.#...."}, "........####...."},
+        // A size scales the document: the black columns double.
+        {"svg \"tones.svg\" size {32, 16} threshold", {"################", "################"}, "################"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        if (std::string(c.image).find("size") != std::string::npos) {
+            auto big = compile(std::string("resource 'Imag' (2) { frame ") + c.image + "; };", (dir / "c.r").string());
+            ASSERT_TRUE(big.errors.empty()) << big.errors[0];
+            // 32 by 16: the frame's bounds come from the size.
+            const Bytes& imag = big.data("Imag", 2);
+            EXPECT_EQ(Bytes(imag.begin() + 12, imag.begin() + 20), hex("0000 0000 0010 0020"));
+            continue;
+        }
+        Bytes curs = cursor(c.image);
+        EXPECT_EQ(cursorRow(curs, 0, false), c.rows[0]);
+        EXPECT_EQ(cursorRow(curs, 1, false), c.rows[1]);
+        EXPECT_EQ(cursorRow(curs, 5, true), c.mask);
+    }
+    // Error diffusion keeps a tone's share of ink: the middle grey comes out about half ink.
+    Bytes diffused = cursor("svg \"tones.svg\" id \"middle\" diffuse");
+    int ink = 0;
+    for (Int v = 0; v < 16; ++v)
+        for (char p : cursorRow(diffused, v, false).substr(8, 4)) ink += p == '#';
+    EXPECT_GE(ink, 24);
+    EXPECT_LE(ink, 40);
+}
+
+TEST(Rez, GreyPngSourcesTakeTheSameMethods)
+{
+    auto dir = testFolder();
+    writeFile(dir / "t.png", hex(kTinyPng));
+    // The half-grey pixel (row 1, column 3) is not ink by threshold but is one of a 50% pattern's cells.
+    auto plain = compile("resource 'Imag' (1) { frame png \"t.png\" threshold; };", (dir / "i.r").string());
+    ASSERT_TRUE(plain.errors.empty()) << plain.errors[0];
+    EXPECT_EQ(plain.data("Imag", 1), hex("0001 00000016 00000000 0001 0000 0000 0002 0004 029020 00"));
+    auto ordered = compile("resource 'Imag' (1) { frame png \"t.png\" ordered; };", (dir / "i.r").string());
+    ASSERT_TRUE(ordered.errors.empty()) << ordered.errors[0];
+    EXPECT_NE(ordered.data("Imag", 1), plain.data("Imag", 1));
+}
+
+TEST(Rez, SvgErrorsNameTheirFileAndLine)
+{
+    auto dir = testFolder();
+    writeFile(dir / "tones.svg", std::string(kToneSvg));
+    writeFile(dir / "broken.svg", std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\"><rect"));
+    writeFile(dir / "sizeless.svg", std::string("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>"));
+    const std::string where = (dir / "e.r").string();
+    struct Case {
+        const char* image;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"svg \"tones.svg\" id \"frame-9\"", ":2: the SVG document has no element with id \"frame-9\""},
+        {"svg \"broken.svg\"", ":2: not an SVG document I can read"},
+        {"svg \"tones.svg\" size {0, 16}", ":2: an image size of 0 by 16 is empty"},
+        {"svg \"sizeless.svg\"", ":2: the SVG document gives no size"},
+        {"svg \"nowhere.svg\"", ":2: cannot read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        auto result = compile(std::string("resource 'ICON' (1) {\n ") + c.image + ";\n};", where);
+        ASSERT_EQ(result.errors.size(), 1u);
+        EXPECT_EQ(result.errors[0].rfind(where + c.message, 0), 0u) << result.errors[0];
+    }
+}
+
+TEST(Rez, ContactSheetsShowEveryPictureOfAFile)
+{
+    auto dir = testFolder();
+    writeFile(dir / "tones.svg", std::string(kToneSvg));
+    writeFile(dir / "s.r", std::string("resource 'Imag' (7) { frame svg \"tones.svg\"; empty; frame rows { \"#.\"; }; };\n"
+                                       "resource 'ICON' (8) { svg \"tones.svg\" size {32, 32}; };\n"));
+    const std::string rez = std::string(BV_BINARY_DIR) + "/Tools/Rez/rez";
+    auto out = dir / "s.rsrc", sheets = dir / "sheets";
+    std::string build = "'" + rez + "' -o '" + out.string() + "' '" + (dir / "s.r").string() + "'";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    std::string sheet = "'" + rez + "' --sheet '" + sheets.string() + "' --scale 2 '" + out.string() + "' >/dev/null";
+    ASSERT_EQ(std::system(sheet.c_str()), 0);
+    for (const char* name : {"Imag-7.png", "ICON-8.png"}) {
+        std::ifstream in(sheets / name, std::ios::binary);
+        Bytes png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(png.size() > 8 ? Bytes(png.begin(), png.begin() + 8) : Bytes(), hex("89504e470d0a1a0a")) << name;
+    }
+    std::string bad = "'" + rez + "' --sheet '" + sheets.string() + "' '" + (dir / "s.r").string() + "' 2>/dev/null";
+    EXPECT_NE(std::system(bad.c_str()), 0);
+}

@@ -149,3 +149,50 @@ TEST(Screen, SnapshotsOnAnotherThreadSeeWholeFrames)
     reader.join();
     EXPECT_EQ(bad.load(), 0);
 }
+
+TEST(Screen, HostsTakeOnlyTheRowsThatChanged)
+{
+    Screen& s = Screen::shared();
+    s.setViewport(Rect{20, 0, 342, 512});
+    std::fill(s.bits().baseAddr->bytes.begin(), s.bits().baseAddr->bytes.end(), 0);
+    s.publish(true);
+    std::vector<Int> rows;
+    Int width = 0, height = 0;
+    auto take = [&](bool all) {
+        rows.clear();
+        s.takeChangedRows(all, [&](Int y, const std::uint8_t* px) { rows.push_back(y * 1000 + px[7]); }, width, height);
+        return rows;
+    };
+    take(false);
+    const Int serial = s.frontSerial();
+
+    // Two rows drawn: exactly those are handed over, with their new pixels, once.
+    s.bits().set(7, 25, true);
+    s.bits().set(7, 300, true);
+    s.noteChange(s.bits());
+    s.publish(false);
+    EXPECT_EQ(s.frontSerial(), serial + 1);
+    EXPECT_EQ(take(false), (std::vector<Int>{5 * 1000 + 1, 280 * 1000 + 1}));
+    EXPECT_EQ(width, 512);
+    EXPECT_EQ(height, 322);
+    EXPECT_TRUE(take(false).empty());
+
+    // Drawing that leaves the pixels as they were moves the generation but not the front buffer.
+    s.bits().set(7, 25, true);
+    s.noteChange(s.bits());
+    s.publish(false);
+    EXPECT_EQ(s.frontSerial(), serial + 1);
+    EXPECT_TRUE(take(false).empty());
+
+    // A host with a new surface asks for every row.
+    EXPECT_EQ(take(true).size(), 322u);
+    // A new viewport replaces the front buffer, and every row is new.
+    s.setViewport(Rect{0, 0, 342, 512});
+    s.noteChange(s.bits());
+    s.publish(false);
+    EXPECT_EQ(take(false).size(), 342u);
+    EXPECT_EQ(height, 342);
+    s.setViewport(Rect{20, 0, 342, 512});
+    s.publish(true);
+    s.onPublish = nullptr;
+}

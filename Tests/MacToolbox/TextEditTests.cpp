@@ -375,6 +375,16 @@ TEST_F(TextEditTest, IdleBlinksTheCaretEveryThirtyTwoTicks)
     advanceTicks(100);
     TEIdle(te);
     EXPECT_EQ(pixelRows(*port, Rect{0, 0, 1, 3}), (std::vector<std::string>{"###"}));
+
+    // A scripted run's caret stays shown, whatever the moment of its screenshots.
+    TESetSelect(1, 1, te);
+    setenv("BV_SCRIPT", "steady.script", 1);
+    for (int i = 0; i < 3; ++i) {
+        advanceTicks(32);
+        TEIdle(te);
+        EXPECT_TRUE(te->caretShown);
+    }
+    unsetenv("BV_SCRIPT");
 }
 
 TEST_F(TextEditTest, DoubleClickSelectsTheWordByTable)

@@ -1,8 +1,8 @@
 // The demo: one document window of the Window Manager, drawn on its update events, a menu bar from
 // Demo.rsrc, a few shapes, a line of text in the system font from System.rsrc, and an echo of the last key
 // (its eight bits as boxes, and in the text), the last click (a mark at the point) and the last file chosen
-// through File > Open. Quits through
-// File > Quit or Command-Q.
+// through File > Open. Edit > Copy puts the echo's line on the clipboard and Edit > Paste shows the
+// clipboard's text in it. Quits through File > Quit or Command-Q.
 #include "App.h"
 #include "Cursors.h"
 #include "DemoResources.h"
@@ -15,6 +15,7 @@
 #include "Region.h"
 #include "Resources.h"
 #include "StandardFile.h"
+#include "TextEdit.h"
 #include "Windows.h"
 
 #include <cstdio>
@@ -33,6 +34,7 @@ struct DemoState {
     Int lastKey = -1;
     Point lastClick{-1, -1};
     std::string opened;
+    std::string pasted;
     bool quit = false;
 };
 
@@ -68,6 +70,16 @@ void drawShapes()
     }
 }
 
+std::string echoLine()
+{
+    std::string line = "Key: " + (gDemo.lastKey >= 0 ? fromMacRoman(Bytes{static_cast<std::uint8_t>(gDemo.lastKey)}) : "none");
+    if (gDemo.lastClick.v >= 0)
+        line += "   Click: h " + std::to_string(gDemo.lastClick.h) + ", v " + std::to_string(gDemo.lastClick.v);
+    if (!gDemo.opened.empty()) line += "   File: " + gDemo.opened;
+    if (!gDemo.pasted.empty()) line += "   Pasted: " + gDemo.pasted;
+    return line;
+}
+
 void drawEcho()
 {
     EraseRect(kEcho);
@@ -79,12 +91,8 @@ void drawEcho()
         FrameRect(box);
         if (gDemo.lastKey >= 0 && ((gDemo.lastKey >> (7 - bit)) & 1)) PaintRect(box.insetBy(2, 2));
     }
-    std::string line = "Key: " + (gDemo.lastKey >= 0 ? fromMacRoman(Bytes{static_cast<std::uint8_t>(gDemo.lastKey)}) : "none");
-    if (gDemo.lastClick.v >= 0)
-        line += "   Click: h " + std::to_string(gDemo.lastClick.h) + ", v " + std::to_string(gDemo.lastClick.v);
-    if (!gDemo.opened.empty()) line += "   File: " + gDemo.opened;
     MoveTo(kEcho.left + 10, kEcho.top + 48);
-    DrawString(pstr(line));
+    DrawString(pstr(echoLine()));
     if (gDemo.lastClick.v >= 0) {
         Point p = gDemo.lastClick;
         MoveTo(p.h - 6, p.v);
@@ -117,6 +125,13 @@ void doMenu(Int choice)
         drawEcho();
     } else if (menu == kFileMenu && item == kQuitItem) {
         gDemo.quit = true;
+    } else if (menu == kEditMenu && item == kCopyItem) {
+        TEScrap::bytes() = macRoman(echoLine());
+        TEScrap::toPasteboard();
+    } else if (menu == kEditMenu && item == kPasteItem) {
+        TEScrap::fromPasteboard();
+        gDemo.pasted = fromMacRoman(TEScrap::bytes());
+        drawEcho();
     } else if (menu == kShapesMenu && item == kInvertItem) {
         InvertRect(kShapes.insetBy(1, 1));
     } else if (menu == kShapesMenu && item == kGridItem) {
@@ -204,9 +219,6 @@ int main()
 {
     // The system file first, as the game opens it: its fonts draw the window title and the text.
     std::string folder = applicationResourceFolder();
-    for (const char* name : {"System.rsrc", "Demo.rsrc"}) {
-        std::string path = folder + "/" + name;
-        if (ResourceManager::shared().open(path) < 0) std::fprintf(stderr, "bvdemo: cannot read %s\n", path.c_str());
-    }
+    BVApp::openResourceFiles("The Brenvale Demo cannot start", {folder + "/System.rsrc", folder + "/Demo.rsrc"});
     BVApp::run("The Brenvale Demo", demoMain);
 }

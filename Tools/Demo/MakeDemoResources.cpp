@@ -52,11 +52,13 @@ int main(int argc, char** argv)
     ResFileBuilder file;
     file.add(os("MENU"), kAppleMenu, menu(kAppleMenu, Bytes{1, 0x14}, {{"About the Demo"}}));
     file.add(os("MENU"), kFileMenu, menu(kFileMenu, pstr("File"), {{"Clear", 'K'}, {"Open\xE2\x80\xA6", 'O'}, {"-", 0, false}, {"Quit", 'Q'}}));
+    file.add(os("MENU"), kEditMenu, menu(kEditMenu, pstr("Edit"), {{"Copy", 'C'}, {"Paste", 'V'}}));
     file.add(os("MENU"), kShapesMenu, menu(kShapesMenu, pstr("Shapes"), {{"Invert", 'I'}, {"Grid", 'G'}, {"Locked", 0, false}}));
     ByteWriter bar;
-    bar.u16(3);
+    bar.u16(4);
     bar.u16(kAppleMenu);
     bar.u16(kFileMenu);
+    bar.u16(kEditMenu);
     bar.u16(kShapesMenu);
     file.add(os("MBAR"), kDemoMenuBar, bar.bytes);
     if (!file.write(argv[1])) {

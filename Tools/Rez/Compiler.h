@@ -97,9 +97,27 @@ struct Bitmap {
     Bytes pack(Int rowBytes) const;
     Bytes packMask(Int rowBytes) const;
 };
-// Reads the bitmap that the atoms from `first` name; `used` gets the number of atoms read.
+// A picture before it becomes one bit: grey levels (0 black, 255 white) and coverage per pixel.
+struct GreyImage {
+    Int width = 0;
+    Int height = 0;
+    std::vector<std::uint8_t> grey;
+    std::vector<bool> opaque;
+};
+// How grey becomes ink: `threshold` (darker than half), `ordered` (rounded to white, 25%, 50%, 75% and
+// black, then an 8 by 8 Bayer matrix, so each tone is one clean pattern) or `diffuse` (error diffusion).
+enum class Conversion { threshold, ordered, diffuse };
+Bitmap toOneBit(const GreyImage& image, Conversion how);
+
+// Reads the bitmap that the atoms from `first` name; `used` gets the number of atoms read. The forms:
+// `rows { ... }`, `png "f.png" [conversion]`, `svg "f.svg" [id "element"] [size {w, h}] [conversion]`.
 std::optional<Bitmap> bitmap(const std::vector<Node>& atoms, std::size_t first, Context& c, std::size_t* used = nullptr);
-std::optional<Bitmap> decodePng(const Bytes& file, std::string& problem);
+std::optional<GreyImage> decodePng(const Bytes& file, std::string& problem);
+// The document, or the element with that id placed as in the document, drawn at size (default: the
+// document's own size in pixels).
+std::optional<GreyImage> renderSvg(const Bytes& file, const std::string& elementId,
+                                   std::optional<std::pair<Int, Int>> size, std::string& problem);
+bool writeGreyPng(const std::string& path, const std::vector<std::uint8_t>& pixels, Int width, Int height);
 
 // Templates, one per resource type, and the checks of raw data for the types a reader would reject.
 using TemplateFn = std::function<std::optional<Bytes>(const Node& body, Context& c)>;

@@ -24,22 +24,127 @@ Bytes Bitmap::packMask(Int rowBytes) const
     return out;
 }
 
+namespace {
+
+// The classic 8 by 8 ordered-dither matrix: thresholds 0..63 spread so that every level is a regular pattern.
+constexpr std::uint8_t kBayer[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
+};
+
+// Optional words after an image's file name; an unknown word ends them.
+struct ImageOptions {
+    Conversion how = Conversion::threshold;
+    std::string id;
+    std::optional<std::pair<Int, Int>> size;
+};
+
+bool readOptions(const std::vector<Node>& atoms, std::size_t& i, bool svg, ImageOptions& o, Context& c)
+{
+    while (i < atoms.size()) {
+        const Node& a = atoms[i];
+        if (a.isWord("threshold")) o.how = Conversion::threshold;
+        else if (a.isWord("ordered")) o.how = Conversion::ordered;
+        else if (a.isWord("diffuse")) o.how = Conversion::diffuse;
+        else if (svg && a.isWord("id") && i + 1 < atoms.size()) {
+            const Node& n = atoms[++i];
+            if (n.kind != Node::Kind::string || n.bytes.empty()) {
+                c.error(n.line, "id takes the element's id in quotes");
+                return false;
+            }
+            o.id.assign(n.bytes.begin(), n.bytes.end());
+        } else if (svg && a.isWord("size") && i + 1 < atoms.size()) {
+            auto p = pair(atoms[++i], c, "size {width, height}");
+            if (!p) return false;
+            if (p->first <= 0 || p->second <= 0) {
+                c.error(atoms[i].line, "an image size of " + std::to_string(p->first) + " by " + std::to_string(p->second) + " is empty");
+                return false;
+            }
+            o.size = p;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    return true;
+}
+
+} // namespace
+
+Bitmap toOneBit(const GreyImage& image, Conversion how)
+{
+    Bitmap bm;
+    bm.width = image.width;
+    bm.height = image.height;
+    bm.opaque = image.opaque;
+    bm.ink.assign(image.grey.size(), false);
+    const auto at = [&](Int x, Int y) { return static_cast<std::size_t>(y * image.width + x); };
+    switch (how) {
+    case Conversion::threshold:
+        for (std::size_t i = 0; i < image.grey.size(); ++i) bm.ink[i] = image.opaque[i] && image.grey[i] < 128;
+        break;
+    case Conversion::ordered:
+        for (Int y = 0; y < image.height; ++y)
+            for (Int x = 0; x < image.width; ++x) {
+                std::size_t i = at(x, y);
+                // Five tones: the share of ink is 0, 1/4, 1/2, 3/4 or all of the 64 cells.
+                Int tone = (image.grey[i] * 4 + 127) / 255;
+                Int inkCells = (4 - tone) * 16;
+                bm.ink[i] = image.opaque[i] && kBayer[y % 8][x % 8] < inkCells;
+            }
+        break;
+    case Conversion::diffuse: {
+        // Floyd and Steinberg, left to right; clear pixels take no ink and pass no error on.
+        std::vector<double> level(image.grey.begin(), image.grey.end());
+        for (Int y = 0; y < image.height; ++y)
+            for (Int x = 0; x < image.width; ++x) {
+                std::size_t i = at(x, y);
+                if (!image.opaque[i]) continue;
+                bool ink = level[i] < 128;
+                bm.ink[i] = ink;
+                double err = level[i] - (ink ? 0 : 255);
+                auto spread = [&](Int dx, Int dy, double share) {
+                    Int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || nx >= image.width || ny >= image.height) return;
+                    if (image.opaque[at(nx, ny)]) level[at(nx, ny)] += err * share;
+                };
+                spread(1, 0, 7.0 / 16);
+                spread(-1, 1, 3.0 / 16);
+                spread(0, 1, 5.0 / 16);
+                spread(1, 1, 1.0 / 16);
+            }
+        break;
+    }
+    }
+    return bm;
+}
+
 std::optional<Bitmap> bitmap(const std::vector<Node>& atoms, std::size_t first, Context& c, std::size_t* used)
 {
     if (used) *used = 2;
     int line = first < atoms.size() ? atoms[first].line : c.decl.line;
-    if (first + 1 >= atoms.size() || !(atoms[first].isWord("png") || atoms[first].isWord("rows"))) {
-        c.error(line, "expected an image: png \"file.png\" or rows { \"#..#\"; ... }");
+    const bool png = first < atoms.size() && atoms[first].isWord("png");
+    const bool svg = first < atoms.size() && atoms[first].isWord("svg");
+    if (first + 1 >= atoms.size() || !(png || svg || atoms[first].isWord("rows"))) {
+        c.error(line, "expected an image: png \"file.png\", svg \"file.svg\" or rows { \"#..#\"; ... }");
         return std::nullopt;
     }
     const Node& arg = atoms[first + 1];
-    if (atoms[first].isWord("png")) {
+    if (png || svg) {
+        std::size_t i = first + 2;
+        ImageOptions options;
+        if (!readOptions(atoms, i, svg, options, c)) return std::nullopt;
+        if (used) *used = i - first;
         auto file = c.readFile(arg);
         if (!file) return std::nullopt;
         std::string problem;
-        auto bm = decodePng(*file, problem);
-        if (!bm) c.error(arg.line, "not a PNG image I can read (" + problem + ")");
-        return bm;
+        auto grey = png ? decodePng(*file, problem) : renderSvg(*file, options.id, options.size, problem);
+        if (!grey) {
+            c.error(arg.line, png ? "not a PNG image I can read (" + problem + ")" : problem);
+            return std::nullopt;
+        }
+        return toOneBit(*grey, options.how);
     }
     if (arg.kind != Node::Kind::list) {
         c.error(arg.line, "rows takes { } with one string per row");
@@ -255,7 +360,7 @@ std::optional<Bytes> imageFrames(const Node& body, Context& c)
                 if (!rowBytes) return std::nullopt;
             } else if (a.isWord("packed") && i + 1 < e.atoms.size() && e.atoms[i + 1].kind == Node::Kind::hex) {
                 packed = e.atoms[++i].bytes;
-            } else if (a.isWord("png") || a.isWord("rows")) {
+            } else if (a.isWord("png") || a.isWord("svg") || a.isWord("rows")) {
                 std::size_t used = 0;
                 bm = bitmap(e.atoms, i, c, &used);
                 if (!bm) return std::nullopt;

@@ -1,13 +1,12 @@
 // The one place the compiler reads PNG files, through libpng's simplified reader: grey with alpha, so that
-// cursors can keep their clear pixels (the host's screenshot reader drops alpha).
+// cursors and sprites keep their clear pixels (the host's screenshot reader drops alpha).
 #include "Compiler.h"
 
 #include <png.h>
 
 namespace rez {
 
-// Dark opaque pixels are ink; a pixel less than half opaque is transparent and never ink.
-std::optional<Bitmap> decodePng(const Bytes& file, std::string& problem)
+std::optional<GreyImage> decodePng(const Bytes& file, std::string& problem)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -27,15 +26,24 @@ std::optional<Bitmap> decodePng(const Bytes& file, std::string& problem)
         png_image_free(&image);
         return std::nullopt;
     }
-    Bitmap bm;
-    bm.width = image.width;
-    bm.height = image.height;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(bm.width * bm.height); ++i) {
-        bool opaque = pixels[2 * i + 1] >= 128;
-        bm.opaque.push_back(opaque);
-        bm.ink.push_back(opaque && pixels[2 * i] < 128);
+    GreyImage grey;
+    grey.width = image.width;
+    grey.height = image.height;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(grey.width * grey.height); ++i) {
+        grey.grey.push_back(pixels[2 * i]);
+        grey.opaque.push_back(pixels[2 * i + 1] >= 128);
     }
-    return bm;
+    return grey;
+}
+
+bool writeGreyPng(const std::string& path, const std::vector<std::uint8_t>& pixels, Int width, Int height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_GRAY;
+    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
 }
 
 } // namespace rez

@@ -1,12 +1,15 @@
 // rez: compiles resource sources into one classic resource file.
 //
 //   rez -o OUT.rsrc [-d DEPFILE] SOURCE.r...
+//   rez --sheet FOLDER [--scale N] FILE.rsrc     contact sheets of the file's pictures, for review
 //
 // Errors are printed as file:line: message and leave no output file behind, so the build fails and a
 // later build tries again. The depfile names every file read, for the build's dependency tracking.
 #include "Rez.h"
+#include "Sheet.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,7 +30,8 @@ std::string escapeDepPath(const std::string& path)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: rez -o OUT.rsrc [-d DEPFILE] SOURCE.r...\n");
+    std::fprintf(stderr, "usage: rez -o OUT.rsrc [-d DEPFILE] SOURCE.r...\n"
+                         "       rez --sheet FOLDER [--scale N] FILE.rsrc\n");
     return 2;
 }
 
@@ -35,6 +39,14 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::string(argv[1]) == "--sheet") {
+        if (argc == 4) return writeContactSheets(argv[2], argv[3], 1);
+        if (argc == 6 && std::string(argv[3]) == "--scale") {
+            int scale = std::atoi(argv[4]);
+            if (scale >= 1 && scale <= 8) return writeContactSheets(argv[2], argv[5], scale);
+        }
+        return usage();
+    }
     std::string outPath, depPath;
     std::vector<std::string> sources;
     for (int i = 1; i < argc; ++i) {

@@ -250,7 +250,7 @@ Int PageCornerDef(Int, const ControlHandle& control, Int message, Int param)
     if (message == testCntl) {
         Point p = Point::fromLong(param);
         if (control->contrlHilite == kCtlInactive || !inside(cr, p)) return 0;
-        return (p.h - l) + (b - p.v) < ((r - l) + (b - t)) / 2 ? kCornerBack : kCornerForward;
+        return (p.h - l) + (b - p.v) < ((r - l) + (b - t)) / 2 ? kCornerNext : kCornerPrevious;
     }
     if (message != drawCntl || !control->contrlVis) return 0;
     PenScope pen;
@@ -268,9 +268,9 @@ Int PageCornerDef(Int, const ControlHandle& control, Int message, Int param)
         CloseRgn(rgn);
         InvertRgn(rgn);
     };
-    if (control->contrlHilite == kCornerBack)
+    if (control->contrlHilite == kCornerNext)
         invertTriangle(Point::hv(l + 1, t + 2), Point::hv(l + 1, b - 1), Point::hv(r - 1, b - 1));
-    else if (control->contrlHilite == kCornerForward)
+    else if (control->contrlHilite == kCornerPrevious)
         invertTriangle(Point::hv(l + 1, t + 1), Point::hv(r - 1, t + 1), Point::hv(r - 1, b - 2));
     else if (control->contrlHilite == kCtlInactive)
         dim(cr);

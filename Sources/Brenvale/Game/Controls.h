@@ -11,9 +11,10 @@ constexpr Int kPageCornerDefID = 8;
 
 // The part every press of an icon button or the tab reports.
 constexpr Int kButtonPart = 10;
-// The page corner's halves: below and above its top-left to bottom-right diagonal.
-constexpr Int kCornerBack = 1;
-constexpr Int kCornerForward = 2;
+// The page corner's halves: below its top-left to bottom-right diagonal turns the guide's page forward,
+// above it back.
+constexpr Int kCornerNext = 1;
+constexpr Int kCornerPrevious = 2;
 
 // Dims an inactive control, painted in pattern bit-clear.
 constexpr Pattern kGray = Pattern::hex(0xAA55AA55AA55AA55ULL);

@@ -10,7 +10,9 @@
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Panels.h"
+#include "Game/Setup.h"
 #include "Game/Sound_.h"
+#include "Game/Title.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Cursors.h"
@@ -22,7 +24,6 @@
 #include "MacToolbox/Resources.h"
 #include "MacToolbox/Screen.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
@@ -95,6 +96,8 @@ std::string resourcePathIn(const std::string& appResources, const std::string& m
     if (!appResources.empty() && exists(appResources + "/" + name)) return appResources + "/" + name;
     if (exists(module + "/" + name)) return module + "/" + name;
     if (exists(module + "/Resources/" + name)) return module + "/Resources/" + name;
+    // Installed: the program in bin, its files in share/brenvale.
+    if (exists(module + "/../share/brenvale/" + name)) return module + "/../share/brenvale/" + name;
     return module + "/" + name;
 }
 
@@ -103,28 +106,13 @@ std::string resourcePath(const std::string& name)
     return resourcePathIn(applicationResourceFolder(), programFolder(), name);
 }
 
-Int OpenGameResourceFile(const std::string& path)
-{
-    ResourceManager& resources = ResourceManager::shared();
-    const Int refNum = resources.open(path);
-    if (refNum < 0) {
-        std::fprintf(stderr, "brenvale: cannot read %s\n", path.c_str());
-        return refNum;
-    }
-    for (const ResourceFileRef& file : resources.files()) {
-        if (file->refNum == refNum && !file->isResourceFile())
-            std::fprintf(stderr, "brenvale: %s is damaged: %s\n", path.c_str(), ResourceFile::describe(file->problem));
-    }
-    return refNum;
-}
-
 void main_()
 {
     gInBackground = false;
     Initialize();
     PlayOpeningTune();
     ClearLogText();
-    // needs: OpenPanel(TitlePanel) (the title screen)
+    OpenPanel(TitlePanel);
     gQuit = false;
     gMouseRgn = NewRgn();
     while (!gQuit) DoEvent();
@@ -215,7 +203,7 @@ void StatesInit()
     gTrain = std::make_shared<GameState>();
     gState = std::make_shared<GameState>();
     gPrev = std::make_shared<GameState>();
-    // needs: gLobbyState = 0 (the lobby)
+    gLobbyState = 0;
     ModelInit();
     LoadButtonImages();
 }

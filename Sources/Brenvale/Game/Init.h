@@ -21,9 +21,6 @@ extern Bytes gConfigName;
 // The path of a resource file of the game: the application's resource folder when it holds the file, else
 // the first of module/name and module/Resources/name that exists, else module/name.
 std::string resourcePath(const std::string& name);
-// Opens a resource file of the game's; one that is missing, unreadable or damaged is named on standard
-// error with what is wrong (a damaged one is open, with no resources). Answers the reference number, or -1.
-Int OpenGameResourceFile(const std::string& path);
 std::string resourcePathIn(const std::string& appResources, const std::string& module, const std::string& name);
 // The game's main routine on the game thread; ends the process.
 [[noreturn]] void main_();

@@ -2,6 +2,7 @@
 #include "Game/Main_.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Commands.h"
 #include "Game/IconButton.h"
 #include "Game/Log.h"
 #include "Game/Model.h"
@@ -33,13 +34,6 @@ Int gShownLandmark = -1;
 
 namespace {
 
-constexpr Int kAppleMenu = 1000;
-constexpr Int kFileMenu = 1001;
-constexpr Int kEditMenu = 1002;
-constexpr Int kOptionsMenu = 1003;
-constexpr Int kManagementMenu = 1004;
-constexpr Int kQuitItem = 7;
-
 constexpr Int kErrorTable = 1000;
 constexpr Int kFatalSentence = 14;
 constexpr Int kDiskSentence = 15;
@@ -53,13 +47,6 @@ void StopSound()
 {
     SilenceSound();
     gPlayingTune = false;
-}
-
-// The menu commands that exist so far.
-void MenuCommand(Int choice)
-{
-    // needs: DoMenu (the menu commands); until then File > Quit is served here and quits at once
-    if ((choice >> 16) == kFileMenu && (choice & 0xFFFF) == kQuitItem) Quit();
 }
 
 void EnableMenuItem(Int menu, Int item, bool enable)
@@ -93,7 +80,7 @@ void DoEvent()
     case mouseDown: {
         WindowPtr window;
         const Int part = FindWindow(event.where, window);
-        if (part == inMenuBar) MenuCommand(MenuSelect(event.where));
+        if (part == inMenuBar) DoMenu(MenuSelect(event.where));
         else if (part == inContent && window && window != FrontWindow()) SelectWindow(window);
         break;
     }
@@ -104,9 +91,12 @@ void DoEvent()
     case keyDown:
         if ((event.modifiers & cmdKey) != 0) {
             if (ch == '.' && gCancelItem != 0) PressButton(gKeyPanel, gCancelItem);
-            else MenuCommand(MenuKey(ch));
+            else DoMenu(MenuKey(ch));
         } else if ((ch == 13 || ch == 3) && gReturnItem != 0) {
             PressButton(gKeyPanel, gReturnItem);
+        } else if (ch == 27 && gCancelItem != 0) {
+            // Escape, like Command-period, presses the cancel button.
+            PressButton(gKeyPanel, gCancelItem);
         }
         break;
     case updateEvt:
@@ -132,7 +122,7 @@ void ActivateWindow(const WindowPtr& window, Boolean active)
         EnableMenuItem(kFileMenu, 6, gPlaying != 0);
         EnableMenuItem(kFileMenu, 1, gPlaying == 0);
         EnableMenuItem(kEditMenu, 1, false);
-        EnableMenuItem(kOptionsMenu, 0, true);
+        EnableMenuItem(kGameMenu, 0, true);
         EnableMenuItem(kManagementMenu, 0, true);
         DrawMenuBar();
         InitCursor();
@@ -142,12 +132,11 @@ void ActivateWindow(const WindowPtr& window, Boolean active)
         EnableMenuItem(kFileMenu, 6, false);
         EnableMenuItem(kFileMenu, 1, false);
         EnableMenuItem(kEditMenu, 1, true);
-        EnableMenuItem(kOptionsMenu, 0, false);
+        EnableMenuItem(kGameMenu, 0, false);
         EnableMenuItem(kManagementMenu, 0, false);
         StopSound();
         DrawMenuBar();
     }
-    (void)kAppleMenu;
 }
 
 void Fatal(Int code, const Bytes& tag)

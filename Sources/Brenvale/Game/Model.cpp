@@ -2,8 +2,16 @@
 #include "Game/Model.h"
 
 #include "Game/Files.h"
+#include "Game/Hunt.h"
+#include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Panels.h"
+#include "Game/Raft.h"
+#include "Game/River.h"
+#include "Game/Score.h"
+#include "Game/Setup.h"
+#include "Game/Store.h"
+#include "Game/Trade.h"
 #include "Game/Travel.h"
 #include "Game/Utils.h"
 
@@ -64,7 +72,7 @@ void ModelInit()
 void ModelVBL(const VBLTaskPtr& task)
 {
     task->vblCount = kModelInterval;
-    // needs: gLobbyState and LobbyVBL (the lobby's housekeeping runs here while the lobby is active)
+    if (gLobbyState != 0) LobbyVBL();
     GameState& t = *gTrain;
     if (t.mode == 0) return;
     Int ticks = (gModelTicks + 1) & 255;
@@ -176,7 +184,7 @@ void applyMessage(const ModelMessage& m)
 {
     switch (m.kind) {
     case kMsgStartHunt:
-        // needs: StartHunt
+        StartHunt();
         break;
     case kMsgJourneyStart: {
         GameState& t = *gTrain;
@@ -204,7 +212,8 @@ void applyMessage(const ModelMessage& m)
     case kMsgTrailEnd:
         gPlaying = 0;
         gState->mode = 0;
-        // needs: LogPanel closed when open, then OpenPanel(ArrivalPanel)
+        ClosePanel(LogPanel);
+        OpenPanel(ArrivalPanel);
         break;
     case kMsgExitTrain:
         if (m.b == gMyID) SaveGame();
@@ -219,15 +228,17 @@ void applyMessage(const ModelMessage& m)
         gState->mode = 0;
         gPrev->mode = 0;
         CopyState(*gPrev, *gState);
-        // needs: LogPanel closed when open, then OpenPanel(GameOverPanel)
+        ClosePanel(LogPanel);
+        OpenPanel(GameOverPanel);
         break;
     case kMsgStartRaft:
-        // needs: StartRaft
+        StartRaft();
         break;
     case kMsgMourning:
         gMourning = true;
         gTrain->mode &= ~kModeMoving;
-        // needs: gCrossing (while a crossing is under way the crossing's result panel opens these instead)
+        // While a crossing is under way its result panel opens these as it closes.
+        if (gCrossing) break;
         if (PendingPanelCount() < 24) OpenPanel(MourningPanel);
         if (PendingPanelCount() < 24) OpenPanel(MourningTextPanel);
         break;
@@ -272,7 +283,7 @@ Boolean canTrade(Wagon& giver, Wagon& taker, Int item, Int units)
     if (item < 0 || item > kItemMoney) return false;
     if (u32(holding(giver, item)) < u32(units)) return false;
     if (item == kSupplyOxen) return taker.supply[kSupplyOxen] + units < kOxenLimit;
-    if (item != kItemMoney) return taker.supply[static_cast<std::size_t>(item)] + units <= kSupplyLimit[static_cast<std::size_t>(item)];
+    if (item != kItemMoney) return taker.supply[static_cast<std::size_t>(item)] + units <= gSupplyLimit[static_cast<std::size_t>(item)];
     return true;
 }
 
@@ -292,7 +303,11 @@ void moveGoods(Wagon& from, Wagon& to, Int item, Int units)
 
 void tradeCommand(const Bytes& record)
 {
-    // needs: gTradeWithEmigrant (a trade with an emigrant is cleared here and goes no further)
+    // An emigrant's trade is settled by a goods change; this one only ends it.
+    if (gTradeWithEmigrant) {
+        gTradeWithEmigrant = false;
+        return;
+    }
     ByteReader r(record, 1);
     Int pSlot = r.u8() & 31;
     Int wSlot = r.u8() & 31;

@@ -12,10 +12,6 @@
 #include <array>
 #include <memory>
 
-// The most of each supply a wagon may carry.
-// needs: gSupplyLimit, to replace this copy
-constexpr std::array<Int, kSupplyCount> kSupplyLimit{40, 50, 1980, 3, 3, 3, 2000};
-
 // MARK: Model clock, state broadcast and system messages
 
 // A parked system message; kind 0 marks a free slot.

@@ -2,6 +2,7 @@
 // each rule: a given seed replays the same journey.
 #include "Game/Model.h"
 
+#include "Game/Store.h"
 #include "Game/Utils.h"
 
 #include <algorithm>
@@ -359,7 +360,7 @@ void FindAbandonedWagon()
         if (!heads()) continue;
         found[k] = k == kSupplyBullets ? RandomN(40) + 20 : RandomN(3) + 1;
         // Found goods fill the wagon up to what it may carry, never taking any away.
-        if (w.supply[k] < kSupplyLimit[k]) w.supply[k] = std::min(w.supply[k] + found[k], kSupplyLimit[k]);
+        if (w.supply[k] < gSupplyLimit[k]) w.supply[k] = std::min(w.supply[k] + found[k], gSupplyLimit[k]);
     }
     SendLosses(63, picked.slot, found, 0);
 }

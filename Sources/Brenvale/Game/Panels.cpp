@@ -16,6 +16,7 @@
 #include "MacToolbox/Resources.h"
 #include "MacToolbox/Sound.h"
 
+#include <algorithm>
 #include <cassert>
 #include <vector>
 
@@ -340,16 +341,50 @@ void focusAndSelectAll(const View& field)
 
 Int selectionLength(const TEHandle& te) { return te->selEnd - te->selStart; }
 
-// A paste refused when it would break the character or the pixel limit.
+// What a paste would put in a field: a name copied from elsewhere may carry line ends or tabs, and only
+// its printable characters are taken.
+Bytes pastedText()
+{
+    TEScrap::fromPasteboard();
+    Bytes pasted;
+    for (std::uint8_t b : TEScrap::bytes())
+        if (b >= 32 && b != 127) pasted.push_back(b);
+    return pasted;
+}
+
+bool isDigits(const Bytes& text)
+{
+    return std::all_of(text.begin(), text.end(), [](std::uint8_t c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether the record's text with `added` in place of its selection stays within maxWidth pixels of the
+// current port's font.
+Boolean fitsWidth(const Bytes& added, Int maxWidth, const TEHandle& te)
+{
+    const Bytes text = te->hText ? Bytes(te->hText->bytes.begin(),
+                                         te->hText->bytes.begin() + static_cast<std::ptrdiff_t>(te->textLength()))
+                                 : Bytes{};
+    const Int from = std::clamp<Int>(te->selStart, 0, static_cast<Int>(text.size()));
+    const Int to = std::clamp<Int>(te->selEnd, from, static_cast<Int>(text.size()));
+    const Bytes selected(text.begin() + from, text.begin() + to);
+    const auto width = [](const Bytes& b) { return TextWidth(b, 0, static_cast<Int>(b.size())); };
+    return width(text) + width(added) - width(selected) <= maxWidth;
+}
+
+// A paste refused when it would break the character or the pixel limit, or put other than digits into a
+// digits-only field.
 void pasteWithLimits()
 {
     if (gTEMaxChars < 1) gTEMaxChars = 10;
-    const Int length = gTE->teLength() + TEScrpLength() - selectionLength(gTE);
-    if (length > gTEMaxChars || (gTELimitWidth && !TEFitsWidth(0, true, gTEMaxWidth, gTE))) {
+    const Bytes pasted = pastedText();
+    const Int length = gTE->teLength() + static_cast<Int>(pasted.size()) - selectionLength(gTE);
+    if (length > gTEMaxChars || (gTENumeric != 0 && !isDigits(pasted)) ||
+        (gTELimitWidth && !fitsWidth(pasted, gTEMaxWidth, gTE))) {
         SysBeep(1);
         return;
     }
-    TEPaste(gTE);
+    TEDelete(gTE);
+    TEInsert(pasted, static_cast<Int>(pasted.size()), gTE);
 }
 
 Int fieldKey(const View& field, Msg& msg)
@@ -937,6 +972,14 @@ void PopKeys()
     gTEMaxChars = sSaveMaxChars;
 }
 
+void BindNoticeKeys(const View& panel, Int button)
+{
+    gKeyPanel = panel;
+    gReturnItem = button;
+    gOutlineItem = button;
+    gCancelItem = 0;
+}
+
 // ---- Edit fields ------------------------------------------------------------------------------------------
 
 
@@ -1037,20 +1080,12 @@ Boolean TEFitsWidth(Int ch, Boolean fromScrap, Int maxWidth, const TEHandle& te)
     if (!te) return false;
     Bytes added;
     if (fromScrap) {
-        const Handle scrap = TEScrapHandle();
-        const Bytes& bytes = scrap->bytes;
-        added.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 255)));
+        const Bytes pasted = pastedText();
+        added.assign(pasted.begin(), pasted.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(pasted.size(), 255)));
     } else {
         added.push_back(static_cast<std::uint8_t>(ch & 0xFF));
     }
-    const Bytes text = te->hText ? Bytes(te->hText->bytes.begin(),
-                                         te->hText->bytes.begin() + static_cast<std::ptrdiff_t>(te->textLength()))
-                                 : Bytes{};
-    const Int from = std::clamp<Int>(te->selStart, 0, static_cast<Int>(text.size()));
-    const Int to = std::clamp<Int>(te->selEnd, from, static_cast<Int>(text.size()));
-    const Bytes selected(text.begin() + from, text.begin() + to);
-    const auto width = [](const Bytes& b) { return TextWidth(b, 0, static_cast<Int>(b.size())); };
-    return width(text) + width(added) - width(selected) <= maxWidth;
+    return fitsWidth(added, maxWidth, te);
 }
 
 Boolean RootEditCommand(Int command)

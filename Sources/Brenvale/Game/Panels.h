@@ -119,6 +119,9 @@ void ClearKeys();
 // Saves the bindings but the width limit and clears them; one level only.
 void PushKeys();
 void PopKeys();
+// The notice's bindings: the panel owns the keys, Return and the outline press its push button n, and
+// nothing cancels.
+void BindNoticeKeys(const View& panel, Int button);
 
 // The one shared TextEdit record of the edit fields and the edit item that holds the focus.
 extern TEHandle gTE;

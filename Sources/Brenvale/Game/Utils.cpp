@@ -7,6 +7,7 @@
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Sound_.h"
+#include "Game/Title.h"
 
 #include "MacToolbox/Controls.h"
 #include "MacToolbox/Menus.h"
@@ -200,7 +201,7 @@ void ToTitle()
         SendMsg(log, kMsgClose);
         DisposeView(log);
     }
-    // needs: TitlePanel (the title screen): OpenPanel(TitlePanel)
+    OpenPanel(TitlePanel);
 }
 
 void CenterRect(Rect& r)

@@ -3,6 +3,7 @@
 #include "Host/AudioHost.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,19 @@
 #include <vector>
 
 namespace {
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library, which the sound library loads, prints each failed probe on stderr: without a sound card
+// every start would print a page of it. A machine without one just runs silent. The handle stays open, so
+// the library loaded later is this one, handler and all.
+void quietAlsa()
+{
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaError);
+}
 
 class DeviceOutput final : public AudioOutput {
 public:
@@ -49,6 +63,7 @@ private:
         if (!subsystem_) {
             // The shell owns the process's signals.
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            quietAlsa();
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
             subsystem_ = true;
         }

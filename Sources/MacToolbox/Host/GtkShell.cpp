@@ -12,15 +12,18 @@
 #include "Host/Shell.h"
 #include "Host/ShellModel.h"
 #include "Menus.h"
+#include "Resources.h"
 #include "Screen.h"
 #include "ScriptHost.h"
 #include "StandardFile.h"
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -31,8 +34,13 @@ struct GtkShell {
     GtkAccelGroup* accels = nullptr;
     std::string appName = "The Brenvale";
 
+    // The shown frame: one surface for the life of the view, changed row by row as the screen's rows
+    // change, so a frame costs what its change costs.
     cairo_surface_t* image = nullptr;
-    Bytes lastPixels;
+    Int imageWidth = 0, imageHeight = 0;
+    Int shownSerial = -1;
+    guint refreshTimer = 0;
+    bool iconified = false;
 
     bool buttonDown = false;
     std::set<std::uint32_t> keysHeld;
@@ -43,6 +51,8 @@ struct GtkShell {
 
     std::optional<MenuBar::Snapshot> built;
     bool gameDone = false;
+    ShellModel::QuitGate quit;
+    guint termTimer = 0;
 };
 
 GtkShell& sGtk()
@@ -61,33 +71,74 @@ gboolean drainMainQueue(gpointer)
 
 // ---- The screen view: output
 
+// Rows that changed, as runs of rows to invalidate; past this many runs one whole-view update is cheaper.
+constexpr std::size_t kMaxDamageRuns = 16;
+
 gboolean refresh(gpointer)
 {
     GtkShell& g = sGtk();
     if (!g.view) return G_SOURCE_CONTINUE;
-    ScreenSnapshot shot = Screen::shared().snapshot();
-    if (shot.pixels == g.lastPixels) return G_SOURCE_CONTINUE;
-    g.lastPixels = shot.pixels;
-    auto words = ShellModel::imageWords(shot.pixels, shot.width, shot.height);
-    if (!words) return G_SOURCE_CONTINUE;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(shot.width), static_cast<int>(shot.height));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return G_SOURCE_CONTINUE;
+    Screen& screen = Screen::shared();
+    const Int serial = screen.frontSerial();
+    if (serial == g.shownSerial && g.image) return G_SOURCE_CONTINUE;
+    g.shownSerial = serial;
+
+    struct { Int width = 0, height = 0; } size;
+    screen.frontSize(size.width, size.height);
+    bool all = false;
+    if (!g.image || size.width != g.imageWidth || size.height != g.imageHeight) {
+        if (g.image) cairo_surface_destroy(g.image);
+        g.image = nullptr;
+        if (size.width < 1 || size.height < 1) return G_SOURCE_CONTINUE;
+        g.image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width), static_cast<int>(size.height));
+        if (cairo_surface_status(g.image) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(g.image);
+            g.image = nullptr;
+            return G_SOURCE_CONTINUE;
+        }
+        g.imageWidth = size.width;
+        g.imageHeight = size.height;
+        all = true;
     }
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    std::size_t rowBytes = static_cast<std::size_t>(shot.width) * 4;
-    for (Int row = 0; row < shot.height; ++row) {
-        std::memcpy(data + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride),
-                    words->data() + static_cast<std::size_t>(row * shot.width), rowBytes);
+    cairo_surface_flush(g.image);
+    unsigned char* data = cairo_image_surface_get_data(g.image);
+    const int stride = cairo_image_surface_get_stride(g.image);
+    std::vector<std::pair<Int, Int>> runs;
+    Int width = 0, height = 0;
+    screen.takeChangedRows(all, [&](Int y, const std::uint8_t* px) {
+        if (y >= g.imageHeight) return;
+        auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
+        ShellModel::rowWords(px, std::min(width, g.imageWidth), out);
+        if (!runs.empty() && runs.back().second == y) runs.back().second = y + 1;
+        else runs.emplace_back(y, y + 1);
+    }, width, height);
+    cairo_surface_mark_dirty(g.image);
+    const int scale = static_cast<int>(BVApp::scale);
+    if (all || runs.size() > kMaxDamageRuns) {
+        gtk_widget_queue_draw(g.view);
+    } else {
+        for (const auto& [top, bottom] : runs)
+            gtk_widget_queue_draw_area(g.view, 0, static_cast<int>(top) * scale, static_cast<int>(g.imageWidth) * scale,
+                                       static_cast<int>(bottom - top) * scale);
     }
-    cairo_surface_mark_dirty(surface);
-    if (g.image) cairo_surface_destroy(g.image);
-    g.image = surface;
-    gtk_widget_queue_draw(g.view);
     return G_SOURCE_CONTINUE;
+}
+
+// The view's timer runs only while the window can be seen; the game thread keeps its own pace.
+gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer)
+{
+    GtkShell& g = sGtk();
+    const bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (iconified == g.iconified) return FALSE;
+    g.iconified = iconified;
+    if (iconified && g.refreshTimer) {
+        g_source_remove(g.refreshTimer);
+        g.refreshTimer = 0;
+    } else if (!iconified && !g.refreshTimer) {
+        g.refreshTimer = g_timeout_add(16, refresh, nullptr);
+        refresh(nullptr);
+    }
+    return FALSE;
 }
 
 gboolean drawView(GtkWidget*, cairo_t* cr, gpointer)
@@ -148,6 +199,25 @@ bool extraMenuKey(std::uint32_t lower)
     return lower == 'm' || lower == 'h';
 }
 
+// The Command-key character of a key on whatever layout is active: by the key's symbol in the other
+// layout groups, else by its place on the keyboard.
+Int commandChar(const GdkEventKey* e)
+{
+    std::vector<std::uint32_t> layout;
+    GdkKeymapKey* keys = nullptr;
+    guint* keyvals = nullptr;
+    gint n = 0;
+    if (gdk_keymap_get_entries_for_keycode(gdk_keymap_get_for_display(gdk_window_get_display(e->window)), e->hardware_keycode,
+                                           &keys, &keyvals, &n)) {
+        for (gint i = 0; i < n; ++i) {
+            if (keys[i].level == 0) layout.push_back(keyvals[i]);
+        }
+        g_free(keys);
+        g_free(keyvals);
+    }
+    return ShellModel::commandChar(e->keyval, gdk_keyval_to_unicode(e->keyval), layout, e->hardware_keycode);
+}
+
 gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer)
 {
     GtkShell& g = sGtk();
@@ -156,8 +226,10 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer)
         return FALSE;
     }
     Int mods = ShellModel::macModifiers(e->state);
-    if ((mods & cmdKey) && extraMenuKey(gdk_keyval_to_unicode(gdk_keyval_to_lower(e->keyval)))) return FALSE;
-    Int c = ShellModel::macChar(e->keyval, gdk_keyval_to_unicode(e->keyval));
+    // F10 opens the host menu bar, as in any GTK program; the game has no use for it.
+    if (e->keyval == GDK_KEY_F10 && (mods & ~alphaLock) == 0) return FALSE;
+    Int c = (mods & cmdKey) ? commandChar(e) : ShellModel::macChar(e->keyval, gdk_keyval_to_unicode(e->keyval));
+    if ((mods & cmdKey) && c < 0x80 && extraMenuKey(static_cast<std::uint32_t>(std::tolower(static_cast<int>(c))))) return FALSE;
     if (c == 256) return FALSE;
     bool repeat = !g.keysHeld.insert(e->hardware_keycode).second;
     Int keyCode = ShellModel::macKeyCode(e->hardware_keycode);
@@ -172,6 +244,7 @@ gboolean onKeyRelease(GtkWidget*, GdkEventKey* e, gpointer)
         setModifiers(ShellModel::macModifiers(ShellModel::stateAfterModifierKey(e->state, e->keyval, false)));
         return FALSE;
     }
+    if (e->keyval == GDK_KEY_F10) return FALSE;
     g.keysHeld.erase(e->hardware_keycode);
     Int keyCode = ShellModel::macKeyCode(e->hardware_keycode);
     Input::shared().key(0, static_cast<std::uint8_t>(keyCode), ShellModel::macModifiers(e->state), false, false);
@@ -190,17 +263,49 @@ gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer)
     return FALSE;
 }
 
+void act(ShellModel::QuitGate::Action action)
+{
+    switch (action) {
+    case ShellModel::QuitGate::Action::None: break;
+    case ShellModel::QuitGate::Action::AskGame: BVApp::requestQuit(); break;
+    case ShellModel::QuitGate::Action::EndProcess: BVApp::exitProcess();
+    }
+}
+
+// The close box and the host's Quit.
+void closeRequested()
+{
+    act(sGtk().quit.closeRequested());
+}
+
 gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
 {
     // The window never closes by itself: closing asks the game to quit.
-    BVApp::requestQuit();
+    closeRequested();
     return TRUE;
 }
 
+// GTK drops a close request to a window other than the one holding a modal panel; the shell keeps it.
+void onHostEvent(GdkEvent* event, gpointer)
+{
+    GtkShell& g = sGtk();
+    if (event->type == GDK_DELETE && g.quit.panelUp() && g.window && event->any.window == gtk_widget_get_window(g.window)) {
+        closeRequested();
+        return;
+    }
+    gtk_main_do_event(event);
+}
+
+// Seconds a game has to act on SIGTERM before the shell ends the process itself.
+constexpr guint kTerminateGraceSeconds = 3;
+
 gboolean onTerminate(gpointer)
 {
-    if (sGtk().gameDone) BVApp::exitProcess();
-    BVApp::requestQuit();
+    GtkShell& g = sGtk();
+    if (g.gameDone) BVApp::exitProcess();
+    if (!g.termTimer)
+        g.termTimer = g_timeout_add_seconds(kTerminateGraceSeconds, [](gpointer) -> gboolean { BVApp::exitProcess(); }, nullptr);
+    closeRequested();
     return G_SOURCE_CONTINUE;
 }
 
@@ -268,6 +373,7 @@ void onPanelResponse(GtkDialog* dialog, gint response, gpointer data)
     delete call;
     gtk_widget_destroy(GTK_WIDGET(dialog));
     done(answer);
+    act(sGtk().quit.panelClosed());
 }
 
 gboolean panelFilter(const GtkFileFilterInfo* info, gpointer data)
@@ -300,6 +406,7 @@ void openPanel(const StandardFile::OpenRequest& request, std::function<void(std:
                                [](gpointer p) { delete static_cast<std::function<bool(const HostPath&)>*>(p); });
     gtk_file_chooser_set_filter(chooser, filter);
     g_signal_connect(dialog, "response", G_CALLBACK(onPanelResponse), (new PanelCall{std::move(done), {}}));
+    sGtk().quit.panelOpened();
     gtk_widget_show(dialog);
 }
 
@@ -313,6 +420,7 @@ void savePanel(const StandardFile::SaveRequest& request, std::function<void(std:
     gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
     gtk_file_chooser_set_current_name(chooser, request.defaultName.c_str());
     g_signal_connect(dialog, "response", G_CALLBACK(onPanelResponse), (new PanelCall{std::move(done), {}}));
+    sGtk().quit.panelOpened();
     gtk_widget_show(dialog);
 }
 
@@ -393,7 +501,7 @@ void rebuildMenus()
                                                               gtk_window_present(GTK_WINDOW(sGtk().window));
                                                           })));
     gtk_menu_shell_append(GTK_MENU_SHELL(app), gtk_separator_menu_item_new());
-    GtkWidget* quit = plainItem("Quit " + g.appName, 0, G_CALLBACK(+[](GtkMenuItem*, gpointer) { BVApp::requestQuit(); }));
+    GtkWidget* quit = plainItem("Quit " + g.appName, 0, G_CALLBACK(+[](GtkMenuItem*, gpointer) { closeRequested(); }));
     gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(quit))), GDK_KEY_q, GDK_CONTROL_MASK);
     gtk_menu_shell_append(GTK_MENU_SHELL(app), quit);
     gtk_menu_shell_append(GTK_MENU_SHELL(g.menubar), topMenu(g.appName, app));
@@ -430,10 +538,70 @@ std::optional<std::string> readClipboard()
     return out;
 }
 
+// ---- The program's name, class and icon
+
+// The program's file name: the window's name and, capitalized, its class, which a desktop file's
+// StartupWMClass names; its icons are found under the same name.
+std::string programName()
+{
+    std::string exe(4096, '\0');
+    ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= exe.size()) return "brenvale";
+    exe.resize(static_cast<std::size_t>(n));
+    return exe.substr(exe.rfind('/') + 1);
+}
+
+void nameProgram()
+{
+    std::string name = programName();
+    g_set_prgname(name.c_str());
+    std::string cls = name;
+    cls[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cls[0])));
+    gdk_set_program_class(cls.c_str());
+}
+
+// The icons built beside the program (Resources/Icons), or installed in the icon theme beside it.
+void setIcons()
+{
+    const std::string name = programName();
+    const std::string resources = applicationResourceFolder();
+    const std::string prefix = resources.empty() ? std::string() : resources.substr(0, resources.rfind('/'));
+    GList* icons = nullptr;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string side = std::to_string(size);
+        for (const std::string& path : {resources + "/Icons/" + name + "-" + side + ".png",
+                                        prefix + "/../share/icons/hicolor/" + side + "x" + side + "/apps/" + name + ".png"}) {
+            if (GdkPixbuf* icon = gdk_pixbuf_new_from_file(path.c_str(), nullptr)) {
+                icons = g_list_append(icons, icon);
+                break;
+            }
+        }
+    }
+    if (icons) {
+        gtk_window_set_default_icon_list(icons);
+        g_list_free_full(icons, g_object_unref);
+    } else {
+        gtk_window_set_default_icon_name(name.c_str());
+    }
+}
+
 } // namespace
+
+void HostShell::showFailure(const std::string& title, const std::string& reason)
+{
+    nameProgram();
+    if (std::getenv("BV_SCRIPT") || !gtk_init_check(nullptr, nullptr)) return;
+    setIcons();
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", title.c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", reason.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+}
 
 void HostShell::runWindowed(const std::string& title, std::function<void()> game)
 {
+    nameProgram();
     if (!gtk_init_check(nullptr, nullptr)) {
         if (std::getenv("BV_SCRIPT")) {
             std::fputs("No display to open a window on (DISPLAY and WAYLAND_DISPLAY); running without one, as "
@@ -453,6 +621,7 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     g_idle_add(drainMainQueue, nullptr);
 
     for (auto& hook : BVApp::willStart()) hook();
+    setIcons();
 
     Rect viewport = Screen::shared().viewport();
     int width = static_cast<int>(BVApp::scale * (viewport.right - viewport.left));
@@ -500,8 +669,10 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     gtk_widget_grab_focus(g.view);
     if (!std::getenv("BV_SCRIPT")) gtk_window_present(GTK_WINDOW(g.window));
 
-    g_timeout_add(16, refresh, nullptr);
+    g.refreshTimer = g_timeout_add(16, refresh, nullptr);
+    g_signal_connect(g.window, "window-state-event", G_CALLBACK(onWindowState), nullptr);
     g_unix_signal_add(SIGTERM, onTerminate, nullptr);
+    gdk_event_handler_set(onHostEvent, nullptr, nullptr);
 
     GameThread::start(std::move(game), [] {
         sGtk().gameDone = true;

@@ -14,6 +14,9 @@ namespace HostShell {
 // exits. Without a display it reports so and either falls back (BVApp::becomeHeadless, then returns) or,
 // with no script to drive a windowless run, ends the process with status 1.
 void runWindowed(const std::string& title, std::function<void()> game);
+// Shows why the program cannot start in a message window, when there is a display and no script drives
+// the run; returns once the user closed it (at once without a display).
+void showFailure(const std::string& title, const std::string& reason);
 // The PNG file of a one-byte-per-pixel picture (0 white, anything else black); nothing for an empty or
 // short buffer or when the encoder fails.
 std::optional<Bytes> encodePNG(const Bytes& pixels, Int width, Int height);

@@ -83,6 +83,9 @@ constexpr std::uint8_t kEvdevToMac[128] = {
     0, 74 + 1, 73 + 1, 72 + 1, 0, 81 + 1, 0, 113 + 1, 0, 0, 0, 0, 93 + 1, 55 + 1, 55 + 1, 0,
 };
 
+// Index: evdev key code - 16; the US layout's unshifted symbol on the letter rows.
+constexpr char kUSLetterRows[] = "qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm,./";
+
 std::string decodeText(const Bytes& text)
 {
     return fromMacRoman(text);
@@ -140,6 +143,39 @@ Int macChar(std::uint32_t keyval, std::uint32_t unicode)
     return 256;
 }
 
+Int commandChar(std::uint32_t keyval, std::uint32_t unicode, const std::vector<std::uint32_t>& layoutKeyvals,
+                std::uint32_t hardwareKeycode)
+{
+    const Int plain = macChar(keyval, unicode);
+    if (plain < 0x80) return plain;
+    // Latin keyvals are their own code points.
+    for (std::uint32_t k : layoutKeyvals) {
+        if (k >= 0x21 && k < 0x7F) return static_cast<Int>(k);
+    }
+    const std::uint32_t at = hardwareKeycode - 8 - 16;
+    if (hardwareKeycode >= 24 && at < sizeof(kUSLetterRows) - 1 && kUSLetterRows[at] != 0) return kUSLetterRows[at];
+    return 256;
+}
+
+QuitGate::Action QuitGate::closeRequested()
+{
+    if (panels_ > 0) {
+        held_ = true;
+        return Action::None;
+    }
+    if (asked_) return Action::EndProcess;
+    asked_ = true;
+    return Action::AskGame;
+}
+
+QuitGate::Action QuitGate::panelClosed()
+{
+    if (panels_ > 0) --panels_;
+    if (panels_ > 0 || !held_) return Action::None;
+    held_ = false;
+    return closeRequested();
+}
+
 Int macKeyCode(std::uint32_t hardwareKeycode)
 {
     if (hardwareKeycode < 8 || hardwareKeycode - 8 >= 128) return 127;
@@ -153,8 +189,13 @@ std::optional<std::vector<std::uint32_t>> imageWords(const Bytes& pixels, Int wi
     std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (pixels.size() < count) return std::nullopt;
     std::vector<std::uint32_t> words(count);
-    for (std::uint64_t i = 0; i < count; ++i) words[i] = pixels[i] == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+    rowWords(pixels.data(), static_cast<Int>(count), words.data());
     return words;
+}
+
+void rowWords(const std::uint8_t* pixels, Int count, std::uint32_t* out)
+{
+    for (Int i = 0; i < count; ++i) out[i] = pixels[i] == 0 ? 0xFFFFFFFFu : 0xFF000000u;
 }
 
 MenuBarModel buildMenus(const MenuBar::Snapshot& snapshot)

@@ -37,6 +37,12 @@ std::uint32_t stateAfterModifierKey(std::uint32_t hostState, std::uint32_t keyva
 // The classic character of a key: the host's special keys by keyval, else its Unicode scalar (0 for
 // none) below 128, else its one Mac OS Roman byte; 256 when the key has none and is to be ignored.
 Int macChar(std::uint32_t keyval, std::uint32_t unicode);
+// The character of a Command-key chord on any layout, as the host's own accelerators match: the key's
+// character when it is plain ASCII, else the first ASCII symbol the key has in another layout group
+// (layoutKeyvals: the keyvals of the hardware key in every group and level, as the keymap lists them),
+// else the US layout's symbol at the hardware key; 256 when none of them gives one.
+Int commandChar(std::uint32_t keyval, std::uint32_t unicode, const std::vector<std::uint32_t>& layoutKeyvals,
+                std::uint32_t hardwareKeycode);
 // The classic (Apple extended keyboard) key code of a host hardware key code (evdev + 8, as X11 and
 // Wayland report it); 127 for a key that has none.
 Int macKeyCode(std::uint32_t hardwareKeycode);
@@ -44,6 +50,27 @@ Int macKeyCode(std::uint32_t hardwareKeycode);
 // The 32-bit pixel words of a byte-per-pixel picture (0 white 0xFFFFFFFF, anything else black
 // 0xFF000000), row by row; nothing for a size below 1 or a buffer too short.
 std::optional<std::vector<std::uint32_t>> imageWords(const Bytes& pixels, Int width, Int height);
+// The same for count pixels into out, for a surface changed row by row.
+void rowWords(const std::uint8_t* pixels, Int count, std::uint32_t* out);
+
+// What the shell does with a request to close the program (the close box, the host's Quit, SIGTERM): the
+// first asks the game to quit, a second ends the process, since a game that did not act on the first
+// may never; one made while an open or save panel is up is held and made when the panel closes.
+class QuitGate {
+public:
+    enum class Action { None, AskGame, EndProcess };
+    Action closeRequested();
+    void panelOpened() { ++panels_; }
+    bool panelUp() const { return panels_ > 0; }
+    // The held request's action, once the last panel is closed.
+    Action panelClosed();
+    void resetForTesting() { *this = QuitGate{}; }
+
+private:
+    int panels_ = 0;
+    bool held_ = false;
+    bool asked_ = false;
+};
 
 // The host menus that mirror a snapshot.
 struct Choice {

@@ -90,8 +90,8 @@ TEST_F(ControlsTest, RegisteredDefinitionsAnswerForTheirProcIDs)
         {kIconButton, {5, 5}, kButtonPart},
         {kIconButton | 8, {5, 5}, kButtonPart},
         {kGuideTab, {5, 5}, kButtonPart},
-        {kPageCorner, {18, 1}, kCornerBack},
-        {kPageCorner, {1, 18}, kCornerForward},
+        {kPageCorner, {18, 1}, kCornerNext},
+        {kPageCorner, {1, 18}, kCornerPrevious},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.procID);
@@ -131,9 +131,9 @@ TEST_F(ControlsTest, PageCornerSplitsAtItsDiagonal)
         Int part;
     };
     const Case cases[] = {
-        {10, 10, kCornerForward},  // on the diagonal of a square
-        {15, 2, kCornerBack},      {19, 0, kCornerBack},    {11, 10, kCornerBack},
-        {2, 15, kCornerForward},   {0, 0, kCornerForward},  {20, 5, 0}, {5, 20, 0},
+        {10, 10, kCornerPrevious},  // on the diagonal of a square
+        {15, 2, kCornerNext},      {19, 0, kCornerNext},    {11, 10, kCornerNext},
+        {2, 15, kCornerPrevious},   {0, 0, kCornerPrevious},  {20, 5, 0}, {5, 20, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.v) + "," + std::to_string(k.h));
@@ -315,10 +315,10 @@ TEST_F(ControlsTest, PageCornerDrawsItsDiagonalAndInvertsTheHalfPressed)
                                           "#.....##",
                                           "########",
                                       }));
-    c->contrlHilite = kCornerBack;
+    c->contrlHilite = kCornerNext;
     PageCornerDef(0, c, drawCntl, 0);
     std::vector<std::string> back = rows(Rect{0, 0, 8, 8});
-    c->contrlHilite = kCornerForward;
+    c->contrlHilite = kCornerPrevious;
     PageCornerDef(0, c, drawCntl, 0);
     std::vector<std::string> forward = rows(Rect{0, 0, 8, 8});
     // The pressed half is inverted inside the frame: the part below the diagonal, or the part above it.

@@ -35,6 +35,7 @@ TEST_F(InitTest, ResourceFilesAreLookedUpInTheApplicationFolderFirst)
     touch(root / "module" / "Resources" / "Brenvale.rsrc");
     touch(root / "app" / "Both.rsrc");
     touch(root / "module" / "Both.rsrc");
+    touch(root / "share" / "brenvale" / "Installed.rsrc");
     struct Case {
         std::string appFolder;
         const char* name;
@@ -46,6 +47,7 @@ TEST_F(InitTest, ResourceFilesAreLookedUpInTheApplicationFolderFirst)
         {app, "Both.rsrc", app + "/Both.rsrc"},
         {"", "Both.rsrc", module + "/Both.rsrc"},
         {app, "Missing.rsrc", module + "/Missing.rsrc"},
+        {app, "Installed.rsrc", module + "/../share/brenvale/Installed.rsrc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " with " + c.appFolder);
@@ -151,22 +153,3 @@ TEST_F(InitTest, TheOpeningTuneIsCutAfterThreeSeconds)
 }
 
 } // namespace
-
-TEST(GameResourceFiles, AMissingOrDamagedFileIsNamedOnStandardError)
-{
-    const std::filesystem::path folder = testFolder();
-    std::ofstream(folder / "System.rsrc", std::ios::binary) << std::string(300, '\x7F');
-    struct Case {
-        const char* name;
-        const char* said;
-    };
-    for (Case c : {Case{"System.rsrc", "System.rsrc is damaged: "}, Case{"Missing.rsrc", "cannot read "}}) {
-        SCOPED_TRACE(c.name);
-        ::testing::internal::CaptureStderr();
-        OpenGameResourceFile((folder / c.name).string());
-        EXPECT_NE(::testing::internal::GetCapturedStderr().find(c.said), std::string::npos);
-    }
-    ::testing::internal::CaptureStderr();
-    EXPECT_GE(OpenGameResourceFile(BV_BINARY_DIR "/Resources/System.rsrc"), 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-}

@@ -1,4 +1,5 @@
 #include "Game/Model.h"
+#include "Game/Trade.h"
 
 #include "Game/Main_.h"
 #include "ModelFixture.h"
@@ -534,6 +535,28 @@ TEST_F(Model, TradeBetweenWagonsMovesBothSidesOrNothing)
         Int moved = wagon(0).supply != (std::array<Int, 7>{8, 10, 100, 1, 1, 1, 1000}) || wagon(0).money != 10000;
         EXPECT_EQ(wagon(1).x5E, moved ? kNone : c.give) << "a completed trade withdraws the offer";
     }
+}
+
+TEST_F(Model, TradeBetweenWagonsDuringAnEmigrantTradeOnlyEndsIt)
+{
+    startTrain(2);
+    gTradeWithEmigrant = true;
+    ByteWriter w;
+    w.u8(40);
+    w.u8(0);
+    w.u8(1);
+    w.u8(kSupplyFood);
+    w.u32(500);
+    w.u8(kSupplyClothing);
+    w.u8(0);
+    w.u32(5);
+    CommandFilter(packet(w.bytes));
+    EXPECT_FALSE(gTradeWithEmigrant);
+    EXPECT_EQ(wagon(0).supply, (std::array<Int, 7>{8, 10, 100, 1, 1, 1, 1000}));
+    EXPECT_EQ(wagon(1).supply, (std::array<Int, 7>{8, 10, 100, 1, 1, 1, 1000}));
+    // The next one goes through.
+    CommandFilter(packet(w.bytes));
+    EXPECT_EQ(wagon(0).supply[kSupplyClothing], 15);
 }
 
 TEST_F(Model, CrossingResultTakesLossesAndWaitsForEveryWagonsReport)

@@ -182,11 +182,11 @@ TEST_F(FieldsTest, KeysKeepToTheCharacterDigitAndWidthLimits)
     EXPECT_EQ(fieldText(3), "");
 }
 
-TEST_F(FieldsTest, PastingObeysTheCharacterAndWidthLimitsButNotTheDigitsRule)
+TEST_F(FieldsTest, PastingObeysTheCharacterWidthAndDigitsLimits)
 {
     openFields();
     TEScrap::bytes() = text("abc");
-    emptyField(5, 1);
+    emptyField(5);
     EXPECT_NE(key('v', cmdKey), 0);
     EXPECT_EQ(fieldText(3), "abc");
     key('V', cmdKey);
@@ -200,6 +200,20 @@ TEST_F(FieldsTest, PastingObeysTheCharacterAndWidthLimitsButNotTheDigitsRule)
     // The Edit menu's paste keeps the same limits.
     EXPECT_TRUE(RootEditCommand(4));
     EXPECT_EQ(fieldText(3), "abc");
+
+    // A digits-only field takes a paste of digits alone, by key and by the Edit menu.
+    for (const char* scrap : {"abc", "-9", "1 2", "4x"}) {
+        SCOPED_TRACE(scrap);
+        TEScrap::bytes() = text(scrap);
+        emptyField(5, 1);
+        key('v', cmdKey);
+        EXPECT_TRUE(RootEditCommand(4));
+        EXPECT_EQ(fieldText(3), "");
+    }
+    TEScrap::bytes() = text("42");
+    emptyField(5, 1);
+    key('v', cmdKey);
+    EXPECT_EQ(fieldText(3), "42");
 }
 
 TEST_F(FieldsTest, ReturnMovesOnOrPressesTheReturnButtonAndCommandPeriodCancels)

@@ -1,0 +1,21 @@
+// The menu commands: the confirmation before leaving a journey and the one-line notices that refuse a
+// command.
+
+// ^0 asks the question; item 2 saves first, item 3 leaves without saving, item 4 goes back to the trail.
+resource 'DITL' (5230, "Leave the journey") {
+    staticText disabled {6, 12, 40, 250} "^0";
+    button {46, 46, 64, 216} "Save, Then Leave";
+    button {70, 46, 88, 216} "Leave Without Saving";
+    button {94, 46, 112, 216} "Back to the Trail";
+};
+
+resource 'DITL' (6320, "Notice") {
+    button {166, 91, 186, 171} "OK";
+    staticText disabled {24, 18, 150, 244} "^0";
+};
+
+resource 'STR#' (3024, "Refused commands") {
+    "There is no store here. Goods can be bought only at the forts along the trail and at the landing "
+    "where the journey begins.";
+    "The wagons cannot be saved while they roll. Call a time-out first, then save the journey.";
+};

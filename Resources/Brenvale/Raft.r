@@ -1,0 +1,47 @@
+// The raft run down the last river and the arrival after it.
+
+resource 'DITL' (9200, "Raft") {
+    userItem {0, 0, 304, 494};
+};
+
+resource 'DITL' (9201, "Raft introduction") {
+    staticText disabled {100, 60, 200, 434} "You lash the wagon to a raft of logs and push off down the river. Steer with the mouse: keep the raft clear of the rocks.";
+};
+
+resource 'DITL' (9202, "Arriving") {
+    staticText disabled {110, 60, 190, 434} "^0";
+};
+
+resource 'STR#' (3026, "Arriving") {
+    "The raft grounds on the landing below the falls. The Brenvale lies before you.";
+    "The raft grounds on the landing. The train waits there for its last wagons.";
+};
+
+// The run's pictures, in the window's coordinates: the map stands at h 416, v 8, the raft at v 210.
+resource 'Imag' (9200, "Raft", purgeable) {
+    frame svg "Art/Raft/map.svg" ordered;                  // 0 the river's map
+    frame svg "Art/Raft/marker.svg";                       // 1 the raft's place on it
+    frame svg "Art/Raft/raft.svg" id "left" ordered;       // 2 to 4 the raft steering (masked)
+    frame svg "Art/Raft/raft.svg" id "straight" ordered;
+    frame svg "Art/Raft/raft.svg" id "right" ordered;
+    frame svg "Art/Raft/rocks.svg" id "rock-5" ordered;    // 5 to 10 a rock from near to far (masked)
+    frame svg "Art/Raft/rocks.svg" id "rock-6" ordered;
+    frame svg "Art/Raft/rocks.svg" id "rock-7" ordered;
+    frame svg "Art/Raft/rocks.svg" id "rock-8" ordered;
+    frame svg "Art/Raft/rocks.svg" id "rock-9" ordered;
+    frame svg "Art/Raft/rocks.svg" id "rock-10" ordered;
+};
+
+resource 'Imag' (9201, "River banks", purgeable) {
+    frame svg "Art/Raft/bank.svg" id "bank-0" ordered;
+    frame svg "Art/Raft/bank.svg" id "bank-1" ordered;
+    frame svg "Art/Raft/bank.svg" id "bank-2" ordered;
+    frame svg "Art/Raft/bank.svg" id "bank-3" ordered;
+    frame svg "Art/Raft/bank.svg" id "bank-4" ordered;
+    frame svg "Art/Raft/bank.svg" id "bank-5" ordered;
+    frame svg "Art/Raft/bank.svg" id "bank-6" ordered;
+    frame svg "Art/Raft/bank.svg" id "bank-7" ordered;
+    frame svg "Art/Raft/bank.svg" id "bank-8" ordered;
+    frame svg "Art/Raft/bank.svg" id "bank-9" ordered;
+    frame svg "Art/Raft/bank.svg" id "bank-10" ordered;
+};

@@ -1,0 +1,160 @@
+// River crossings: the river panel, its refusals and information, the crossing scene and its results.
+
+resource 'DITL' (8070, "River") {
+    button {104, 16, 124, 246} "Ford the river";
+    button {130, 16, 150, 246} "Caulk the wagon and float it";
+    button {156, 16, 176, 246} "Take the ferry for $5.00";
+    button {182, 16, 202, 246} "Hire a guide for 3 sets of clothing";
+    button {224, 16, 244, 246} "Ask about the crossing";
+    staticText disabled {14, 12, 32, 250} "A river lies across the trail.";
+    staticText disabled {40, 12, 96, 250} "It is ^0 feet across and ^1 feet deep at the middle. How will you cross?";
+};
+
+resource 'DITL' (8071, "Too shallow") {
+    button {264, 66, 284, 196} "Back to the river";
+    staticText disabled {24, 16, 200, 246} "The river is too shallow to float the wagon here. It would only drag and stick on the bottom.";
+};
+
+resource 'DITL' (8072, "No ferry needed") {
+    button {264, 66, 284, 196} "Back to the river";
+    staticText disabled {24, 16, 200, 246} "The ferryman laughs at you. The water is low enough to ford, and he will not take a wagon across for nothing.";
+};
+
+resource 'DITL' (8073, "No ferry money") {
+    button {264, 66, 284, 196} "Back to the river";
+    staticText disabled {24, 16, 200, 246} "The ferry costs $5.00, and you have not got it.";
+};
+
+resource 'DITL' (8074, "No clothes") {
+    button {264, 66, 284, 196} "Back to the river";
+    staticText disabled {24, 16, 200, 246} "The guide asks three sets of clothing for showing you the way across, and you have not got them to spare.";
+};
+
+resource 'DITL' (8075, "River information") {
+    button {264, 66, 284, 196} "Back to the river";
+    staticText disabled {28, 10, 146, 252} "Fording: drive the oxen across. It is safe in shallow water; at two and a half feet the river reaches the wagon bed, and deeper it swamps the wagon. Floating: caulk the wagon and float it over. It needs more than a foot of water.";
+    staticText disabled {150, 10, 196, 252} "Ferry: the ferryman takes the wagon over on his flatboat for $5.00.";
+    staticText disabled {200, 10, 256, 252} "Guide: a man who knows this river shows you the way across for three sets of clothing.";
+    staticText disabled {8, 10, 24, 252} "About the crossing";
+};
+
+resource 'DITL' (5310, "Crossing") {
+    userItem {0, 0, 155, 262};
+};
+
+// The crossing's text result is the one-line notice, 'DITL' 6320 (Commands.r).
+
+resource 'DITL' (6330, "Crossing losses") {
+    button {168, 190, 188, 252} "Go on";
+    staticText disabled {6, 10, 24, 252} "The crossing went badly.";
+    userItem {32, 12, 196, 186};
+};
+
+resource 'DITL' (6360, "Crossing wait") {
+    staticText disabled {24, 16, 44, 246} "Waiting for every wagon to choose";
+    userItem {72, 40, 92, 100};
+    userItem {112, 40, 132, 100};
+    staticText disabled {72, 110, 92, 246} "have chosen";
+    staticText disabled {112, 110, 132, 246} "still choosing";
+};
+
+resource 'STR#' (3021, "Crossing") {
+    "You crossed the river safely.";
+    "The current pushed the wagon off the ford. It took hard work to get it back, but nothing was lost.";
+    "The water ran over the wagon bed. Some goods got wet, but you dried them on the far bank.";
+    "Crossing the river…";
+    "Nothing was lost.";
+    "Everyone came through safe.";
+    "Lost:";
+    " drowned";
+};
+
+// The crossing scene, drawn in the window's coordinates: the scene's corner is at h 64, v 9. Sprites that
+// draw in copy mode stand on 8-pixel steps from that corner, so their water and sky patterns meet the
+// backdrop's. Flag 1 marks the upset, 9 the wagon's arrival, which ends every sprite still waiting.
+resource 'Imag' (5310, "Crossing", purgeable) {
+    frame svg "Art/River/backdrop.svg" ordered;                       // 0 banks and water
+    frame svg "Art/River/ripples.svg" id "ripple-1" ordered;          // 1, 2 the water moving
+    frame svg "Art/River/ripples.svg" id "ripple-2" ordered;
+    frame svg "Art/River/waver.svg" id "arm-down" ordered;            // 3 a man on the far bank
+    frame svg "Art/River/splash.svg" id "splash-big";                 // 4, 5 spray, drawn over
+    frame svg "Art/River/splash.svg" id "splash-small";
+    frame svg "Art/River/goods.svg" id "barrel" ordered;              // 6 goods in the water
+    frame svg "Art/River/float.svg" ordered;                          // 7 the wagon floated (masked)
+    frame svg "Art/River/goods.svg" id "crate" ordered;               // 8
+    frame svg "Art/River/ferry.svg" ordered;                          // 9 the wagon on the ferry (masked)
+    frame svg "Art/River/float-upset.svg" ordered;                    // 10 the floated wagon upset
+    frame svg "Art/River/ferry-upset.svg" ordered;                    // 11 the ferry tipping
+    frame svg "Art/River/ford.svg" ordered;                           // 12 the wagon fording (masked)
+    frame svg "Art/River/ford-swamped.svg" ordered;                   // 13 the fording wagon swamped
+    frame svg "Art/River/goods.svg" id "sack" ordered;                // 14
+    frame svg "Art/River/goods.svg" id "hat" ordered;                 // 15
+    frame svg "Art/River/waver.svg" id "arm-up" ordered;              // 16
+    frame svg "Art/River/goods.svg" id "bubbles" ordered;             // 17
+};
+
+resource 'Scpt' (5310, "Crossing") {
+    // 0: the backdrop, rearmost, until the wagon is across.
+    script { glideTo 0, 64, 9; frame 0; show; waitFlag 9; end; };
+    // 1: a safe crossing: a man on the far bank waves the wagon over.
+    script {
+        glideTo 0, 296, 49; frame 3; show;
+        label wave; wait 8; frame 16; wait 8; frame 3; loop 5, wave;
+        waitFlag 9; end;
+    };
+    // 2: every crossing: the river runs.
+    script {
+        glideTo 0, 160, 129; frame 1; show;
+        label ripple; wait 5; frame 2; wait 5; frame 1; loop 7, ripple;
+        end;
+    };
+    // 3 to 6: an upset: spray, then the goods the river carries off.
+    script {
+        waitFlag 1; mode 1; glideTo 0, 176, 93; frame 4; show;
+        wait 6; frame 5; wait 6; frame 4; wait 6; frame 5; wait 6; hide; end;
+    };
+    script {
+        waitFlag 1; wait 4; glideTo 0, 168, 137; frame 6; show;
+        label drift; wait 4; glideBy 0, 8, 0; loop 5, drift; wait 4; hide; end;
+    };
+    script {
+        waitFlag 1; wait 10; glideTo 0, 160, 145; frame 8; show;
+        label drift; wait 4; glideBy 0, 8, 0; loop 5, drift; wait 4; hide; end;
+    };
+    script {
+        waitFlag 1; wait 16; glideTo 0, 152, 137; frame 14; show;
+        label drift; wait 4; glideBy 0, 8, 0; loop 5, drift; wait 4; frame 17; wait 6; hide; end;
+    };
+    // 7 to 9: the wagon's safe crossing, floated, by ferry, forded.
+    script {
+        glideTo 0, 96, 81; frame 7; show;
+        glideTo 60, 208, 81; glideTo 16, 248, 41; wait 12; setFlag 9; end;
+    };
+    script {
+        glideTo 0, 112, 65; frame 9; show;
+        glideTo 70, 184, 65; wait 12; setFlag 9; end;
+    };
+    script {
+        glideTo 0, 64, 33; frame 12; show;
+        glideTo 24, 104, 65; glideTo 36, 160, 85; glideTo 24, 214, 33; wait 12; setFlag 9; end;
+    };
+    // 10 to 12: the same ways upset midstream, righted, and brought over.
+    script {
+        glideTo 0, 96, 81; frame 7; show;
+        glideTo 28, 160, 81; setFlag 1; mode 0; frame 10; glideTo 0, 160, 105; wait 40;
+        mode -1; frame 7; glideTo 0, 160, 81; setFlag 2;
+        glideTo 24, 208, 81; glideTo 16, 248, 41; wait 12; setFlag 9; end;
+    };
+    script {
+        glideTo 0, 112, 65; frame 9; show;
+        glideTo 30, 152, 65; setFlag 1; mode 0; frame 11; glideTo 0, 152, 81; wait 40;
+        mode -1; frame 9; glideTo 0, 152, 65; setFlag 2;
+        glideTo 40, 184, 65; wait 12; setFlag 9; end;
+    };
+    script {
+        glideTo 0, 64, 33; frame 12; show;
+        glideTo 24, 104, 65; glideTo 10, 144, 85; setFlag 1; mode 0; frame 13; glideTo 0, 144, 89; wait 40;
+        mode -1; frame 12; glideTo 0, 144, 85; setFlag 2;
+        glideTo 20, 160, 85; glideTo 24, 214, 33; wait 12; setFlag 9; end;
+    };
+};

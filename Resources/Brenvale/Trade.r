@@ -1,0 +1,44 @@
+// Trading with the emigrants met on the trail: what the wagon wants, the emigrant's answer and the
+// messages of a refused request. The emigrants' portraits are the talk pictures ('Imag' 6080).
+
+resource 'DITL' (6120, "Trade want") {
+    button {172, 194, 192, 252} "OK";
+    button {172, 124, 192, 182} "Cancel";
+    editText {174, 80, 190, 116} "";
+    userItem {60, 14, 162, 252};
+    staticText disabled {4, 10, 58, 256} "^0";
+    staticText disabled {174, 8, 190, 76} "Amount:";
+};
+
+// The goods to choose from, in goods order, money last; relative to the want panel's item 4.
+resource 'DITL' (6121, "Trade goods") {
+    radioButton {0, 0, 18, 112} "Oxen";
+    radioButton {26, 0, 44, 112} "Clothing";
+    radioButton {52, 0, 70, 112} "Bullets";
+    radioButton {78, 0, 96, 112} "Wheels";
+    radioButton {0, 124, 18, 236} "Axles";
+    radioButton {26, 124, 44, 236} "Tongues";
+    radioButton {52, 124, 70, 236} "Food";
+    radioButton {78, 124, 96, 236} "Money";
+};
+
+// The emigrant, the camp beside him, the answer, and the buttons: 4 declines, 5 accepts.
+resource 'DITL' (6310, "Trade offer") {
+    userItem {12, 10, 92, 74};
+    userItem {116, 10, 180, 74};
+    staticText disabled {12, 86, 156, 256} "^0";
+    button {168, 96, 188, 166} "No, thanks";
+    button {168, 184, 188, 254} "Trade";
+};
+
+resource 'DITL' (6290, "Trade message") {
+    button {164, 186, 184, 252} "OK";
+    staticText disabled {20, 20, 150, 244} "^0";
+};
+
+// The emigrant's answer: 1 nobody has what is wanted, 2 an offer. ^0 ^1 is the amount and good wanted,
+// ^2 ^3 what the emigrant asks in return; money leaves its name and the space before it out.
+resource 'STR#' (2051, "Trade answers") {
+    "You ask along the road, but nobody you meet has ^0 ^1 to spare.";
+    "An emigrant family has ^0 ^1 to spare and asks ^2 ^3 in return. Will you trade?";
+};

@@ -1,0 +1,244 @@
+// The menu commands.
+#include "Game/Commands.h"
+
+#include "Game/About.h"
+#include "Game/Files.h"
+#include "Game/GameMenu.h"
+#include "Game/Journey.h"
+#include "Game/Log.h"
+#include "Game/Main_.h"
+#include "Game/Management.h"
+#include "Game/Model.h"
+#include "Game/Setup.h"
+#include "Game/Store.h"
+#include "Game/Utils.h"
+
+#include "MacToolbox/Events.h"
+#include "MacToolbox/Menus.h"
+#include "MacToolbox/Misc.h"
+#include "MacToolbox/Resources.h"
+
+#include <vector>
+
+namespace {
+
+constexpr Int kMessages = 3000;
+constexpr Int kExitQuestion = 2;
+constexpr Int kQuitQuestion = 3;
+constexpr Int kNoticeTexts = 3024;
+constexpr Int kOnlyFortsText = 1;
+constexpr Int kOnlyInTimeOutText = 2;
+constexpr Int kManagementAbout = 2040;
+
+constexpr Int kConfirmDITL = 5230;
+constexpr Int kNoticeDITL = 6320;
+
+// The confirmation's items; its push buttons count from the last loaded: 1 return, 2 leave, 3 save.
+constexpr Int kSaveFirstItem = 2;
+constexpr Int kLeaveItem = 3;
+constexpr Int kBackItem = 4;
+constexpr Int kSaveButton = 3;
+constexpr Int kBackButton = 1;
+
+// Landmarks -1 to 14 whose bit landmark + 1 is set have a store.
+constexpr Int kStoreLandmarks = 0xA929;
+
+Boolean moving() { return (gState->mode & kModeMoving) != 0; }
+
+Boolean inStore() { return (PlayerWagon().flags & kWagonInStore) != 0 || (FindPanel(StorePanel) && !gFormingShown); }
+
+Bytes message(Int id, Int index)
+{
+    Bytes s;
+    GetIndString(s, id, index);
+    return s;
+}
+
+// Every notice over the set-up screens and the store (the panels of layer 2) closes with them.
+void closeNotices()
+{
+    std::vector<ViewProc> notices;
+    for (View c = gRootView ? gRootView->child : nullptr; c; c = c->next)
+        if (c->handler == PanelHandler && ((c->type >> 8) & 0xFF) == 2 && c->user) notices.push_back(c->user);
+    for (ViewProc notice : notices) ClosePanel(notice);
+}
+
+// Saved or not, the journey ends here: for one wagon at once, for a train by a message to every wagon.
+void leaveJourney(Boolean quitting)
+{
+    if (gState->wagons == 1) {
+        if (quitting) Quit();
+        else ToTitle();
+        return;
+    }
+    SendSystemMessage(kBroadcast, quitting ? kMsgQuitTrain : kMsgExitTrain, 0, 0);
+}
+
+Int confirmation(View view, Msg& msg, ViewProc self, Int question, Boolean quitting)
+{
+    const Int layout = PanelLayout(1, 3, kConfirmDITL);
+    switch (msg.what) {
+    case kMsgOpen:
+        if (!view->data.has_value()) {
+            ParamText(message(kMessages, question));
+            // Return saves first; Command-period and Escape only go back to the journey.
+            gKeyPanel = view;
+            gOutlineItem = kSaveButton;
+            gReturnItem = kSaveButton;
+            gCancelItem = kBackButton;
+            gTENumeric = 0;
+            gTEMaxChars = 1;
+            gEditItems = 0;
+        }
+        return layout;
+    case kMsgClick:
+        switch (msg.param & 0xFFFF) {
+        case kLeaveItem: leaveJourney(quitting); break;
+        case kSaveFirstItem:
+            if (moving()) OpenPanel(OnlyInTimeOutPanel);
+            else if (!SaveGame()) ShowTravelScreen();
+            else leaveJourney(quitting);
+            break;
+        case kBackItem:
+            ClosePanel(self);
+            ShowTravelScreen();
+            break;
+        default: break;
+        }
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+Int notice(View view, Msg& msg, Int text)
+{
+    const Int layout = PanelLayout(1, 10, kNoticeDITL);
+    if (msg.what != kMsgOpen) return 0;
+    if (!view->data.has_value()) {
+        ParamText(message(kNoticeTexts, text));
+        BindNoticeKeys(view, 1);
+    }
+    return layout;
+}
+
+} // namespace
+
+void DoMenu(Int choice)
+{
+    const Int menu = (choice >> 16) & 0xFFFF;
+    const Int item = choice & 0xFFFF;
+    switch (menu) {
+    case kAppleMenu:
+        if (item == 1) About();
+        break;
+    case kFileMenu:
+        switch (item) {
+        case kOpenItem:
+            DisableItem(GetMHandle(kGameMenu), 1);
+            LoadGame();
+            break;
+        case kSaveItem:
+            if (moving()) OpenPanel(OnlyInTimeOutPanel);
+            else SaveGame();
+            break;
+        case kExportItem: ExportLog(); break;
+        case kExitItem: ExitGame(); break;
+        case kQuitItem: {
+            if (inStore()) {
+                LeaveStore();
+                Int ticks = 0;
+                Delay(30, ticks);
+            }
+            QuitGame();
+            break;
+        }
+        default: break;
+        }
+        break;
+    case kEditMenu:
+        if (item >= 3 && item <= 6) RootEditCommand(item - 1);
+        break;
+    case kGameMenu:
+        if (item == 1) Introduction();
+        else if (item == 2) ToggleSound();
+        break;
+    case kManagementMenu:
+        switch (item) {
+        case 1: DCenteredAlert(kManagementAbout); break;
+        case 2:
+            if (gManagement) DisableManagement();
+            else EnableManagement();
+            break;
+        case 4: LegendsDialog(); break;
+        case 5: TimeDialog(); break;
+        case 6: NetworkDialog(); break;
+        case 7: ChangePassword(); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    HiliteMenu(0);
+}
+
+Boolean ExitGame()
+{
+    gResume.reset();
+    if (gPlaying == 2) {
+        // needs: OpenPanel(TravelScenePanel) (the scene comes back beside the confirmation)
+        OpenPanel(ExitPanel);
+        return false;
+    }
+    if (gPlaying == 1) {
+        LeaveLobby();
+        closeNotices();
+        ClosePanel(StorePanel);
+    }
+    ToTitle();
+    return true;
+}
+
+Boolean QuitGame()
+{
+    gResume.reset();
+    if (gPlaying == 2) {
+        // needs: OpenPanel(TravelScenePanel) (the scene comes back beside the confirmation)
+        OpenPanel(QuitPanel);
+        return false;
+    }
+    if (gPlaying == 1) LeaveLobby();
+    Quit();
+    return true;
+}
+
+void BuySupplies()
+{
+    const Int landmark = gState->landmark;
+    if (gState->toNext == 0 && landmark >= -1 && landmark <= 14 && ((kStoreLandmarks >> (landmark + 1)) & 1) != 0) {
+        gFormingShown = false;
+        OpenPanel(StorePanel);
+    } else {
+        OpenPanel(OnlyFortsPanel);
+    }
+}
+
+Int ExitPanel(View view, Msg& msg) { return confirmation(std::move(view), msg, ExitPanel, kExitQuestion, false); }
+Int QuitPanel(View view, Msg& msg) { return confirmation(std::move(view), msg, QuitPanel, kQuitQuestion, true); }
+
+Int OnlyFortsPanel(View view, Msg& msg)
+{
+    if (msg.what != kMsgClick) return notice(std::move(view), msg, kOnlyFortsText);
+    ClearKeys();
+    ClosePanel(OnlyFortsPanel);
+    ShowTravelScreen();
+    return 1;
+}
+
+Int OnlyInTimeOutPanel(View view, Msg& msg)
+{
+    if (msg.what != kMsgClick) return notice(std::move(view), msg, kOnlyInTimeOutText);
+    ClosePanel(OnlyInTimeOutPanel);
+    ShowTravelScreen();
+    return 1;
+}

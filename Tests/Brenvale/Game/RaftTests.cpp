@@ -1,0 +1,333 @@
+#include "RiverFixture.h"
+
+#include "Game/Score.h"
+
+namespace {
+
+using namespace river_test;
+
+class RaftTest : public RiverTest {
+protected:
+    // The run under way, the mouse held over the raft's middle so that it goes straight.
+    void startRun()
+    {
+        gRaftWagon.copy(mine());
+        OpenPanel(RaftPanel);
+        OpenPending();
+        ASSERT_TRUE(FindPanel(RaftPanel));
+        holdMouseOverRaft();
+    }
+    static void holdMouseOverRaft()
+    {
+        const RaftRun run = RaftRunForTesting();
+        Input::shared().setMouse(run.raftH + run.raftWidth / 2, 230 + 20, false);
+    }
+    static Sprite spriteWithId(Int id)
+    {
+        for (Sprite s = RaftRunForTesting().world->first; s; s = s->next)
+            if (s->id == id) return s;
+        return nullptr;
+    }
+    static std::vector<Sprite> rocks()
+    {
+        std::vector<Sprite> out;
+        for (Sprite s = RaftRunForTesting().world->first; s; s = s->next)
+            if (s->id <= -5 && !s->dead) out.push_back(s);
+        return out;
+    }
+    static void setRiverLeft(Int left)
+    {
+        const RaftRun r = RaftRunForTesting();
+        SetRaftForTesting(r.raftH, r.steer, r.rocks, r.maxRocks, r.rockWait, left);
+    }
+};
+
+TEST_F(RaftTest, RainSetsHowManyRocksTheRiverCarries)
+{
+    struct Case {
+        Int rain, rocks;
+    };
+    for (const Case& c : std::vector<Case>{{0, 3}, {549, 3}, {550, 3}, {699, 3}, {700, 2}, {849, 2}, {850, 1},
+                                           {999, 1}, {1000, 1}, {40000, 1}, {0x10000 + 300, 3}}) {
+        SCOPED_TRACE(testing::Message() << "rain " << c.rain);
+        EXPECT_EQ(RaftMaxRocks(c.rain), c.rocks);
+    }
+}
+
+TEST_F(RaftTest, ARockHitsOnlyWhereItMeetsTheRaftAsItIsSteered)
+{
+    const Int raftH = 150;
+    struct Case {
+        Int dv, dh;  // the rock's corner from the raft's (v 210, raftH)
+        std::array<bool, 3> hits;  // steering left, straight, right
+    };
+    const std::vector<Case> cases = {
+        {-5, -10, {true, true, true}},    // its top meets the raft's top band
+        {-110, -10, {false, false, false}},
+        {-31, -10, {false, false, false}}, // v + 31 is the raft's top: not yet
+        {45, -10, {false, false, false}},  // v + 5 is past the raft's bottom
+        {9, 56, {true, false, false}},     // its base just touches the logs when turned left
+        {9, 59, {false, false, false}},    // just past the logs' right end
+        {9, -58, {false, true, true}},     // the other side: the logs begin at 5 straight, 6 turned left
+        {9, -59, {false, false, false}},
+    };
+    Sprite rock = std::make_shared<SpriteRec>();
+    for (const Case& c : cases) {
+        for (Int steer = -1; steer <= 1; ++steer) {
+            SCOPED_TRACE(testing::Message() << "rock at " << c.dv << ", " << c.dh << " steering " << steer);
+            SetRaftForTesting(raftH, steer, 0, 3, 0, kRaftSteps);
+            rock->cur.pos = Point{210 + c.dv, raftH + c.dh};
+            EXPECT_EQ(RockHits(rock), c.hits[static_cast<std::size_t>(steer + 1)]);
+        }
+    }
+}
+
+TEST_F(RaftTest, SteeringFollowsTheMouseAndStopsAtTheBanks)
+{
+    startRun();
+    const Sprite raft = spriteWithId(-3);
+    ASSERT_TRUE(raft);
+    const RaftRun start = RaftRunForTesting();
+    EXPECT_EQ(start.raftH, 190 - start.raftWidth / 2);
+    struct Case {
+        Int raftH, steer, raftHAfter, steerAfter, dh, frame;
+    };
+    for (const Case& c : std::vector<Case>{{100, 1, 104, 1, 4, 4}, {100, -1, 96, -1, -4, 2}, {100, 0, 100, 0, 0, 3},
+                                           {348, 1, 350, 0, 0, 3}, {12, -1, 10, 0, 0, 3}, {350, 1, 350, 0, 0, 3}}) {
+        SCOPED_TRACE(testing::Message() << "from " << c.raftH << " steering " << c.steer);
+        SetRaftForTesting(c.raftH, c.steer, start.rocks, start.maxRocks, start.rockWait, start.riverLeft);
+        MoveRaft(raft);
+        EXPECT_EQ(RaftRunForTesting().raftH, c.raftHAfter);
+        EXPECT_EQ(RaftRunForTesting().steer, c.steerAfter);
+        EXPECT_EQ(raft->moveDH, c.dh);
+        EXPECT_EQ(raft->curFrame, c.frame);
+    }
+
+    // The mouse over the raft, its edges included, keeps it straight; either side turns it.
+    for (auto [h, steer] : std::vector<std::pair<Int, Int>>{{-1, -1}, {0, 0}, {start.raftWidth, 0}, {start.raftWidth + 1, 1}}) {
+        SetRaftForTesting(200, 0, start.rocks, start.maxRocks, start.rockWait, start.riverLeft);
+        Input::shared().setMouse(200 + h, 230 + 20, false);
+        // One step of the run, which reads the mouse once.
+        for (Int pass = 0; pass < 4 && RaftRunForTesting().riverLeft == start.riverLeft; ++pass) runTimers(1);
+        EXPECT_EQ(RaftRunForTesting().steer, steer) << "mouse at " << h;
+    }
+}
+
+TEST_F(RaftTest, TheMarkerFollowsTheRiverDrawnOnTheMap)
+{
+    struct Case {
+        Int done;  // steps of the run behind
+        Int v, h;  // where the marker lands from (290, 462)
+    };
+    // Across each stretch of the map's river; h is cut toward zero, so a stretch going left lands to the right.
+    for (const Case& c : std::vector<Case>{{0, 290, 464}, {94, 272, 467}, {95, 271, 466}, {229, 245, 466},
+                                           {300, 230, 468}, {700, 150, 466}, {900, 110, 460}, {1000, 90, 454},
+                                           {1105, 69, 446}, {1340, 22, 446}}) {
+        SCOPED_TRACE(testing::Message() << c.done << " steps done");
+        SetRaftForTesting(190, 0, 0, 3, 0, kRaftSteps - c.done);
+        Sprite marker = std::make_shared<SpriteRec>();
+        marker->cur.pos = Point{290, 462};
+        MoveMarker(marker);
+        EXPECT_EQ(marker->cur.pos.v + marker->moveDV, c.v);
+        EXPECT_EQ(marker->cur.pos.h + marker->moveDH, c.h);
+    }
+}
+
+TEST_F(RaftTest, TheRaftGoesStraightWhileTheGameIsInTheBackground)
+{
+    startRun();
+    const RaftRun start = RaftRunForTesting();
+    Input::shared().setMouse(500, 250, false);
+    gInBackground = true;
+    for (Int pass = 0; pass < 4 && RaftRunForTesting().riverLeft == start.riverLeft; ++pass) runTimers(1);
+    gInBackground = false;
+    EXPECT_EQ(RaftRunForTesting().steer, 0);
+    const Int left = RaftRunForTesting().riverLeft;
+    for (Int pass = 0; pass < 4 && RaftRunForTesting().riverLeft == left; ++pass) runTimers(1);
+    EXPECT_EQ(RaftRunForTesting().steer, 1) << "in front again, the mouse to the right turns it";
+}
+
+TEST_F(RaftTest, ANewScreenDepthStartsTheSceneAgainButKeepsTheRunsCount)
+{
+    startRun();
+    const RaftRun start = RaftRunForTesting();
+    Input::shared().setMouse(500, 250, false);
+    for (Int pass = 0; pass < 60; ++pass) runTimers(1);
+    const Int left = RaftRunForTesting().riverLeft;
+    ASSERT_LT(left, start.riverLeft);
+    ASSERT_NE(RaftRunForTesting().raftH, start.raftH);
+    const View item = GetItem(FindPanel(RaftPanel), 1);
+    GrafPtr saved;
+    FocusPort(item, saved);
+    SendMsg(item, kMsgUpdate, 1);
+    FocusPort(nullptr, saved);
+    const RaftRun again = RaftRunForTesting();
+    EXPECT_EQ(again.riverLeft, left);
+    EXPECT_EQ(again.raftH, start.raftH);
+    EXPECT_EQ(again.rocks, 1) << "the rocks start again with the first";
+    EXPECT_EQ(rocks().size(), 1u);
+    Int left2 = again.riverLeft;
+    for (Int pass = 0; pass < 4 && RaftRunForTesting().riverLeft == left2; ++pass) runTimers(1);
+    EXPECT_LT(RaftRunForTesting().riverLeft, left2) << "the run goes on";
+}
+
+TEST_F(RaftTest, RocksComeApartNeverMoreThanTheRainAllowsAndEachIsFreedOnce)
+{
+    gTrain->rain = 750;  // two at most
+    startRun();
+    EXPECT_EQ(RaftRunForTesting().maxRocks, 2);
+    ASSERT_EQ(rocks().size(), 1u) << "the first rock comes at the start";
+    Int lastX = RaftRunForTesting().lastRockX;
+    Int crashes = 0;
+    for (Int pass = 0; pass < 3000 && FindPanel(RaftPanel); ++pass) {
+        // Keep the raft in the rocks' way now and then, so crashes come.
+        if (pass % 300 == 0) Input::shared().setMouse(RaftRunForTesting().raftH + 40, 250, false);
+        if (pass % 300 == 150) holdMouseOverRaft();
+        const Int pauseBefore = RaftRunForTesting().crashPause;
+        const Int rocksBefore = RaftRunForTesting().rocks;
+        runTimers(1);
+        const RaftRun run = RaftRunForTesting();
+        if (run.crashPause == 100 && pauseBefore != 100) crashes += 1;
+        const Int used = static_cast<Int>(std::count(run.rockUsed.begin(), run.rockUsed.end(), true));
+        ASSERT_EQ(run.rocks, used) << "pass " << pass;
+        ASSERT_LE(run.rocks, run.maxRocks);
+        ASSERT_GE(run.rocks, 0);
+        if (run.lastRockX != lastX) {
+            EXPECT_GE(std::abs(run.lastRockX - lastX), 15);
+            lastX = run.lastRockX;
+        }
+        EXPECT_FALSE(run.rocks > rocksBefore && run.riverLeft < 150) << "a rock in the last 150 steps";
+    }
+    EXPECT_GT(crashes, 0) << "the test never steered into a rock";
+}
+
+TEST_F(RaftTest, CrashLossesComeFromTheRaftsWagonAndNeverExceedIt)
+{
+    gRaftWagon.copy(mine());
+    gRaftWagon.supply = {5, 1, 0, 0, 2, 0, 50};
+    gRaftWagon.people = 5;
+    gRaftWagon.startPeople = 5;
+    gRaftWagon.illness.fill(kIllnessWell);
+    LoseOxen2(100);
+    EXPECT_EQ(gRaftLoss.supply[0], 5) << "three yokes cut to the five oxen aboard";
+    LoseSupplies3(100);
+    EXPECT_EQ(gRaftLoss.supply[2], 0);
+    EXPECT_LE(gRaftLoss.supply[6], 50);
+    Drown2(100);
+    EXPECT_EQ(gRaftLoss.people, (std::array<Int, kPersons>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(gRaftWagon.people, 0);
+    EXPECT_EQ(gRaftWagon.illness, (std::array<Int, kPersons>{9, 9, 9, 9, 9}));
+    EXPECT_EQ(gRaftDrowned, (std::array<Boolean, kPersons>{true, true, true, true, true}));
+
+    // A crash in the run: the pause shows the losses, a click ends it at the next pass.
+    RaftResetForTesting();
+    startRun();
+    gRaftWagon.copy(mine());
+    const std::array<Int, kSupplyCount> before = gRaftWagon.supply;
+    for (Int pass = 0; pass < 2000 && RaftRunForTesting().crashPause == 0; ++pass) {
+        if (!rocks().empty()) Input::shared().setMouse(rocks()[0]->cur.pos.h + 20, 250, false);
+        runTimers(1);
+    }
+    ASSERT_GT(RaftRunForTesting().crashPause, 0);
+    for (std::size_t k = 0; k < kSupplyCount; ++k) {
+        EXPECT_EQ(gRaftWagon.supply[k] + gRaftLoss.supply[k], before[k]) << "kind " << k;
+        EXPECT_GE(gRaftWagon.supply[k], 0);
+    }
+    runTimers(10);
+    EXPECT_GT(RaftRunForTesting().crashPause, 80);
+    Msg click{kMsgClick, 0, 0, {}};
+    RaftItem(GetItem(FindPanel(RaftPanel), 1), click);
+    runTimers(2);
+    EXPECT_EQ(RaftRunForTesting().crashPause, 0);
+}
+
+TEST_F(RaftTest, PauseListNamesTheGoodsAndEveryoneDrownedTheFirstByTheWagonsName)
+{
+    gState->names[0] = pstr("Marsh");
+    gRaftWagon.copy(mine());
+    gRaftLoss.supply = {4, 0, 0, 1, 0, 0, 0};
+    gRaftLoss.people = {1, 0, 1, 0, 0};
+    std::vector<std::string> got;
+    for (const Bytes& line : RaftLossLines()) got.push_back(str(line));
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0], "2 yokes of oxen");
+    EXPECT_EQ(got[1], "1 wheel");
+    EXPECT_EQ(got[2], "Marsh drowned");
+    EXPECT_EQ(got[3], "Hester drowned") << "one space between the name and the word";
+}
+
+TEST_F(RaftTest, StartingSendsTheMarkAndTakesQuitAwayUntilTheRunEnds)
+{
+    gState->landmark = 15;
+    StartRaft();
+    const std::vector<Bytes> sent = take(kPacketCommand);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][0], 11);
+    for (Int item : {6, 2, 4, 7}) EXPECT_FALSE(gameItemEnabled(item)) << "item " << item;
+    OpenPending();
+    EXPECT_TRUE(FindPanel(RaftIntroPanel));
+    EXPECT_EQ(gRaftWagon.supply, mine().supply);
+    runTimers(30);
+    EXPECT_TRUE(FindPanel(RaftPanel));
+    EXPECT_FALSE(FindPanel(RaftIntroPanel));
+    holdMouseOverRaft();
+    // The host's quit request comes as Command-Q; during the run it is not taken, as in the hunt.
+    EXPECT_EQ(MenuKey('q'), 0);
+    EXPECT_EQ(MenuKey('Q'), 0);
+
+    // The run ends when its count reaches 0 or below, even when a double step passed over 0.
+    setRiverLeft(-1);
+    runTimers(4);
+    EXPECT_TRUE(FindPanel(ArrivingPanel));
+    EXPECT_TRUE(gameItemEnabled(7));
+}
+
+TEST_F(RaftTest, TheReportCarriesTheRunsTotalAndTheLeaderEndsTheTrail)
+{
+    struct Case {
+        Int raftPeople;
+        bool arriving;
+    };
+    for (const Case& c : std::vector<Case>{{3, true}, {0, false}}) {
+        SCOPED_TRACE(testing::Message() << c.raftPeople << " aboard at the end");
+        fresh();
+        mine().flags2 = kWagonRafting;
+        startRun();
+        gRaftWagon.copy(mine());
+        gRaftWagon.supply[6] -= 300;
+        gRaftWagon.supply[0] -= 2;
+        gRaftWagon.people = c.raftPeople;
+        gRaftDrowned = {false, true, false, c.raftPeople == 0, false};
+        takePackets();
+        FinishRaft();
+        OpenPending();
+        EXPECT_EQ(gRaftLoss.command, 61);
+        EXPECT_EQ(gRaftLoss.supply, (std::array<Int, kSupplyCount>{2, 0, 0, 0, 0, 0, 300}));
+        EXPECT_EQ(gRaftLoss.people, (std::array<Int, kPersons>{0, 1, 0, c.raftPeople == 0 ? 1 : 0, 0}));
+        EXPECT_EQ(FindPanel(ArrivingPanel) != nullptr, c.arriving);
+        EXPECT_FALSE(FindPanel(RaftPanel));
+        if (!c.arriving) {
+            EXPECT_EQ(take(kPacketCommand), std::vector<Bytes>{gRaftLoss.bytes()}) << "sent at once";
+            continue;
+        }
+        EXPECT_TRUE(take(kPacketCommand).empty());
+        runTimers(60);
+        EXPECT_EQ(take(kPacketCommand), std::vector<Bytes>{gRaftLoss.bytes()});
+        // The leader marks the wagon done; until then the arrival waits.
+        runTimers(120);
+        EXPECT_TRUE(take(kPacketSystem).empty());
+        mine().flags2 = 0;
+        runTimers(60);
+        const std::vector<Bytes> system = take(kPacketSystem);
+        ASSERT_EQ(system.size(), 1u);
+        EXPECT_EQ(system[0], (Bytes{6, 0, 0, 0}));
+        EXPECT_EQ(gTrain->mode, kModeOver);
+        // The arrival the message opens takes the notice away, which would otherwise cover it.
+        OpenPanel(ArrivalPanel);
+        OpenPending();
+        EXPECT_TRUE(FindPanel(ArrivalPanel));
+        EXPECT_FALSE(FindPanel(ArrivingPanel));
+    }
+}
+
+} // namespace
