@@ -6,6 +6,7 @@
 #include "Game/Controls.h"
 #include "Game/IconButton.h"
 #include "Game/Images.h"
+#include "Game/Main_.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Panels.h"
@@ -13,6 +14,12 @@
 namespace {
 
 const bool sGameReset = addProcessReset([] {
+    gWindow = nullptr;
+    gQuit = false;
+    gInBackground = false;
+    gPlaying = 0;
+    gArrivedAt = -2;
+    gShownLandmark = -1;
     gTrain = std::make_shared<GameState>();
     gState = std::make_shared<GameState>();
     gPrev = std::make_shared<GameState>();
