@@ -500,3 +500,12 @@ Int OccupationItem(View view, Msg& msg)
     default: return 0;
     }
 }
+
+void StatusResetForTesting()
+{
+    sShownState = sShownTemp = sBlink = sShownSlot = sShownOccupation = sShownPeople = sShownHealth = 0;
+    sShownNames = {};
+    sShownIllness = {};
+    sShownSupply = {};
+    sShownMoney = 0;
+}

@@ -28,3 +28,5 @@ void DrawStatus(const View& item, Boolean full);
 void DrawOccupation(const View& item);
 void DrawParty(const View& item);
 void DrawSupplies(const View& item);
+// Tests only: nothing shown yet and the blink at its start.
+void StatusResetForTesting();

@@ -10,6 +10,7 @@
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Panels.h"
+#include "Game/Status.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ const bool sGameReset = addProcessReset([] {
     gMirror = false;
     PanelsResetForTesting();
     ControlsResetForTesting();
+    StatusResetForTesting();
     ResetConfig();
 });
 
