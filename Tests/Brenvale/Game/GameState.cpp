@@ -6,6 +6,7 @@
 #include "Game/Controls.h"
 #include "Game/IconButton.h"
 #include "Game/Images.h"
+#include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
@@ -42,6 +43,10 @@ const bool sGameReset = addProcessReset([] {
     gMachines = 0;
     gQueueFull = false;
     gButtonImages = nullptr;
+    gLogTE = nullptr;
+    gLogView = nullptr;
+    gLogRef = -1;
+    if (gLogBuffer && gNewsQueue && gNewsQueue2) ResetLog();
     gMirror = false;
     PanelsResetForTesting();
     ControlsResetForTesting();
