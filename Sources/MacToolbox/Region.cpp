@@ -169,9 +169,33 @@ std::vector<std::vector<Int>> Region::ovalSpans(const Rect& rect)
     return roundRectSpans(rect, rect.width(), rect.height());
 }
 
-Region Region::roundRect(const Rect& rect, Int ovalWidth, Int ovalHeight)
+Region Region::roundRect(const Rect& rect, Int ovalWidth, Int ovalHeight) { return roundRect(rect, ovalWidth, ovalHeight, rect); }
+
+Region Region::roundRect(const Rect& rect, Int ow, Int oh, const Rect& clip)
 {
-    return normalized(rect.top, roundRectSpans(rect, ovalWidth, ovalHeight));
+    if (rect.isEmpty()) return Region();
+    const Int w = rect.width(), h = rect.height();
+    ow = std::min(w, std::max<Int>(ow, 0));
+    oh = std::min(std::max<Int>(oh, 0), h);
+    const Int i0 = std::max<Int>(0, clip.top - rect.top), i1 = std::min(h, clip.bottom - rect.top);
+    if (i0 >= i1) return Region();
+    std::vector<std::vector<Int>> rows;
+    rows.reserve(static_cast<std::size_t>(i1 - i0));
+    const double rx = static_cast<double>(ow) / 2, ry = static_cast<double>(oh) / 2;
+    for (Int i = i0; i < i1; ++i) {
+        Int inset = 0;
+        if (ow >= 2 && oh >= 2) {
+            const Int d = std::min(i, h - 1 - i);
+            if (d < oh / 2) {
+                const double dy = ry - (static_cast<double>(d) + 0.5);
+                const double t = 1 - dy * dy / (ry * ry);
+                inset = roundAway(rx - rx * std::sqrt(std::max(t, 0.0)));
+            }
+        }
+        const Int a = std::max(rect.left + inset, clip.left), b = std::min(rect.right - inset, clip.right);
+        rows.push_back(a < b ? std::vector<Int>{a, b} : std::vector<Int>{});
+    }
+    return Region::normalized(rect.top + i0, rows);
 }
 
 Region Region::oval(const Rect& rect) { return roundRect(rect, rect.width(), rect.height()); }

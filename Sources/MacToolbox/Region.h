@@ -44,6 +44,9 @@ public:
     explicit Region(const Rect& rect);
 
     static Region roundRect(const Rect& rect, Int ovalWidth, Int ovalHeight);
+    // The same shape cut to within, built over within's rows and columns only: a huge shape costs no more
+    // than the part of it that can be drawn.
+    static Region roundRect(const Rect& rect, Int ovalWidth, Int ovalHeight, const Rect& within);
     static Region oval(const Rect& rect);
     // Even-odd scan conversion of (from, to) edges, sampled at the centre of each scan line.
     static Region fromEdges(const std::vector<std::pair<Point, Point>>& edges);

@@ -304,3 +304,23 @@ TEST(RegionRecorder, ResultXorsAreasWithTheEdgeInterior)
     rec.edges = {{Point{0, 0}, Point{4, 0}}, {Point{0, 2}, Point{4, 2}}};
     EXPECT_EQ(rec.result(), Region(Rect{0, 2, 4, 4}));
 }
+
+TEST(Region, ARoundRectBuiltWithinALimitIsTheWholeShapeCutToIt)
+{
+    struct Case {
+        Rect rect;
+        Int ow, oh;
+        Rect within;
+    };
+    const Case cases[] = {
+        {{0, 0, 40, 60}, 16, 16, {0, 0, 40, 60}},
+        {{-30, -20, 50, 90}, 16, 16, {0, 0, 20, 40}},
+        {{5, 5, 35, 25}, 30, 20, {10, -100, 1000, 12}},
+        {{0, 0, 10, 10}, 10, 10, {20, 20, 30, 30}},
+        {{-3000, -3000, 30000, 30000}, 16, 16, {-8, -8, 72, 120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rect.bottom);
+        EXPECT_TRUE(Region::roundRect(c.rect, c.ow, c.oh, c.within) == Region::roundRect(c.rect, c.ow, c.oh).intersection(Region(c.within)));
+    }
+}

@@ -1269,6 +1269,8 @@ Int LogItem(View view, Msg& msg)
 {
     switch (msg.what) {
     case kMsgOpen:
+        // The item hears both open messages of its panel; its set-up is done once.
+        if (gLogView == view) return 1;
         gLogView = view;
         if (gLogInfo.count == 0) {
             InitLogView(view);
@@ -1362,37 +1364,10 @@ constexpr Int kOpenTries = 10;
 constexpr Int kDiskMessages = 3000;
 constexpr Int kDiskFullText = 17;
 constexpr Int kPutFileDialog = -3999;
-constexpr OSType kTextType = 0x54455854;    // 'TEXT'
-constexpr OSType kTextCreator = 0x74747874; // 'ttxt'
 
-// The name the export is written under until it is complete, so a failed write leaves an earlier file
-// of the chosen name as it was.
-Bytes exportTempName(const Bytes& name)
-{
-    Bytes temp = pstr(".~");
-    Bytes base = chars(name);
-    if (base.size() > 50) base.resize(50);
-    temp.insert(temp.end(), base.begin(), base.end());
-    for (char c : std::string_view(".export")) temp.push_back(static_cast<std::uint8_t>(c));
-    temp[0] = static_cast<std::uint8_t>(temp.size() - 1);
-    return temp;
-}
-
-// Puts the finished export in place of any earlier file of the name. Only a file is replaced: a folder
-// of that name stays and the export is refused.
-OSErr replaceExport(const Bytes& temp, const Bytes& name)
-{
-    Int ref = 0;
-    OSErr err = HOpen(gLogVRef, 0, name, fsRdPerm, ref);
-    if (err == noErr) FSClose(ref);
-    else if (err != fnfErr) return dupFNErr;
-    err = HRename(gLogVRef, 0, temp, name);
-    if (err == dupFNErr) {
-        HDelete(gLogVRef, 0, name);
-        err = HRename(gLogVRef, 0, temp, name);
-    }
-    return err;
-}
+// Puts the finished export in place of any earlier file of the name, in one step. Only a file is
+// replaced: a folder of that name stays and the export is refused.
+OSErr replaceExport(const Bytes& temp, const Bytes& name) { return HReplaceFile(gLogVRef, 0, temp, name); }
 
 } // namespace
 
@@ -1490,9 +1465,10 @@ void ExportLog()
     SFPutFile(where, pstr("Export log to:"), pstr("Trail Log"), nullptr, reply);
     if (!reply.good) return;
     gLogVRef = reply.vRefNum;
-    const Bytes temp = exportTempName(reply.fName);
+    const Bytes temp = SideName(reply.fName, ".export");
     HDelete(gLogVRef, 0, temp);
-    if (HCreate(gLogVRef, 0, temp, kTextCreator, kTextType) != noErr) return;
+    // Typed only once complete, so a cut-short export is never taken for the log.
+    if (HCreate(gLogVRef, 0, temp, kTextCreator, 0) != noErr) return;
     const Boolean journey = gPlaying == 2;
     if (journey && gLogTE) {
         ClearLogText();
@@ -1510,6 +1486,10 @@ void ExportLog()
         }
     }
     gLogRef = -1;
+    if (err == noErr && SetFInfo(temp, gLogVRef, FInfo{kTextType, kTextCreator}) != noErr) {
+        err = ioErr;
+        DiskError(err, false);
+    }
     if (err == noErr) {
         err = replaceExport(temp, reply.fName);
         if (err != noErr) DiskError(err, false);

@@ -1,9 +1,12 @@
 // The trail-log panel on the game window, and the log's text copy and its export to a file.
 #include "CoreFixture.h"
+#include "KillAtEveryStep.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Files.h"
 #include "Game/Log.h"
 #include "Game/Model.h"
+#include "Game/Packets.h"
 #include "MacToolbox/Files.h"
 
 #include <csignal>
@@ -88,6 +91,16 @@ protected:
 };
 
 } // namespace
+
+TEST_F(LogViewTest, TheItemIsSetUpOnceWithOneTimer)
+{
+    // The root's own timer and the log item's.
+    EXPECT_EQ(TimerCount(), 2);
+    Msg again{kMsgOpen, 0, 0, {}};
+    LogItem(gLogView, again);
+    EXPECT_EQ(TimerCount(), 2);
+    EXPECT_EQ(gFilters.size(), 1u);
+}
 
 TEST_F(LogViewTest, TheViewFollowsTheEndAndTheScrollBarTracksIt)
 {
@@ -354,6 +367,32 @@ TEST_F(LogTextTest, AFailedWriteIsReportedAndLeavesTheEarlierFile)
     EXPECT_EQ(readFile("Trail Log"), "earlier");
     EXPECT_EQ(HostFiles::listing(folder).size(), 1u) << "the half-written file is gone";
     EXPECT_EQ(gLogRef, -1);
+}
+
+TEST_F(LogTextTest, AnExportKilledAtAnyStepLeavesTheEarlierOrTheNewFileWhole)
+{
+    fixtureLog();
+    LogUpdate(gLogTE);
+    std::ofstream(folder / "Trail Log") << "earlier";
+    HostFiles::setFinderInfo(folder / "Trail Log", FInfo{0x54455854, 0x74747874});
+    const int steps = killAtEveryStep(
+        [] {
+            HostFiles::shared().queueScriptedFile("Trail Log");
+            ExportLog();
+        },
+        [&](int, bool finished) {
+            RecoverSavedFiles();
+            const std::string file = readFile("Trail Log");
+            EXPECT_TRUE(file == "earlier" || file == kFixtureText) << file;
+            EXPECT_EQ(HostFiles::finderInfo(folder / "Trail Log").fdType, 0x54455854);
+            if (finished) {
+                EXPECT_EQ(HostFiles::listing(folder).size(), 1u);
+            }
+            for (const auto& name : HostFiles::listing(folder)) std::filesystem::remove(folder / name);
+            std::ofstream(folder / "Trail Log") << "earlier";
+            HostFiles::setFinderInfo(folder / "Trail Log", FInfo{0x54455854, 0x74747874});
+        });
+    EXPECT_GT(steps, 3);
 }
 
 TEST_F(LogTextTest, ExportingOverAFolderRefusesAndKeepsIt)
