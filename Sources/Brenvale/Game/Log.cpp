@@ -14,6 +14,7 @@
 #include "MacToolbox/Fonts.h"
 #include "MacToolbox/Misc.h"
 #include "MacToolbox/QuickDraw.h"
+#include "MacToolbox/Region.h"
 #include "MacToolbox/Resources.h"
 #include "MacToolbox/StandardFile.h"
 
@@ -41,6 +42,8 @@ Int sCacheCount = 0;
 Ptr sPendingDate;
 Int sPendingLine = 0;
 Int sLineHeight = 0;
+// The lines the item has room for: the window of lines that scrolls and follows the end.
+Int sVisibleLines = kLogVisibleLines;
 FontInfo sLogFont;
 Int sLastScroll = 0;
 Boolean sSendSupplies = false;
@@ -657,8 +660,13 @@ Bytes formatAction(Int a, Int b)
     case 10: piece = indString(kDecisionNews, 19); break;
     case 17: piece = indString(kDecisionNews, 26); break;
     case 66:
-        if (b <= 16) piece = indString(kDecisionNews, 9);
-        append(piece, indString(kLandmarkNames, b + 1));
+        // The last choice's two ways lead to no landmark of their own: each is told by its own words.
+        if (b <= 16) {
+            piece = indString(kDecisionNews, 9);
+            append(piece, indString(kLandmarkNames, b + 1));
+        } else {
+            piece = indString(kDecisionNews, b + 10);
+        }
         break;
     default: break;
     }
@@ -1000,13 +1008,13 @@ std::vector<LogLine> cacheLines()
 // Brings the cache to cover lines top .. top + 8.
 void coverWindow(const View& view, Int top)
 {
-    const Int bottom = top + kLogVisibleLines;
+    const Int bottom = top + sVisibleLines;
     if (sCacheCount > 0) {
         const LogLine& last = gLogCache[static_cast<std::size_t>(sCacheCount - 1)];
         const Int first = gLogCache[0].firstLine;
         const Int after = last.firstLine + last.nLines;
         if (first < bottom && top - 10 < after) {
-            if (first <= top && after - kLogVisibleLines >= top) return;
+            if (first <= top && after - sVisibleLines >= top) return;
             std::vector<LogLine> lines = cacheLines();
             if (first <= top) {
                 std::vector<LogLine> more = FillCacheAfter(view, bottom, gLogInfo.lines);
@@ -1028,6 +1036,7 @@ void coverWindow(const View& view, Int top)
 } // namespace
 
 Int LogLineHeight() { return sLineHeight; }
+Int LogVisibleLines() { return sVisibleLines; }
 
 void InitLogView(const View& view)
 {
@@ -1042,6 +1051,8 @@ void InitLogView(const View& view)
     SetTextStyle(nullptr, saved);
     FocusPort(nullptr, port);
     sLineHeight = sLogFont.ascent + sLogFont.descent + sLogFont.leading;
+    sVisibleLines = view && sLineHeight > 0 ? std::clamp<Int>((view->r.height() - 6) / sLineHeight, 1, kLogVisibleLines)
+                                            : kLogVisibleLines;
     sLogItem = view;
     const View panel = view ? view->parent.lock() : nullptr;
     gLogScroll = panel ? controlOfItem(GetItem(panel, kLogScrollItem)) : nullptr;
@@ -1073,7 +1084,7 @@ void RelayoutLog()
     }
     GrafPtr port;
     FocusPort(gLogView, port);
-    gLogMax = std::max<Int>(log.lines - kLogVisibleLines, 0);
+    gLogMax = std::max<Int>(log.lines - sVisibleLines, 0);
     if (isEnabled(sLogItem)) setScrollMax(gLogMax);
     if (sLogItem) ScrollLog(sLogItem, -1, gLogMax);
     FocusPort(nullptr, port);
@@ -1097,7 +1108,7 @@ void LayoutNew(const View& view, Int newCount, const Ptr& from)
         log.lines = line;
     }
     const Int oldMax = gLogMax;
-    gLogMax = std::max<Int>(log.lines - kLogVisibleLines, 0);
+    gLogMax = std::max<Int>(log.lines - sVisibleLines, 0);
     if (isEnabled(view)) setScrollMax(gLogMax);
     if (produced > 0 && oldMax == gLogTop) {
         std::vector<LogLine> lines = cacheLines();
@@ -1126,9 +1137,9 @@ void ScrollToEnd(const View& view)
     setScrollValue(now);
     if (old - now != 0) {
         scrollPixels(view, old - now);
-        DrawLogLines(view, old == 0 ? now : std::max(old + kLogVisibleLines, now), now + kLogVisibleLines);
+        DrawLogLines(view, old == 0 ? now : std::max(old + sVisibleLines, now), now + sVisibleLines);
     } else {
-        DrawLogLines(view, now, now + kLogVisibleLines);
+        DrawLogLines(view, now, now + sVisibleLines);
     }
     FocusPort(nullptr, port);
 }
@@ -1145,11 +1156,11 @@ void ScrollLog(const View& view, Int from, Int to)
     setScrollValue(to);
     if (from < 0) {
         EraseRect(view->r);
-        DrawLogLines(view, to, to + kLogVisibleLines);
+        DrawLogLines(view, to, to + sVisibleLines);
     } else {
         scrollPixels(view, from - to);
-        if (from >= to) DrawLogLines(view, to, std::min(to + kLogVisibleLines, from));
-        else DrawLogLines(view, std::max(to, from + kLogVisibleLines), to + kLogVisibleLines);
+        if (from >= to) DrawLogLines(view, to, std::min(to + sVisibleLines, from));
+        else DrawLogLines(view, std::max(to, from + sVisibleLines), to + sVisibleLines);
     }
     FocusPort(nullptr, port);
 }
@@ -1194,6 +1205,14 @@ void DrawLogLines(const View& view, Int fromLine, Int toLine)
     FocusPort(view, port);
     TextStyleRec saved;
     SetTextStyle(view, saved);
+    // The item holds fewer lines than the window counts: the rest must not land below it, where no scroll
+    // moves or erases them.
+    const RgnHandle savedClip = NewRgn();
+    GetClip(savedClip);
+    const RgnHandle area = NewRgn();
+    RectRgn(area, scrollArea(view));
+    SectRgn(area, savedClip, area);
+    SetClip(area);
     Int baseline = view->r.top + 3 + sLogFont.ascent + sLogFont.leading;
     const Int left = view->r.left + 3;
     for (Int c = 0; c < sCacheCount; ++c) {
@@ -1212,6 +1231,7 @@ void DrawLogLines(const View& view, Int fromLine, Int toLine)
         }
     }
 done:
+    SetClip(savedClip);
     SetTextStyle(nullptr, saved);
     FocusPort(nullptr, port);
 }
@@ -1281,7 +1301,7 @@ Int LogItem(View view, Msg& msg)
     case kMsgUpdate:
         setScrollMax(gLogMax);
         setScrollValue(gLogTop);
-        DrawLogLines(view, gLogTop, gLogTop + kLogVisibleLines);
+        DrawLogLines(view, gLogTop, gLogTop + sVisibleLines);
         return 1;
     case kMsgTimer:
         FlushNews(view);
@@ -1313,8 +1333,8 @@ Int LogScrollAction(View view, Msg& msg)
     switch (part) {
     case inUpButton: to -= 1; break;
     case inDownButton: to += 1; break;
-    case inPageUp: to -= kLogVisibleLines - 1; break;
-    case inPageDown: to += kLogVisibleLines - 1; break;
+    case inPageUp: to -= sVisibleLines - 1; break;
+    case inPageDown: to += sVisibleLines - 1; break;
     default: return 0;
     }
     ScrollLog(sLogItem, gLogTop, std::clamp<Int>(to, 0, gLogMax));

@@ -200,6 +200,8 @@ std::vector<LogLine> FillCacheAfter(const View& view, Int toLine, Int lastLine);
 void DrawLogLines(const View& view, Int fromLine, Int toLine);
 // ascent + descent + leading of the log's font, as the view was last initialised.
 Int LogLineHeight();
+// The lines the open item shows at once (at most kLogVisibleLines).
+Int LogVisibleLines();
 
 // MARK: - Log text and export
 

@@ -281,12 +281,22 @@ void DrawStatus(const View& item, Boolean full)
         {225, indString(kHealthWords, wagon.health / 35 + 1), 215, 56, 227, wagon.health > 104 && sBlink > 0},
         {248, doingText, 238, 40, 250, doingBold},
     };
+    // The lines lie closer than the font's cells: every value's place is cleared first and the values are
+    // then drawn over, so no cell cuts the descenders of the line above.
     for (const Value& v : values) {
         TextFace(v.bold ? bold : 0);
+        FontInfo font;
+        GetFontInfo(font);
         const Int h = kValueRight - StringWidth(v.text);
         if (v.left >= 0) erase(v.top, v.left, v.bottom, h);
-        drawAt(v.text, h, v.baseline);
+        erase(v.baseline - font.ascent, h, v.baseline + font.descent, kValueRight);
     }
+    TextMode(srcOr);
+    for (const Value& v : values) {
+        TextFace(v.bold ? bold : 0);
+        drawAt(v.text, kValueRight - StringWidth(v.text), v.baseline);
+    }
+    TextMode(srcCopy);
     TextFace(0);
     sBlink = sBlink == 0 ? 1 : 0;
 }

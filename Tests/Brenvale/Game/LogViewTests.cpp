@@ -51,6 +51,8 @@ protected:
         OpenPanel(LogPanel);
         pump();
         ASSERT_TRUE(gLogView);
+        // The item's 102 pixels hold six lines of the log's font.
+        ASSERT_EQ(LogVisibleLines(), 6);
     }
     void TearDown() override
     {
@@ -70,7 +72,7 @@ protected:
     // Every line of the window is laid out in the cache.
     static void expectWindowCached()
     {
-        for (Int n = gLogTop; n < std::min(gLogTop + kLogVisibleLines, gLogInfo.lines); ++n) {
+        for (Int n = gLogTop; n < std::min(gLogTop + LogVisibleLines(), gLogInfo.lines); ++n) {
             bool found = false;
             for (Int c = 0; c < LogCacheCount(); ++c) {
                 const LogLine& e = gLogCache[static_cast<std::size_t>(c)];
@@ -102,23 +104,23 @@ TEST_F(LogViewTest, TheViewFollowsTheEndAndTheScrollBarTracksIt)
     for (Int i = 0; i < 12; ++i) hear(9, kStorm);
     drain();
     EXPECT_EQ(gLogInfo.lines, 16);
-    EXPECT_EQ(gLogMax, 8);
-    EXPECT_EQ(gLogTop, 8);
-    EXPECT_EQ(gLogScroll->contrlMax, 8);
-    EXPECT_EQ(gLogScroll->contrlValue, 8);
+    EXPECT_EQ(gLogMax, 10);
+    EXPECT_EQ(gLogTop, 10);
+    EXPECT_EQ(gLogScroll->contrlMax, 10);
+    EXPECT_EQ(gLogScroll->contrlValue, 10);
     expectWindowCached();
 }
 
 TEST_F(LogViewTest, ScrollingMovesByLinesAndPagesWithinTheLog)
 {
-    for (Int i = 0; i < 13; ++i) hear(9, kStorm);
+    for (Int i = 0; i < 11; ++i) hear(9, kStorm);
     drain();
     ASSERT_EQ(gLogMax, 6);
     struct Case {
         Int part;
         Int top;
     };
-    const Case cases[] = {{inPageUp, 0}, {inUpButton, 0}, {inDownButton, 1}, {inPageDown, 6}, {inDownButton, 6},
+    const Case cases[] = {{inPageUp, 1}, {inUpButton, 0}, {inDownButton, 1}, {inPageDown, 6}, {inDownButton, 6},
                           {inUpButton, 5}, {inPageUp, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part);
@@ -155,7 +157,7 @@ TEST_F(LogViewTest, AReaderScrolledUpIsPulledToTheEndOnlyAfterAPause)
     hear(9, kStorm);
     drain();
     EXPECT_EQ(gLogTop, gLogMax);
-    EXPECT_EQ(gLogMax, gLogInfo.lines - kLogVisibleLines);
+    EXPECT_EQ(gLogMax, gLogInfo.lines - LogVisibleLines());
     expectWindowCached();
 }
 
@@ -205,9 +207,38 @@ TEST_F(LogViewTest, ReopeningOnAFilledLogRebuildsItsIndexAndShowsTheEnd)
         EXPECT_EQ(gBlockOffsets[static_cast<std::size_t>(k)], offsets[static_cast<std::size_t>(k)]);
         EXPECT_EQ(gBlockLines[static_cast<std::size_t>(k)], blockLines[static_cast<std::size_t>(k)]);
     }
-    EXPECT_EQ(gLogTop, 10);
-    EXPECT_EQ(gLogMax, 10);
+    EXPECT_EQ(gLogTop, 12);
+    EXPECT_EQ(gLogMax, 12);
     expectWindowCached();
+}
+
+// The item holds fewer lines than the window counts; those past it must not be drawn in its bottom margin
+// or below it, where no scroll moves or erases them.
+TEST_F(LogViewTest, TheLinesStayInsideTheTextAreaWhileTheLogScrolls)
+{
+    const Rect r = gLogView->r;
+    auto inkInBottomMargin = [&r] {
+        for (Int v = r.bottom - 3; v < r.bottom; ++v)
+            for (Int h = r.left; h < r.right; ++h)
+                if (gWindow->port->portBits.get(h, v)) return true;
+        return false;
+    };
+    for (Int i = 0; i < 9; ++i) hear(9, kStorm);
+    drain();
+    pump();
+    ASSERT_GT(gLogMax, 0);
+    EXPECT_FALSE(inkInBottomMargin());
+    // Following the end line by line shows what a full redraw shows.
+    for (Int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        hear(9, kStorm);
+        drain();
+        pump();
+        EXPECT_FALSE(inkInBottomMargin());
+        const auto scrolled = pixelRows(*gWindow->port, r);
+        ScrollLog(gLogView, -1, gLogTop);
+        EXPECT_EQ(pixelRows(*gWindow->port, r), scrolled);
+    }
 }
 
 // MARK: - Text and export
