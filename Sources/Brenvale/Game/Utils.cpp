@@ -295,17 +295,23 @@ void SetDefaultButton(const DialogPtr& dialog, Int button, Int outline)
     }
 }
 
-Int DCenteredAlert(Int id)
+DialogPtr OpenCenteredDialog(Int id, const char* tag, GrafPtr& saved)
 {
     WaitForSound();
     DialogPtr dialog = GetNewDialog(id, nullptr, nullptr);
-    if (!dialog) Fatal(ResError(), "DCenteredAlert");
-    GrafPtr saved;
+    if (!dialog) Fatal(ResError(), tag);
     GetPort(saved);
     SetPort(dialog->port);
     Rect r = dialog->port->portRect;
     CenterRect(r);
     MoveWindow(dialog, r.left, r.top, false);
+    return dialog;
+}
+
+Int DCenteredAlert(Int id)
+{
+    GrafPtr saved;
+    DialogPtr dialog = OpenCenteredDialog(id, "DCenteredAlert", saved);
     SetDefaultButton(dialog, 1, 2);
     ShowWindow(dialog);
     Int itemHit = 0;

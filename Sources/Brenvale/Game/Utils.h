@@ -70,6 +70,9 @@ void SetDefaultButton(const DialogPtr& dialog, Int button, Int outline);
 void DrawDefaultOutline(const DialogPtr& dialog, Int item);
 // Runs dialog id centred, item 1 the default button and item 2 its outline, to its first hit.
 Int DCenteredAlert(Int id);
+// Opens the dialog, still hidden, centred in the game window with its port current, the previous port in
+// saved; a missing dialog is fatal under the tag.
+DialogPtr OpenCenteredDialog(Int id, const char* tag, GrafPtr& saved);
 // Makes the text ^0 and centres alert 2003; the caller shows the alert.
 void SetAlertText(const Bytes& text);
 // The game's modal-dialog filter: Return and Enter press the default button, Tab moves between edit fields.
