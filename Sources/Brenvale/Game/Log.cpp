@@ -42,8 +42,7 @@ Int sCacheCount = 0;
 Ptr sPendingDate;
 Int sPendingLine = 0;
 Int sLineHeight = 0;
-// The lines the item has room for: the window of lines that scrolls and follows the end.
-Int sVisibleLines = kLogVisibleLines;
+Int sVisibleLines = kLogMostLines;
 FontInfo sLogFont;
 Int sLastScroll = 0;
 Boolean sSendSupplies = false;
@@ -980,7 +979,7 @@ std::vector<LogLine> cacheLines()
     return std::vector<LogLine>(gLogCache.begin(), gLogCache.begin() + sCacheCount);
 }
 
-// Brings the cache to cover lines top .. top + 8.
+// Brings the cache to cover the window of lines from top.
 void coverWindow(const View& view, Int top)
 {
     const Int bottom = top + sVisibleLines;
@@ -1026,8 +1025,9 @@ void InitLogView(const View& view)
     SetTextStyle(nullptr, saved);
     FocusPort(nullptr, port);
     sLineHeight = sLogFont.ascent + sLogFont.descent + sLogFont.leading;
-    sVisibleLines = view && sLineHeight > 0 ? std::clamp<Int>((view->r.height() - 6) / sLineHeight, 1, kLogVisibleLines)
-                                            : kLogVisibleLines;
+    // Only whole lines between the margins of 3 at top and bottom, or the newest would fall below the box.
+    sVisibleLines = view && sLineHeight > 0 ? std::clamp<Int>((view->r.height() - 6) / sLineHeight, 1, kLogMostLines)
+                                            : kLogMostLines;
     sLogItem = view;
     const View panel = view ? view->parent.lock() : nullptr;
     gLogScroll = panel ? controlOfItem(GetItem(panel, kLogScrollItem)) : nullptr;
@@ -1180,8 +1180,7 @@ void DrawLogLines(const View& view, Int fromLine, Int toLine)
     FocusPort(view, port);
     TextStyleRec saved;
     SetTextStyle(view, saved);
-    // The item holds fewer lines than the window counts: the rest must not land below it, where no scroll
-    // moves or erases them.
+    // Nothing lands in the margins or below the item, where no scroll moves or erases it.
     const RgnHandle savedClip = NewRgn();
     GetClip(savedClip);
     const RgnHandle area = NewRgn();
