@@ -246,6 +246,8 @@ resource 'STR#' (1507, "Decisions") {
     "^7 of ^5 wagons have arrived";                      // 111
     "Your wagon has arrived";                            // 111, one wagon
     "end the journey";                                   // action 17
+    "pay the toll and take the ridge road";              // action 66, the last choice's first way
+    "build a raft and run the river";                    // action 66, the last choice's second way
 };
 
 resource 'STR#' (3019, "Why another wagon cannot go on") {

@@ -39,15 +39,8 @@ ControlHandle itemControl(const DialogPtr& dialog, Int n)
 
 void Introduction()
 {
-    WaitForSound();
-    const DialogPtr dialog = GetNewDialog(kIntroDialog, nullptr, nullptr);
-    if (!dialog) Fatal(ResError(), "OpenModalDialog");
     GrafPtr saved;
-    GetPort(saved);
-    SetPort(dialog->port);
-    Rect r = dialog->port->portRect;
-    CenterRect(r);
-    MoveWindow(dialog, r.left, r.top, false);
+    const DialogPtr dialog = OpenCenteredDialog(kIntroDialog, "OpenModalDialog", saved);
     ShowWindow(dialog);
     HiliteButtons(dialog, 255, 0);
     Int page = 1;

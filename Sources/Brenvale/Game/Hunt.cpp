@@ -141,32 +141,10 @@ Int sAnimalsOut = 0;
 Int sAnimalsShot = 0;
 std::optional<Cursor> sCrosshair;
 
-Wagon& myWagon(GameState& state) { return *state.wagon[static_cast<std::size_t>(state.order[static_cast<std::size_t>(gMySlot & 31)] & 31)]; }
 
 Boolean newPlace() { return (gState->miles & 0xFFFF) != gLastHuntMiles; }
 
-Bytes huntText(Int index)
-{
-    Bytes s;
-    GetIndString(s, kHuntTexts, index);
-    if (s.empty()) s = {0};
-    return s;
-}
-
-Bytes number(Int value)
-{
-    Bytes s;
-    NumToString(value, s);
-    return s;
-}
-
-// Replaces the text's first ^digit.
-void fill(Bytes& text, Int digit, const Bytes& value)
-{
-    const Bytes placeholder{2, '^', static_cast<std::uint8_t>('0' + digit)};
-    const Int at = PStrPos(placeholder, text);
-    if (at >= 0) StrReplace(text, at, 2, value);
-}
+Bytes huntText(Int index) { return IndString(kHuntTexts, index); }
 
 void enableHuntItems(Boolean on)
 {
@@ -185,14 +163,6 @@ void leaveForTravel(ViewProc panel)
     ShowTravelScreen();
 }
 
-void bindReturnKey(const View& panel)
-{
-    gKeyPanel = panel;
-    gReturnItem = 1;
-    gOutlineItem = 1;
-    gCancelItem = 0;
-}
-
 // The three refusal notices share one layout: ^0 is their text, button 1 takes Return.
 Int noticePanel(View view, Msg& msg, ViewProc self, Int textIndex, Boolean timed)
 {
@@ -204,12 +174,12 @@ Int noticePanel(View view, Msg& msg, ViewProc self, Int textIndex, Boolean timed
             if (textIndex == kTextNoHunting) {
                 Bytes name;
                 GetIndString(name, kLandmarkNames, gState->landmark + 2);
-                fill(text, 0, name.empty() ? Bytes{0} : name);
+                FillParam(text, 0, name.empty() ? Bytes{0} : name);
             }
             ParamText(text);
             return layout;
         }
-        bindReturnKey(view);
+        BindNoticeKeys(view, 1);
         if (timed) AddTimer(view, kNoticeTicks);
         return layout;
     case kMsgClick:
@@ -499,7 +469,7 @@ void Hunt()
         return;
     }
     if (gState->wagons != 1) return;
-    if (myWagon(*gState).supply[kSupplyBullets] == 0) {
+    if (SlotWagon(*gState, gMySlot).supply[kSupplyBullets] == 0) {
         gHunting = false;
         OpenPanel(NoBulletsPanel);
         return;
@@ -553,7 +523,7 @@ void StartHunt()
     sOddsTotal = 0;
     for (Int o : odds) sOddsTotal += o;
     sHunterFrame = lm > 4 ? 1 : 0;
-    gHuntCarried = myWagon(*gState).people >= 2 ? kLargeLoad : kSmallLoad;
+    gHuntCarried = SlotWagon(*gState, gMySlot).people >= 2 ? kLargeLoad : kSmallLoad;
     if (gHunting) OpenPanel(HuntWaitPanel);
     else enableHuntItems(true);
 }
@@ -561,7 +531,7 @@ void StartHunt()
 void HuntOver(Int pounds, Int shots)
 {
     if (pounds != 0) gLastHuntMiles = gState->miles & 0xFFFF;
-    const Int food = myWagon(*gState).supply[kSupplyFood];
+    const Int food = SlotWagon(*gState, gMySlot).supply[kSupplyFood];
     if (pounds + food > kFoodLimit) pounds = food >= kFoodLimit ? 0 : kFoodLimit - food;
     SendCommand(kCommandHunted, pounds, shots);
     ByteWriter news = newsHeader(kNewsHunt);
@@ -628,13 +598,13 @@ Bytes HuntResultText()
     Bytes text;
     if (gHuntResult == gHuntShot) {
         text = huntText(kTextResult);
-        fill(text, 0, number(gHuntResult));
-        fill(text, 1, number(gHuntBullets));
+        FillParam(text, 0, NumberText(gHuntResult));
+        FillParam(text, 1, NumberText(gHuntBullets));
     } else {
         text = huntText(gHuntResult == gHuntCarried ? kTextCarried : kTextFoodLimit);
-        fill(text, 0, number(gHuntShot));
-        fill(text, 1, number(gHuntBullets));
-        fill(text, 2, number(gHuntResult));
+        FillParam(text, 0, NumberText(gHuntShot));
+        FillParam(text, 1, NumberText(gHuntBullets));
+        FillParam(text, 2, NumberText(gHuntResult));
     }
     // Together they may run past one string's 255 characters.
     Bytes chars(text.begin() + 1, text.end());
@@ -663,7 +633,7 @@ Int HuntResultPanel(View view, Msg& msg)
         if (!view->data.has_value()) return layout;
         InstallUserItem(view, kResultItem, HuntResultItem);
         AddTimer(view, kResultTicks);
-        bindReturnKey(view);
+        BindNoticeKeys(view, 1);
         return layout;
     case kMsgClick:
     case kMsgTimer: leaveForTravel(HuntResultPanel); return 1;
@@ -687,7 +657,7 @@ void PlaceScenery()
     sAnimalsOut = 0;
     // Up to 20 shots at each spot, but never more in the whole hunt than the bullets the wagon carries:
     // sShots runs on for the whole hunt.
-    const Int left = std::max<Int>(myWagon(*gState).supply[kSupplyBullets] - sShots, 0);
+    const Int left = std::max<Int>(SlotWagon(*gState, gMySlot).supply[kSupplyBullets] - sShots, 0);
     sBullets = sShots + std::min(left, kMostBullets);
     const Int r = gColorDisplay ? 1 : 3;
     const Int snow = sSnow != 0 ? kSnowOffset : 0;

@@ -14,6 +14,7 @@
 #include "MacToolbox/Fonts.h"
 #include "MacToolbox/Misc.h"
 #include "MacToolbox/QuickDraw.h"
+#include "MacToolbox/Region.h"
 #include "MacToolbox/Resources.h"
 #include "MacToolbox/StandardFile.h"
 
@@ -338,21 +339,6 @@ constexpr std::uint8_t kBullet = 0xA5;
 constexpr std::uint8_t kEllipsis = 0xC9;
 constexpr std::uint8_t kRightQuote = 0xD5;
 
-Bytes indString(Int list, Int index)
-{
-    Bytes text;
-    GetIndString(text, list, index);
-    if (text.empty()) text = Bytes{0};
-    return text;
-}
-
-Bytes number(Int value)
-{
-    Bytes text;
-    NumToString(value, text);
-    return text;
-}
-
 // Appends characters to a length-prefixed string, keeping at most 255.
 void appendBytes(Bytes& text, const std::uint8_t* chars, std::size_t count)
 {
@@ -370,14 +356,6 @@ void append(Bytes& text, const Bytes& more)
 
 void appendChars(Bytes& text, std::initializer_list<std::uint8_t> chars) { appendBytes(text, chars.begin(), chars.size()); }
 
-// Replaces the template's first ^digit; a template without it is left alone.
-void fill(Bytes& text, Int digit, const Bytes& value)
-{
-    Bytes placeholder{2, '^', static_cast<std::uint8_t>('0' + digit)};
-    Int at = PStrPos(placeholder, text);
-    if (at >= 0) StrReplace(text, at, 2, value);
-}
-
 Bytes wagonRef(Int slot, Boolean keepCase)
 {
     Bytes text;
@@ -394,8 +372,6 @@ Bytes wagonName(Int slot)
 
 const Bytes& slotName(Int slot) { return gState->names[static_cast<std::size_t>(slot & 31)]; }
 
-const Wagon& myWagon() { return *gState->wagon[static_cast<std::size_t>(gState->order[static_cast<std::size_t>(gMySlot & 31)] & 31)]; }
-
 Int u32At(const Ptr& p, Int at) { return (p.u16(at) << 16) | p.u16(at + 2); }
 
 Bytes goodsList(Int goods, Int amount)
@@ -409,11 +385,11 @@ Bytes formatDate(const Ptr& m)
 {
     Bytes text{0};
     appendChars(text, {kBullet, ' '});
-    append(text, indString(kMonthNames, m.u8(4)));
+    append(text, IndString(kMonthNames, m.u8(4)));
     appendChars(text, {' '});
-    append(text, number(m.u8(5)));
+    append(text, NumberText(m.u8(5)));
     appendChars(text, {',', ' '});
-    append(text, number(m.u16(2)));
+    append(text, NumberText(m.u16(2)));
     appendChars(text, {' ', kBullet});
     return text;
 }
@@ -428,22 +404,22 @@ Bytes formatEvent(const Ptr& m, Int kind)
     Bytes text{0};
     auto mineOrOthers = [&] {
         if (mine) {
-            text = indString(kWagonNews, n);
+            text = IndString(kWagonNews, n);
         } else {
-            text = indString(kWagonNews + kOthersOffset, n);
-            fill(text, 6, wagonRef(slot, true));
+            text = IndString(kWagonNews + kOthersOffset, n);
+            FillParam(text, 6, wagonRef(slot, true));
         }
     };
     auto withPerson = [&] {
-        text = indString(kWagonNews, n);
+        text = IndString(kWagonNews, n);
         Bytes person;
         PersonRef(person, x);
-        fill(text, 0, person);
+        FillParam(text, 0, person);
     };
     switch (kind) {
     case 20:
     case 25:
-        text = indString(kWagonNews, n);
+        text = IndString(kWagonNews, n);
         break;
     case 21: case 22: case 23: case 24: case 35:
         mineOrOthers();
@@ -456,82 +432,82 @@ Bytes formatEvent(const Ptr& m, Int kind)
         break;
     case 30: case 31: case 32: case 33: case 34:
         mineOrOthers();
-        fill(text, 2, indString(kGoodsWords, 8 | arg));
+        FillParam(text, 2, IndString(kGoodsWords, 8 | arg));
         break;
     case 43: {
-        text = indString(kWagonNews, 24);
-        Bytes rations = indString(kRationNames, arg + 1);
+        text = IndString(kWagonNews, 24);
+        Bytes rations = IndString(kRationNames, arg + 1);
         LowerString(rations);
-        fill(text, 5, rations);
+        FillParam(text, 5, rations);
         break;
     }
     case 44:
         if (mine) {
-            text = indString(kWagonNews + kOthersOffset, 25);
+            text = IndString(kWagonNews + kOthersOffset, 25);
         } else {
-            text = indString(kWagonNews, 25);
-            fill(text, 6, wagonRef(slot, false));
+            text = IndString(kWagonNews, 25);
+            FillParam(text, 6, wagonRef(slot, false));
         }
         break;
     case 45:
-        text = indString(kWagonNews, gState->wagons == 1 ? 27 : 26);
-        fill(text, 5, indString(kLandmarkNames, x + 1));
+        text = IndString(kWagonNews, gState->wagons == 1 ? 27 : 26);
+        FillParam(text, 5, IndString(kLandmarkNames, x + 1));
         break;
     case 47:
         if (arg != 0) {
-            text = indString(kWagonNews, 28);
-            fill(text, 5, number(slot));
+            text = IndString(kWagonNews, 28);
+            FillParam(text, 5, NumberText(slot));
         } else {
-            text = indString(kWagonNews + kOthersOffset, 28);
-            fill(text, 6, wagonRef(slot, false));
+            text = IndString(kWagonNews + kOthersOffset, 28);
+            FillParam(text, 6, wagonRef(slot, false));
         }
         break;
     case 48:
         if (gState->slots == 1) {
-            text = indString(kLogWords, 11);
+            text = IndString(kLogWords, 11);
         } else if (x < 255) {
-            text = indString(kWagonNews, 29);
-            fill(text, 6, slotName(slot));
+            text = IndString(kWagonNews, 29);
+            FillParam(text, 6, slotName(slot));
         } else {
-            text = indString(kWagonNews + kOthersOffset, 29);
+            text = IndString(kWagonNews + kOthersOffset, 29);
         }
-        fill(text, 5, number(gState->slots));
+        FillParam(text, 5, NumberText(gState->slots));
         break;
     case 49:
-        text = indString(kWagonNews, 30);
-        fill(text, 6, wagonRef(slot, false));
+        text = IndString(kWagonNews, 30);
+        FillParam(text, 6, wagonRef(slot, false));
         break;
     case 50:
         if (x < 255) {
-            text = indString(kWagonNews, 31);
-            fill(text, 6, slotName(slot));
+            text = IndString(kWagonNews, 31);
+            FillParam(text, 6, slotName(slot));
         } else {
-            text = indString(kWagonNews + kOthersOffset, 31);
+            text = IndString(kWagonNews + kOthersOffset, 31);
         }
-        fill(text, 5, number(gState->wagons));
+        FillParam(text, 5, NumberText(gState->wagons));
         break;
     case 51:
-        text = indString(kWagonNews, 32);
-        fill(text, 6, slotName(slot));
+        text = IndString(kWagonNews, 32);
+        FillParam(text, 6, slotName(slot));
         break;
     case 53: {
-        text = indString(kWagonNews, 34);
-        fill(text, 7, number(arg));
-        fill(text, 5, arg < 2 ? pstr(" ") : pstr("s "));
+        text = IndString(kWagonNews, 34);
+        FillParam(text, 7, NumberText(arg));
+        FillParam(text, 5, arg < 2 ? pstr(" ") : pstr("s "));
         Bytes whose = pstr("your");
         if (!mine) {
             whose = slotName(slot);
             appendChars(whose, {kRightQuote, 's'});
         }
-        fill(text, 6, whose);
+        FillParam(text, 6, whose);
         break;
     }
     case 60:
-        text = indString(kWagonNews + kOthersOffset, 41);
+        text = IndString(kWagonNews + kOthersOffset, 41);
         break;
     case 61:
     case 62:
-        text = indString(kWagonNews, kind - 19);
+        text = IndString(kWagonNews, kind - 19);
         break;
     default:
         break;
@@ -552,15 +528,15 @@ Bytes formatSupplies(const Ptr& m, Int kind)
     if (m.s16(10) > 0) AppendAmount(list, kSupplyFood, m.s16(10));
     if (m.s32(12) > 0) AppendAmount(list, kItemMoney, m.s32(12));
     Int comma = LastComma(list);
-    if (comma != 0) StrReplace(list, comma, 0, indString(kLogWords, 5));
+    if (comma != 0) StrReplace(list, comma, 0, IndString(kLogWords, 5));
     Boolean empty = list[0] == 0;
     Bytes text;
     if (slot == gMySlot && (!empty || (kind != 63 && kind != 66))) {
-        text = indString(kSupplyNews, kind - 62);
-        fill(text, 2, list);
+        text = IndString(kSupplyNews, kind - 62);
+        FillParam(text, 2, list);
     } else {
-        text = indString(kSupplyNews + kOthersOffset, kind - 62);
-        fill(text, 6, wagonRef(slot, true));
+        text = IndString(kSupplyNews + kOthersOffset, kind - 62);
+        FillParam(text, 6, wagonRef(slot, true));
     }
     return text;
 }
@@ -573,20 +549,20 @@ Bytes formatTrade(const Ptr& m, Int kind)
     Int me = gMySlot;
     Bytes text;
     if (me != a && me != b && kind == 72) {
-        text = indString(kTradeNews, 11);
-        fill(text, 0, wagonName(a));
-        fill(text, 3, wagonName(b));
+        text = IndString(kTradeNews, 11);
+        FillParam(text, 0, wagonName(a));
+        FillParam(text, 3, wagonName(b));
         return text;
     }
     if (me != b) {
-        text = indString(kTradeNews + kOthersOffset, kind - 69);
-        if (kind >= 71) fill(text, 6, wagonRef(b, false));
+        text = IndString(kTradeNews + kOthersOffset, kind - 69);
+        if (kind >= 71) FillParam(text, 6, wagonRef(b, false));
     } else {
-        text = indString(kTradeNews, kind - 69);
-        if (kind >= 72) fill(text, 6, wagonRef(a, false));
+        text = IndString(kTradeNews, kind - 69);
+        if (kind >= 72) FillParam(text, 6, wagonRef(a, false));
     }
-    fill(text, 2, goodsList(goods & 15, u32At(m, 4)));
-    if (kind >= 72) fill(text, 4, goodsList(goods >> 4, u32At(m, 8)));
+    FillParam(text, 2, goodsList(goods & 15, u32At(m, 4)));
+    if (kind >= 72) FillParam(text, 4, goodsList(goods >> 4, u32At(m, 8)));
     return text;
 }
 
@@ -594,29 +570,29 @@ Bytes formatRequest(const Ptr& m, Int kind)
 {
     Int slot = m.u8(1);
     Int v = m.u8(2);
-    Bytes text = indString(kRequestNews, kind - 84);
-    fill(text, 6, wagonRef(slot, true));
+    Bytes text = IndString(kRequestNews, kind - 84);
+    FillParam(text, 6, wagonRef(slot, true));
     switch (kind) {
     case 88:
         if (v == 1 || v == 0) {
-            text = indString(kRequestNews + kOthersOffset, v == 1 ? 4 : 5);
-            fill(text, 6, wagonRef(slot, true));
+            text = IndString(kRequestNews + kOthersOffset, v == 1 ? 4 : 5);
+            FillParam(text, 6, wagonRef(slot, true));
         } else {
-            fill(text, 5, number(v));
+            FillParam(text, 5, NumberText(v));
         }
         break;
     case 89: {
-        Bytes pace = indString(kPaceNames, v + 1);
+        Bytes pace = IndString(kPaceNames, v + 1);
         LowerString(pace);
-        fill(text, 5, pace);
+        FillParam(text, 5, pace);
         break;
     }
     case 92:
-        fill(text, 5, indString(kLogWords, 3));
-        fill(text, 6, wagonName(v));
+        FillParam(text, 5, IndString(kLogWords, 3));
+        FillParam(text, 6, wagonName(v));
         break;
     case 93:
-        fill(text, 5, indString(kLogWords, v != 0 ? 10 : 9));
+        FillParam(text, 5, IndString(kLogWords, v != 0 ? 10 : 9));
         break;
     default:
         break;
@@ -628,38 +604,43 @@ Bytes formatAction(Int a, Int b)
 {
     Bytes piece{0};
     switch (a) {
-    case 1: piece = indString(kDecisionNews, 7); break;
-    case 2: piece = indString(kDecisionNews, 8); break;
-    case 3: piece = indString(kDecisionNews, 15); break;
+    case 1: piece = IndString(kDecisionNews, 7); break;
+    case 2: piece = IndString(kDecisionNews, 8); break;
+    case 3: piece = IndString(kDecisionNews, 15); break;
     case 4:
-        piece = indString(kDecisionNews, b == 1 ? 16 : 17);
-        if (b != 1) fill(piece, 5, number(b));
+        piece = IndString(kDecisionNews, b == 1 ? 16 : 17);
+        if (b != 1) FillParam(piece, 5, NumberText(b));
         break;
     case 5: {
-        piece = indString(kDecisionNews, 18);
-        Bytes pace = indString(kPaceNames, b + 1);
+        piece = IndString(kDecisionNews, 18);
+        Bytes pace = IndString(kPaceNames, b + 1);
         LowerString(pace);
-        fill(piece, 5, pace);
+        FillParam(piece, 5, pace);
         break;
     }
-    case 6: piece = indString(kDecisionNews, 20); break;
+    case 6: piece = IndString(kDecisionNews, 20); break;
     case 7:
-        piece = indString(kDecisionNews, 21);
-        fill(piece, 6, slotName(b));
+        piece = IndString(kDecisionNews, 21);
+        FillParam(piece, 6, slotName(b));
         break;
     case 8:
-        piece = indString(kDecisionNews, 22);
-        fill(piece, 5, indString(kLogWords, b == 255 ? 9 : 10));
+        piece = IndString(kDecisionNews, 22);
+        FillParam(piece, 5, IndString(kLogWords, b == 255 ? 9 : 10));
         break;
     case 9:
-        piece = indString(kDecisionNews, 23);
-        fill(piece, 6, wagonRef(b, false));
+        piece = IndString(kDecisionNews, 23);
+        FillParam(piece, 6, wagonRef(b, false));
         break;
-    case 10: piece = indString(kDecisionNews, 19); break;
-    case 17: piece = indString(kDecisionNews, 26); break;
+    case 10: piece = IndString(kDecisionNews, 19); break;
+    case 17: piece = IndString(kDecisionNews, 26); break;
     case 66:
-        if (b <= 16) piece = indString(kDecisionNews, 9);
-        append(piece, indString(kLandmarkNames, b + 1));
+        // The last choice's two ways lead to no landmark of their own: each is told by its own words.
+        if (b <= 16) {
+            piece = IndString(kDecisionNews, 9);
+            append(piece, IndString(kLandmarkNames, b + 1));
+        } else {
+            piece = IndString(kDecisionNews, b + 10);
+        }
         break;
     default: break;
     }
@@ -670,29 +651,29 @@ Bytes formatDecision(const Ptr& m, Int kind)
 {
     Int a = m.u8(1);
     Int b = m.u8(2);
-    Bytes text = indString(kDecisionNews, kind - 104);
+    Bytes text = IndString(kDecisionNews, kind - 104);
     switch (kind) {
     case 105:
-        fill(text, 5, number(b));
+        FillParam(text, 5, NumberText(b));
         break;
     case 110:
-        fill(text, 0, indString(kLogWords, gState->wagons == 1 ? 2 : 12));
-        fill(text, 6, wagonRef(a, false));
-        append(text, indString((a & 31) == gMySlot ? kYouBlocked : kOthersBlocked, b));
+        FillParam(text, 0, IndString(kLogWords, gState->wagons == 1 ? 2 : 12));
+        FillParam(text, 6, wagonRef(a, false));
+        append(text, IndString((a & 31) == gMySlot ? kYouBlocked : kOthersBlocked, b));
         break;
     case 111:
         if (a == 1) {
-            text = indString(kDecisionNews, 25);
+            text = IndString(kDecisionNews, 25);
         } else {
-            text = indString(kDecisionNews, 24);
-            fill(text, 7, number(a));
-            fill(text, 5, number(a + b));
+            text = IndString(kDecisionNews, 24);
+            FillParam(text, 7, NumberText(a));
+            FillParam(text, 5, NumberText(a + b));
         }
         break;
     default:  // 106 to 109
         if (a == kActionCrossing) {
-            text = indString(kDecisionNews, 10);
-            fill(text, 5, indString(kDecisionNews, 11 + (b >> 5)));
+            text = IndString(kDecisionNews, 10);
+            FillParam(text, 5, IndString(kDecisionNews, 11 + (b >> 5)));
         } else {
             append(text, formatAction(a, b));
         }
@@ -710,21 +691,21 @@ Bytes formatChat(const Ptr& m, Int kind)
     if (message.empty()) message = Bytes{0};
     Bytes text;
     if (kind == kNewsChat) {
-        text = indString(list, 2);
-        if (!mine) fill(text, 6, wagonRef(slot, false));
+        text = IndString(list, 2);
+        if (!mine) FillParam(text, 6, wagonRef(slot, false));
     } else {
         Int n = m.u8(3 + m.u8(2));
         if (n == 1) {
-            text = indString(list, 3);
-            if (mine) fill(text, 5, wagonName(m.u8(4 + m.u8(2))));
-            else fill(text, 6, wagonRef(slot, false));
+            text = IndString(list, 3);
+            if (mine) FillParam(text, 5, wagonName(m.u8(4 + m.u8(2))));
+            else FillParam(text, 6, wagonRef(slot, false));
         } else {
-            text = indString(list, 1);
-            fill(text, 5, number(n));
-            if (!mine) fill(text, 6, wagonRef(slot, false));
+            text = IndString(list, 1);
+            FillParam(text, 5, NumberText(n));
+            if (!mine) FillParam(text, 6, wagonRef(slot, false));
         }
     }
-    fill(text, 1, message);
+    FillParam(text, 1, message);
     return text;
 }
 
@@ -758,7 +739,7 @@ void FormatMessage(const View& view, const Ptr& record, Int index, Int& firstLin
     Int kind = record.u8(0);
     Bytes text{0};
     if (kind == kNewsDate) text = formatDate(record);
-    else if (kind <= 19) text = indString(kTrainNews, kind + 1);
+    else if (kind <= 19) text = IndString(kTrainNews, kind + 1);
     else if (kind <= 62) text = formatEvent(record, kind);
     else if (kind <= 69) text = formatSupplies(record, kind);
     else if (kind <= 84) text = formatTrade(record, kind);
@@ -839,7 +820,7 @@ void WagonRef(Bytes& text, Int slot, Boolean keepCase)
         WagonName(text, slot);
         return;
     }
-    text = indString(kLogWords, 2);
+    text = IndString(kLogWords, 2);
     if (!keepCase) LowerFirst(text);
 }
 
@@ -847,15 +828,15 @@ void PersonRef(Bytes& text, Int x)
 {
     Int slot = x & 31;
     if (slot != gMySlot) {
-        text = indString(kLogWords, 1);
-        fill(text, 0, slotName(slot));
+        text = IndString(kLogWords, 1);
+        FillParam(text, 0, slotName(slot));
         return;
     }
     Int person = x >> 5;
     if (person == 0) {
         text = slotName(slot);
     } else if (person <= kFamilySize) {
-        text = myWagon().family[static_cast<std::size_t>(person - 1)];
+        text = SlotWagon(*gState, gMySlot).family[static_cast<std::size_t>(person - 1)];
     } else {
         text = Bytes{0};
     }
@@ -864,23 +845,23 @@ void PersonRef(Bytes& text, Int x)
 void AppendAmount(Bytes& list, Int goods, Int amount)
 {
     if (amount == 0) return;
-    if (!list.empty() && list[0] != 0) append(list, indString(kLogWords, 8));
+    if (!list.empty() && list[0] != 0) append(list, IndString(kLogWords, 8));
     if (goods == kItemMoney) {
         Bytes cents;
         CentsToString(amount, cents);
         appendChars(list, {'$'});
         append(list, cents);
     } else if (goods == kItemNothing) {
-        append(list, indString(kGoodsWords, 15));
+        append(list, IndString(kGoodsWords, 15));
     } else if (amount == 1) {
-        append(list, indString(kLogWords, 6));
-        append(list, indString(kGoodsWords, goods + 8));
+        append(list, IndString(kLogWords, 6));
+        append(list, IndString(kGoodsWords, goods + 8));
     } else {
         Bytes digits;
         NumToCommas(amount, digits);
         append(list, digits);
-        append(list, indString(kLogWords, 7));
-        append(list, indString(kGoodsWords, goods + 1));
+        append(list, IndString(kLogWords, 7));
+        append(list, IndString(kGoodsWords, goods + 1));
     }
 }
 
@@ -1199,6 +1180,13 @@ void DrawLogLines(const View& view, Int fromLine, Int toLine)
     FocusPort(view, port);
     TextStyleRec saved;
     SetTextStyle(view, saved);
+    // Nothing lands in the margins or below the item, where no scroll moves or erases it.
+    const RgnHandle savedClip = NewRgn();
+    GetClip(savedClip);
+    const RgnHandle area = NewRgn();
+    RectRgn(area, scrollArea(view));
+    SectRgn(area, savedClip, area);
+    SetClip(area);
     Int baseline = view->r.top + 3 + sLogFont.ascent + sLogFont.leading;
     const Int left = view->r.left + 3;
     for (Int c = 0; c < sCacheCount; ++c) {
@@ -1217,6 +1205,7 @@ void DrawLogLines(const View& view, Int fromLine, Int toLine)
         }
     }
 done:
+    SetClip(savedClip);
     SetTextStyle(nullptr, saved);
     FocusPort(nullptr, port);
 }

@@ -66,13 +66,6 @@ constexpr Int kPointsColumn = 60;  // the points stand right of the labels' end
 constexpr Int kOutlineFace = 8;
 constexpr Int kDivisionSign = 214;
 
-Bytes indString(Int list, Int index)
-{
-    Bytes s;
-    GetIndString(s, list, index);
-    return s;
-}
-
 Bytes commas(Int value)
 {
     Bytes s;
@@ -86,17 +79,10 @@ void append(Bytes& text, const Bytes& more)
     StrReplace(text, static_cast<Int>(pstrChars(text).size()), 0, more);
 }
 
-// Replaces the text's first ^digit, when it has one.
-void fillParam(Bytes& text, Int digit, const Bytes& value)
-{
-    const Int at = PStrPos(Bytes{2, '^', static_cast<std::uint8_t>('0' + digit)}, text);
-    if (at >= 0) StrReplace(text, at, 2, value);
-}
-
 // The health word of a wagon, in small letters.
 Bytes healthWord(const Wagon& w)
 {
-    Bytes word = indString(kHealthWords, w.health / 35 + 1);
+    Bytes word = IndString(kHealthWords, w.health / 35 + 1);
     LowerString(word);
     return word;
 }
@@ -195,9 +181,9 @@ void logLine(const Bytes& text)
 Bytes rowLabel(Int count, Int entryIndex, const Bytes& perUnit, const Bytes& word = Bytes{0})
 {
     Bytes label = commas(count);
-    Bytes entry = indString(kScoreWords, entryIndex);
-    fillParam(entry, 0, word);
-    fillParam(entry, 1, perUnit);
+    Bytes entry = IndString(kScoreWords, entryIndex);
+    FillParam(entry, 0, word);
+    FillParam(entry, 1, perUnit);
     append(label, entry);
     return label;
 }
@@ -219,8 +205,8 @@ void drawScore(const View& item)
 
     if (firstDraw(item)) {
         Bytes people = commas(W.people);
-        Bytes entry = indString(kScoreWords, W.people == 1 ? kPersonLine : kPeopleLine);
-        fillParam(entry, 0, healthWord(W));
+        Bytes entry = IndString(kScoreWords, W.people == 1 ? kPersonLine : kPeopleLine);
+        FillParam(entry, 0, healthWord(W));
         append(people, entry);
         logLine(people);
         Bytes line = rows[10].label;
@@ -233,10 +219,10 @@ void drawScore(const View& item)
 void drawAverage(const View& item, const Measures& m, Int baseline)
 {
     drawEndingAt(commas(gState->slots), m.R, baseline);
-    drawEndingAt(indString(kScoreWords, kSlotsWord), m.E, baseline);
+    drawEndingAt(IndString(kScoreWords, kSlotsWord), m.E, baseline);
     drawRule(m, kDivisionSign, baseline);
     baseline += m.L + 2;
-    const Bytes averageWord = indString(kScoreWords, kAverageWord);
+    const Bytes averageWord = IndString(kScoreWords, kAverageWord);
     const Bytes average = commas(trainAverage());
     drawEndingAt(averageWord, m.E, baseline);
     drawEndingAt(average, m.R, baseline);
@@ -262,7 +248,7 @@ void drawTrainList(const View& item)
         const Int score = WagonScore(s);
         Bytes name;
         WagonName(name, s);
-        append(name, indString(kScoreWords, kNameColon));
+        append(name, IndString(kScoreWords, kNameColon));
         drawEndingAt(commas(score), m.R, y);
         drawEndingAt(name, m.E, y);
         TextFace(face);
@@ -283,7 +269,7 @@ void drawTrainTotal(const View& item)
     const Int y0 = item->r.top + m.a + m.l + (H - 3 * m.L + 2) / 2;
     const Int y = y0 + m.L + 2;
     drawEndingAt(commas(static_cast<Int>(static_cast<std::int32_t>(trainSum()))), m.R, y);
-    drawEndingAt(indString(kScoreWords, kSumWord), m.E, y);
+    drawEndingAt(IndString(kScoreWords, kSumWord), m.E, y);
     drawAverage(item, m, y + m.L);
 }
 
@@ -297,7 +283,7 @@ Int drawOnly(const View& item, const Msg& msg, void (*draw)(const View&))
 // The arrival date as ^0: month day, year.
 void arrivalDate()
 {
-    Bytes date = indString(kMonthNames, gPrev->month);
+    Bytes date = IndString(kMonthNames, gPrev->month);
     append(date, pstr(" "));
     Bytes number;
     NumToString(gPrev->day, number);
@@ -312,10 +298,7 @@ void arrivalDate()
 // fields.
 void bindReturnKeys(const View& panel)
 {
-    gKeyPanel = panel;
-    gReturnItem = 1;
-    gOutlineItem = 1;
-    gCancelItem = 0;
+    BindNoticeKeys(panel, 1);
     gTENumeric = 0;
     gTEMaxChars = kNameChars;
     gEditItems = 0;
@@ -408,10 +391,10 @@ std::array<ScoreRow, kScoreRows> ScoreRows(const Wagon& W)
     const Int bonus = gOccupationBonus[static_cast<std::size_t>(occupation)];
     Bytes times = commas(bonus / 2);
     if (occupation >= 5) append(times, pstr(".5"));
-    Bytes trade = indString(kOccupationNames, occupation + 1);
-    append(trade, indString(kScoreWords, kBonusWord));
+    Bytes trade = IndString(kOccupationNames, occupation + 1);
+    append(trade, IndString(kScoreWords, kBonusWord));
     rows[9] = ScoreRow{trade, times};
-    rows[10] = ScoreRow{indString(kScoreWords, kTotalWord), commas((sum * bonus + 1) / 2)};
+    rows[10] = ScoreRow{IndString(kScoreWords, kTotalWord), commas((sum * bonus + 1) / 2)};
     return rows;
 }
 
@@ -476,7 +459,7 @@ Int TrainScorePanel(View view, Msg& msg)
             if (gFinalScore >= 0 && (gFinalScore == 0 || captain != kNone)) {
                 Bytes name;
                 WagonName(name, captain != kNone ? captain : gFirstWagon);
-                append(name, indString(kConfigStrings, gFinalScore == 0 ? kOthersTrain : kCaptainsTrain));
+                append(name, IndString(kConfigStrings, gFinalScore == 0 ? kOthersTrain : kCaptainsTrain));
                 setItemChars(view, 3, name);
             }
             bindNameKeys(view);
@@ -510,7 +493,7 @@ Int ArrivalPanel(View view, Msg& msg)
         bindReturnKeys(view);
         PushKeys();
         bindReturnKeys(view);
-        logLine(indString(kScoreWords, kArrivalLine));
+        logLine(IndString(kScoreWords, kArrivalLine));
         return layout;
     case kMsgClick:
         if ((msg.param & 0xFFFF) == 2) OpenPanel(ScorePanel);

@@ -55,28 +55,7 @@ std::array<Int, kPersons> sShownIllness{};
 std::array<Int, kSupplyCount> sShownSupply{};
 Int sShownMoney = 0;
 
-Wagon& wagonOf(GameState& state, Int slot)
-{
-    const Int index = state.order[static_cast<std::size_t>(slot & 31)] & 31;
-    return *state.wagon[static_cast<std::size_t>(index)];
-}
-
 Boolean slotEmpty(const GameState& state, Int slot) { return state.order[static_cast<std::size_t>(slot & 31)] == kNone; }
-
-Bytes indString(Int id, Int index)
-{
-    Bytes s;
-    GetIndString(s, id, index);
-    if (s.empty()) s = {0};
-    return s;
-}
-
-Bytes number(Int value)
-{
-    Bytes s;
-    NumToString(value, s);
-    return s;
-}
 
 Bytes commas(Int value)
 {
@@ -215,18 +194,18 @@ Bytes doing(const GameState& state, Boolean& bold)
     for (Int slot = 0; slot < kWagonSlots; ++slot) {
         if (slotEmpty(state, slot)) continue;
         const Int index = state.order[static_cast<std::size_t>(slot)] & 31;
-        if (state.wagon[static_cast<std::size_t>(index)]->flags2 & kWagonCrossed) return indString(kPaceNames, 11);
+        if (state.wagon[static_cast<std::size_t>(index)]->flags2 & kWagonCrossed) return IndString(kPaceNames, 11);
     }
     if (state.mode & kModeResting) {
         bold = sBlink == 0;
-        return indString(kPaceNames, 4);
+        return IndString(kPaceNames, 4);
     }
-    if (!(state.mode & kModeMoving)) return indString(kPaceNames, 10);
+    if (!(state.mode & kModeMoving)) return IndString(kPaceNames, 10);
     if (state.mode & kModeHeld) {
         bold = sBlink == 0;
-        return indString(kPaceNames, 5);
+        return IndString(kPaceNames, 5);
     }
-    return indString(kPaceNames, 9);
+    return IndString(kPaceNames, 9);
 }
 
 struct Value {
@@ -250,43 +229,53 @@ void DrawStatus(const View& item, Boolean full)
     if (!item) return;
     ItemScope scope(item);
     GameState& state = *gPrev;
-    const Wagon& wagon = wagonOf(state, gMySlot);
+    const Wagon& wagon = SlotWagon(state, gMySlot);
     if (full) {
         TextFace(bold);
         TextSize(14);
-        DrawCentered(indString(kColumnWords, 1), 18, kColumnWidth);
+        DrawCentered(IndString(kColumnWords, 1), 18, kColumnWidth);
         TextSize(12);
-        drawAt(indString(kColumnWords, 10), 37, 129);
-        drawAt(indString(kColumnWords, 11), 41, 177);
+        drawAt(IndString(kColumnWords, 10), 37, 129);
+        drawAt(IndString(kColumnWords, 11), 41, 177);
         TextFace(0);
     }
-    Bytes date = join(join(indString(kMonthNames, state.month), text(" ")), number(state.day));
-    DrawCentered(join(join(date, text(", ")), number(state.year)), 34, kColumnWidth);
-    DrawCentered(indString(kWeatherWords, 2 * state.weather + 1), 90, 53);
-    DrawCentered(indString(kWeatherWords, 2 * state.weather + 2), 102, 53);
+    Bytes date = join(join(IndString(kMonthNames, state.month), text(" ")), NumberText(state.day));
+    DrawCentered(join(join(date, text(", ")), NumberText(state.year)), 34, kColumnWidth);
+    DrawCentered(IndString(kWeatherWords, 2 * state.weather + 1), 90, 53);
+    DrawCentered(IndString(kWeatherWords, 2 * state.weather + 2), 102, 53);
     if (full) {
         for (auto [index, baseline] : {std::pair<Int, Int>{6, 141}, {7, 153}, {3, 189}, {4, 201}, {5, 213}, {2, 225}, {13, 248}})
-            drawAt(indString(kColumnWords, index), 3, baseline);
+            drawAt(IndString(kColumnWords, index), 3, baseline);
     }
-    const Bytes miles = indString(kColumnWords, 9);
+    const Bytes miles = IndString(kColumnWords, 9);
     const Int food = wagon.supply[kSupplyFood];
     Boolean doingBold = false;
     const Bytes doingText = doing(state, doingBold);
     const Value values[] = {
-        {141, join(number(state.toNext), miles), 131, 75, 143, false},
+        {141, join(NumberText(state.toNext), miles), 131, 75, 143, false},
         {153, join(commas(state.miles & 0xFFFF), miles), 0, -1, 0, false},
-        {189, indString(kPaceNames, state.pace + 1), 179, 60, 191, false},
-        {201, indString(kRationNames, wagon.rations + 1), 191, 60, 203, false},
-        {213, join(commas(food), indString(kColumnWords, 8)), 203, 56, 215, food < 101 && sBlink > 0},
-        {225, indString(kHealthWords, wagon.health / 35 + 1), 215, 56, 227, wagon.health > 104 && sBlink > 0},
+        {189, IndString(kPaceNames, state.pace + 1), 179, 60, 191, false},
+        {201, IndString(kRationNames, wagon.rations + 1), 191, 60, 203, false},
+        {213, join(commas(food), IndString(kColumnWords, 8)), 203, 56, 215, food < 101 && sBlink > 0},
+        {225, IndString(kHealthWords, wagon.health / 35 + 1), 215, 56, 227, wagon.health > 104 && sBlink > 0},
         {248, doingText, 238, 40, 250, doingBold},
     };
+    // The lines lie closer than the font's cells: every value's place is cleared first and the values are
+    // then drawn over, so no cell cuts the descenders of the line above.
     for (const Value& v : values) {
         TextFace(v.bold ? bold : 0);
+        FontInfo font;
+        GetFontInfo(font);
         const Int h = kValueRight - StringWidth(v.text);
         if (v.left >= 0) erase(v.top, v.left, v.bottom, h);
-        drawAt(v.text, h, v.baseline);
+        erase(v.baseline - font.ascent, h, v.baseline + font.descent, kValueRight);
     }
+    TextMode(srcOr);
+    for (const Value& v : values) {
+        TextFace(v.bold ? bold : 0);
+        drawAt(v.text, kValueRight - StringWidth(v.text), v.baseline);
+    }
+    TextMode(srcCopy);
     TextFace(0);
     sBlink = sBlink == 0 ? 1 : 0;
 }
@@ -296,8 +285,8 @@ void DrawOccupation(const View& item)
     if (!item) return;
     ItemScope scope(item);
     const Int half = scope.width() / 2;
-    drawEndingAt(indString(kOccupationNames, 9), half, 16, 4, 0, 18);
-    drawFrom(indString(kOccupationNames, sShownOccupation), half + 4, 16, 4, 18, scope.width());
+    drawEndingAt(IndString(kOccupationNames, 9), half, 16, 4, 0, 18);
+    drawFrom(IndString(kOccupationNames, sShownOccupation), half + 4, 16, 4, 18, scope.width());
 }
 
 void DrawParty(const View& item)
@@ -317,8 +306,8 @@ void DrawParty(const View& item)
         }
         drawEndingAt(join(name, Bytes{2, ' ', kEnDash}), half, y, y - 12, 0, y + 2);
         const Int illness = sShownIllness[static_cast<std::size_t>(i)];
-        const Bytes word = illness == kIllnessWell ? indString(kHealthWords, sShownHealth / 35 + 1)
-                                                   : indString(kIllnessWords, illness + 1);
+        const Bytes word = illness == kIllnessWell ? IndString(kHealthWords, sShownHealth / 35 + 1)
+                                                   : IndString(kIllnessWords, illness + 1);
         drawFrom(word, half, y, y - 12, y + 2, scope.width());
         y += 14;
     }
@@ -334,7 +323,7 @@ void DrawSupplies(const View& item)
         const Int shown = sShownSupply[static_cast<std::size_t>(i)];
         const Int v = i == kSupplyOxen ? ((shown & 0xFFFF) + 1) / 2 : shown;
         drawEndingAt(commas(v), col, y, y - 12, 0, y + 2);
-        drawAt(join(indString(kGoodsWords, v == 1 ? i + 8 : i + 1), text("    ")), col + 6, y);
+        drawAt(join(IndString(kGoodsWords, v == 1 ? i + 8 : i + 1), text("    ")), col + 6, y);
     }
     Bytes money;
     CentsToString(sShownMoney, money);
@@ -343,7 +332,7 @@ void DrawSupplies(const View& item)
     dollars.resize(static_cast<std::size_t>(std::max<Int>(static_cast<Int>(dollars.size()) - 3, 2)));
     dollars[0] = static_cast<std::uint8_t>(dollars.size() - 1);
     drawEndingAt(dollars, col, 114, 102, 0, 116);
-    drawAt(indString(kMoneyWords, 1), col + 6, 114);
+    drawAt(IndString(kMoneyWords, 1), col + 6, 114);
 }
 
 // ---- The status column ------------------------------------------------------------------------------------
@@ -437,7 +426,7 @@ Int SuppliesItem(View view, Msg& msg)
     switch (msg.what) {
     case kMsgOpen: {
         startTimer(view, kPartyTimer);
-        const Wagon& w = wagonOf(*gState, sShownSlot);
+        const Wagon& w = SlotWagon(*gState, sShownSlot);
         sShownSupply = w.supply;
         sShownMoney = w.money;
         return 1;
@@ -445,7 +434,7 @@ Int SuppliesItem(View view, Msg& msg)
     case kMsgUpdate: DrawSupplies(view); return 1;
     case kMsgTimer: {
         if (slotEmpty(*gState, sShownSlot)) return 1;
-        const Wagon& w = wagonOf(*gState, sShownSlot);
+        const Wagon& w = SlotWagon(*gState, sShownSlot);
         Boolean changed = w.money != sShownMoney;
         for (Int i = 0; i < kSupplyCount; ++i) {
             const auto k = static_cast<std::size_t>(i);
@@ -466,7 +455,7 @@ Int PartyItem(View view, Msg& msg)
     switch (msg.what) {
     case kMsgOpen: {
         startTimer(view, kPartyTimer);
-        const Wagon& w = wagonOf(*gState, sShownSlot);
+        const Wagon& w = SlotWagon(*gState, sShownSlot);
         sShownHealth = w.health;
         sShownPeople = std::clamp<Int>(w.people, 0, kPersons);
         sShownNames[0] = gState->names[static_cast<std::size_t>(sShownSlot & 31)];
@@ -479,7 +468,7 @@ Int PartyItem(View view, Msg& msg)
     }
     case kMsgUpdate: DrawParty(view); return 1;
     case kMsgTimer: {
-        const Wagon& w = wagonOf(*gState, sShownSlot);
+        const Wagon& w = SlotWagon(*gState, sShownSlot);
         Boolean changed = w.health != sShownHealth;
         for (Int i = 0; i < sShownPeople; ++i) {
             const auto k = static_cast<std::size_t>(i);
@@ -498,7 +487,7 @@ Int PartyItem(View view, Msg& msg)
 Int OccupationItem(View view, Msg& msg)
 {
     switch (msg.what) {
-    case kMsgOpen: sShownOccupation = wagonOf(*gState, sShownSlot).occupation + 1; return 1;
+    case kMsgOpen: sShownOccupation = SlotWagon(*gState, sShownSlot).occupation + 1; return 1;
     case kMsgUpdate: DrawOccupation(view); return 1;
     default: return 0;
     }
@@ -527,7 +516,7 @@ void bindOneButton(const View& view)
     gCancelItem = 0;
 }
 
-Int myRations() { return wagonOf(*gState, gMySlot).rations; }
+Int myRations() { return SlotWagon(*gState, gMySlot).rations; }
 
 void choosePace(Int pace)
 {
@@ -608,7 +597,7 @@ Int SamePacePanel(View view, Msg& msg)
 {
     Bytes name;
     if (msg.what == kMsgOpen && !view->data.has_value()) {
-        name = indString(kPaceNames, gState->pace + 1);
+        name = IndString(kPaceNames, gState->pace + 1);
         LowerFirst(name);
     }
     return sameChoicePanel(view, msg, kSamePaceDITL, name);
@@ -626,7 +615,7 @@ Int SameRationsPanel(View view, Msg& msg)
 {
     Bytes name;
     if (msg.what == kMsgOpen && !view->data.has_value()) {
-        name = indString(kRationNames, myRations() + 1);
+        name = IndString(kRationNames, myRations() + 1);
         LowerString(name);
     }
     return sameChoicePanel(view, msg, kSameRationsDITL, name);

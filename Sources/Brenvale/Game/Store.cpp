@@ -227,7 +227,7 @@ Int storeNotice(View view, Msg& msg, ViewProc self, Int ditl, bool savesKeys = t
 
 } // namespace
 
-Wagon& PlayerWagon() { return *gState->wagon[static_cast<std::size_t>(gState->order[static_cast<std::size_t>(gMySlot & 31)] & 31)]; }
+Wagon& PlayerWagon() { return SlotWagon(*gState, gMySlot); }
 
 Int StoreMarkup() { return gPriceMarkup[static_cast<std::size_t>(std::clamp<Int>(gState->landmark + 1, 0, 17))]; }
 

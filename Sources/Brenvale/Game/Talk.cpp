@@ -51,9 +51,7 @@ Int sayingsID() { return kTalkSayings + 1 + gState->landmark; }
 // its cancel button.
 void bindRecipients(const View& panel)
 {
-    gKeyPanel = panel;
-    gReturnItem = 3;
-    gOutlineItem = 3;
+    BindNoticeKeys(panel, 3);
     gCancelItem = 2;
     gTEMaxChars = kTalkMessageChars;
     gEditItems = 0;
@@ -62,9 +60,7 @@ void bindRecipients(const View& panel)
 // Return and the outline press send (button 2 from the last-loaded item), Command-period done.
 void bindMessage(const View& panel)
 {
-    gKeyPanel = panel;
-    gReturnItem = 2;
-    gOutlineItem = 2;
+    BindNoticeKeys(panel, 2);
     gCancelItem = 1;
     gTEMaxChars = kTalkMessageChars;
     gEditItems = 1;

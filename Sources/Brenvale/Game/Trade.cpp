@@ -58,8 +58,6 @@ constexpr Int kFrameItem = 2;
 constexpr Int kDeclineItem = 4;
 constexpr Int kAcceptItem = 5;
 
-Wagon& myWagon() { return SlotWagon(*gState, gMySlot); }
-
 // What the wagon holds of each good, counted as the offer counts it.
 std::array<Int, 8> holdings(const Wagon& w)
 {
@@ -73,9 +71,7 @@ std::array<Int, 8> holdings(const Wagon& w)
 // Return and the outline press OK (button 2 from the last-loaded item), Command-period cancel.
 void bindWant(const View& panel)
 {
-    gKeyPanel = panel;
-    gReturnItem = 2;
-    gOutlineItem = 2;
+    BindNoticeKeys(panel, 2);
     gCancelItem = 1;
     gTENumeric = 1;
     gTEMaxChars = 4;
@@ -97,7 +93,7 @@ Int refusal(Int n)
     if (gWantItem == kItemMoney) return n == 0 ? kNothingWanted : 0;
     if (n < 1) return kNothingWanted;
     const Int extra = gWantItem == kSupplyOxen ? 2 * n : n;
-    const Wagon& w = myWagon();
+    const Wagon& w = PlayerWagon();
     if (w.supply[static_cast<std::size_t>(gWantItem)] + extra > gSupplyLimit[static_cast<std::size_t>(gWantItem)])
         return gWantItem == kSupplyOxen ? kTooManyOxen : kTooManyGoods;
     return 0;
@@ -176,7 +172,7 @@ void queueTradeNews(Int kind, Int a, Int b, Int goods, Int first, Int second)
 void acceptOffer()
 {
     if (gNobodyHasIt || gGiveItem < 0 || gGiveItem > kItemMoney) return;
-    const Wagon& w = myWagon();
+    const Wagon& w = PlayerWagon();
     Int kind = 0;
     if (gWantItem == kSupplyOxen ? w.supply[kSupplyOxen] + 2 * gWantAmount > kMostOxen
                                  : gWantItem < kSupplyCount &&
@@ -218,7 +214,7 @@ void TradeButton()
 
 void ComputeOffer()
 {
-    const std::array<Int, 8> have = holdings(myWagon());
+    const std::array<Int, 8> have = holdings(PlayerWagon());
     std::array<Boolean, 8> candidate{};
     candidate.fill(true);
     candidate[static_cast<std::size_t>(gWantItem & 7)] = false;
@@ -333,10 +329,7 @@ Int TradeMessagePanel(View view, Msg& msg)
     switch (msg.what) {
     case kMsgOpen:
         if (view->data.has_value()) {
-            gKeyPanel = view;
-            gReturnItem = 1;
-            gOutlineItem = 1;
-            gCancelItem = 0;
+            BindNoticeKeys(view, 1);
         }
         return layout;
     case kMsgClick:

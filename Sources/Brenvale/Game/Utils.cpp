@@ -97,6 +97,27 @@ void StrReplace(Bytes& s, Int position, Int count, const std::optional<Bytes>& r
     s = pascal(std::move(result));
 }
 
+Bytes IndString(Int list, Int index)
+{
+    Bytes text;
+    GetIndString(text, list, index);
+    if (text.empty()) text = Bytes{0};
+    return text;
+}
+
+Bytes NumberText(Int value)
+{
+    Bytes text;
+    NumToString(value, text);
+    return text;
+}
+
+void FillParam(Bytes& text, Int digit, const Bytes& value)
+{
+    const Int at = PStrPos(Bytes{2, '^', static_cast<std::uint8_t>('0' + digit)}, text);
+    if (at >= 0) StrReplace(text, at, 2, value);
+}
+
 Int PStrPos(const Bytes& pattern, const Bytes& s)
 {
     Bytes p = pstrChars(pattern);
@@ -274,17 +295,23 @@ void SetDefaultButton(const DialogPtr& dialog, Int button, Int outline)
     }
 }
 
-Int DCenteredAlert(Int id)
+DialogPtr OpenCenteredDialog(Int id, const char* tag, GrafPtr& saved)
 {
     WaitForSound();
     DialogPtr dialog = GetNewDialog(id, nullptr, nullptr);
-    if (!dialog) Fatal(ResError(), "DCenteredAlert");
-    GrafPtr saved;
+    if (!dialog) Fatal(ResError(), tag);
     GetPort(saved);
     SetPort(dialog->port);
     Rect r = dialog->port->portRect;
     CenterRect(r);
     MoveWindow(dialog, r.left, r.top, false);
+    return dialog;
+}
+
+Int DCenteredAlert(Int id)
+{
+    GrafPtr saved;
+    DialogPtr dialog = OpenCenteredDialog(id, "DCenteredAlert", saved);
     SetDefaultButton(dialog, 1, 2);
     ShowWindow(dialog);
     Int itemHit = 0;

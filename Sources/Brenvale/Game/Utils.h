@@ -41,6 +41,12 @@ void StrReplace(Bytes& s, Int position, Int count, const std::optional<Bytes>& r
 Int PStrPos(const Bytes& pattern, const Bytes& s);
 // The length byte and at most that many characters of the source; {0} for an empty source.
 void PStrCopy(const Bytes& source, Bytes& destination);
+// Entry index of the 'STR#' list; the empty string {0} when there is none.
+Bytes IndString(Int list, Int index);
+// The value in decimal, as NumToString gives it.
+Bytes NumberText(Int value);
+// Replaces the template's first ^digit with the value; a template without it is left alone.
+void FillParam(Bytes& text, Int digit, const Bytes& value);
 
 // The captain's title (for the captain's slot) followed by the slot's wagon name in gState.
 void WagonName(Bytes& out, Int slot);
@@ -64,6 +70,9 @@ void SetDefaultButton(const DialogPtr& dialog, Int button, Int outline);
 void DrawDefaultOutline(const DialogPtr& dialog, Int item);
 // Runs dialog id centred, item 1 the default button and item 2 its outline, to its first hit.
 Int DCenteredAlert(Int id);
+// Opens the dialog, still hidden, centred in the game window with its port current, the previous port in
+// saved; a missing dialog is fatal under the tag.
+DialogPtr OpenCenteredDialog(Int id, const char* tag, GrafPtr& saved);
 // Makes the text ^0 and centres alert 2003; the caller shows the alert.
 void SetAlertText(const Bytes& text);
 // The game's modal-dialog filter: Return and Enter press the default button, Tab moves between edit fields.

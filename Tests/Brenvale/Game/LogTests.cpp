@@ -628,7 +628,8 @@ TEST_F(LogFormat, DecisionsAppendTheirActions)
                   {"6B 08 FF 00", filled(1507, 3, {}) + filled(1507, 22, {{5, "off"}})},
                   {"6D 09 01 00", filled(1507, 5, {}) + filled(1507, 23, {{6, "your party"}})},
                   {"6D 42 05 00", filled(1507, 5, {}) + filled(1507, 9, {}) + "Place6"},
-                  {"6D 42 14 00", filled(1507, 5, {}) + "Place21"},
+                  {"6D 42 11 00", filled(1507, 5, {}) + filled(1507, 27, {})},
+                  {"6D 42 12 00", filled(1507, 5, {}) + filled(1507, 28, {})},
                   {"6C 82 41 00", filled(1507, 10, {{5, filled(1507, 13, {})}})},
                   {"6D 63 00 00", filled(1507, 5, {})},
               },
@@ -756,7 +757,7 @@ TEST(LogTemplates, TheGameFileHoldsEveryEntryTheFormattersReach)
         Int entries;
     };
     const Case cases[] = {{1500, 12}, {1501, 20}, {1502, 43}, {1503, 7}, {1504, 3}, {1505, 15}, {1506, 11},
-                          {1507, 26}, {1522, 41}, {1523, 7},  {1524, 3},  {1525, 15}, {1526, 5},  {3019, 7}};
+                          {1507, 28}, {1522, 41}, {1523, 7},  {1524, 3},  {1525, 15}, {1526, 5},  {3019, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
         Handle h = GetResource(os("STR#"), c.list);

@@ -241,6 +241,34 @@ TEST_F(LogViewTest, ReopeningOnAFilledLogRebuildsItsIndexAndShowsTheEnd)
     expectWindowCached();
 }
 
+// No line is drawn in the item's bottom margin, where no scroll moves or erases it.
+TEST_F(LogViewTest, TheLinesStayInsideTheTextAreaWhileTheLogScrolls)
+{
+    const Rect r = gLogView->r;
+    auto inkInBottomMargin = [&r] {
+        for (Int v = r.bottom - 3; v < r.bottom; ++v)
+            for (Int h = r.left; h < r.right; ++h)
+                if (gWindow->port->portBits.get(h, v)) return true;
+        return false;
+    };
+    for (Int i = 0; i < 9; ++i) hear(9, kStorm);
+    drain();
+    pump();
+    ASSERT_GT(gLogMax, 0);
+    EXPECT_FALSE(inkInBottomMargin());
+    // Following the end line by line shows what a full redraw shows.
+    for (Int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        hear(9, kStorm);
+        drain();
+        pump();
+        EXPECT_FALSE(inkInBottomMargin());
+        const auto scrolled = pixelRows(*gWindow->port, r);
+        ScrollLog(gLogView, -1, gLogTop);
+        EXPECT_EQ(pixelRows(*gWindow->port, r), scrolled);
+    }
+}
+
 // MARK: - Text and export
 
 namespace {

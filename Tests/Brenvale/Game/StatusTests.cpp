@@ -12,6 +12,9 @@ using namespace core_test;
 using Rows = std::vector<std::string>;
 
 constexpr Int kColumnTop = 9, kColumnLeft = 329;
+// The rows of a line from its capitals down to the baseline: the row above them holds the descenders of the
+// line before.
+constexpr Int kCapRows = 9;
 
 class StatusTest : public CoreTest {
 protected:
@@ -65,7 +68,7 @@ protected:
     // The text as the column draws it: font 6322, size 12, in copy mode, ending or starting at h (or
     // centred in width), the rows above the baseline and columns from left to width.
     static Rows drawn(const std::string& text, Int h, Int baseline, Int face, Int left, Int width,
-                      Align align = kEnding)
+                      Align align = kEnding, Int above = 10)
     {
         GrafPtr port = testPort(Rect{0, 0, baseline + 4, width});
         GrafPtr saved;
@@ -78,7 +81,7 @@ protected:
         const Bytes s = pstr(text);
         MoveTo(align == kCentred ? (width - StringWidth(s)) / 2 : align == kEnding ? h - StringWidth(s) : h, baseline);
         DrawString(s);
-        Rows rows = pixelRows(*port, Rect{baseline - 10, left, baseline, width});
+        Rows rows = pixelRows(*port, Rect{baseline - above, left, baseline, width});
         SetPort(saved);
         return rows;
     }
@@ -96,8 +99,8 @@ protected:
         for (const Line& l : lines) {
             SCOPED_TRACE(l.text);
             const Int width = l.width != 0 ? l.width : 119;
-            EXPECT_EQ(shown(l.baseline - 10, l.left, l.baseline, width, kColumnTop, kColumnLeft),
-                      drawn(l.text, 116, l.baseline, l.face, l.left, width, l.width != 0 ? kCentred : kEnding));
+            EXPECT_EQ(shown(l.baseline - kCapRows, l.left, l.baseline, width, kColumnTop, kColumnLeft),
+                      drawn(l.text, 116, l.baseline, l.face, l.left, width, l.width != 0 ? kCentred : kEnding, kCapRows));
         }
     }
 };
@@ -117,6 +120,25 @@ TEST_F(StatusTest, ColumnShowsThePlayersWagonAndKeepsThePreviousStateCurrent)
                   {"100 lbs", 213, 56, 0},  // low food, but the blink starts in the other phase
                   {"Good", 225, 56, 0},
                   {"Moving", 248, 40, 0}});
+}
+
+// The lines lie closer than the font's cells, so the line below must not wipe a value's descenders.
+TEST_F(StatusTest, ColumnKeepsTheDescendersOfAValue)
+{
+    openStatus();
+    constexpr Int kBaseline = 189, kDescent = 3;
+    GrafPtr port = testPort(Rect{0, 0, kBaseline + 4, 119});
+    GrafPtr saved;
+    GetPort(saved);
+    SetPort(port);
+    TextFont(6322);
+    TextSize(12);
+    const Bytes steady = pstr("Steady");
+    MoveTo(116 - StringWidth(steady), kBaseline);
+    DrawString(steady);
+    const Rows alone = pixelRows(*port, Rect{kBaseline, 60, kBaseline + kDescent, 119});
+    SetPort(saved);
+    EXPECT_EQ(shown(kBaseline, 60, kBaseline + kDescent, 119, kColumnTop, kColumnLeft), alone);
 }
 
 TEST_F(StatusTest, ColumnRefreshesOnlyWhenANewStateArrived)
