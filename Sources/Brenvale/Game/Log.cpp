@@ -41,6 +41,7 @@ Int sCacheCount = 0;
 Ptr sPendingDate;
 Int sPendingLine = 0;
 Int sLineHeight = 0;
+Int sVisibleLines = kLogMostLines;
 FontInfo sLogFont;
 Int sLastScroll = 0;
 Boolean sSendSupplies = false;
@@ -997,16 +998,16 @@ std::vector<LogLine> cacheLines()
     return std::vector<LogLine>(gLogCache.begin(), gLogCache.begin() + sCacheCount);
 }
 
-// Brings the cache to cover lines top .. top + 8.
+// Brings the cache to cover the window of lines from top.
 void coverWindow(const View& view, Int top)
 {
-    const Int bottom = top + kLogVisibleLines;
+    const Int bottom = top + sVisibleLines;
     if (sCacheCount > 0) {
         const LogLine& last = gLogCache[static_cast<std::size_t>(sCacheCount - 1)];
         const Int first = gLogCache[0].firstLine;
         const Int after = last.firstLine + last.nLines;
         if (first < bottom && top - 10 < after) {
-            if (first <= top && after - kLogVisibleLines >= top) return;
+            if (first <= top && after - sVisibleLines >= top) return;
             std::vector<LogLine> lines = cacheLines();
             if (first <= top) {
                 std::vector<LogLine> more = FillCacheAfter(view, bottom, gLogInfo.lines);
@@ -1028,6 +1029,7 @@ void coverWindow(const View& view, Int top)
 } // namespace
 
 Int LogLineHeight() { return sLineHeight; }
+Int LogVisibleLines() { return sVisibleLines; }
 
 void InitLogView(const View& view)
 {
@@ -1042,6 +1044,9 @@ void InitLogView(const View& view)
     SetTextStyle(nullptr, saved);
     FocusPort(nullptr, port);
     sLineHeight = sLogFont.ascent + sLogFont.descent + sLogFont.leading;
+    // Only whole lines between the margins of 3 at top and bottom, or the newest would fall below the box.
+    sVisibleLines = view && sLineHeight > 0 ? std::clamp<Int>((view->r.height() - 6) / sLineHeight, 1, kLogMostLines)
+                                            : kLogMostLines;
     sLogItem = view;
     const View panel = view ? view->parent.lock() : nullptr;
     gLogScroll = panel ? controlOfItem(GetItem(panel, kLogScrollItem)) : nullptr;
@@ -1073,7 +1078,7 @@ void RelayoutLog()
     }
     GrafPtr port;
     FocusPort(gLogView, port);
-    gLogMax = std::max<Int>(log.lines - kLogVisibleLines, 0);
+    gLogMax = std::max<Int>(log.lines - sVisibleLines, 0);
     if (isEnabled(sLogItem)) setScrollMax(gLogMax);
     if (sLogItem) ScrollLog(sLogItem, -1, gLogMax);
     FocusPort(nullptr, port);
@@ -1097,7 +1102,7 @@ void LayoutNew(const View& view, Int newCount, const Ptr& from)
         log.lines = line;
     }
     const Int oldMax = gLogMax;
-    gLogMax = std::max<Int>(log.lines - kLogVisibleLines, 0);
+    gLogMax = std::max<Int>(log.lines - sVisibleLines, 0);
     if (isEnabled(view)) setScrollMax(gLogMax);
     if (produced > 0 && oldMax == gLogTop) {
         std::vector<LogLine> lines = cacheLines();
@@ -1126,9 +1131,9 @@ void ScrollToEnd(const View& view)
     setScrollValue(now);
     if (old - now != 0) {
         scrollPixels(view, old - now);
-        DrawLogLines(view, old == 0 ? now : std::max(old + kLogVisibleLines, now), now + kLogVisibleLines);
+        DrawLogLines(view, old == 0 ? now : std::max(old + sVisibleLines, now), now + sVisibleLines);
     } else {
-        DrawLogLines(view, now, now + kLogVisibleLines);
+        DrawLogLines(view, now, now + sVisibleLines);
     }
     FocusPort(nullptr, port);
 }
@@ -1145,11 +1150,11 @@ void ScrollLog(const View& view, Int from, Int to)
     setScrollValue(to);
     if (from < 0) {
         EraseRect(view->r);
-        DrawLogLines(view, to, to + kLogVisibleLines);
+        DrawLogLines(view, to, to + sVisibleLines);
     } else {
         scrollPixels(view, from - to);
-        if (from >= to) DrawLogLines(view, to, std::min(to + kLogVisibleLines, from));
-        else DrawLogLines(view, std::max(to, from + kLogVisibleLines), to + kLogVisibleLines);
+        if (from >= to) DrawLogLines(view, to, std::min(to + sVisibleLines, from));
+        else DrawLogLines(view, std::max(to, from + sVisibleLines), to + sVisibleLines);
     }
     FocusPort(nullptr, port);
 }
@@ -1281,7 +1286,7 @@ Int LogItem(View view, Msg& msg)
     case kMsgUpdate:
         setScrollMax(gLogMax);
         setScrollValue(gLogTop);
-        DrawLogLines(view, gLogTop, gLogTop + kLogVisibleLines);
+        DrawLogLines(view, gLogTop, gLogTop + sVisibleLines);
         return 1;
     case kMsgTimer:
         FlushNews(view);
@@ -1313,8 +1318,8 @@ Int LogScrollAction(View view, Msg& msg)
     switch (part) {
     case inUpButton: to -= 1; break;
     case inDownButton: to += 1; break;
-    case inPageUp: to -= kLogVisibleLines - 1; break;
-    case inPageDown: to += kLogVisibleLines - 1; break;
+    case inPageUp: to -= sVisibleLines - 1; break;
+    case inPageDown: to += sVisibleLines - 1; break;
     default: return 0;
     }
     ScrollLog(sLogItem, gLogTop, std::clamp<Int>(to, 0, gLogMax));

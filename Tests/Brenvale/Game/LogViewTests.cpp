@@ -70,7 +70,7 @@ protected:
     // Every line of the window is laid out in the cache.
     static void expectWindowCached()
     {
-        for (Int n = gLogTop; n < std::min(gLogTop + kLogVisibleLines, gLogInfo.lines); ++n) {
+        for (Int n = gLogTop; n < std::min(gLogTop + LogVisibleLines(), gLogInfo.lines); ++n) {
             bool found = false;
             for (Int c = 0; c < LogCacheCount(); ++c) {
                 const LogLine& e = gLogCache[static_cast<std::size_t>(c)];
@@ -102,24 +102,42 @@ TEST_F(LogViewTest, TheViewFollowsTheEndAndTheScrollBarTracksIt)
     for (Int i = 0; i < 12; ++i) hear(9, kStorm);
     drain();
     EXPECT_EQ(gLogInfo.lines, 16);
-    EXPECT_EQ(gLogMax, 8);
-    EXPECT_EQ(gLogTop, 8);
-    EXPECT_EQ(gLogScroll->contrlMax, 8);
-    EXPECT_EQ(gLogScroll->contrlValue, 8);
+    const Int max = 16 - LogVisibleLines();
+    EXPECT_EQ(gLogMax, max);
+    EXPECT_EQ(gLogTop, max);
+    EXPECT_EQ(gLogScroll->contrlMax, max);
+    EXPECT_EQ(gLogScroll->contrlValue, max);
     expectWindowCached();
+}
+
+TEST_F(LogViewTest, TheWindowIsTheWholeLinesTheBoxHoldsSoTheNewestLineShows)
+{
+    for (Int i = 0; i < 20; ++i) hear(9, kStorm);
+    drain();
+    ASSERT_GT(LogLineHeight(), 0);
+    // Margins of 3 at top and bottom; the rest holds whole lines, as many as fit.
+    const Int box = gLogView->r.height() - 6;
+    EXPECT_LE(LogVisibleLines() * LogLineHeight(), box);
+    if (LogVisibleLines() < kLogMostLines) {
+        EXPECT_GT((LogVisibleLines() + 1) * LogLineHeight(), box);
+    }
+    EXPECT_EQ(gLogTop + LogVisibleLines(), gLogInfo.lines);
 }
 
 TEST_F(LogViewTest, ScrollingMovesByLinesAndPagesWithinTheLog)
 {
-    for (Int i = 0; i < 13; ++i) hear(9, kStorm);
+    // A log two lines short of two windows: a page, one line less than the window, reaches either end.
+    const Int max = LogVisibleLines() - 2;
+    for (Int i = 0; i < 2 * LogVisibleLines() - 3; ++i) hear(9, kStorm);
     drain();
-    ASSERT_EQ(gLogMax, 6);
+    ASSERT_EQ(gLogMax, max);
+    ASSERT_GE(max, 4);
     struct Case {
         Int part;
         Int top;
     };
-    const Case cases[] = {{inPageUp, 0}, {inUpButton, 0}, {inDownButton, 1}, {inPageDown, 6}, {inDownButton, 6},
-                          {inUpButton, 5}, {inPageUp, 0}};
+    const Case cases[] = {{inPageUp, 0}, {inUpButton, 0}, {inDownButton, 1}, {inPageDown, max}, {inDownButton, max},
+                          {inUpButton, max - 1}, {inPageUp, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part);
         scrollBy(c.part);
@@ -155,7 +173,7 @@ TEST_F(LogViewTest, AReaderScrolledUpIsPulledToTheEndOnlyAfterAPause)
     hear(9, kStorm);
     drain();
     EXPECT_EQ(gLogTop, gLogMax);
-    EXPECT_EQ(gLogMax, gLogInfo.lines - kLogVisibleLines);
+    EXPECT_EQ(gLogMax, gLogInfo.lines - LogVisibleLines());
     expectWindowCached();
 }
 
@@ -205,8 +223,8 @@ TEST_F(LogViewTest, ReopeningOnAFilledLogRebuildsItsIndexAndShowsTheEnd)
         EXPECT_EQ(gBlockOffsets[static_cast<std::size_t>(k)], offsets[static_cast<std::size_t>(k)]);
         EXPECT_EQ(gBlockLines[static_cast<std::size_t>(k)], blockLines[static_cast<std::size_t>(k)]);
     }
-    EXPECT_EQ(gLogTop, 10);
-    EXPECT_EQ(gLogMax, 10);
+    EXPECT_EQ(gLogMax, laidOut.lines - LogVisibleLines());
+    EXPECT_EQ(gLogTop, gLogMax);
     expectWindowCached();
 }
 
