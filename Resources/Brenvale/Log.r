@@ -229,7 +229,7 @@ resource 'STR#' (1507, "Decisions") {
     "stop";                                              // action 1
     "continue on the trail";                             // action 2
     "take the trail to ";                                // action 66
-    "^5";                                                // action 130
+    "You chose to ^5";                                   // action 130
     "ford the river";                                    // method 1
     "caulk the wagon and float it across";               // method 2
     "take the ferry";                                    // method 3

@@ -771,4 +771,10 @@ TEST(LogTemplates, TheGameFileHoldsEveryEntryTheFormattersReach)
     Bytes arrival;
     GetIndString(arrival, 1502, 26);
     EXPECT_NE(PStrPos(pstr("^5"), arrival), -1);
+    // A crossing choice replaces the whole decision text, so its template must read as a sentence.
+    Bytes crossing;
+    GetIndString(crossing, 1507, 10);
+    ASSERT_GT(crossing.size(), 3u);
+    EXPECT_TRUE(crossing[1] >= 'A' && crossing[1] <= 'Z');
+    EXPECT_NE(PStrPos(pstr("^5"), crossing), -1);
 }
