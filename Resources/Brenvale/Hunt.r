@@ -7,7 +7,7 @@ resource 'STR#' (3022, "Hunting") {
     "The weather is too severe for hunting. Wait for it to clear.";                       // 4
     "You shot ^0 pounds of meat (bullets used: ^1), but your party could carry only ^2 pounds back.";  // 5
     "You shot ^0 pounds of meat (bullets used: ^1), but the wagon had room for only ^2 pounds more.";  // 6
-    "\rGame grows scarce where you have hunted before.";  // 7
+    "\rGame grows scarce near a trail that so many have hunted.";  // 7
 };
 
 // The notices of one line: at a landmark, without bullets, in severe weather. ^0 is the notice.

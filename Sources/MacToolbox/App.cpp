@@ -171,6 +171,14 @@ void BVApp::becomeHeadless()
     sApp().fellBack.store(true);
 }
 
+void BVApp::resetForTesting()
+{
+    AppState& a = sApp();
+    a.windowedShell = HostShell::runWindowed;
+    a.fellBack.store(false);
+    a.willStart.clear();
+}
+
 void HostPasteboard::setHost(std::function<void(const std::string&)> write, std::function<std::optional<std::string>()> read)
 {
     AppState& a = sApp();

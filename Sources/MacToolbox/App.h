@@ -60,6 +60,8 @@ public:
     static bool isHeadless();
     // The windowed shell's fallback when it finds no display; main thread, before the start-up.
     static void becomeHeadless();
+    // Tests only: the linked windowed shell, no fallback taken and no start hooks.
+    static void resetForTesting();
 };
 
 // The host's plain-text pasteboard (the clipboard). Main thread only; headless, a text kept in the process

@@ -315,13 +315,13 @@ Int standardButton(Int variation, const ControlHandle& control, Int message, Int
     };
 
     if (kind == 0) {
-        port.fill(Region::roundRect(r, 16, 16), port.bkPat, patCopy);
+        port.fill(Region::roundRect(r, 16, 16, port.shapeLimit(r)), port.bkPat, patCopy);
         port.frameRoundRect(r, 16, 16);
         drawTitle((r.left + r.right - fonts.width(port, title)) / 2);
         if (c.contrlHilite != 0) {
             const Rect inside = r.insetBy(1, 1);
             if (!inside.isEmpty()) {
-                const Region shape = Region::roundRect(inside, 14, 14);
+                const Region shape = Region::roundRect(inside, 14, 14, port.shapeLimit(inside));
                 if (c.contrlHilite == kCtlInactive)
                     port.fill(shape, qd.gray, patBic);
                 else

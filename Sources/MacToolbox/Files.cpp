@@ -184,17 +184,34 @@ OSErr HDelete(Int vRefNum, Int dirID, const Bytes& fileName)
 
 OSErr FSDelete(const Bytes& fileName, Int vRefNum) { return HDelete(vRefNum, 0, fileName); }
 
-OSErr HRename(Int vRefNum, Int dirID, const Bytes& oldName, const Bytes& newName)
+namespace {
+
+// A move within one folder by the host call move: fnfErr for a first name the host must never see,
+// bdNamErr for such a second one.
+OSErr moveByNames(Int vRefNum, Int dirID, const Bytes& fromName, const Bytes& toName,
+                  OSErr (*move)(const HostPath&, const HostPath&))
 {
     HostFiles& files = HostFiles::shared();
-    std::optional<HostPath> from = files.url(oldName, vRefNum, dirID);
+    std::optional<HostPath> from = files.url(fromName, vRefNum, dirID);
     if (!from) return fnfErr;
-    std::optional<HostPath> to = files.url(newName, vRefNum, dirID);
+    std::optional<HostPath> to = files.url(toName, vRefNum, dirID);
     if (!to) return bdNamErr;
-    return HostFileOps::renameItem(*from, *to);
+    return move(*from, *to);
+}
+
+} // namespace
+
+OSErr HRename(Int vRefNum, Int dirID, const Bytes& oldName, const Bytes& newName)
+{
+    return moveByNames(vRefNum, dirID, oldName, newName, HostFileOps::renameItem);
 }
 
 OSErr Rename(const Bytes& oldName, Int vRefNum, const Bytes& newName) { return HRename(vRefNum, 0, oldName, newName); }
+
+OSErr HReplaceFile(Int vRefNum, Int dirID, const Bytes& fileName, const Bytes& newName)
+{
+    return moveByNames(vRefNum, dirID, fileName, newName, HostFileOps::replaceItem);
+}
 
 OSErr HOpen(Int vRefNum, Int dirID, const Bytes& fileName, Int, Int& refNum)
 {
@@ -340,6 +357,18 @@ OSErr PBGetFInfo(const ParmBlkPtr& pb, Boolean)
     if (!pb) return paramErr;
     FInfo info;
     HostPath path;
+    if (pb->ioFDirIndex > 0) {
+        // By index: the nth file of the folder, its name given back.
+        HostFiles& files = HostFiles::shared();
+        HostPath folder = files.folder(pb->ioVRefNum, pb->ioDirID);
+        Int n = 0;
+        for (const HostPath& name : HostFiles::listing(folder)) {
+            if (HostFileOps::isFolder(folder / name) || ++n < pb->ioFDirIndex) continue;
+            pb->ioNamePtr = HostFiles::classicName(name);
+            break;
+        }
+        if (n < pb->ioFDirIndex) return pb->ioResult = fnfErr;
+    }
     if (OSErr err = getFInfoByName(pb->ioNamePtr, pb->ioVRefNum, pb->ioDirID, info, &path); err != noErr)
         return pb->ioResult = err;
     pb->ioFlFndrInfo = info;

@@ -122,6 +122,9 @@ OSErr HDelete(Int vRefNum, Int dirID, const Bytes& fileName);
 OSErr FSDelete(const Bytes& fileName, Int vRefNum);
 OSErr HRename(Int vRefNum, Int dirID, const Bytes& oldName, const Bytes& newName);
 OSErr Rename(const Bytes& oldName, Int vRefNum, const Bytes& newName);
+// Safe saving: the complete file fileName takes the place of newName in one step, replacing an earlier file
+// of that name (never a folder, which answers dupFNErr), so newName always names a whole file.
+OSErr HReplaceFile(Int vRefNum, Int dirID, const Bytes& fileName, const Bytes& newName);
 OSErr HOpen(Int vRefNum, Int dirID, const Bytes& fileName, Int permission, Int& refNum);
 OSErr FSOpen(const Bytes& fileName, Int vRefNum, Int& refNum);
 OSErr FSClose(Int refNum);

@@ -406,8 +406,9 @@ Int PopUpMenuSelect(const MenuHandle& menu, Int top, Int left, Int popUpItem)
     // The pixels under the menu, its frame and its shadow, put back when it closes.
     const Rect& b = popUp.bounds;
     Rect under{b.top - 1, b.left - 1, b.bottom + 3, b.right + 3};
+    // Through the pop-up's own port: the caller's clip must not cut the save or the restore short.
     BitMap saved(under);
-    CopyBits(Screen::shared().bits(), saved, under, under, srcCopy, nullptr);
+    popUp.port->copyBits(Screen::shared().bits(), saved, under, under, srcCopy, nullptr);
     popUp.draw(0);
 
     Input& in = Input::shared();
@@ -425,7 +426,7 @@ Int PopUpMenuSelect(const MenuHandle& menu, Int top, Int left, Int popUpItem)
     } while (down);
 
     in.take(mUpMask, true);
-    CopyBits(saved, Screen::shared().bits(), under, under, srcCopy, nullptr);
+    popUp.port->copyBits(saved, Screen::shared().bits(), under, under, srcCopy, nullptr);
     Screen::shared().publish(false);
     return highlighted == 0 ? 0 : (menu->menuID << 16) + highlighted;
 }

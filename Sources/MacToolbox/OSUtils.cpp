@@ -288,5 +288,5 @@ void VBLRunner::reset()
     s.hooked = false;
     s.running = false;
     s.lastTick = 0;
-    s.addHousekeeping = nullptr;
+    // The way to the service step stays: it is given once, when the program starts.
 }

@@ -136,6 +136,6 @@ namespace VBLRunner {
 void run();
 // Given the runner once, at the first VInstall (at once when that has already happened).
 void setHousekeepingHook(std::function<void(std::function<void()>)> add);
-// Test support: no tasks, not hooked, no last tick.
+// Test support: no tasks, not hooked, no last tick (the hook to add the runner stays).
 void reset();
 } // namespace VBLRunner

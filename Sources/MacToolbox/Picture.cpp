@@ -281,33 +281,6 @@ namespace {
 
 // Shapes are built only over the rows and columns of the port's bitmap, so a mapped coordinate far
 // outside it costs nothing; the pixels drawn are those of the whole shape clipped to the bitmap.
-Region clippedRoundRect(const Rect& rect, Int ow, Int oh, const Rect& clip)
-{
-    if (rect.isEmpty()) return Region();
-    const Int w = rect.width(), h = rect.height();
-    ow = std::min(w, std::max<Int>(ow, 0));
-    oh = std::min(std::max<Int>(oh, 0), h);
-    const Int i0 = std::max<Int>(0, clip.top - rect.top), i1 = std::min(h, clip.bottom - rect.top);
-    if (i0 >= i1) return Region();
-    std::vector<std::vector<Int>> rows;
-    rows.reserve(static_cast<std::size_t>(i1 - i0));
-    const double rx = static_cast<double>(ow) / 2, ry = static_cast<double>(oh) / 2;
-    for (Int i = i0; i < i1; ++i) {
-        Int inset = 0;
-        if (ow >= 2 && oh >= 2) {
-            const Int d = std::min(i, h - 1 - i);
-            if (d < oh / 2) {
-                const double dy = ry - (static_cast<double>(d) + 0.5);
-                const double t = 1 - dy * dy / (ry * ry);
-                inset = static_cast<Int>(std::round(rx - rx * std::sqrt(std::max(t, 0.0))));
-            }
-        }
-        const Int a = std::max(rect.left + inset, clip.left), b = std::min(rect.right - inset, clip.right);
-        rows.push_back(a < b ? std::vector<Int>{a, b} : std::vector<Int>{});
-    }
-    return Region::normalized(rect.top + i0, rows);
-}
-
 // Even-odd scan conversion of a closed polygon, row by row over the clip's scan lines only.
 Region clippedPolygon(const std::vector<Point>& points, const Rect& clip)
 {
@@ -512,15 +485,15 @@ void PictureDrawer::roundRectVerb(Int v, const Rect& r, Int ow, Int oh)
 {
     if (v != 0) {
         const RoundKey key{r, ow, oh};
-        if (!fRoundRegion || !(fRoundRegion->first == key)) fRoundRegion.emplace(key, clippedRoundRect(r, ow, oh, fBounds));
+        if (!fRoundRegion || !(fRoundRegion->first == key)) fRoundRegion.emplace(key, Region::roundRect(r, ow, oh, fBounds));
         return verb(v, fRoundRegion->second);
     }
     if (r.isEmpty()) return;
     const Point pen = fPort.pnSize;
     const Rect inner{r.top + pen.v, r.left + pen.h, r.bottom - pen.v, r.right - pen.h};
     const Region innerRgn = inner.isEmpty() ? Region()
-        : clippedRoundRect(inner, std::max<Int>(ow - 2 * pen.h, 0), std::max<Int>(oh - 2 * pen.v, 0), fBounds);
-    fPort.frame(clippedRoundRect(r, ow, oh, fBounds), innerRgn);
+        : Region::roundRect(inner, std::max<Int>(ow - 2 * pen.h, 0), std::max<Int>(oh - 2 * pen.v, 0), fBounds);
+    fPort.frame(Region::roundRect(r, ow, oh, fBounds), innerRgn);
 }
 
 void PictureDrawer::polyVerb(Int v)

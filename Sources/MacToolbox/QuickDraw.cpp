@@ -1485,16 +1485,18 @@ Rect frameInner(const Rect& r, const Point& pen)
 void GrafPort::frameRect(const Rect& r)
 {
     if (r.isEmpty()) return;
-    frame(Region(r), Region(frameInner(r, pnSize)));
+    const Rect limit = shapeLimit(r);
+    frame(Region(r.intersection(limit)), Region(frameInner(r, pnSize).intersection(limit)));
 }
 
 void GrafPort::frameRoundRect(const Rect& r, Int ow, Int oh)
 {
     if (r.isEmpty()) return;
     const Rect in = frameInner(r, pnSize);
+    const Rect limit = shapeLimit(r);
     const Region inner = in.isEmpty() ? Region()
-                                      : Region::roundRect(in, std::max(ow - 2 * pnSize.h, Int{0}), std::max(oh - 2 * pnSize.v, Int{0}));
-    frame(Region::roundRect(r, ow, oh), inner);
+                                      : Region::roundRect(in, std::max(ow - 2 * pnSize.h, Int{0}), std::max(oh - 2 * pnSize.v, Int{0}), limit);
+    frame(Region::roundRect(r, ow, oh, limit), inner);
 }
 
 void GrafPort::frameOval(const Rect& r) { frameRoundRect(r, r.right - r.left, r.bottom - r.top); }
@@ -1782,16 +1784,20 @@ void InvertRect(const Rect& r) { thePort->invert(Region(r)); }
 void FillRect(const Rect& r, const Pattern& pat) { thePort->fillShape(Region(r), pat); }
 
 void FrameRoundRect(const Rect& r, Int ow, Int oh) { thePort->frameRoundRect(r, ow, oh); }
-void PaintRoundRect(const Rect& r, Int ow, Int oh) { thePort->paint(Region::roundRect(r, ow, oh)); }
-void EraseRoundRect(const Rect& r, Int ow, Int oh) { thePort->erase(Region::roundRect(r, ow, oh)); }
-void InvertRoundRect(const Rect& r, Int ow, Int oh) { thePort->invert(Region::roundRect(r, ow, oh)); }
-void FillRoundRect(const Rect& r, Int ow, Int oh, const Pattern& pat) { thePort->fillShape(Region::roundRect(r, ow, oh), pat); }
+namespace {
+Region portRoundRect(const Rect& r, Int ow, Int oh) { return Region::roundRect(r, ow, oh, thePort->shapeLimit(r)); }
+} // namespace
+
+void PaintRoundRect(const Rect& r, Int ow, Int oh) { thePort->paint(portRoundRect(r, ow, oh)); }
+void EraseRoundRect(const Rect& r, Int ow, Int oh) { thePort->erase(portRoundRect(r, ow, oh)); }
+void InvertRoundRect(const Rect& r, Int ow, Int oh) { thePort->invert(portRoundRect(r, ow, oh)); }
+void FillRoundRect(const Rect& r, Int ow, Int oh, const Pattern& pat) { thePort->fillShape(portRoundRect(r, ow, oh), pat); }
 
 void FrameOval(const Rect& r) { thePort->frameOval(r); }
-void PaintOval(const Rect& r) { thePort->paint(Region::oval(r)); }
-void EraseOval(const Rect& r) { thePort->erase(Region::oval(r)); }
-void InvertOval(const Rect& r) { thePort->invert(Region::oval(r)); }
-void FillOval(const Rect& r, const Pattern& pat) { thePort->fillShape(Region::oval(r), pat); }
+void PaintOval(const Rect& r) { thePort->paint(portRoundRect(r, r.width(), r.height())); }
+void EraseOval(const Rect& r) { thePort->erase(portRoundRect(r, r.width(), r.height())); }
+void InvertOval(const Rect& r) { thePort->invert(portRoundRect(r, r.width(), r.height())); }
+void FillOval(const Rect& r, const Pattern& pat) { thePort->fillShape(portRoundRect(r, r.width(), r.height()), pat); }
 
 namespace {
 const Region& regionOf(const RgnHandle& h)

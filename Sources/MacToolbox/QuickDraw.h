@@ -211,6 +211,9 @@ public:
     bool isOwnBitmap(const BitMap& bm) const;
     // (visRgn ∩ clipRgn) ∩ portBits.bounds.
     Region drawableRegion() const;
+    // Where a shape of the given bounds need be built: the bitmap's bounds, as nothing outside them is
+    // drawn, or the whole shape while a region is being recorded.
+    Rect shapeLimit(const Rect& shape) const { return recording ? shape : portBits.bounds; }
 };
 
 // The current port; before any SetPort, a private port over a 1 by 1 bitmap.

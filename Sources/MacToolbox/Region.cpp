@@ -169,9 +169,33 @@ std::vector<std::vector<Int>> Region::ovalSpans(const Rect& rect)
     return roundRectSpans(rect, rect.width(), rect.height());
 }
 
-Region Region::roundRect(const Rect& rect, Int ovalWidth, Int ovalHeight)
+Region Region::roundRect(const Rect& rect, Int ovalWidth, Int ovalHeight) { return roundRect(rect, ovalWidth, ovalHeight, rect); }
+
+Region Region::roundRect(const Rect& rect, Int ow, Int oh, const Rect& clip)
 {
-    return normalized(rect.top, roundRectSpans(rect, ovalWidth, ovalHeight));
+    if (rect.isEmpty()) return Region();
+    const Int w = rect.width(), h = rect.height();
+    ow = std::min(w, std::max<Int>(ow, 0));
+    oh = std::min(std::max<Int>(oh, 0), h);
+    const Int i0 = std::max<Int>(0, clip.top - rect.top), i1 = std::min(h, clip.bottom - rect.top);
+    if (i0 >= i1) return Region();
+    std::vector<std::vector<Int>> rows;
+    rows.reserve(static_cast<std::size_t>(i1 - i0));
+    const double rx = static_cast<double>(ow) / 2, ry = static_cast<double>(oh) / 2;
+    for (Int i = i0; i < i1; ++i) {
+        Int inset = 0;
+        if (ow >= 2 && oh >= 2) {
+            const Int d = std::min(i, h - 1 - i);
+            if (d < oh / 2) {
+                const double dy = ry - (static_cast<double>(d) + 0.5);
+                const double t = 1 - dy * dy / (ry * ry);
+                inset = roundAway(rx - rx * std::sqrt(std::max(t, 0.0)));
+            }
+        }
+        const Int a = std::max(rect.left + inset, clip.left), b = std::min(rect.right - inset, clip.right);
+        rows.push_back(a < b ? std::vector<Int>{a, b} : std::vector<Int>{});
+    }
+    return Region::normalized(rect.top + i0, rows);
 }
 
 Region Region::oval(const Rect& rect) { return roundRect(rect, rect.width(), rect.height()); }
@@ -246,6 +270,7 @@ std::optional<std::vector<std::vector<Int>>> Region::rows() const
 
 void Region::offset(Int dh, Int dv)
 {
+    settle();
     bounds_.offset(dh, dv);
     rectRow_[0] += dh;
     rectRow_[1] += dh;
@@ -294,8 +319,108 @@ Region Region::unionWith(const Region& other) const { return sweep<SetOp::unite>
 Region Region::subtracting(const Region& other) const { return sweep<SetOp::subtract>(*this, other); }
 Region Region::xorWith(const Region& other) const { return sweep<SetOp::exclusive>(*this, other); }
 
+void Region::unite(const Region& other)
+{
+    if (&other == this) return;
+    if (pending_.empty() && bounds_.isEmpty()) {
+        // As the sweep does: an empty region's bounds, moved or not, do not survive a union.
+        *this = other.isEmpty() ? Region() : other;
+        return;
+    }
+    if (other.isEmpty()) return;
+    if (!other.isRect()) {
+        *this = unionWith(other);
+        return;
+    }
+    const Rect& r = other.bounds_;
+    if (pending_.empty() && isRect() && bounds_.intersection(r) == r) return;
+    pending_.push_back(r);
+    pendingRows_ += static_cast<std::size_t>(r.height());
+    // Merge once the waiting rows far outweigh the region, so memory stays in proportion and each merge's
+    // copy of the region is paid for many times over by the rectangles it takes in.
+    if (pendingRows_ > 16384 + 8 * (rowEnds_.size() + points_.size())) settle();
+}
+
+void Region::mergePending() const
+{
+    std::vector<Rect> rects;
+    rects.swap(pending_);
+    const std::size_t pendingRows = pendingRows_;
+    pendingRows_ = 0;
+    Region base;
+    base.bounds_ = bounds_;
+    base.rectRow_[0] = rectRow_[0];
+    base.rectRow_[1] = rectRow_[1];
+    base.points_.swap(points_);
+    base.rowEnds_.swap(rowEnds_);
+    base.bandStarts_.swap(bandStarts_);
+
+    Int top = rects[0].top, bottom = rects[0].bottom;
+    for (const Rect& r : rects) {
+        top = std::min(top, r.top);
+        bottom = std::max(bottom, r.bottom);
+    }
+    if (!base.bounds_.isEmpty()) {
+        top = std::min(top, base.bounds_.top);
+        bottom = std::max(bottom, base.bounds_.bottom);
+    }
+    // One sweep down the scan lines with the rectangles that cross the current one, kept in order of
+    // left edge; their spans are joined again only on a line where a rectangle starts or ends.
+    std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.top < b.top; });
+    auto byLeft = [](const Rect& a, const Rect& b) { return a.left < b.left; };
+    std::vector<Rect> active;
+    std::size_t next = 0;
+    Int firstEnd = bottom; // the nearest bottom among the active rectangles
+    std::vector<Int> points, row;
+    std::vector<std::uint32_t> ends;
+    const std::size_t height = static_cast<std::size_t>(bottom - top);
+    points.reserve(base.points_.size() + 2 * pendingRows);
+    ends.reserve(height);
+    for (std::size_t i = 0; i < height; ++i) {
+        const Int y = top + static_cast<Int>(i);
+        bool changed = false;
+        if (firstEnd <= y) {
+            std::erase_if(active, [y](const Rect& r) { return r.bottom <= y; });
+            changed = true;
+        }
+        const std::size_t kept = active.size();
+        for (; next < rects.size() && rects[next].top == y; ++next) active.push_back(rects[next]);
+        if (active.size() != kept) {
+            std::sort(active.begin() + static_cast<std::ptrdiff_t>(kept), active.end(), byLeft);
+            std::inplace_merge(active.begin(), active.begin() + static_cast<std::ptrdiff_t>(kept), active.end(), byLeft);
+            changed = true;
+        }
+        if (changed) {
+            row.clear();
+            firstEnd = bottom;
+            for (const Rect& r : active) {
+                firstEnd = std::min(firstEnd, r.bottom);
+                if (!row.empty() && r.left <= row.back()) row.back() = std::max(row.back(), r.right);
+                else {
+                    row.push_back(r.left);
+                    row.push_back(r.right);
+                }
+            }
+        }
+        const RegionRow old = base.isEmpty() ? RegionRow{} : base.spans(y);
+        // Either side alone is already a sorted list of disjoint spans.
+        if (old.empty()) points.insert(points.end(), row.begin(), row.end());
+        else if (row.empty()) points.insert(points.end(), old.begin(), old.end());
+        else mergeRow<SetOp::unite>(old, RegionRow{row.data(), row.size()}, points);
+        ends.push_back(static_cast<std::uint32_t>(points.size()));
+    }
+    Region merged = normalizedFlat(top, std::move(points), std::move(ends));
+    bounds_ = merged.bounds_;
+    rectRow_[0] = merged.rectRow_[0];
+    rectRow_[1] = merged.rectRow_[1];
+    points_ = std::move(merged.points_);
+    rowEnds_ = std::move(merged.rowEnds_);
+    bandStarts_ = std::move(merged.bandStarts_);
+}
+
 bool Region::contains(Int h, Int v) const
 {
+    settle();
     if (!bounds_.contains(h, v)) return false;
     if (isRect()) return true;
     RegionRow row = spans(v);
@@ -306,11 +431,14 @@ bool Region::contains(Int h, Int v) const
 
 std::string Region::description() const
 {
+    settle();
     return "Region" + bounds_.description() + (isRect() ? "" : " complex");
 }
 
 bool operator==(const Region& a, const Region& b)
 {
+    a.settle();
+    b.settle();
     return a.bounds_ == b.bounds_ && a.rowEnds_ == b.rowEnds_ && a.points_ == b.points_;
 }
 
@@ -347,7 +475,11 @@ void SectRgn(const RgnHandle& a, const RgnHandle& b, const RgnHandle& dst)
 }
 void UnionRgn(const RgnHandle& a, const RgnHandle& b, const RgnHandle& dst)
 {
-    if (dst) dst->region = regionOf(a).unionWith(regionOf(b));
+    if (!dst) return;
+    // Accumulating into one of the sources is the common way to build a region: unite in place.
+    if (dst == a) dst->region.unite(regionOf(b));
+    else if (dst == b) dst->region.unite(regionOf(a));
+    else dst->region = regionOf(a).unionWith(regionOf(b));
 }
 void DiffRgn(const RgnHandle& a, const RgnHandle& b, const RgnHandle& dst)
 {

@@ -33,6 +33,9 @@ struct RegionRow {
 // the empty region has zero bounds and no rows; the first and last rows hold a span; rows are absent
 // exactly when every row is the one span [left, right); no repeated points, no empty spans.
 // Rows are kept flat (all points in one array, one end index per row) so operations stream over them.
+// Rectangles united in place wait in a list and are merged in one pass when the region is next read, so
+// building a region from many rectangles costs about its size, not its size for every rectangle. A read
+// may therefore write: a region with waiting rectangles must not be read from two threads at once.
 class Region {
 public:
     // The empty region.
@@ -41,6 +44,9 @@ public:
     explicit Region(const Rect& rect);
 
     static Region roundRect(const Rect& rect, Int ovalWidth, Int ovalHeight);
+    // The same shape cut to within, built over within's rows and columns only: a huge shape costs no more
+    // than the part of it that can be drawn.
+    static Region roundRect(const Rect& rect, Int ovalWidth, Int ovalHeight, const Rect& within);
     static Region oval(const Rect& rect);
     // Even-odd scan conversion of (from, to) edges, sampled at the centre of each scan line.
     static Region fromEdges(const std::vector<std::pair<Point, Point>>& edges);
@@ -52,14 +58,15 @@ public:
     static std::vector<std::vector<Int>> roundRectSpans(const Rect& rect, Int ovalWidth, Int ovalHeight);
     static std::vector<std::vector<Int>> ovalSpans(const Rect& rect);
 
-    const Rect& bounds() const { return bounds_; }
-    bool isEmpty() const { return bounds_.isEmpty(); }
-    bool isRect() const { return rowEnds_.empty(); }
+    const Rect& bounds() const { settle(); return bounds_; }
+    bool isEmpty() const { return bounds().isEmpty(); }
+    bool isRect() const { settle(); return rowEnds_.empty(); }
     // The stored rows (absent for a rectangle), one list per scan line from bounds.top.
     std::optional<std::vector<std::vector<Int>>> rows() const;
     // The inversion list of scan line v: [left, right] for a rectangle, empty outside [top, bottom).
     RegionRow spans(Int v) const
     {
+        settle();
         if (v < bounds_.top || v >= bounds_.bottom || bounds_.left >= bounds_.right) return {};
         if (isRect()) return RegionRow{rectRow_, 2};
         const std::size_t i = static_cast<std::size_t>(v - bounds_.top);
@@ -74,6 +81,8 @@ public:
     Region unionWith(const Region& other) const;
     Region subtracting(const Region& other) const;
     Region xorWith(const Region& other) const;
+    // This region becomes its union with other (what unionWith answers), a rectangle merged lazily.
+    void unite(const Region& other);
 
     bool contains(Int h, Int v) const;
     bool contains(Point p) const { return contains(p.h, p.v); }
@@ -83,23 +92,32 @@ public:
     friend bool operator!=(const Region& a, const Region& b) { return !(a == b); }
 
     // Flat form: the points of row i are points()[rowStart(i) .. rowEnds()[i]).
-    const std::vector<Int>& flatPoints() const { return points_; }
-    const std::vector<std::uint32_t>& rowEnds() const { return rowEnds_; }
+    const std::vector<Int>& flatPoints() const { settle(); return points_; }
+    const std::vector<std::uint32_t>& rowEnds() const { settle(); return rowEnds_; }
     // Canonical region of flat rows starting at scan line top (rowEnds[i] ends row i in points).
     static Region normalizedFlat(Int top, std::vector<Int> points, std::vector<std::uint32_t> rowEnds);
     // For a complex region, the row indices (from bounds.top) where a run of identical rows begins, the
     // first being 0; drawing walks these bands instead of every scan line. Empty for a rectangle.
-    const std::vector<std::uint32_t>& bandStarts() const { return bandStarts_; }
+    const std::vector<std::uint32_t>& bandStarts() const { settle(); return bandStarts_; }
 
 private:
-    Rect bounds_{};
+    // Mutable because reading merges the waiting rectangles (see unite).
+    mutable Rect bounds_{};
     // The rectangle's single span, kept beside bounds so a rectangle row is a view like any other.
-    Int rectRow_[2] = {0, 0};
-    std::vector<Int> points_;
-    std::vector<std::uint32_t> rowEnds_;
-    std::vector<std::uint32_t> bandStarts_; // derived from the rows, so not compared
+    mutable Int rectRow_[2] = {0, 0};
+    mutable std::vector<Int> points_;
+    mutable std::vector<std::uint32_t> rowEnds_;
+    mutable std::vector<std::uint32_t> bandStarts_; // derived from the rows, so not compared
+    // Non-empty rectangles united in place and not merged yet, and the scan lines they cover.
+    mutable std::vector<Rect> pending_;
+    mutable std::size_t pendingRows_ = 0;
 
     void setRectBounds(const Rect& r);
+    void settle() const
+    {
+        if (!pending_.empty()) mergePending();
+    }
+    void mergePending() const;
 };
 
 // A shared holder of one region, for the calls that change a region in place.

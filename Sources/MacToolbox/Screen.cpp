@@ -80,6 +80,18 @@ Screen& Screen::shared()
 
 Screen::Screen() : bits_(bounds()) {}
 
+void Screen::resetForTesting()
+{
+    if (bits_.baseAddr) std::fill(bits_.baseAddr->bytes.begin(), bits_.baseAddr->bytes.end(), 0);
+    generation_.store(0);
+    published_ = -1;
+    onPublish = nullptr;
+    std::lock_guard<std::mutex> g(lock_);
+    viewport_ = Rect{20, 0, kHeight, kWidth};
+    front_.clear();
+    frontRect_ = Rect{};
+}
+
 Rect Screen::viewport() const
 {
     std::lock_guard<std::mutex> g(lock_);

@@ -70,6 +70,9 @@ public:
     // Called on the game thread after each publish, outside the lock.
     std::function<void()> onPublish;
 
+    // Tests only: a white screen, the first viewport, nothing published and no publish hook.
+    void resetForTesting();
+
 private:
     Screen();
 

@@ -117,7 +117,10 @@ std::optional<std::vector<std::string>> ScriptHost::lines(std::string_view text)
     std::size_t start = 0;
     for (;;) {
         std::size_t end = text.find('\n', start);
-        out.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        // A script saved with CR LF line ends reads the same.
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        out.emplace_back(line);
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
@@ -348,7 +351,10 @@ void ScriptHost::start()
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) return;
     std::optional<std::vector<std::string>> split = lines(text);
-    if (!split) return;
+    if (!split) {
+        std::fprintf(stderr, "The script %s is not UTF-8 text; none of it is run.\n", script);
+        return;
+    }
     std::string out;
     if (const char* folder = std::getenv("BV_OUT"); folder && *folder) {
         out = folder;

@@ -52,7 +52,8 @@ public:
 
     // One script line; nothing for an empty or comment line.
     static std::optional<Line> parse(std::string_view line);
-    // The lines of a script file's text, split at line feeds; nothing when the text is not UTF-8.
+    // The lines of a script file's text, split at line feeds, each without a final carriage return; nothing
+    // when the text is not UTF-8.
     static std::optional<std::vector<std::string>> lines(std::string_view text);
     // A decimal integer with an optional sign; 0 for anything else, out-of-range values included.
     static Int integer(std::string_view word);

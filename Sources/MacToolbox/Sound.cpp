@@ -266,6 +266,13 @@ void SoundTimer::fireDue()
     }
 }
 
+void SoundTimer::reset()
+{
+    std::lock_guard<std::mutex> held(sTimers().lock);
+    sTimers().armed.clear();
+    sTimers().manual = false;
+}
+
 std::size_t SoundTimer::armedCount()
 {
     std::lock_guard<std::mutex> held(sTimers().lock);

@@ -134,4 +134,6 @@ void arm(Int ticks, std::function<void()> fire);
 void setManual(bool manual);
 void fireDue();
 std::size_t armedCount();
+// Tests only: no timers armed, not manual.
+void reset();
 } // namespace SoundTimer

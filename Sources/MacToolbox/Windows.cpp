@@ -27,6 +27,10 @@ Region regionOf(const Rect& r)
     return Region(normalized(r));
 }
 
+// The part of a global rectangle on the screen: what a window exposes or needs redrawn lies there, so a
+// window far larger than the screen costs no more than one that fits.
+Region onScreen(const Rect& r) { return Region(normalized(r).intersection(Screen::bounds())); }
+
 // The offset from a window's global coordinates to its port's local ones.
 Point globalToLocalDelta(const WindowRecord& w)
 {
@@ -105,11 +109,11 @@ void WindowRecord::drawFrame(const Region& clip)
     GrafPtr fp = screenPort();
     GrafPort& p = *fp;
     const Rect c = contentRect();
-    p.visRgn = makeRgnHandle(clip.subtracting(regionOf(c)));
+    p.visRgn = makeRgnHandle(clip.subtracting(onScreen(c)));
 
     const Int t = c.top, l = c.left, b = c.bottom, r = c.right;
-    auto erase = [&](const Rect& rect) { p.erase(regionOf(rect)); };
-    auto paint = [&](const Rect& rect) { p.paint(regionOf(rect)); };
+    auto erase = [&](const Rect& rect) { p.erase(onScreen(rect)); };
+    auto paint = [&](const Rect& rect) { p.paint(onScreen(rect)); };
 
     switch (procID() & 15) {
     case dBoxProc: {
@@ -118,7 +122,7 @@ void WindowRecord::drawFrame(const Region& clip)
         p.frameRect(outer);
         p.pnSize = Point{3, 3};
         const Rect band{t - 6, l - 6, b + 6, r + 6};
-        if (!band.isEmpty()) p.paint(Region(band).subtracting(regionOf(Rect{t - 3, l - 3, b + 3, r + 3})));
+        if (!band.isEmpty()) p.paint(onScreen(band).subtracting(onScreen(Rect{t - 3, l - 3, b + 3, r + 3})));
         break;
     }
     case plainDBoxProc: p.frameRect(Rect{t - 1, l - 1, b + 1, r + 1}); break;
@@ -219,7 +223,7 @@ void WindowManager::relayout(const Region& exposed)
     for (const WindowPtr& w : order) {
         if (!w->visible()) continue;
         const Rect content = w->contentRect();
-        const Region visible = regionOf(content).intersection(Screen::bounds()).subtracting(covered);
+        const Region visible = onScreen(content).subtracting(covered);
         w->drawFrame(screen.subtracting(covered));
 
         const Point d = globalToLocalDelta(*w);
@@ -239,7 +243,7 @@ void WindowManager::relayout(const Region& exposed)
             eraser->fill(e, eraser->bkPat, patCopy);
             w->setUpdateRgn(e.unionWith(w->updateRgn()));
         }
-        covered = covered.unionWith(regionOf(w->structRect()));
+        covered = covered.unionWith(onScreen(w->structRect()));
     }
     const Region desk = exposed.subtracting(covered);
     if (!desk.isEmpty()) eraser->fill(desk, desktop, patCopy);
@@ -266,14 +270,14 @@ void WindowManager::show(const WindowPtr& w)
 {
     if (!w || w->visible()) return;
     w->setVisible(true);
-    relayout(regionOf(w->structRect()));
-    w->setUpdateRgn(regionOf(w->contentRect()).unionWith(w->updateRgn()));
+    relayout(onScreen(w->structRect()));
+    w->setUpdateRgn(onScreen(w->contentRect()).unionWith(w->updateRgn()));
 }
 
 void WindowManager::hide(const WindowPtr& w)
 {
     if (!w || !w->visible()) return;
-    const Region uncovered = regionOf(w->structRect());
+    const Region uncovered = onScreen(w->structRect());
     w->setVisible(false);
     w->port->visRgn = makeRgnHandle();
     // Hidden during its own update: EndUpdate must not bring back the region it had.
@@ -302,13 +306,13 @@ void WindowManager::select(const WindowPtr& w)
         return;
     }
     std::rotate(windows.begin(), at, at + 1);
-    relayout(w->visible() ? regionOf(w->structRect()) : Region());
+    relayout(w->visible() ? onScreen(w->structRect()) : Region());
 }
 
 void WindowManager::move(const WindowPtr& w, Int h, Int v, bool front)
 {
     if (!w) return;
-    const Region old = w->visible() ? regionOf(w->structRect()) : Region();
+    const Region old = w->visible() ? onScreen(w->structRect()) : Region();
     const Int dh = h - w->contentRect().left;
     const Int dv = v - w->contentRect().top;
     if (dh == 0 && dv == 0) {
@@ -322,7 +326,7 @@ void WindowManager::move(const WindowPtr& w, Int h, Int v, bool front)
         auto at = std::find(windows.begin(), windows.end(), w);
         if (at != windows.end()) std::rotate(windows.begin(), at, at + 1);
     }
-    if (w->visible()) relayout(regionOf(w->structRect()).unionWith(old));
+    if (w->visible()) relayout(onScreen(w->structRect()).unionWith(old));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -213,7 +213,7 @@ TEST_F(Files, Url_MapsSlashToColonInTheFolderOfTheVolume)
     HostFiles& files = HostFiles::shared();
     for (Int vRefNum : {Int{-1}, Int{0}, Int{7}, Int{-200}}) {
         SCOPED_TRACE(vRefNum);
-        EXPECT_EQ(files.url(pstr("Oregon/Trail"), vRefNum, 5), data / "Oregon:Trail");
+        EXPECT_EQ(files.url(pstr("Brenvale/Ford"), vRefNum, 5), data / "Brenvale:Ford");
     }
     ASSERT_EQ(HCreate(-1, 0, pstr("a/b"), os("BRNV"), os("TEXT")), noErr);
     EXPECT_TRUE(std::filesystem::exists(data / "a:b"));

@@ -133,6 +133,29 @@ TEST(HostShell, ScreenPixelsBecomeBlackAndWhiteWords)
     EXPECT_FALSE(imageWords(Bytes{0, 0}, -1, 2));
 }
 
+TEST(HostShell, ARowUpdateWritesAndAnswersOnlyTheColumnsThatChanged)
+{
+    constexpr std::uint32_t W = 0xFFFFFFFF, B = 0xFF000000;
+    struct Case { const char* what; std::vector<std::uint8_t> pixels; std::vector<std::uint32_t> shown; Int left, right; };
+    const std::vector<Case> cases = {
+        {"nothing changed", {0, 1, 0, 1}, {W, B, W, B}, 4, 4},
+        {"one pixel in the middle", {0, 1, 1, 0}, {W, B, W, W}, 2, 3},
+        {"both ends, the middle kept", {1, 1, 0, 0}, {W, B, W, B}, 0, 4},
+        {"the first pixel", {1, 0, 0}, {W, W, W}, 0, 1},
+        {"the last pixel", {0, 0, 7}, {W, W, W}, 2, 3},
+        {"an empty row", {}, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint32_t> shown = c.shown, scratch(c.pixels.size()), want(c.pixels.size());
+        rowWords(c.pixels.data(), static_cast<Int>(c.pixels.size()), want.data());
+        const auto [left, right] = updateRowWords(c.pixels.data(), static_cast<Int>(c.pixels.size()), shown.data(), scratch.data());
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(right, c.right);
+        EXPECT_EQ(shown, want);
+    }
+}
+
 namespace {
 
 MenuInfo::Item item(const std::string& text, std::uint8_t key = 0, bool enabled = true, std::uint8_t mark = 0)

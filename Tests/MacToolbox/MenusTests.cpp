@@ -373,4 +373,10 @@ TEST(Menus, PopUpPutsBackThePixelsItCovered)
     PopUpScript script({{Point{200, 60}, false}});
     PopUpMenuSelect(popUpMenu(), 200, 50, 2);
     EXPECT_EQ(Screen::shared().bits().baseAddr->bytes, before);
+
+    // The same from a caller whose clip covers only a corner of the menu.
+    ClipRect(Rect{200, 50, 210, 60});
+    PopUpScript again({{Point{200, 60}, false}});
+    PopUpMenuSelect(popUpMenu(), 200, 50, 2);
+    EXPECT_EQ(Screen::shared().bits().baseAddr->bytes, before);
 }

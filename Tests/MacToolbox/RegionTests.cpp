@@ -175,6 +175,92 @@ TEST(Region, EdgesScanConvertEvenOdd)
     EXPECT_EQ(Region::fromEdges(touching), Region(Rect{0, 0, 2, 5}));
 }
 
+namespace {
+
+// Unites each addition into acc in place, as a program building a region does, reading it when asked.
+Region accumulate(const Region& start, const std::vector<Region>& adds, bool readEach)
+{
+    RgnHandle acc = makeRgnHandle(start), add = NewRgn();
+    for (std::size_t i = 0; i < adds.size(); ++i) {
+        add->region = adds[i];
+        if (i % 2 == 0) UnionRgn(acc, add, acc);
+        else UnionRgn(add, acc, acc);
+        if (readEach) static_cast<void>(EmptyRgn(acc)); // a read merges what waits
+    }
+    return acc->region;
+}
+
+// The region of the pixels of start and adds inside window, tested one pixel at a time.
+Region bruteUnion(const Region& start, const std::vector<Region>& adds, const Rect& window)
+{
+    const std::size_t w = static_cast<std::size_t>(window.width());
+    std::vector<bool> in(w * static_cast<std::size_t>(window.height()), false);
+    auto mark = [&](const Region& r) {
+        for (Int v = window.top; v < window.bottom; ++v)
+            for (Int h = window.left; h < window.right; ++h)
+                if (r.contains(h, v)) in[static_cast<std::size_t>(v - window.top) * w + static_cast<std::size_t>(h - window.left)] = true;
+    };
+    mark(start);
+    for (const Region& r : adds) mark(r);
+    return Region::fromTest(window, [&](Int h, Int v) {
+        return in[static_cast<std::size_t>(v - window.top) * w + static_cast<std::size_t>(h - window.left)];
+    });
+}
+
+} // namespace
+
+TEST(Region, UnitingInPlaceGivesTheCanonicalUnion)
+{
+    struct Case { const char* what; Region start; std::vector<Region> adds; };
+    auto rect = [](Int t, Int l, Int b, Int r) { return Region(Rect{t, l, b, r}); };
+    const Region ring = rect(0, 0, 10, 10).subtracting(rect(2, 2, 8, 8));
+    std::vector<Case> cases = {
+        {"disjoint rectangles", Region(), {rect(0, 0, 4, 4), rect(10, 10, 12, 20), rect(0, 6, 4, 8)}},
+        {"touching rectangles make one", Region(), {rect(0, 0, 5, 10), rect(5, 0, 10, 10), rect(0, 10, 10, 12)}},
+        {"inside the first", rect(0, 0, 20, 20), {rect(2, 2, 5, 5), rect(0, 0, 20, 20), rect(19, 19, 20, 20)}},
+        {"a moved empty start", Region().offsetBy(40, 40), {rect(3, 3, 6, 9)}},
+        {"filling a hole", ring, {rect(2, 2, 5, 8), rect(5, 2, 8, 8)}},
+        {"rows top to bottom", Region(), {rect(0, 0, 2, 30), rect(2, 5, 4, 8), rect(4, 0, 6, 30), rect(6, 5, 8, 8)}},
+        {"the same rectangle twice", Region(), {rect(1, 1, 3, 3), rect(1, 1, 3, 3)}},
+        {"empty additions", rect(0, 0, 3, 3), {Region(), rect(5, 5, 5, 9), Region().offsetBy(7, 7)}},
+        {"a complex addition among rectangles", Region(), {rect(0, 0, 3, 3), ring.offsetBy(1, 1), rect(20, 0, 21, 1)}},
+    };
+    // Seeded random sets, the larger ones past the point where waiting rectangles are merged unread.
+    std::mt19937 rng(22);
+    for (const Int count : {Int{10}, Int{200}, Int{3000}}) {
+        Case c{"random rectangles", Region(), {}};
+        const unsigned span = count < 100 ? 30 : 160;
+        if (count == 200) c.start = ring.offsetBy(50, 50);
+        for (Int i = 0; i < count; ++i) {
+            const Int t = rng() % span, l = rng() % span;
+            c.adds.push_back(rect(t, l, t + 1 + static_cast<Int>(rng() % 12), l + 1 + static_cast<Int>(rng() % 12)));
+        }
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what + std::string(" of ") + std::to_string(c.adds.size()));
+        Region folded = c.start;
+        for (const Region& r : c.adds) folded = folded.unionWith(r);
+        Rect window = folded.bounds().isEmpty() ? Rect{0, 0, 1, 1} : folded.bounds();
+        window.inset(-2, -2);
+        const Region expected = bruteUnion(c.start, c.adds, window);
+        for (const bool readEach : {false, true}) {
+            const Region built = accumulate(c.start, c.adds, readEach);
+            EXPECT_EQ(built, expected);
+            EXPECT_EQ(built, folded);
+            EXPECT_EQ(built.isRect(), expected.isRect());
+            EXPECT_EQ(built.bandStarts(), expected.bandStarts());
+        }
+    }
+    // A copy taken while rectangles wait is a value of its own.
+    Region a(Rect{0, 0, 4, 4});
+    a.unite(Region(Rect{10, 0, 14, 4}));
+    const Region copy = a;
+    a.unite(Region(Rect{20, 0, 24, 4}));
+    EXPECT_EQ(copy, Region(Rect{0, 0, 4, 4}).unionWith(Region(Rect{10, 0, 14, 4})));
+    EXPECT_EQ(a.bounds(), (Rect{0, 0, 24, 4}));
+}
+
 TEST(RgnHandle, ClassicCallsReplaceTheLastHandle)
 {
     RgnHandle a = NewRgn(), b = NewRgn();
@@ -217,4 +303,24 @@ TEST(RegionRecorder, ResultXorsAreasWithTheEdgeInterior)
     EXPECT_EQ(rec.result(), Region(Rect{0, 0, 4, 4}));
     rec.edges = {{Point{0, 0}, Point{4, 0}}, {Point{0, 2}, Point{4, 2}}};
     EXPECT_EQ(rec.result(), Region(Rect{0, 2, 4, 4}));
+}
+
+TEST(Region, ARoundRectBuiltWithinALimitIsTheWholeShapeCutToIt)
+{
+    struct Case {
+        Rect rect;
+        Int ow, oh;
+        Rect within;
+    };
+    const Case cases[] = {
+        {{0, 0, 40, 60}, 16, 16, {0, 0, 40, 60}},
+        {{-30, -20, 50, 90}, 16, 16, {0, 0, 20, 40}},
+        {{5, 5, 35, 25}, 30, 20, {10, -100, 1000, 12}},
+        {{0, 0, 10, 10}, 10, 10, {20, 20, 30, 30}},
+        {{-3000, -3000, 30000, 30000}, 16, 16, {-8, -8, 72, 120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rect.bottom);
+        EXPECT_TRUE(Region::roundRect(c.rect, c.ow, c.oh, c.within) == Region::roundRect(c.rect, c.ow, c.oh).intersection(Region(c.within)));
+    }
 }

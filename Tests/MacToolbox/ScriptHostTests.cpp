@@ -176,7 +176,9 @@ TEST(ScriptHost, PointsAreRelativeToTheViewport)
 TEST(ScriptHost, LinesSplitAtLineFeedsAndRejectNonUtf8)
 {
     EXPECT_EQ(ScriptHost::lines("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_EQ(ScriptHost::lines("a\r\n"), (std::vector<std::string>{"a\r", ""}));
+    EXPECT_EQ(ScriptHost::lines("a\r\n"), (std::vector<std::string>{"a", ""}));
+    EXPECT_EQ(ScriptHost::lines("wait 1\r\nquit\r"), (std::vector<std::string>{"wait 1", "quit"}));
+    EXPECT_EQ(ScriptHost::lines("type a\rb\n"), (std::vector<std::string>{"type a\rb", ""}));
     EXPECT_EQ(ScriptHost::lines("caf\xC3\xA9"), (std::vector<std::string>{"caf\xC3\xA9"}));
     EXPECT_FALSE(ScriptHost::lines("caf\xE9"));
     EXPECT_FALSE(ScriptHost::lines("\xC0\x80"));

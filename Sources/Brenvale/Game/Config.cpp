@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <random>
 
 // MARK: Legends
 
@@ -291,11 +294,15 @@ void ReadConfigFile()
     gConfig->bytes = std::move(image->bytes);
 }
 
-void WriteConfigFile()
+namespace {
+
+// Writes the cached image over the start of the open file refNum; a disk-full alert lets the player make
+// room and the write is tried again.
+void writeImage(Int refNum)
 {
     for (;;) {
         ParmBlkPtr pb = makeParamBlock();
-        pb->ioRefNum = gConfigRef;
+        pb->ioRefNum = refNum;
         pb->ioBuffer = Ptr(gConfig, 0);
         pb->ioReqCount = kConfigSize;
         pb->ioPosMode = fsFromStart;
@@ -307,6 +314,25 @@ void WriteConfigFile()
     }
 }
 
+// A hidden name of this copy's own beside the configuration file, for the file being made.
+Bytes creationName()
+{
+    std::random_device random;
+    char tail[16];
+    std::snprintf(tail, sizeof tail, ".%08x", static_cast<unsigned>(random()));
+    Bytes name = pstr(".~");
+    Bytes base = chars(gConfigName);
+    base.resize(std::min<std::size_t>(base.size(), 200));
+    name.insert(name.end(), base.begin(), base.end());
+    name.insert(name.end(), tail, tail + std::strlen(tail));
+    name[0] = static_cast<std::uint8_t>(name.size() - 1);
+    return name;
+}
+
+} // namespace
+
+void WriteConfigFile() { writeImage(gConfigRef); }
+
 void CreateConfig()
 {
     Handle source = GetResource(os("CONF"), kConfigTemplateID);
@@ -315,22 +341,23 @@ void CreateConfig()
     image.resize(static_cast<std::size_t>(kConfigSize), 0);
     gConfig->bytes = image;
 
-    // A file that another copy created meanwhile is kept: the caller reads it as it is.
-    OSErr err = HCreate(gConfigVRef, gConfigDirID, gConfigName, kConfigCreator, kConfigType);
-    if (err == dupFNErr) return;
+    // Made whole under a name of its own, then linked into place without replacing anything: the name never
+    // holds a part-made file, and a file that another copy put there meanwhile is kept for the caller to read.
+    const Bytes temp = creationName();
+    OSErr err = HCreate(gConfigVRef, gConfigDirID, temp, kConfigCreator, kConfigType);
+    Int refNum = -1;
+    if (err == noErr) err = HOpen(gConfigVRef, gConfigDirID, temp, fsRdWrPerm, refNum);
+    if (err == noErr) writeImage(refNum);
+    if (refNum != -1) {
+        // Closing pushes the file to the disk before it takes the name.
+        if (OSErr closed = FSClose(refNum); err == noErr) err = closed;
+    }
     if (err == noErr) {
-        OpenConfigFile();
-        ParmBlkPtr pb = makeParamBlock();
-        pb->ioRefNum = gConfigRef;
-        pb->ioMisc = kConfigSize;
-        err = PBSetEOF(pb);
-        if (err == noErr) WriteConfigFile();
+        err = HRename(gConfigVRef, gConfigDirID, temp, gConfigName);
+        if (err == dupFNErr) err = noErr;
     }
-    if (gConfigRef != -1) CloseConfig();
-    if (err != noErr) {
-        HDelete(gConfigVRef, gConfigDirID, gConfigName);
-        fatalDiskError(err);
-    }
+    HDelete(gConfigVRef, gConfigDirID, temp);
+    if (err != noErr) fatalDiskError(err);
 }
 
 void ReadConfig()
@@ -406,6 +433,11 @@ void FlushConfig()
 
 void ConfigError(Int n)
 {
-    configAlert(n);
-    ExitToShell();
+    if (sAlertHook) {
+        sAlertHook(n);
+        ExitToShell();
+    }
+    Bytes text;
+    GetIndString(text, kConfigStrings, n);
+    ErrorExit(kStopAlert, text);
 }

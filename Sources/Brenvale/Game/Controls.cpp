@@ -284,3 +284,10 @@ void RegisterGameControls()
     controls.registerDef(kGuideTabDefID, GuideTabDef);
     controls.registerDef(kPageCornerDefID, PageCornerDef);
 }
+
+void ControlsResetForTesting()
+{
+    sButtonUp = nullptr;
+    sButtonDown = nullptr;
+    sIcons.clear();
+}

@@ -36,3 +36,6 @@ BitMap buttonBits(bool down);
 // Puts a 32 by 32 'ICON' on an icon-button control (nullptr: none); an icon button shows only an icon given
 // here, whatever else its contrlData holds.
 void SetButtonIcon(const ControlHandle& control, const Handle& icon);
+
+// Tests only: the button pictures read again from the next 'CDEF' and no icons handed out.
+void ControlsResetForTesting();

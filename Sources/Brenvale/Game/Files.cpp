@@ -83,20 +83,6 @@ void ShowMessage(Int listID, Int index)
     ShowMessage(text);
 }
 
-// A name beside the saved game that the player does not see in the file panels.
-Bytes SideName(const Bytes& name, std::string_view suffix)
-{
-    Bytes side = pstr(".~");
-    Bytes base = chars(name);
-    Bytes tail = pstr(suffix);
-    std::size_t room = 255 - (side.size() - 1) - (tail.size() - 1);
-    if (base.size() > room) base.resize(room);
-    side.insert(side.end(), base.begin(), base.end());
-    side.insert(side.end(), tail.begin() + 1, tail.end());
-    side[0] = static_cast<std::uint8_t>(side.size() - 1);
-    return side;
-}
-
 // Opens the named file of the chosen folder into gSaveRef, waiting out another program's hold on it.
 OSErr OpenSave(const Bytes& name)
 {
@@ -149,31 +135,15 @@ OSErr WriteSaveData()
     }
 }
 
-// Moves the finished file at temp to the saved game's name, replacing an earlier file of that name only once
-// the new one is complete; a failure leaves the earlier file where it was.
+// Puts the finished file at temp in the saved game's place in one step: the name holds the earlier file
+// until the new one is complete, then the new one. Only a file is replaced: a folder or anything else of
+// that name stays, and the save is refused.
 OSErr ReplaceSave(const Bytes& temp)
 {
-    const Int vol = gSaveFile.vRefNum;
-    const Int dir = gSaveFile.dirID;
-    const Bytes& name = gSaveFile.fName;
-    const Bytes old = SideName(name, ".old");
-    Int ref = 0;
-    OSErr err = HOpen(vol, dir, name, fsRdPerm, ref);
-    bool hadFile = err == noErr;
-    if (hadFile) FSClose(ref);
-    // Only a file is replaced: a folder or anything else of that name stays, and the save is refused.
-    if (!hadFile && err != fnfErr) return dupFNErr;
-    if (hadFile) {
-        HDelete(vol, dir, old);
-        if (err = HRename(vol, dir, name, old); err != noErr) return err;
-    }
-    if (err = HRename(vol, dir, temp, name); err != noErr) {
-        if (hadFile) HRename(vol, dir, old, name);
-        return err;
-    }
-    // Also drops what an interrupted replacement left.
-    HDelete(vol, dir, old);
-    return noErr;
+    OSErr err = HReplaceFile(gSaveFile.vRefNum, gSaveFile.dirID, temp, gSaveFile.fName);
+    // Also drops what an interrupted replacement of an older version left.
+    if (err == noErr) HDelete(gSaveFile.vRefNum, gSaveFile.dirID, SideName(gSaveFile.fName, ".old"));
+    return err;
 }
 
 // Writes gSave and the log buffer beside the saved game and then puts the file in its place; the result
@@ -265,6 +235,19 @@ void ApplySave(const SavedGame& saved)
 
 } // namespace
 
+Bytes SideName(const Bytes& name, std::string_view suffix)
+{
+    Bytes side = pstr(".~");
+    Bytes base = chars(name);
+    Bytes tail = pstr(suffix);
+    std::size_t room = 255 - (side.size() - 1) - (tail.size() - 1);
+    if (base.size() > room) base.resize(room);
+    side.insert(side.end(), base.begin(), base.end());
+    side.insert(side.end(), tail.begin() + 1, tail.end());
+    side[0] = static_cast<std::uint8_t>(side.size() - 1);
+    return side;
+}
+
 Point QuestionCorner(Int dialogID, std::string_view failTag)
 {
     Handle dialog = GetResource(os("DLOG"), dialogID);
@@ -273,6 +256,38 @@ Point QuestionCorner(Int dialogID, std::string_view failTag)
     Rect r = dialog->rect(0);
     CenterRect(r);
     return Point{r.top, r.left};
+}
+
+void RecoverSavedFiles()
+{
+    std::vector<Bytes> names;
+    for (Int index = 1;; ++index) {
+        ParmBlkPtr pb = makeParamBlock();
+        pb->ioFDirIndex = index;
+        if (PBGetFInfo(pb) != noErr || !pb->ioNamePtr) break;
+        names.push_back(*pb->ioNamePtr);
+    }
+    struct Side {
+        std::string_view suffix;
+        OSType type;
+    };
+    // A side file that is typed is complete: saves and exports are typed only once written.
+    for (const Bytes& side : names) {
+        for (Side kind : {Side{".saving", kSavedGameType}, Side{".saving", kSavedTrainType}, Side{".old", kSavedGameType},
+                          Side{".old", kSavedTrainType}, Side{".export", kTextType}}) {
+            Bytes text = chars(side);
+            if (text.size() <= 2 + kind.suffix.size() || text[0] != '.' || text[1] != '~') continue;
+            if (!std::equal(kind.suffix.begin(), kind.suffix.end(), text.end() - static_cast<std::ptrdiff_t>(kind.suffix.size())))
+                continue;
+            Bytes name = pstr(std::string(text.begin() + 2, text.end() - static_cast<std::ptrdiff_t>(kind.suffix.size())));
+            // A name cut short to fit cannot be told from the side file's: those stay as they are.
+            if (SideName(name, kind.suffix) != side) continue;
+            FInfo info;
+            if (HGetFInfo(0, 0, side, info) != noErr || info.fdType != kind.type) continue;
+            if (HGetFInfo(0, 0, name, info) != fnfErr) continue;
+            HRename(0, 0, side, name);
+        }
+    }
 }
 
 Boolean SaveGame()

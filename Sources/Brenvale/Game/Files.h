@@ -16,6 +16,10 @@ constexpr OSType kSavedGameType = 0x42524443;  // 'BRDC'
 constexpr OSType kSavedTrainType = 0x5A564443; // 'ZVDC'
 constexpr OSType kGameCreator = 0x42524E56;    // 'BRNV'
 
+// The Finder type and creator of an exported trail log.
+constexpr OSType kTextType = 0x54455854;    // 'TEXT'
+constexpr OSType kTextCreator = 0x74747874; // 'ttxt'
+
 // The file: the head (maker, version, title, the landmark just arrived at, the state image without its
 // last block, the log's bookkeeping), then the log buffer.
 constexpr Int kSaveTitleOffset = 6;
@@ -51,6 +55,12 @@ extern OSType gGameType;
 // The top-left corner of a Standard File question: its dialog's rectangle, centred on the game window.
 Point QuestionCorner(Int dialogID, std::string_view failTag);
 Boolean SaveGame();
+// The hidden name ".~name" + suffix beside a file, which the file panels never offer; a long name is cut
+// to keep it within 255 characters.
+Bytes SideName(const Bytes& name, std::string_view suffix);
+// At start: a saved game or an exported log whose replacement was cut short, so that only its complete
+// side file (".~name.saving", ".~name.old", ".~name.export") is left, takes its name again.
+void RecoverSavedFiles();
 // Asks for a saved game and reads it into gTrain and the trail log; false when cancelled or when the file
 // cannot be read. A file that cannot be read changes nothing.
 Boolean LoadGameFile();

@@ -3,6 +3,7 @@
 
 #include "Game/Brenvale.h"
 #include "Game/Config.h"
+#include "Game/Files.h"
 #include "Game/IconButton.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
@@ -68,9 +69,7 @@ void Refuse(Int textIndex)
 {
     Bytes text;
     GetIndString(text, kErrorTexts, textIndex);
-    SetAlertText(text);
-    StopAlert(kMessageAlert);
-    ExitToShell();
+    ErrorExit(kMessageAlert, text);
 }
 
 } // namespace
@@ -134,6 +133,7 @@ void Initialize()
     MessagesInit();
     OpenGameWindow();
     FindLaunchFiles();
+    RecoverSavedFiles();
     ConfigInit();
     MenusInit();
     GetDateTime(qd.randSeed);

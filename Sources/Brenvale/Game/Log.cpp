@@ -41,6 +41,7 @@ Int sCacheCount = 0;
 Ptr sPendingDate;
 Int sPendingLine = 0;
 Int sLineHeight = 0;
+Int sVisibleLines = kLogMostLines;
 FontInfo sLogFont;
 Int sLastScroll = 0;
 Boolean sSendSupplies = false;
@@ -997,16 +998,16 @@ std::vector<LogLine> cacheLines()
     return std::vector<LogLine>(gLogCache.begin(), gLogCache.begin() + sCacheCount);
 }
 
-// Brings the cache to cover lines top .. top + 8.
+// Brings the cache to cover the window of lines from top.
 void coverWindow(const View& view, Int top)
 {
-    const Int bottom = top + kLogVisibleLines;
+    const Int bottom = top + sVisibleLines;
     if (sCacheCount > 0) {
         const LogLine& last = gLogCache[static_cast<std::size_t>(sCacheCount - 1)];
         const Int first = gLogCache[0].firstLine;
         const Int after = last.firstLine + last.nLines;
         if (first < bottom && top - 10 < after) {
-            if (first <= top && after - kLogVisibleLines >= top) return;
+            if (first <= top && after - sVisibleLines >= top) return;
             std::vector<LogLine> lines = cacheLines();
             if (first <= top) {
                 std::vector<LogLine> more = FillCacheAfter(view, bottom, gLogInfo.lines);
@@ -1028,6 +1029,7 @@ void coverWindow(const View& view, Int top)
 } // namespace
 
 Int LogLineHeight() { return sLineHeight; }
+Int LogVisibleLines() { return sVisibleLines; }
 
 void InitLogView(const View& view)
 {
@@ -1042,6 +1044,9 @@ void InitLogView(const View& view)
     SetTextStyle(nullptr, saved);
     FocusPort(nullptr, port);
     sLineHeight = sLogFont.ascent + sLogFont.descent + sLogFont.leading;
+    // Only whole lines between the margins of 3 at top and bottom, or the newest would fall below the box.
+    sVisibleLines = view && sLineHeight > 0 ? std::clamp<Int>((view->r.height() - 6) / sLineHeight, 1, kLogMostLines)
+                                            : kLogMostLines;
     sLogItem = view;
     const View panel = view ? view->parent.lock() : nullptr;
     gLogScroll = panel ? controlOfItem(GetItem(panel, kLogScrollItem)) : nullptr;
@@ -1073,7 +1078,7 @@ void RelayoutLog()
     }
     GrafPtr port;
     FocusPort(gLogView, port);
-    gLogMax = std::max<Int>(log.lines - kLogVisibleLines, 0);
+    gLogMax = std::max<Int>(log.lines - sVisibleLines, 0);
     if (isEnabled(sLogItem)) setScrollMax(gLogMax);
     if (sLogItem) ScrollLog(sLogItem, -1, gLogMax);
     FocusPort(nullptr, port);
@@ -1097,7 +1102,7 @@ void LayoutNew(const View& view, Int newCount, const Ptr& from)
         log.lines = line;
     }
     const Int oldMax = gLogMax;
-    gLogMax = std::max<Int>(log.lines - kLogVisibleLines, 0);
+    gLogMax = std::max<Int>(log.lines - sVisibleLines, 0);
     if (isEnabled(view)) setScrollMax(gLogMax);
     if (produced > 0 && oldMax == gLogTop) {
         std::vector<LogLine> lines = cacheLines();
@@ -1126,9 +1131,9 @@ void ScrollToEnd(const View& view)
     setScrollValue(now);
     if (old - now != 0) {
         scrollPixels(view, old - now);
-        DrawLogLines(view, old == 0 ? now : std::max(old + kLogVisibleLines, now), now + kLogVisibleLines);
+        DrawLogLines(view, old == 0 ? now : std::max(old + sVisibleLines, now), now + sVisibleLines);
     } else {
-        DrawLogLines(view, now, now + kLogVisibleLines);
+        DrawLogLines(view, now, now + sVisibleLines);
     }
     FocusPort(nullptr, port);
 }
@@ -1145,11 +1150,11 @@ void ScrollLog(const View& view, Int from, Int to)
     setScrollValue(to);
     if (from < 0) {
         EraseRect(view->r);
-        DrawLogLines(view, to, to + kLogVisibleLines);
+        DrawLogLines(view, to, to + sVisibleLines);
     } else {
         scrollPixels(view, from - to);
-        if (from >= to) DrawLogLines(view, to, std::min(to + kLogVisibleLines, from));
-        else DrawLogLines(view, std::max(to, from + kLogVisibleLines), to + kLogVisibleLines);
+        if (from >= to) DrawLogLines(view, to, std::min(to + sVisibleLines, from));
+        else DrawLogLines(view, std::max(to, from + sVisibleLines), to + sVisibleLines);
     }
     FocusPort(nullptr, port);
 }
@@ -1264,6 +1269,8 @@ Int LogItem(View view, Msg& msg)
 {
     switch (msg.what) {
     case kMsgOpen:
+        // The item hears both open messages of its panel; its set-up is done once.
+        if (gLogView == view) return 1;
         gLogView = view;
         if (gLogInfo.count == 0) {
             InitLogView(view);
@@ -1281,7 +1288,7 @@ Int LogItem(View view, Msg& msg)
     case kMsgUpdate:
         setScrollMax(gLogMax);
         setScrollValue(gLogTop);
-        DrawLogLines(view, gLogTop, gLogTop + kLogVisibleLines);
+        DrawLogLines(view, gLogTop, gLogTop + sVisibleLines);
         return 1;
     case kMsgTimer:
         FlushNews(view);
@@ -1313,8 +1320,8 @@ Int LogScrollAction(View view, Msg& msg)
     switch (part) {
     case inUpButton: to -= 1; break;
     case inDownButton: to += 1; break;
-    case inPageUp: to -= kLogVisibleLines - 1; break;
-    case inPageDown: to += kLogVisibleLines - 1; break;
+    case inPageUp: to -= sVisibleLines - 1; break;
+    case inPageDown: to += sVisibleLines - 1; break;
     default: return 0;
     }
     ScrollLog(sLogItem, gLogTop, std::clamp<Int>(to, 0, gLogMax));
@@ -1357,37 +1364,10 @@ constexpr Int kOpenTries = 10;
 constexpr Int kDiskMessages = 3000;
 constexpr Int kDiskFullText = 17;
 constexpr Int kPutFileDialog = -3999;
-constexpr OSType kTextType = 0x54455854;    // 'TEXT'
-constexpr OSType kTextCreator = 0x74747874; // 'ttxt'
 
-// The name the export is written under until it is complete, so a failed write leaves an earlier file
-// of the chosen name as it was.
-Bytes exportTempName(const Bytes& name)
-{
-    Bytes temp = pstr(".~");
-    Bytes base = chars(name);
-    if (base.size() > 50) base.resize(50);
-    temp.insert(temp.end(), base.begin(), base.end());
-    for (char c : std::string_view(".export")) temp.push_back(static_cast<std::uint8_t>(c));
-    temp[0] = static_cast<std::uint8_t>(temp.size() - 1);
-    return temp;
-}
-
-// Puts the finished export in place of any earlier file of the name. Only a file is replaced: a folder
-// of that name stays and the export is refused.
-OSErr replaceExport(const Bytes& temp, const Bytes& name)
-{
-    Int ref = 0;
-    OSErr err = HOpen(gLogVRef, 0, name, fsRdPerm, ref);
-    if (err == noErr) FSClose(ref);
-    else if (err != fnfErr) return dupFNErr;
-    err = HRename(gLogVRef, 0, temp, name);
-    if (err == dupFNErr) {
-        HDelete(gLogVRef, 0, name);
-        err = HRename(gLogVRef, 0, temp, name);
-    }
-    return err;
-}
+// Puts the finished export in place of any earlier file of the name, in one step. Only a file is
+// replaced: a folder of that name stays and the export is refused.
+OSErr replaceExport(const Bytes& temp, const Bytes& name) { return HReplaceFile(gLogVRef, 0, temp, name); }
 
 } // namespace
 
@@ -1485,9 +1465,10 @@ void ExportLog()
     SFPutFile(where, pstr("Export log to:"), pstr("Trail Log"), nullptr, reply);
     if (!reply.good) return;
     gLogVRef = reply.vRefNum;
-    const Bytes temp = exportTempName(reply.fName);
+    const Bytes temp = SideName(reply.fName, ".export");
     HDelete(gLogVRef, 0, temp);
-    if (HCreate(gLogVRef, 0, temp, kTextCreator, kTextType) != noErr) return;
+    // Typed only once complete, so a cut-short export is never taken for the log.
+    if (HCreate(gLogVRef, 0, temp, kTextCreator, 0) != noErr) return;
     const Boolean journey = gPlaying == 2;
     if (journey && gLogTE) {
         ClearLogText();
@@ -1505,6 +1486,10 @@ void ExportLog()
         }
     }
     gLogRef = -1;
+    if (err == noErr && SetFInfo(temp, gLogVRef, FInfo{kTextType, kTextCreator}) != noErr) {
+        err = ioErr;
+        DiskError(err, false);
+    }
     if (err == noErr) {
         err = replaceExport(temp, reply.fName);
         if (err != noErr) DiskError(err, false);

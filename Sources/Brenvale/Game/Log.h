@@ -173,7 +173,7 @@ void SetLogCacheCount(Int count);
 
 // The trail-log panel: layer 0 below the travel panels, its 'DITL' a text item and a scroll bar.
 constexpr Int kLogPanelItems = 1600;
-constexpr Int kLogVisibleLines = 8;
+constexpr Int kLogMostLines = 8;      // the log's box at the most: a taller font fits fewer
 constexpr Int kLogTimer = 15;         // ticks between drains
 constexpr Int kLogFollowDelay = 900;  // ticks after the last scroll before new lines pull the view down
 
@@ -200,6 +200,8 @@ std::vector<LogLine> FillCacheAfter(const View& view, Int toLine, Int lastLine);
 void DrawLogLines(const View& view, Int fromLine, Int toLine);
 // ascent + descent + leading of the log's font, as the view was last initialised.
 Int LogLineHeight();
+// Whole lines the log's box holds in its font, measured with the line height.
+Int LogVisibleLines();
 
 // MARK: - Log text and export
 

@@ -63,8 +63,8 @@ bool alertsCanBeAnswered() { return !BVApp::isHeadless() || std::getenv("BV_SCRI
 
 void reportError(const Bytes& text, const Bytes& detail)
 {
-    std::fprintf(stderr, "The Brenvale: %s %s\n", fromMacRoman(pstrChars(text)).c_str(),
-                 fromMacRoman(pstrChars(detail)).c_str());
+    const std::string more = fromMacRoman(pstrChars(detail));
+    std::fprintf(stderr, "The Brenvale: %s%s%s\n", fromMacRoman(pstrChars(text)).c_str(), more.empty() ? "" : " ", more.c_str());
 }
 
 } // namespace
@@ -186,6 +186,15 @@ void DiskError(Int code, Boolean fatal)
     reportError(message, sentence);
     if (alertsCanBeAnswered()) StopAlert(kDiskAlert);
     if (!fatal) return;
+    CloseNetwork();
+    ExitToShell();
+}
+
+void ErrorExit(Int alertID, const Bytes& text)
+{
+    reportError(text, Bytes{0});
+    SetAlertText(text);
+    if (alertsCanBeAnswered()) StopAlert(alertID, nullptr);
     CloseNetwork();
     ExitToShell();
 }

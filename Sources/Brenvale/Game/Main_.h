@@ -36,6 +36,9 @@ void ActivateWindow(const WindowPtr& window, Boolean active);
 [[noreturn]] inline void Fatal(Int code, std::string_view tag) { Fatal(code, pstr(tag)); }
 // Returns only for a non-fatal error whose text is known.
 void DiskError(Int code, Boolean fatal);
+// Ends the run over an error the game cannot go on from: the text goes to standard error, then to stop
+// alert alertID where someone can answer it.
+[[noreturn]] void ErrorExit(Int alertID, const Bytes& text);
 // Looks up "code,text" in the disk-error table.
 Boolean ErrorMessage(const Bytes& codeText, Bytes& message);
 // Appends the decimal text of value to the length-prefixed text.

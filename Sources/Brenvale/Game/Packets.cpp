@@ -48,10 +48,17 @@ OSErr PacketsInit()
     return err;
 }
 
+namespace {
+
+// Filters are told apart by the low byte of their type, in adding and removing alike.
+bool sameFilterType(Int a, Int b) { return (a & 0xFF) == (b & 0xFF); }
+
+} // namespace
+
 void AddFilter(Int type, PacketFilterProc proc)
 {
     for (Filter& f : gFilters) {
-        if ((f.type & 0xFF) == (type & 0xFF)) {
+        if (sameFilterType(f.type, type)) {
             f.proc = std::move(proc);
             return;
         }
@@ -63,7 +70,7 @@ void AddFilter(Int type, PacketFilterProc proc)
 void RemoveFilter(Int type)
 {
     for (std::size_t i = 0; i < gFilters.size(); ++i) {
-        if (gFilters[i].type == type) {
+        if (sameFilterType(gFilters[i].type, type)) {
             gFilters[i] = std::move(gFilters.back());
             gFilters.pop_back();
             return;

@@ -633,3 +633,11 @@ Int SameRationsPanel(View view, Msg& msg)
 }
 
 Int RationsInfoPanel(View view, Msg& msg) { return infoPanel(view, msg, kRationsInfoDITL, RationsPanel); }
+void StatusResetForTesting()
+{
+    sShownState = sShownTemp = sBlink = sShownSlot = sShownOccupation = sShownPeople = sShownHealth = 0;
+    sShownNames = {};
+    sShownIllness = {};
+    sShownSupply = {};
+    sShownMoney = 0;
+}

@@ -37,3 +37,5 @@ Int PaceInfoPanel(View view, Msg& msg);
 Int RationsPanel(View view, Msg& msg);
 Int SameRationsPanel(View view, Msg& msg);
 Int RationsInfoPanel(View view, Msg& msg);
+// Tests only: nothing shown yet and the blink at its start.
+void StatusResetForTesting();

@@ -17,12 +17,16 @@
 #include "ScriptHost.h"
 #include "StandardFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -39,7 +43,7 @@ struct GtkShell {
     cairo_surface_t* image = nullptr;
     Int imageWidth = 0, imageHeight = 0;
     Int shownSerial = -1;
-    guint refreshTimer = 0;
+    std::vector<std::uint32_t> rowScratch;
     bool iconified = false;
 
     bool buttonDown = false;
@@ -74,13 +78,17 @@ gboolean drainMainQueue(gpointer)
 // Rows that changed, as runs of rows to invalidate; past this many runs one whole-view update is cheaper.
 constexpr std::size_t kMaxDamageRuns = 16;
 
+// Set while a refresh waits in the main loop, so a burst of publishes asks for one.
+std::atomic<bool> sRefreshQueued{false};
+
 gboolean refresh(gpointer)
 {
     GtkShell& g = sGtk();
-    if (!g.view) return G_SOURCE_CONTINUE;
+    sRefreshQueued.store(false);
+    if (!g.view || g.iconified) return G_SOURCE_REMOVE;
     Screen& screen = Screen::shared();
     const Int serial = screen.frontSerial();
-    if (serial == g.shownSerial && g.image) return G_SOURCE_CONTINUE;
+    if (serial == g.shownSerial && g.image) return G_SOURCE_REMOVE;
     g.shownSerial = serial;
 
     struct { Int width = 0, height = 0; } size;
@@ -89,12 +97,12 @@ gboolean refresh(gpointer)
     if (!g.image || size.width != g.imageWidth || size.height != g.imageHeight) {
         if (g.image) cairo_surface_destroy(g.image);
         g.image = nullptr;
-        if (size.width < 1 || size.height < 1) return G_SOURCE_CONTINUE;
+        if (size.width < 1 || size.height < 1) return G_SOURCE_REMOVE;
         g.image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width), static_cast<int>(size.height));
         if (cairo_surface_status(g.image) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(g.image);
             g.image = nullptr;
-            return G_SOURCE_CONTINUE;
+            return G_SOURCE_REMOVE;
         }
         g.imageWidth = size.width;
         g.imageHeight = size.height;
@@ -103,55 +111,86 @@ gboolean refresh(gpointer)
     cairo_surface_flush(g.image);
     unsigned char* data = cairo_image_surface_get_data(g.image);
     const int stride = cairo_image_surface_get_stride(g.image);
-    std::vector<std::pair<Int, Int>> runs;
+    // Runs of changed rows, each with the columns that changed in it: [top, bottom) by [left, right).
+    struct Run { Int top, bottom, left, right; };
+    std::vector<Run> runs;
     Int width = 0, height = 0;
+    g.rowScratch.resize(static_cast<std::size_t>(g.imageWidth));
     screen.takeChangedRows(all, [&](Int y, const std::uint8_t* px) {
         if (y >= g.imageHeight) return;
         auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
-        ShellModel::rowWords(px, std::min(width, g.imageWidth), out);
-        if (!runs.empty() && runs.back().second == y) runs.back().second = y + 1;
-        else runs.emplace_back(y, y + 1);
+        const Int count = std::min(width, g.imageWidth);
+        Int left = 0, right = count;
+        if (all) ShellModel::rowWords(px, count, out);
+        else std::tie(left, right) = ShellModel::updateRowWords(px, count, out, g.rowScratch.data());
+        if (left == right) return;
+        if (!runs.empty() && runs.back().bottom == y) {
+            runs.back().bottom = y + 1;
+            runs.back().left = std::min(runs.back().left, left);
+            runs.back().right = std::max(runs.back().right, right);
+        } else {
+            runs.push_back(Run{y, y + 1, left, right});
+        }
     }, width, height);
     cairo_surface_mark_dirty(g.image);
     const int scale = static_cast<int>(BVApp::scale);
     if (all || runs.size() > kMaxDamageRuns) {
         gtk_widget_queue_draw(g.view);
     } else {
-        for (const auto& [top, bottom] : runs)
-            gtk_widget_queue_draw_area(g.view, 0, static_cast<int>(top) * scale, static_cast<int>(g.imageWidth) * scale,
-                                       static_cast<int>(bottom - top) * scale);
+        for (const Run& r : runs)
+            gtk_widget_queue_draw_area(g.view, static_cast<int>(r.left) * scale, static_cast<int>(r.top) * scale,
+                                       static_cast<int>(r.right - r.left) * scale, static_cast<int>(r.bottom - r.top) * scale);
     }
-    return G_SOURCE_CONTINUE;
+    return G_SOURCE_REMOVE;
 }
 
-// The view's timer runs only while the window can be seen; the game thread keeps its own pace.
+// Called on the game thread after each publish: the main loop shows the new frame when it next runs,
+// so a window that shows nothing new never wakes for it.
+void requestRefresh()
+{
+    if (!sRefreshQueued.exchange(true)) g_idle_add_full(G_PRIORITY_DEFAULT, refresh, nullptr, nullptr);
+}
+
+// While the window is minimized frames are not shown; the rows stay marked until it is seen again. The
+// game thread keeps its own pace.
 gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer)
 {
     GtkShell& g = sGtk();
     const bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
     if (iconified == g.iconified) return FALSE;
     g.iconified = iconified;
-    if (iconified && g.refreshTimer) {
-        g_source_remove(g.refreshTimer);
-        g.refreshTimer = 0;
-    } else if (!iconified && !g.refreshTimer) {
-        g.refreshTimer = g_timeout_add(16, refresh, nullptr);
-        refresh(nullptr);
-    }
+    if (!iconified) refresh(nullptr);
     return FALSE;
 }
 
-gboolean drawView(GtkWidget*, cairo_t* cr, gpointer)
+gboolean drawView(GtkWidget* widget, cairo_t* cr, gpointer)
 {
     GtkShell& g = sGtk();
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
+    const double scale = static_cast<double>(BVApp::scale);
+    if (!g.image || gtk_widget_get_allocated_width(widget) > g.imageWidth * BVApp::scale
+        || gtk_widget_get_allocated_height(widget) > g.imageHeight * BVApp::scale) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    }
     if (!g.image) return TRUE;
-    cairo_scale(cr, static_cast<double>(BVApp::scale), static_cast<double>(BVApp::scale));
-    cairo_set_source_surface(cr, g.image, 0, 0);
+    // Only the part of the frame under the area being drawn goes to the display, not the whole surface.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const int left = std::max(0, static_cast<int>(std::floor(x0 / scale)));
+    const int top = std::max(0, static_cast<int>(std::floor(y0 / scale)));
+    const int right = std::min(static_cast<int>(g.imageWidth), static_cast<int>(std::ceil(x1 / scale)));
+    const int bottom = std::min(static_cast<int>(g.imageHeight), static_cast<int>(std::ceil(y1 / scale)));
+    if (left >= right || top >= bottom) return TRUE;
+    const int stride = cairo_image_surface_get_stride(g.image);
+    unsigned char* origin = cairo_image_surface_get_data(g.image) + static_cast<std::size_t>(top) * static_cast<std::size_t>(stride)
+                            + static_cast<std::size_t>(left) * 4;
+    cairo_surface_t* part = cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_RGB24, right - left, bottom - top, stride);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, part, left, top);
     // Pixels stay sharp at the shell's scale.
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
+    cairo_surface_destroy(part);
     return TRUE;
 }
 
@@ -628,6 +667,9 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     int height = static_cast<int>(BVApp::scale * (viewport.bottom - viewport.top));
 
     g.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    // The menu bar and the view cover the window and paint themselves: the window's own background under
+    // them would be filled for nothing on every frame.
+    gtk_widget_set_app_paintable(g.window, TRUE);
     gtk_window_set_title(GTK_WINDOW(g.window), title.c_str());
     gtk_window_set_resizable(GTK_WINDOW(g.window), FALSE);
     gtk_window_set_position(GTK_WINDOW(g.window), GTK_WIN_POS_CENTER);
@@ -669,7 +711,12 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     gtk_widget_grab_focus(g.view);
     if (!std::getenv("BV_SCRIPT")) gtk_window_present(GTK_WINDOW(g.window));
 
-    g.refreshTimer = g_timeout_add(16, refresh, nullptr);
+    // Each publish asks for a refresh; the first shows whatever was drawn before the window opened.
+    Screen::shared().onPublish = [previous = std::move(Screen::shared().onPublish)] {
+        if (previous) previous();
+        requestRefresh();
+    };
+    requestRefresh();
     g_signal_connect(g.window, "window-state-event", G_CALLBACK(onWindowState), nullptr);
     g_unix_signal_add(SIGTERM, onTerminate, nullptr);
     gdk_event_handler_set(onHostEvent, nullptr, nullptr);

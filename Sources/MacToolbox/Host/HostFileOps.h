@@ -5,23 +5,31 @@
 #include "Files.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace HostFileOps {
 
 // True when something is at the path (a link is followed).
 bool exists(const HostPath& path);
 bool isFolder(const HostPath& path);
-// Creates a folder and its missing parents; a failure is left to the calls that then use it.
+// Creates a folder and its missing parents, each readable by the user alone; a failure is left to the calls
+// that then use it.
 void createFolders(const HostPath& folder);
-// Creates an empty file exclusively: noErr, dupFNErr when anything is there (a link too), ioErr otherwise.
+// Creates an empty file exclusively, readable and writable by the user alone: noErr, dupFNErr when
+// anything is there (a link too), ioErr otherwise.
 OSErr createExclusive(const HostPath& path);
 // Removes the direct child name of folder, and everything in it when it is a folder, never following a
 // link: noErr, fnfErr when nothing is there, ioErr when the host refuses.
 OSErr removeChild(const HostPath& folder, const std::string& name);
 // Moves an item within or across folders without replacing anything: noErr, fnfErr, dupFNErr or ioErr.
 OSErr renameItem(const HostPath& from, const HostPath& to);
+// Puts the file at from in the place of to in one rename, replacing an earlier file there, and pushes the
+// folder's entry to the disk: at every moment to names either the earlier file or the new one. Anything
+// but a file at to (a folder, a FIFO) stays and answers dupFNErr; noErr, fnfErr or ioErr otherwise.
+OSErr replaceItem(const HostPath& from, const HostPath& to);
 // Opens an existing regular file read-write, else read-only: noErr, fnfErr, or permErr for anything that
 // opens neither way or is no regular file (a folder, a FIFO, a socket, a device).
 OSErr openFile(const HostPath& path, int& fd);
@@ -50,5 +58,9 @@ bool writeFinderBytes(const HostPath& file, const Bytes& info);
 // The Finder information entry of an AppleDouble companion file, at most 32 bytes; nothing when the bytes
 // are no AppleDouble file or hold no such entry.
 std::optional<Bytes> parseCompanion(const Bytes& file);
+
+// Tests stop a writer at every host call that changes a file: the hook is told each one's name before it
+// runs (it may end the process there). nullptr removes it.
+void setStepHook(std::function<void(std::string_view call)> hook);
 
 } // namespace HostFileOps

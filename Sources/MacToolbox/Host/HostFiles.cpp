@@ -34,6 +34,12 @@ constexpr Int kAppleDoubleEntrySize = 12;
 constexpr Int kCompanionMaxSize = 64 * 1024;
 
 std::atomic<bool> sAttributesRefused{false};
+std::function<void(std::string_view)> sStepHook;
+
+void step(std::string_view call)
+{
+    if (sStepHook) sStepHook(call);
+}
 
 bool retryable(int error) { return error == EINTR; }
 
@@ -45,6 +51,7 @@ ssize_t getAttribute(const char* path, void* value, std::size_t size)
 
 int setAttribute(const char* path, const void* value, std::size_t size)
 {
+    step("setxattr");
     if (sAttributesRefused.load()) { errno = ENOTSUP; return -1; }
     return ::setxattr(path, kFinderInfoAttribute, value, size, 0);
 }
@@ -128,7 +135,8 @@ Bytes makeCompanion(const Bytes& info)
 bool writeCompanion(const HostPath& file, const Bytes& info)
 {
     HostPath companion = HostFiles::companionOf(file);
-    int fd = ::open(companion.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
+    step("open companion");
+    int fd = ::open(companion.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     Bytes bytes = makeCompanion(info);
     bool ok = HostFileOps::writeAt(fd, 0, bytes.data(), static_cast<Int>(bytes.size()))
@@ -186,13 +194,18 @@ bool HostFileOps::isFolder(const HostPath& path)
 
 void HostFileOps::createFolders(const HostPath& folder)
 {
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    // The game's folders hold the password's hash and the player's journeys: the user's alone.
+    HostPath made;
+    for (const HostPath& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST && !HostFileOps::isFolder(made)) return;
+    }
 }
 
 OSErr HostFileOps::createExclusive(const HostPath& path)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    step("create");
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) return errno == EEXIST ? dupFNErr : ioErr;
     ::close(fd);
     return noErr;
@@ -208,7 +221,7 @@ OSErr HostFileOps::removeChild(const HostPath& folder, const std::string& name)
         result = errno == ENOENT ? fnfErr : ioErr;
     } else if (S_ISDIR(st.st_mode)) {
         if (!removeTree(dir, name.c_str())) result = ioErr;
-    } else if (::unlinkat(dir, name.c_str(), 0) != 0) {
+    } else if (step("unlink"), ::unlinkat(dir, name.c_str(), 0) != 0) {
         result = ioErr;
     }
     if (result == noErr) ::unlinkat(dir, (kCompanionPrefix + name).c_str(), 0);
@@ -220,10 +233,19 @@ OSErr HostFileOps::renameItem(const HostPath& from, const HostPath& to)
 {
     struct stat st {};
     if (::lstat(from.c_str(), &st) != 0) return errno == ENOENT ? fnfErr : ioErr;
+    step("rename");
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno == EEXIST) return dupFNErr;
         if (errno != EINVAL && errno != ENOSYS) return ioErr;
-        // A filesystem without no-replace renames: check, then rename; the window is the host's.
+        // A filesystem without no-replace renames: a file is linked into place, which never replaces
+        // either; only where links are refused too is the name checked, then renamed.
+        if (S_ISREG(st.st_mode) && ::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+            HostPath companion = HostFiles::companionOf(from);
+            if (::lstat(companion.c_str(), &st) == 0) ::rename(companion.c_str(), HostFiles::companionOf(to).c_str());
+            return noErr;
+        }
+        if (errno == EEXIST) return dupFNErr;
         struct stat target {};
         if (::lstat(to.c_str(), &target) == 0) return dupFNErr;
         if (::rename(from.c_str(), to.c_str()) != 0) return ioErr;
@@ -232,6 +254,39 @@ OSErr HostFileOps::renameItem(const HostPath& from, const HostPath& to)
     if (::lstat(companion.c_str(), &st) == 0) ::rename(companion.c_str(), HostFiles::companionOf(to).c_str());
     return noErr;
 }
+
+namespace {
+
+void syncFolder(const HostPath& folder)
+{
+    step("fsync folder");
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+OSErr HostFileOps::replaceItem(const HostPath& from, const HostPath& to)
+{
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) return errno == ENOENT ? fnfErr : ioErr;
+    struct stat target {};
+    if (::stat(to.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) return dupFNErr;
+    HostPath companion = HostFiles::companionOf(from);
+    const bool hasCompanion = ::lstat(companion.c_str(), &st) == 0;
+    step("rename");
+    if (::rename(from.c_str(), to.c_str()) != 0) return errno == ENOENT ? fnfErr : ioErr;
+    // The earlier file's companion would give the new file its type; the new one's goes with it.
+    step("rename companion");
+    if (hasCompanion) ::rename(companion.c_str(), HostFiles::companionOf(to).c_str());
+    else ::unlink(HostFiles::companionOf(to).c_str());
+    syncFolder(to.parent_path());
+    return noErr;
+}
+
+void HostFileOps::setStepHook(std::function<void(std::string_view)> hook) { sStepHook = std::move(hook); }
 
 OSErr HostFileOps::openFile(const HostPath& path, int& fd)
 {
@@ -256,13 +311,10 @@ OSErr HostFileOps::openFile(const HostPath& path, int& fd)
 void HostFileOps::closeFile(int fd, const HostPath& path, bool sync)
 {
     if (sync) {
+        step("fsync");
         ::fsync(fd);
         // A newly created file is only safe once its folder's entry for it is on the disk too.
-        int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0) {
-            ::fsync(folder);
-            ::close(folder);
-        }
+        syncFolder(path.parent_path());
     }
     ::close(fd);
 }
@@ -289,6 +341,7 @@ bool HostFileOps::writeAt(int fd, Int position, const std::uint8_t* buffer, Int 
 {
     Int done = 0;
     while (done < count) {
+        step("write");
         ssize_t put = ::pwrite(fd, buffer + done, static_cast<std::size_t>(count - done), static_cast<off_t>(position + done));
         if (put < 0 && retryable(errno)) continue;
         if (put <= 0) return false;
@@ -299,6 +352,7 @@ bool HostFileOps::writeAt(int fd, Int position, const std::uint8_t* buffer, Int 
 
 bool HostFileOps::setLength(int fd, Int length)
 {
+    step("truncate");
     while (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
         if (!retryable(errno)) return false;
     }

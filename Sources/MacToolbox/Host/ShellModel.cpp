@@ -3,6 +3,7 @@
 #include "Events.h"
 #include "Misc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 
@@ -196,6 +197,17 @@ std::optional<std::vector<std::uint32_t>> imageWords(const Bytes& pixels, Int wi
 void rowWords(const std::uint8_t* pixels, Int count, std::uint32_t* out)
 {
     for (Int i = 0; i < count; ++i) out[i] = pixels[i] == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+}
+
+std::pair<Int, Int> updateRowWords(const std::uint8_t* pixels, Int count, std::uint32_t* shown, std::uint32_t* scratch)
+{
+    rowWords(pixels, count, scratch);
+    Int left = 0, right = count;
+    while (left < count && scratch[left] == shown[left]) ++left;
+    if (left == count) return {count, count};
+    while (right > left && scratch[right - 1] == shown[right - 1]) --right;
+    std::copy(scratch + left, scratch + right, shown + left);
+    return {left, right};
 }
 
 MenuBarModel buildMenus(const MenuBar::Snapshot& snapshot)

@@ -3,6 +3,7 @@
 #include "Game/Init.h"
 
 #include "FontFixtures.h"
+#include "KillAtEveryStep.h"
 #include "TestSupport.h"
 
 #include "MacToolbox/Events.h"
@@ -13,7 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,6 +138,29 @@ TEST_F(ConfigTest, StartWithoutFileCreatesItFromTheTemplate)
     EXPECT_TRUE(alerts.empty());
 }
 
+TEST_F(ConfigTest, ACreationKilledAtAnyStepLeavesNoFileOrAWholeOne)
+{
+    Handle conf = GetResource(os("CONF"), kConfigTemplateID);
+    ASSERT_TRUE(conf);
+    Bytes expected = conf->bytes;
+    expected.resize(kConfigSize, 0);
+    const int steps = killAtEveryStep([] { ConfigInit(); },
+                                      [&](int, bool) {
+                                          if (fs::exists(file)) {
+                                              EXPECT_EQ(readFile(), expected);
+                                              EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
+                                          }
+                                          // The next start reads the file or makes it whole.
+                                          ResetConfig();
+                                          SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
+                                          ConfigInit();
+                                          EXPECT_EQ(readFile(), expected);
+                                          EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+                                          fs::remove(file);
+                                      });
+    EXPECT_GT(steps, 3);
+}
+
 TEST_F(ConfigTest, ShortTemplateIsPaddedWithZeros)
 {
     Bytes tmpl = header(1);
@@ -194,6 +220,36 @@ TEST_F(ConfigDeathTest, ForeignOrNewerFilesEndTheProgramUntouched)
         writeFile(c.bytes, c.type);
         EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(0), "config message " + std::to_string(c.message) + "\n");
         EXPECT_EQ(readFile(), c.bytes);
+    }
+}
+
+TEST_F(ConfigDeathTest, ARefusedFileSpeaksOnStandardErrorAndEndsAHeadlessRun)
+{
+    // Headless and without a script, no one can answer the alert: the run must not wait for it.
+    SetConfigAlertHook(nullptr);
+    setenv("BV_HEADLESS", "1", 1);
+    unsetenv("BV_SCRIPT");
+    Bytes invalid, newer;
+    GetIndString(invalid, kConfigStrings, kConfigInvalidMessage);
+    GetIndString(newer, kConfigStrings, kConfigNewerMessage);
+    ASSERT_GT(invalid[0], 0);
+    struct Case {
+        const char* what;
+        std::function<void()> place;
+        const Bytes& text;
+    };
+    const Case cases[] = {
+        {"wrong maker", [&] { writeFile(image(0, "VOLX")); }, invalid},
+        {"newer version", [&] { writeFile(image(2)); }, newer},
+        {"wrong type", [&] { writeFile(image(1), os("TEXT")); }, invalid},
+        {"a folder", [&] { fs::create_directories(file); }, invalid},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, invalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        c.place();
+        EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(0), "The Brenvale: " + string(c.text));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "Game/Files.h"
 
 #include "CoreFixture.h"
+#include "KillAtEveryStep.h"
 #include "TestSupport.h"
 
 #include "Game/Brenvale.h"
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using core_test::diskErrorKnown;
 using core_test::keysLeft;
@@ -199,6 +201,82 @@ TEST_F(FilesTest, AFailedWriteKeepsThePreviousSavedGame)
     EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"}) << "the half-written file is gone";
     EXPECT_EQ(gSaveRef, -1);
     EXPECT_FALSE(gSave);
+}
+
+TEST_F(FilesTest, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewGameWhole)
+{
+    struct Case {
+        const char* what;
+        bool earlier;
+    };
+    for (Case c : {Case{"the first save", false}, Case{"a save over an earlier one", true}}) {
+        SCOPED_TRACE(c.what);
+        makeTrain(*gState, 1);
+        gState->year = 1848;
+        Bytes before;
+        if (c.earlier) {
+            answer("Trail");
+            ASSERT_TRUE(SaveGame());
+            before = readFile("Trail");
+        }
+        gState->year = 1849;
+        const int steps = killAtEveryStep(
+            [] {
+                answer("Trail");
+                SaveGame();
+            },
+            [&](int, bool finished) {
+                // A start after the kill puts back what an interrupted replacement left.
+                RecoverSavedFiles();
+                const bool present = fs::exists(path("Trail"));
+                EXPECT_TRUE(present || !c.earlier) << "the earlier game is never lost";
+                if (present) {
+                    Bytes file = readFile("Trail");
+                    if (file != before) {
+                        ASSERT_EQ(file.size(), static_cast<std::size_t>(kSaveFileBytes));
+                        EXPECT_EQ(slice(file, 40, 2), hex("0739"));
+                    }
+                    EXPECT_EQ(HostFiles::finderInfo(path("Trail")).fdType, kSavedGameType);
+                    EXPECT_TRUE(ReadSavedGame(slice(file, 0, kSaveHeadBytes), slice(file, kSaveHeadBytes, kSaveLogBytes), kSavedGameType));
+                }
+                if (finished) {
+                    EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"});
+                }
+                // The next try starts from the earlier file alone.
+                for (const fs::path& name : listing()) fs::remove(path(name.string()));
+                if (c.earlier) writeFile("Trail", before, kSavedGameType);
+            });
+        EXPECT_GT(steps, 3);
+        fs::remove(path("Trail"));
+    }
+}
+
+TEST_F(FilesTest, AStartPutsBackOnlyCompleteSideFilesBesideAMissingName)
+{
+    Bytes game = savedFile(*gState, logInfoImage(0, 0), Bytes(kSaveLogBytes, 0));
+    writeFile(".~Trail.saving", game, kSavedGameType);      // typed: complete
+    writeFile(".~Camp.saving", game, 0);                    // untyped: cut short
+    writeFile(".~Ford.old", game, kSavedTrainType);
+    writeFile(".~Notes.export", hex("41"), os("TEXT"));
+    writeFile(".~Kept.saving", game, kSavedGameType);
+    writeFile("Kept", hex("01"), kSavedGameType);           // the name is there: the side file stays
+    RecoverSavedFiles();
+    EXPECT_EQ(listing(), (std::vector<fs::path>{".~Camp.saving", ".~Kept.saving", "Ford", "Kept", "Notes", "Trail"}));
+    EXPECT_EQ(readFile("Trail"), game);
+    EXPECT_EQ(readFile("Kept"), hex("01"));
+}
+
+TEST_F(FilesTest, TheDataFolderAndItsFilesAreTheUsersAlone)
+{
+    HostFiles::shared().setDataFolder(folder / "inner" / "The Brenvale");
+    makeTrain(*gState, 1);
+    answer("Trail");
+    ASSERT_TRUE(SaveGame());
+    struct stat st {};
+    ASSERT_EQ(::stat((folder / "inner" / "The Brenvale").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((folder / "inner" / "The Brenvale" / "Trail").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(FilesTest, SavingOverAFolderRefusesAndKeepsIt)

@@ -1,9 +1,12 @@
 // The trail-log panel on the game window, and the log's text copy and its export to a file.
 #include "CoreFixture.h"
+#include "KillAtEveryStep.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Files.h"
 #include "Game/Log.h"
 #include "Game/Model.h"
+#include "Game/Packets.h"
 #include "MacToolbox/Files.h"
 
 #include <csignal>
@@ -70,7 +73,7 @@ protected:
     // Every line of the window is laid out in the cache.
     static void expectWindowCached()
     {
-        for (Int n = gLogTop; n < std::min(gLogTop + kLogVisibleLines, gLogInfo.lines); ++n) {
+        for (Int n = gLogTop; n < std::min(gLogTop + LogVisibleLines(), gLogInfo.lines); ++n) {
             bool found = false;
             for (Int c = 0; c < LogCacheCount(); ++c) {
                 const LogLine& e = gLogCache[static_cast<std::size_t>(c)];
@@ -89,6 +92,16 @@ protected:
 
 } // namespace
 
+TEST_F(LogViewTest, TheItemIsSetUpOnceWithOneTimer)
+{
+    // The root's own timer and the log item's.
+    EXPECT_EQ(TimerCount(), 2);
+    Msg again{kMsgOpen, 0, 0, {}};
+    LogItem(gLogView, again);
+    EXPECT_EQ(TimerCount(), 2);
+    EXPECT_EQ(gFilters.size(), 1u);
+}
+
 TEST_F(LogViewTest, TheViewFollowsTheEndAndTheScrollBarTracksIt)
 {
     ASSERT_TRUE(gLogScroll);
@@ -102,24 +115,42 @@ TEST_F(LogViewTest, TheViewFollowsTheEndAndTheScrollBarTracksIt)
     for (Int i = 0; i < 12; ++i) hear(9, kStorm);
     drain();
     EXPECT_EQ(gLogInfo.lines, 16);
-    EXPECT_EQ(gLogMax, 8);
-    EXPECT_EQ(gLogTop, 8);
-    EXPECT_EQ(gLogScroll->contrlMax, 8);
-    EXPECT_EQ(gLogScroll->contrlValue, 8);
+    const Int max = 16 - LogVisibleLines();
+    EXPECT_EQ(gLogMax, max);
+    EXPECT_EQ(gLogTop, max);
+    EXPECT_EQ(gLogScroll->contrlMax, max);
+    EXPECT_EQ(gLogScroll->contrlValue, max);
     expectWindowCached();
+}
+
+TEST_F(LogViewTest, TheWindowIsTheWholeLinesTheBoxHoldsSoTheNewestLineShows)
+{
+    for (Int i = 0; i < 20; ++i) hear(9, kStorm);
+    drain();
+    ASSERT_GT(LogLineHeight(), 0);
+    // Margins of 3 at top and bottom; the rest holds whole lines, as many as fit.
+    const Int box = gLogView->r.height() - 6;
+    EXPECT_LE(LogVisibleLines() * LogLineHeight(), box);
+    if (LogVisibleLines() < kLogMostLines) {
+        EXPECT_GT((LogVisibleLines() + 1) * LogLineHeight(), box);
+    }
+    EXPECT_EQ(gLogTop + LogVisibleLines(), gLogInfo.lines);
 }
 
 TEST_F(LogViewTest, ScrollingMovesByLinesAndPagesWithinTheLog)
 {
-    for (Int i = 0; i < 13; ++i) hear(9, kStorm);
+    // A log two lines short of two windows: a page, one line less than the window, reaches either end.
+    const Int max = LogVisibleLines() - 2;
+    for (Int i = 0; i < 2 * LogVisibleLines() - 3; ++i) hear(9, kStorm);
     drain();
-    ASSERT_EQ(gLogMax, 6);
+    ASSERT_EQ(gLogMax, max);
+    ASSERT_GE(max, 4);
     struct Case {
         Int part;
         Int top;
     };
-    const Case cases[] = {{inPageUp, 0}, {inUpButton, 0}, {inDownButton, 1}, {inPageDown, 6}, {inDownButton, 6},
-                          {inUpButton, 5}, {inPageUp, 0}};
+    const Case cases[] = {{inPageUp, 0}, {inUpButton, 0}, {inDownButton, 1}, {inPageDown, max}, {inDownButton, max},
+                          {inUpButton, max - 1}, {inPageUp, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part);
         scrollBy(c.part);
@@ -155,7 +186,7 @@ TEST_F(LogViewTest, AReaderScrolledUpIsPulledToTheEndOnlyAfterAPause)
     hear(9, kStorm);
     drain();
     EXPECT_EQ(gLogTop, gLogMax);
-    EXPECT_EQ(gLogMax, gLogInfo.lines - kLogVisibleLines);
+    EXPECT_EQ(gLogMax, gLogInfo.lines - LogVisibleLines());
     expectWindowCached();
 }
 
@@ -205,8 +236,8 @@ TEST_F(LogViewTest, ReopeningOnAFilledLogRebuildsItsIndexAndShowsTheEnd)
         EXPECT_EQ(gBlockOffsets[static_cast<std::size_t>(k)], offsets[static_cast<std::size_t>(k)]);
         EXPECT_EQ(gBlockLines[static_cast<std::size_t>(k)], blockLines[static_cast<std::size_t>(k)]);
     }
-    EXPECT_EQ(gLogTop, 10);
-    EXPECT_EQ(gLogMax, 10);
+    EXPECT_EQ(gLogMax, laidOut.lines - LogVisibleLines());
+    EXPECT_EQ(gLogTop, gLogMax);
     expectWindowCached();
 }
 
@@ -336,6 +367,32 @@ TEST_F(LogTextTest, AFailedWriteIsReportedAndLeavesTheEarlierFile)
     EXPECT_EQ(readFile("Trail Log"), "earlier");
     EXPECT_EQ(HostFiles::listing(folder).size(), 1u) << "the half-written file is gone";
     EXPECT_EQ(gLogRef, -1);
+}
+
+TEST_F(LogTextTest, AnExportKilledAtAnyStepLeavesTheEarlierOrTheNewFileWhole)
+{
+    fixtureLog();
+    LogUpdate(gLogTE);
+    std::ofstream(folder / "Trail Log") << "earlier";
+    HostFiles::setFinderInfo(folder / "Trail Log", FInfo{0x54455854, 0x74747874});
+    const int steps = killAtEveryStep(
+        [] {
+            HostFiles::shared().queueScriptedFile("Trail Log");
+            ExportLog();
+        },
+        [&](int, bool finished) {
+            RecoverSavedFiles();
+            const std::string file = readFile("Trail Log");
+            EXPECT_TRUE(file == "earlier" || file == kFixtureText) << file;
+            EXPECT_EQ(HostFiles::finderInfo(folder / "Trail Log").fdType, 0x54455854);
+            if (finished) {
+                EXPECT_EQ(HostFiles::listing(folder).size(), 1u);
+            }
+            for (const auto& name : HostFiles::listing(folder)) std::filesystem::remove(folder / name);
+            std::ofstream(folder / "Trail Log") << "earlier";
+            HostFiles::setFinderInfo(folder / "Trail Log", FInfo{0x54455854, 0x74747874});
+        });
+    EXPECT_GT(steps, 3);
 }
 
 TEST_F(LogTextTest, ExportingOverAFolderRefusesAndKeepsIt)

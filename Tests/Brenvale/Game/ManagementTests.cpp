@@ -238,6 +238,48 @@ TEST_F(ManagementTest, PasswordFilterMasksTheFieldAndKeepsTheRealText)
     DisposDialog(dialog);
 }
 
+TEST_F(ManagementTest, CommandChordsNeverTypeIntoTheHiddenPassword)
+{
+    DisableManagement();
+    storeOptions([](Options& o) { o.password = EncodePassword(pstr("Trail")); });
+    type("Tr");
+    type("x", cmdKey);
+    type("ail");
+    key(kReturn);
+    EnableManagement();
+    EXPECT_TRUE(gManagement);
+    // The same in the masked fields of the change dialog: the chord adds nothing to the new password.
+    type("Trail");
+    key(kReturn);
+    type("Ne");
+    type("v", cmdKey);
+    type("w");
+    clickItem(2044, 1);
+    ChangePassword();
+    EXPECT_TRUE(PasswordMatches(pstr("New"), fileOptions().password));
+}
+
+TEST_F(ManagementTest, AClearPasswordFromAnOlderFileIsStoredHashedAfterUnlocking)
+{
+    DisableManagement();
+    storeOptions([](Options& o) {
+        o.password = pstr("TRAIL");
+        o.speed = 5;
+    });
+    type("trail");
+    key(kReturn);
+    EnableManagement();
+    EXPECT_TRUE(gManagement);
+    Options stored = fileOptions();
+    EXPECT_EQ(stored.password.size(), 11u);
+    EXPECT_EQ(stored.password[1], 0x01);
+    EXPECT_TRUE(PasswordMatches(pstr("Trail"), stored.password));
+    EXPECT_EQ(stored.speed, 5);
+    const Bytes file = readFile();
+    const std::string clear = "TRAIL";
+    EXPECT_EQ(std::search(file.begin(), file.end(), clear.begin(), clear.end()), file.end());
+}
+
 TEST_F(ManagementTest, ChangePasswordStoresTheHashAndHintAndKeepsOtherChanges)
 {
     storeOptions([](Options& o) { o.speed = 8; });

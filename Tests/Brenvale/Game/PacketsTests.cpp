@@ -125,6 +125,10 @@ TEST_F(PacketBus, FiltersAreOnePerTypeAndRemovalMovesTheLastIntoTheGap)
     EXPECT_EQ(gFilters[0].type, 7);
     RemoveFilter(9);
     EXPECT_EQ(gFilters.size(), 2u);
+    // Removal tells types apart as adding does, by the low byte.
+    RemoveFilter(0x202);
+    ASSERT_EQ(gFilters.size(), 1u);
+    EXPECT_EQ(gFilters[0].type, 7);
 }
 
 TEST_F(PacketBus, AThirteenthFilterTypeIsFatal)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the saved games of the travel runs into their data folders: a one-wagon party of four with an empty
-trail log, standing 30 miles short of the third landmark (travel-journey) or at the first fork
-(travel-fork). The Finder type travels in the companion file beside each game."""
+trail log, standing 30 miles short of the third landmark (travel-journey, trade-emigrant), at that landmark,
+a fort (guide-book, talk-landmark, store-fort), 200 miles short of the fourth (menus-save), or at the first
+fork (travel-fork). The Finder type travels in the companion file beside each game."""
 import os
 import struct
 
@@ -13,7 +14,7 @@ def name16(text):
 
 def wagon(people, family, supply, money, node):
     w = bytes([0, 0, 0, 4, people, people])              # flags, flags2, rations, occupation, people
-    w += b"".join(name16(n) for n in family + [""] * (4 - len(family)))
+    w += b"".join(name16(n) for n in family + [""] * (4 - len(family)))  # the others: the leader is named in the train
     w += bytes([node, 0])
     w += b"".join(struct.pack(">H", s) for s in supply)    # oxen, clothing, bullets, wheels, axles, tongues, food
     w += struct.pack(">II", money, 0)
@@ -33,7 +34,7 @@ def write(run, landmark, to_next, miles, leg):
     state += bytes([leg, 0, 0, 1, 1, 4, 1, 1, 0, 0, 0, 2, 0, 255, 42])        # leg, today, route, wagons, slots, start,
     state += bytes(17)                                                        # speed, options, talk, leader
     assert len(state) == 604
-    state += wagon(4, ["Abel", "Ruth", "Esther", "Caleb"], [6, 8, 140, 1, 1, 1, 700], 4250, 42)
+    state += wagon(4, ["Ruth", "Esther", "Caleb"], [6, 8, 140, 1, 1, 1, 700], 4250, 42)
     state += bytes(110) * 31
     head = b"VOLQ" + struct.pack(">H", 1) + bytes([10]) + b"Saved Game"
     head += bytes(38 - len(head)) + struct.pack(">h", -2) + state[:4124]
@@ -51,3 +52,7 @@ def write(run, landmark, to_next, miles, leg):
 
 write("travel-journey", 2, 30, 274, 119)
 write("travel-fork", 6, 0, 932, 102)
+write("trade-emigrant", 2, 30, 274, 119)
+write("menus-save", 3, 200, 354, 250)
+for run in ("guide-book", "talk-landmark", "store-fort"):
+    write(run, 2, 0, 304, 119)
