@@ -101,6 +101,11 @@ resource 'DITL' (9150, "Game over") {
     userItem {0, 0, 304, 494};
 };
 
+// The travel scene's grave, cut to the game-over panel's picture item.
+resource 'Imag' (9151, "Lost party's grave", purgeable) {
+    frame png "Art/Score/grave.png";
+};
+
 resource 'Imag' (9090, "Arrival", purgeable) {
     frame svg "Art/Score/arrival.svg" size {494, 304} ordered;
 };

@@ -35,7 +35,7 @@ constexpr Int kTrainNamesDITL = 9120;
 constexpr Int kTrainScoreDITL = 9140;
 constexpr Int kGameOverDITL = 9150;
 constexpr Int kArrivalImages = 9090;
-constexpr Int kGameOverImages = 9150;
+constexpr Int kGameOverImages = 9151;
 constexpr Int kGameOverTimer = 60;
 
 constexpr Int kScoreWords = 3004;

@@ -4,6 +4,7 @@
 
 #include "Game/Brenvale.h"
 #include "Game/Config.h"
+#include "Game/Images.h"
 #include "Game/Init.h"
 #include "Game/Log.h"
 #include "Game/Model.h"
@@ -422,6 +423,13 @@ TEST_F(ScoreTest, GameOverCoversTheScreenUntilAClickReturnsToTheTitle)
     EXPECT_EQ(TimerCount(), timers + 1);  // the log's timers went, the panel's came
     EXPECT_EQ(GetItem(over, 4)->handler, FrameItem);
     EXPECT_EQ(GetItem(over, 3)->handler, ImageItemProc);
+    // The grave fits its item, clear of the lines beside and below it.
+    const View grave = GetItem(over, 3);
+    const ImageList* pictures = std::any_cast<ImageList>(&grave->data);
+    ASSERT_TRUE(pictures && *pictures && !(*pictures)->frames.empty());
+    const Rect bounds = (*pictures)->frames[0].bounds;
+    EXPECT_LE(bounds.right - bounds.left, grave->r.right - grave->r.left);
+    EXPECT_LE(bounds.bottom - bounds.top, grave->r.bottom - grave->r.top);
     ASSERT_TRUE(FindPanel(MourningPanel));
     EXPECT_GT(FindPanel(MourningPanel)->disabled, 0);
 
