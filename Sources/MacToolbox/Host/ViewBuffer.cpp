@@ -47,8 +47,11 @@ std::unique_ptr<ViewBuffer::X> serverSide(GdkWindow* window, int width, int heig
     if (!window || !GDK_IS_X11_WINDOW(window) || gdk_window_get_scale_factor(window) != 1 || scale < 1) return nullptr;
     GdkDisplay* gdkDisplay = gdk_window_get_display(window);
     Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
-    int event = 0, error = 0;
-    if (!XShmQueryExtension(display) || !XRenderQueryExtension(display, &event, &error)) return nullptr;
+    // Scaling transforms and filters came with version 0.6 of the render extension.
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XShmQueryExtension(display) || !XRenderQueryExtension(display, &event, &error) || !XRenderQueryVersion(display, &major, &minor)
+        || (major == 0 && minor < 6))
+        return nullptr;
     GdkVisual* visual = gdk_window_get_visual(window);
     guint32 red = 0, green = 0, blue = 0;
     gdk_visual_get_red_pixel_details(visual, &red, nullptr, nullptr);
@@ -81,15 +84,17 @@ std::unique_ptr<ViewBuffer::X> serverSide(GdkWindow* window, int width, int heig
     x->shm.shmaddr = static_cast<char*>(at);
     x->shm.readOnly = False;
     x->image->data = x->shm.shmaddr;
-    // A remote server cannot attach this machine's memory; it answers with an error, caught here.
+    // A remote server cannot attach this machine's memory; it answers with an error, caught here with any
+    // other refusal of the server's side.
     gdk_x11_display_error_trap_push(gdkDisplay);
-    const bool attached = XShmAttach(display, &x->shm) != 0;
+    x->attached = XShmAttach(display, &x->shm) != 0;
     XSync(display, False);
-    x->attached = gdk_x11_display_error_trap_pop(gdkDisplay) == 0 && attached;
     // The segment goes when both sides have let it go.
     shmctl(id, IPC_RMID, nullptr);
-    if (!x->attached) return nullptr;
-
+    if (!x->attached) {
+        gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
+        return nullptr;
+    }
     x->copy = XCreatePixmap(display, x->window, static_cast<unsigned>(width), static_cast<unsigned>(height), static_cast<unsigned>(depth));
     x->gc = XCreateGC(display, x->copy, 0, nullptr);
     XSetGraphicsExposures(display, x->gc, False);
@@ -100,6 +105,15 @@ std::unique_ptr<ViewBuffer::X> serverSide(GdkWindow* window, int width, int heig
     XRenderSetPictureTransform(display, x->from, &shrink);
     char nearest[] = "nearest";
     XRenderSetPictureFilter(display, x->from, nearest, nullptr, 0);
+    XSync(display, False);
+    if (gdk_x11_display_error_trap_pop(gdkDisplay) != 0) {
+        // Letting go of what the server refused raises errors of its own.
+        gdk_x11_display_error_trap_push(gdkDisplay);
+        x.reset();
+        XSync(display, False);
+        gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
+        return nullptr;
+    }
     return x;
 }
 
