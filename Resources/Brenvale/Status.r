@@ -19,7 +19,7 @@ resource 'STR#' (3005, "Occupations") {
 };
 
 resource 'STR#' (3007, "Health") {
-    "Good"; "Fair"; "Poor"; "Very poor"; "Grave"; "Grave"; "Grave"; "Grave";
+    "Good"; "Fair"; "Poor"; "Failing"; "Grave"; "Grave"; "Grave"; "Grave";
 };
 
 resource 'STR#' (3008, "Ailments") {

@@ -159,7 +159,7 @@ TEST_F(StatusTest, ColumnRefreshesOnlyWhenANewStateArrived)
     auto food = [] { return columnLine(213, 56); };
     auto health = [] { return columnLine(225, 56); };
     const Rows plainFood = drawn("100 lbs", 116, 213, 0, 56, 119), boldFood = drawn("100 lbs", 116, 213, bold, 56, 119);
-    const Rows boldHealth = drawn("Very poor", 116, 225, bold, 56, 119);
+    const Rows boldHealth = drawn("Failing", 116, 225, bold, 56, 119);
     const Boolean boldFirst = food() == boldFood;
     EXPECT_TRUE(boldFirst || food() == plainFood);
     EXPECT_EQ(health() == boldHealth, boldFirst);
