@@ -177,21 +177,26 @@ pid_t startServer(std::string& display)
     return pid;
 }
 
-// The best of a few memcpy passes over the bytes of the shown view (1024 by 644 pixels of four bytes).
-double memcpyViewSeconds()
+// A memcpy of the bytes of the shown view (1024 by 644 pixels of four bytes): the best of back-to-back
+// passes, or, for comparison only, the mean of passes made once a tick, each after a tick's sleep, as a
+// frame finds the caches.
+double memcpyViewSeconds(bool onceATick = false)
 {
     const std::size_t bytes = 1024u * 644u * 4u;
     std::vector<unsigned char> a(bytes, 1), b(bytes, 2);
-    double best = 1e9;
-    for (int pass = 0; pass < 200; ++pass) {
+    const int passes = onceATick ? 60 : 200;
+    double best = 1e9, total = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (onceATick) usleep(16667);
         a[static_cast<std::size_t>(pass)] = static_cast<unsigned char>(pass);
         const auto t0 = std::chrono::steady_clock::now();
         std::memcpy(b.data(), a.data(), bytes);
         const auto t1 = std::chrono::steady_clock::now();
         best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+        total += std::chrono::duration<double>(t1 - t0).count();
         if (b[static_cast<std::size_t>(pass)] != a[static_cast<std::size_t>(pass)]) return 0;
     }
-    return best;
+    return onceATick ? total / passes : best;
 }
 
 void line(const char* what, const Run& r)
@@ -265,13 +270,14 @@ int main(int argc, char** argv)
         const double extra = (r.cpu + (withServer ? r.server : 0)) - (base.cpu + (withServer ? base.server : 0)) * r.wall / base.wall;
         return std::max(extra, 0.0) / static_cast<double>(std::max(r.frames, 1L));
     };
-    const double copy = memcpyViewSeconds();
+    const double copy = memcpyViewSeconds(), tickCopy = memcpyViewSeconds(true);
     std::printf("\nPer frame: headless sprite %.1f us (above idle %.1f us); window sprite %.1f us, with X %.1f us (above idle %.1f, %.1f us)\n",
                 1e6 * perFrame(sprite, false), 1e6 * changeCost(sprite, idle, false), 1e6 * perFrame(wSprite, false), 1e6 * perFrame(wSprite, true),
                 1e6 * changeCost(wSprite, wIdle, false), 1e6 * changeCost(wSprite, wIdle, true));
-    std::printf("Per frame: window whole screen %.1f us, with X %.1f us (above idle %.1f, %.1f us); memcpy of the view %.1f us\n",
+    std::printf("Per frame: window whole screen %.1f us, with X %.1f us (above idle %.1f, %.1f us); memcpy of the view %.1f us "
+                "(once a tick %.1f us)\n",
                 1e6 * perFrame(wFull, false), 1e6 * perFrame(wFull, true), 1e6 * changeCost(wFull, wIdle, false),
-                1e6 * changeCost(wFull, wIdle, true), 1e6 * copy);
+                1e6 * changeCost(wFull, wIdle, true), 1e6 * copy, 1e6 * tickCopy);
     std::printf("\nRatios measured in this run:\n");
     ratio("idle in a window / idle headless (CPU)", (wIdle.cpu / wIdle.wall) / (idle.cpu / idle.wall), 2);
     ratio("idle in a window with the X server / idle headless", ((wIdle.cpu + wIdle.server) / wIdle.wall) / (idle.cpu / idle.wall), 2);
@@ -279,5 +285,6 @@ int main(int argc, char** argv)
     ratio("a sprite frame in a window with the X server / headless", perFrame(wSprite, true) / perFrame(sprite, false), 10);
     ratio("a whole-screen frame in a window above idle / memcpy (CPU)", changeCost(wFull, wIdle, false) / copy, 3);
     ratio("the same with the X server / memcpy", changeCost(wFull, wIdle, true) / copy, 3);
+    std::printf("(for comparison: the same with the X server / a memcpy once a tick %.2fx)\n", changeCost(wFull, wIdle, true) / tickCopy);
     return 0;
 }

@@ -28,6 +28,18 @@ if [ ${#runs[@]} -eq 0 ]; then
   for s in "$runs_dir"/*.script; do runs+=("$(basename "$s" .script)"); done
 fi
 
+limit_of() { # <run>: its time limit in seconds
+  local line limit=180
+  if [ -f "$runs_dir/$1.env" ]; then
+    while IFS= read -r line; do
+      case "$line" in BV_E2E_TIMEOUT=*) limit="${line#BV_E2E_TIMEOUT=}" ;; esac
+    done <"$runs_dir/$1.env"
+  fi
+  echo "$limit"
+}
+# The longest runs start first, so that they do not finish alone at the end.
+mapfile -t order < <(for name in "${runs[@]}"; do printf '%s\t%s\n' "$(limit_of "$name")" "$name"; done | sort -s -t $'\t' -k1,1nr | cut -f2)
+
 play() { # <run> <folder> <launcher...>: the game must quit by itself, well before the timeout
   local name="$1" dir="$2"; shift 2
   mkdir -p "$dir/data"
@@ -38,8 +50,8 @@ play() { # <run> <folder> <launcher...>: the game must quit by itself, well befo
       case "$line" in ''|'#'*) ;; *) extra+=("$line") ;; esac
     done <"$runs_dir/$name.env"
   fi
-  local status=0 limit=180 e
-  for e in "${extra[@]}"; do case "$e" in BV_E2E_TIMEOUT=*) limit="${e#BV_E2E_TIMEOUT=}" ;; esac; done
+  local status=0 limit
+  limit="$(limit_of "$name")"
   env "${extra[@]}" BV_SCRIPT="$runs_dir/$name.script" BV_OUT="$dir" BV_DATA="$dir/data" BV_MUTE=1 \
     timeout "$limit" "$@" "$game" >"$dir/stdout.txt" 2>"$dir/stderr.txt" || status=$?
   if [ "$status" -ne 0 ]; then
@@ -80,7 +92,7 @@ check() { # <run> <label> <folder>
 parallel="${BV_E2E_JOBS:-4}"
 declare -A played
 pending=()
-for name in "${runs[@]}"; do
+for name in "${order[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
   ( play "$name" "$out/$name" env BV_HEADLESS=1 >"$out/$name.play.txt" 2>&1; echo $? >"$out/$name.status" ) &
   pending+=("$name")

@@ -135,24 +135,39 @@ TEST(HostShell, ScreenPixelsBecomeBlackAndWhiteWords)
 
 TEST(HostShell, ARowUpdateWritesAndAnswersOnlyTheColumnsThatChanged)
 {
-    constexpr std::uint32_t W = 0xFFFFFFFF, B = 0xFF000000;
-    struct Case { const char* what; std::vector<std::uint8_t> pixels; std::vector<std::uint32_t> shown; Int left, right; };
+    constexpr std::uint32_t W = 0xFFFFFFFF, B = 0xFF000000, Old = 0x12345678;
+    // 37 pixels: two steps of 16 and a tail.
+    std::vector<std::uint8_t> wide(37, 0);
+    wide[3] = wide[16] = wide[35] = 1;
+    std::vector<std::uint8_t> wideShown = wide;
+    wideShown[16] = 0;
+    wideShown[20] = 9;
+    struct Case { const char* what; std::vector<std::uint8_t> pixels, shown; bool all; Int left, right; };
     const std::vector<Case> cases = {
-        {"nothing changed", {0, 1, 0, 1}, {W, B, W, B}, 4, 4},
-        {"one pixel in the middle", {0, 1, 1, 0}, {W, B, W, W}, 2, 3},
-        {"both ends, the middle kept", {1, 1, 0, 0}, {W, B, W, B}, 0, 4},
-        {"the first pixel", {1, 0, 0}, {W, W, W}, 0, 1},
-        {"the last pixel", {0, 0, 7}, {W, W, W}, 2, 3},
-        {"an empty row", {}, {}, 0, 0},
+        {"nothing changed", {0, 1, 0, 1}, {0, 1, 0, 1}, false, 4, 4},
+        {"one pixel in the middle", {0, 1, 1, 0}, {0, 1, 0, 0}, false, 2, 3},
+        {"both ends, the middle kept", {1, 1, 0, 0}, {0, 1, 0, 1}, false, 0, 4},
+        {"the first pixel", {1, 0, 0}, {0, 0, 0}, false, 0, 1},
+        {"the last pixel", {0, 0, 7}, {0, 0, 0}, false, 2, 3},
+        {"every column when all", {0, 1, 0}, {0, 1, 0}, true, 0, 3},
+        {"a row wider than a step", wide, wideShown, false, 16, 21},
+        {"a wide row, all", wide, wide, true, 0, 37},
+        {"an empty row", {}, {}, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::uint32_t> shown = c.shown, scratch(c.pixels.size()), want(c.pixels.size());
-        rowWords(c.pixels.data(), static_cast<Int>(c.pixels.size()), want.data());
-        const auto [left, right] = updateRowWords(c.pixels.data(), static_cast<Int>(c.pixels.size()), shown.data(), scratch.data());
+        const std::size_t n = c.pixels.size();
+        std::vector<std::uint8_t> shown = c.shown;
+        std::vector<std::uint32_t> out(n + 1, Old);
+        const auto [left, right] = updateRowWords(c.pixels.data(), static_cast<Int>(n), shown.data(), out.data(), c.all);
         EXPECT_EQ(left, c.left);
         EXPECT_EQ(right, c.right);
-        EXPECT_EQ(shown, want);
+        EXPECT_EQ(shown, c.pixels);
+        // Changed columns show their pixel; the rest and the word past the row are untouched.
+        for (std::size_t x = 0; x <= n; ++x) {
+            const bool changed = x < n && static_cast<Int>(x) >= left && static_cast<Int>(x) < right;
+            EXPECT_EQ(out[x], changed ? (c.pixels[x] == 0 ? W : B) : Old) << "column " << x;
+        }
     }
 }
 

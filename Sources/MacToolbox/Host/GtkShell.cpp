@@ -11,6 +11,7 @@
 #include "Files.h"
 #include "Host/Shell.h"
 #include "Host/ShellModel.h"
+#include "Host/ViewBuffer.h"
 #include "Menus.h"
 #include "Resources.h"
 #include "Screen.h"
@@ -26,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
-#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -38,12 +38,11 @@ struct GtkShell {
     GtkAccelGroup* accels = nullptr;
     std::string appName = "The Brenvale";
 
-    // The shown frame: one surface for the life of the view, changed row by row as the screen's rows
-    // change, so a frame costs what its change costs.
-    cairo_surface_t* image = nullptr;
-    Int imageWidth = 0, imageHeight = 0;
+    // The shown frame: one buffer for the life of the view, changed row by row as the screen's rows
+    // change, so a frame costs what its change costs; shownPixels are the screen's pixels it shows.
+    std::unique_ptr<ViewBuffer> frame;
+    std::vector<std::uint8_t> shownPixels;
     Int shownSerial = -1;
-    std::vector<std::uint32_t> rowScratch;
     bool iconified = false;
 
     bool buttonDown = false;
@@ -88,41 +87,33 @@ gboolean refresh(gpointer)
     if (!g.view || g.iconified) return G_SOURCE_REMOVE;
     Screen& screen = Screen::shared();
     const Int serial = screen.frontSerial();
-    if (serial == g.shownSerial && g.image) return G_SOURCE_REMOVE;
+    if (serial == g.shownSerial && g.frame) return G_SOURCE_REMOVE;
     g.shownSerial = serial;
 
     struct { Int width = 0, height = 0; } size;
     screen.frontSize(size.width, size.height);
     bool all = false;
-    if (!g.image || size.width != g.imageWidth || size.height != g.imageHeight) {
-        if (g.image) cairo_surface_destroy(g.image);
-        g.image = nullptr;
+    if (!g.frame || size.width != g.frame->width() || size.height != g.frame->height()) {
+        g.frame.reset();
         if (size.width < 1 || size.height < 1) return G_SOURCE_REMOVE;
-        g.image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width), static_cast<int>(size.height));
-        if (cairo_surface_status(g.image) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(g.image);
-            g.image = nullptr;
-            return G_SOURCE_REMOVE;
-        }
-        g.imageWidth = size.width;
-        g.imageHeight = size.height;
+        g.frame = ViewBuffer::make(gtk_widget_get_window(g.view), static_cast<int>(size.width), static_cast<int>(size.height),
+                                   static_cast<int>(BVApp::scale));
+        if (!g.frame) return G_SOURCE_REMOVE;
+        g.shownPixels.assign(static_cast<std::size_t>(size.width * size.height), 0);
         all = true;
     }
-    cairo_surface_flush(g.image);
-    unsigned char* data = cairo_image_surface_get_data(g.image);
-    const int stride = cairo_image_surface_get_stride(g.image);
+    const Int imageWidth = g.frame->width(), imageHeight = g.frame->height();
+    std::uint32_t* words = g.frame->words();
+    const std::size_t stride = g.frame->stride();
     // Runs of changed rows, each with the columns that changed in it: [top, bottom) by [left, right).
     struct Run { Int top, bottom, left, right; };
     std::vector<Run> runs;
     Int width = 0, height = 0;
-    g.rowScratch.resize(static_cast<std::size_t>(g.imageWidth));
     screen.takeChangedRows(all, [&](Int y, const std::uint8_t* px) {
-        if (y >= g.imageHeight) return;
-        auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
-        const Int count = std::min(width, g.imageWidth);
-        Int left = 0, right = count;
-        if (all) ShellModel::rowWords(px, count, out);
-        else std::tie(left, right) = ShellModel::updateRowWords(px, count, out, g.rowScratch.data());
+        if (y >= imageHeight) return;
+        const Int count = std::min(width, imageWidth);
+        const auto [left, right] = ShellModel::updateRowWords(px, count, g.shownPixels.data() + y * imageWidth,
+                                                              words + static_cast<std::size_t>(y) * stride, all);
         if (left == right) return;
         if (!runs.empty() && runs.back().bottom == y) {
             runs.back().bottom = y + 1;
@@ -132,15 +123,21 @@ gboolean refresh(gpointer)
             runs.push_back(Run{y, y + 1, left, right});
         }
     }, width, height);
-    cairo_surface_mark_dirty(g.image);
-    const int scale = static_cast<int>(BVApp::scale);
-    if (all || runs.size() > kMaxDamageRuns) {
-        gtk_widget_queue_draw(g.view);
-    } else {
-        for (const Run& r : runs)
-            gtk_widget_queue_draw_area(g.view, static_cast<int>(r.left) * scale, static_cast<int>(r.top) * scale,
-                                       static_cast<int>(r.right - r.left) * scale, static_cast<int>(r.bottom - r.top) * scale);
+    if (runs.size() > kMaxDamageRuns) {
+        Run box = runs.front();
+        for (const Run& r : runs) box = Run{box.top, r.bottom, std::min(box.left, r.left), std::max(box.right, r.right)};
+        runs.assign(1, box);
     }
+    // On X the changed area goes to the window through the server's copy; elsewhere GTK repaints it.
+    const Int scale = BVApp::scale;
+    for (const Run& r : runs) {
+        if (g.frame->direct())
+            g.frame->put(static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top));
+        else
+            gtk_widget_queue_draw_area(g.view, static_cast<int>(r.left * scale), static_cast<int>(r.top * scale),
+                                       static_cast<int>((r.right - r.left) * scale), static_cast<int>((r.bottom - r.top) * scale));
+    }
+    if (!runs.empty()) g.frame->flush();
     return G_SOURCE_REMOVE;
 }
 
@@ -166,25 +163,25 @@ gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer)
 gboolean drawView(GtkWidget* widget, cairo_t* cr, gpointer)
 {
     GtkShell& g = sGtk();
+    const ViewBuffer* frame = g.frame.get();
     const double scale = static_cast<double>(BVApp::scale);
-    if (!g.image || gtk_widget_get_allocated_width(widget) > g.imageWidth * BVApp::scale
-        || gtk_widget_get_allocated_height(widget) > g.imageHeight * BVApp::scale) {
+    if (!frame || gtk_widget_get_allocated_width(widget) > frame->width() * BVApp::scale
+        || gtk_widget_get_allocated_height(widget) > frame->height() * BVApp::scale) {
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
     }
-    if (!g.image) return TRUE;
-    // Only the part of the frame under the area being drawn goes to the display, not the whole surface.
+    if (!frame) return TRUE;
+    // Only the part of the frame under the area being drawn goes to the display, not the whole buffer.
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     const int left = std::max(0, static_cast<int>(std::floor(x0 / scale)));
     const int top = std::max(0, static_cast<int>(std::floor(y0 / scale)));
-    const int right = std::min(static_cast<int>(g.imageWidth), static_cast<int>(std::ceil(x1 / scale)));
-    const int bottom = std::min(static_cast<int>(g.imageHeight), static_cast<int>(std::ceil(y1 / scale)));
+    const int right = std::min(frame->width(), static_cast<int>(std::ceil(x1 / scale)));
+    const int bottom = std::min(frame->height(), static_cast<int>(std::ceil(y1 / scale)));
     if (left >= right || top >= bottom) return TRUE;
-    const int stride = cairo_image_surface_get_stride(g.image);
-    unsigned char* origin = cairo_image_surface_get_data(g.image) + static_cast<std::size_t>(top) * static_cast<std::size_t>(stride)
-                            + static_cast<std::size_t>(left) * 4;
-    cairo_surface_t* part = cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_RGB24, right - left, bottom - top, stride);
+    std::uint32_t* origin = frame->words() + static_cast<std::size_t>(top) * frame->stride() + static_cast<std::size_t>(left);
+    cairo_surface_t* part = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(origin), CAIRO_FORMAT_RGB24, right - left,
+                                                                bottom - top, static_cast<int>(frame->stride() * 4));
     cairo_scale(cr, scale, scale);
     cairo_set_source_surface(cr, part, left, top);
     // Pixels stay sharp at the shell's scale.

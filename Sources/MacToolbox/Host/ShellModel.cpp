@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cwctype>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace ShellModel {
 
 namespace {
@@ -199,14 +203,31 @@ void rowWords(const std::uint8_t* pixels, Int count, std::uint32_t* out)
     for (Int i = 0; i < count; ++i) out[i] = pixels[i] == 0 ? 0xFFFFFFFFu : 0xFF000000u;
 }
 
-std::pair<Int, Int> updateRowWords(const std::uint8_t* pixels, Int count, std::uint32_t* shown, std::uint32_t* scratch)
+std::pair<Int, Int> updateRowWords(const std::uint8_t* pixels, Int count, std::uint8_t* shown, std::uint32_t* out, bool all)
 {
-    rowWords(pixels, count, scratch);
     Int left = 0, right = count;
-    while (left < count && scratch[left] == shown[left]) ++left;
-    if (left == count) return {count, count};
-    while (right > left && scratch[right - 1] == shown[right - 1]) --right;
-    std::copy(scratch + left, scratch + right, shown + left);
+    if (!all) {
+        while (left < count && pixels[left] == shown[left]) ++left;
+        if (left == count) return {count, count};
+        while (right > left && pixels[right - 1] == shown[right - 1]) --right;
+    }
+    std::copy(pixels + left, pixels + right, shown + left);
+    Int i = left;
+#ifdef __SSE2__
+    // 16 pixels a step: a white pixel's byte compares equal to zero, and that mask, widened to words,
+    // sets a black word's colour bits.
+    const __m128i zero = _mm_setzero_si128(), black = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 16 <= right; i += 16) {
+        const __m128i white = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)), zero);
+        const __m128i low = _mm_unpacklo_epi8(white, white), high = _mm_unpackhi_epi8(white, white);
+        auto* o = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(o, _mm_or_si128(_mm_unpacklo_epi16(low, low), black));
+        _mm_storeu_si128(o + 1, _mm_or_si128(_mm_unpackhi_epi16(low, low), black));
+        _mm_storeu_si128(o + 2, _mm_or_si128(_mm_unpacklo_epi16(high, high), black));
+        _mm_storeu_si128(o + 3, _mm_or_si128(_mm_unpackhi_epi16(high, high), black));
+    }
+#endif
+    rowWords(pixels + i, right - i, out + i);
     return {left, right};
 }
 

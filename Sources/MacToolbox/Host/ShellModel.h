@@ -7,6 +7,7 @@
 #include "MacTypes.h"
 #include "Menus.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,9 +53,10 @@ Int macKeyCode(std::uint32_t hardwareKeycode);
 std::optional<std::vector<std::uint32_t>> imageWords(const Bytes& pixels, Int width, Int height);
 // The same for count pixels into out, for a surface changed row by row.
 void rowWords(const std::uint8_t* pixels, Int count, std::uint32_t* out);
-// Brings the shown words of one row up to date with count pixels, writing only the columns that
-// differ; answers them as [left, right), empty (left == right) when none did. scratch holds count words.
-std::pair<Int, Int> updateRowWords(const std::uint8_t* pixels, Int count, std::uint32_t* shown, std::uint32_t* scratch);
+// Brings one row of the view's words up to date with count pixels: shown holds the pixels it shows now.
+// Only the columns that differ from shown are written (every column with all); answers them as
+// [left, right), empty (left == right) when none did.
+std::pair<Int, Int> updateRowWords(const std::uint8_t* pixels, Int count, std::uint8_t* shown, std::uint32_t* out, bool all);
 
 // What the shell does with a request to close the program (the close box, the host's Quit, SIGTERM): the
 // first asks the game to quit, a second ends the process, since a game that did not act on the first

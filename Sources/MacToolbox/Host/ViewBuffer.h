@@ -1,0 +1,42 @@
+// The pixels of the shown view, one buffer for the life of the view, at one word a screen pixel. On an X
+// display with shared memory and the render extension the X server keeps a copy of them: a changed area
+// is copied into it and from there, scaled, straight to the view's window, with no repaint through GTK.
+// Elsewhere GTK paints from the buffer.
+#pragma once
+
+#include <gdk/gdk.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ViewBuffer {
+public:
+    // width by height words (0x00RRGGBB) for a window that shows each of them scale by scale; null when
+    // that memory cannot be had.
+    static std::unique_ptr<ViewBuffer> make(GdkWindow* window, int width, int height, int scale);
+    ~ViewBuffer();
+    ViewBuffer(const ViewBuffer&) = delete;
+    ViewBuffer& operator=(const ViewBuffer&) = delete;
+
+    std::uint32_t* words() const { return words_; }
+    std::size_t stride() const { return stride_; } // in words
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Whether put shows an area by itself; otherwise GTK must repaint it.
+    bool direct() const { return x_ != nullptr; }
+    // Shows an area of the buffer (in its own pixels) in the window; flush sends what was put.
+    void put(int left, int top, int width, int height);
+    void flush();
+
+    struct X; // the X server's side, where there is one
+
+private:
+    ViewBuffer(int width, int height);
+    std::unique_ptr<X> x_;
+    std::vector<std::uint32_t> heap_;
+    std::uint32_t* words_ = nullptr;
+    std::size_t stride_ = 0;
+    int width_ = 0, height_ = 0;
+};
