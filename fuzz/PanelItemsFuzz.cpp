@@ -19,14 +19,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const Bytes sSystem = gameResourceFile("System.rsrc");
-    static const Bytes sGame = gameResourceFile("Brenvale.rsrc");
+    // The game's own files are read once: a reset empties the chain and the handles, and a file read is
+    // never changed, so opening them again gives every input the same start.
+    static const ResourceFileRef sSystem = ResourceFile::parse(gameResourceFile("System.rsrc"));
+    static const ResourceFileRef sGame = ResourceFile::parse(gameResourceFile("Brenvale.rsrc"));
     static bool sOpened = [] {
         static std::atomic<std::uint64_t> now{1'000'000'000};
         TickClock::setSource([] { return now.load(); });
         Input::setWaiter([](std::uint64_t ns) { now += ns; });
-        ResourceManager::shared().openImage(sSystem);
-        ResourceManager::shared().openImage(sGame);
+        ResourceManager::shared().open(sSystem);
+        ResourceManager::shared().open(sGame);
         gWindow = GetNewWindow(1000, nullptr, nullptr);
         if (!gWindow) return false;
         SetPort(gWindow);
@@ -41,11 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.add(os("DITL"), 128, Bytes(data + 1, data + 1 + ditlSize));
     for (Int id = 128; id < 132; ++id) file.add(os("CNTL"), id, Bytes(data + 1 + ditlSize, data + size));
     ResourceManager::shared().resetForTesting();
-    ResourceManager::shared().openImage(sSystem);
-    ResourceManager::shared().openImage(sGame);
+    ResourceManager::shared().open(sSystem);
+    ResourceManager::shared().open(sGame);
     ResourceManager::shared().openImage(file.build());
 
+    // A panel's own handler, so the update draws it with its items and the close reaches every item.
     const View panel = AddChild(gRootView);
+    panel->handler = PanelHandler;
     panel->r = gPanelRects[10];
     LoadItems(panel, 128);
     SendMsg(panel, kMsgUpdate, 1 << 16);
@@ -53,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SendMsg(item, kMsgUpdate, 1 << 16);
         SendMsg(item, kMsgTimer);
     }
+    // Closed as the game closes a panel, so no item's control or state outlives its input.
+    SendMsg(panel, kMsgClose);
     DisposeView(panel);
     return 0;
 }

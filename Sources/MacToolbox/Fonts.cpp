@@ -325,16 +325,20 @@ Int FontManager::extraWidth(Int face)
 
 namespace {
 
-// ORs `count` bits from bit `srcBit` of a row of `srcLen` bytes into a row from bit `dstBit`, a byte at a time.
+// ORs `count` bits from bit `srcBit` of a row of `srcLen` bytes into a row from bit `dstBit`, up to 56
+// bits a pass through a big-endian window of the bytes they lie in.
 void orBits(std::uint8_t* dst, Int dstBit, const std::uint8_t* src, Int srcLen, Int srcBit, Int count)
 {
     while (count > 0) {
-        const Int n = std::min<Int>(8 - (dstBit & 7), count);
-        const Int b = srcBit >> 3, sh = srcBit & 7;
-        unsigned v = (static_cast<unsigned>(src[b]) << sh) & 0xFF;
-        if (sh && b + 1 < srcLen) v |= static_cast<unsigned>(src[b + 1]) >> (8 - sh);
-        v &= (0xFFu << (8 - n)) & 0xFF;
-        dst[dstBit >> 3] = static_cast<std::uint8_t>(dst[dstBit >> 3] | (v >> (dstBit & 7)));
+        const Int b = srcBit >> 3, sh = srcBit & 7, dsh = dstBit & 7;
+        const Int n = std::min<Int>(56 - dsh, count);
+        const Int take = std::min<Int>((sh + n + 7) >> 3, srcLen - b);
+        std::uint64_t v = 0;
+        for (Int k = 0; k < take; ++k) v |= std::uint64_t{src[b + k]} << (56 - 8 * k);
+        v = ((v << sh) & (~std::uint64_t{0} << (64 - n))) >> dsh;
+        std::uint8_t* d = dst + (dstBit >> 3);
+        const Int bytes = (dsh + n + 7) >> 3;
+        for (Int k = 0; k < bytes; ++k) d[k] = static_cast<std::uint8_t>(d[k] | (v >> (56 - 8 * k)));
         dstBit += n;
         srcBit += n;
         count -= n;
@@ -349,6 +353,17 @@ void orRow(std::uint8_t* out, Int width, const StyledGlyph& g, Int y, Int shift)
     if (to < 0) { from = -to; count += to; to = 0; }
     count = std::min(count, width - to);
     if (count > 0) orBits(out, to, g.bits.data() + y * g.rowBytes, g.rowBytes, from, count);
+}
+
+// A blank image of the given size placed and advancing as g: the next style step's target.
+StyledGlyph blankLike(const StyledGlyph& g, Int w, Int h)
+{
+    StyledGlyph b;
+    b.left = g.left;
+    b.top = g.top;
+    b.advance = g.advance;
+    b.resize(w, h);
+    return b;
 }
 
 // The glyph of strike index i in the synthesized face, built in the order bold, italic, outline/shadow,
@@ -380,8 +395,7 @@ StyledGlyph makeStyled(const FontStrike& s, Int i, Int face)
         orBits(g.bits.data() + y * g.rowBytes, 0, s.image.data() + y * s.rowBytes, s.rowBytes, first, w);
 
     if (boldFace) {
-        StyledGlyph b = g;
-        b.resize(g.width + 1, g.height);
+        StyledGlyph b = blankLike(g, g.width + 1, g.height);
         for (Int y = 0; y < g.height; ++y) {
             orRow(b.bits.data() + y * b.rowBytes, b.width, g, y, 0);
             orRow(b.bits.data() + y * b.rowBytes, b.width, g, y, 1);
@@ -389,22 +403,27 @@ StyledGlyph makeStyled(const FontStrike& s, Int i, Int face)
         g = std::move(b);
     }
     if (italicFace) {
-        StyledGlyph t = g;
-        t.resize(g.width + d + a, g.height);
+        StyledGlyph t = blankLike(g, g.width + d + a, g.height);
         // The top of the ascent moves furthest, the baseline by d, rows below it less (halving toward zero).
         for (Int y = 0; y < g.height; ++y) orRow(t.bits.data() + y * t.rowBytes, t.width, g, y, d + (s.ascent - y) / 2);
         g = std::move(t);
     }
     if (framed) {
-        StyledGlyph o = g;
-        o.resize(g.width + 2 + s1, g.height + 2 + s1);
+        StyledGlyph o = blankLike(g, g.width + 2 + s1, g.height + 2 + s1);
         Bytes placed(static_cast<std::size_t>(o.rowBytes), 0);
+        // Each glyph row ORed with itself shifted by 1 and 2, once, in output rows: an output row then takes
+        // three of these in place of nine shifted glyph rows.
+        Bytes spread(static_cast<std::size_t>(o.rowBytes * g.height), 0);
+        for (Int r = 0; r < g.height; ++r)
+            for (Int shift = 0; shift <= 2; ++shift) orRow(spread.data() + r * o.rowBytes, o.width, g, r, shift);
         for (Int y = 0; y < o.height; ++y) {
             std::uint8_t* out = o.bits.data() + y * o.rowBytes;
             // Glyph row r sits at output row r + 1, one pixel right: its pixel x is output column x + 1.
             // A neighbour at (dx, dy) of the output pixel is glyph row y + dy - 1 shifted by 1 - dx.
-            for (Int dy = -1; dy <= 1; ++dy)
-                for (Int shift = 0; shift <= 2; ++shift) orRow(out, o.width, g, y + dy - 1, shift);
+            for (Int r = std::max<Int>(y - 2, 0); r <= std::min(y, g.height - 1); ++r) {
+                const std::uint8_t* from = spread.data() + r * o.rowBytes;
+                for (Int k = 0; k < o.rowBytes; ++k) out[k] = static_cast<std::uint8_t>(out[k] | from[k]);
+            }
             if (s1) {
                 // Shadow: ink above and to the left at (rows, columns) (-2,-2), (-1,-2), (-2,-1), (0,-2), (-2,0).
                 orRow(out, o.width, g, y - 3, 3);

@@ -1,5 +1,7 @@
 #include "Memory.h"
 
+#include <algorithm>
+
 OSErr MemErr = noErr;
 
 Bytes HandleRec::pstr(Int o) const
@@ -57,7 +59,11 @@ Bytes ByteReader::raw(Int n)
 {
     if (n < 0) n = 0;
     Bytes out(static_cast<std::size_t>(n), 0);
-    for (Int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(byteAt(pos + i));
+    // The part that lies within the bytes is copied whole; the rest reads 0, as byteAt does.
+    const Int from = std::max<Int>(pos, 0), to = std::min<Int>(pos + n, static_cast<Int>(bytes.size()));
+    if (from < to)
+        std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to),
+                  out.begin() + static_cast<std::ptrdiff_t>(from - pos));
     pos += n;
     return out;
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <type_traits>
 
@@ -1434,24 +1435,25 @@ void GrafPort::lineTo(Int he, Int ve)
         return;
     }
     // Each row of the line's pixel set is the union of the pen spans that reach it. The path moves
-    // monotonically in both directions, so per row the spans arrive in order and only need joining.
-    const Int vTop = std::min(vs, ve), vBot = std::max(vs, ve) + ph;
+    // monotonically in both directions, so per row the spans arrive in order and only extend one run.
+    // Only the rows of the port's bitmap are kept: a line far longer than the port costs its walk, not a
+    // row for every scan line it crosses.
+    const Int vTop = std::max(std::min(vs, ve), portBits.bounds.top);
+    const Int vBot = std::min(std::max(vs, ve) + ph, portBits.bounds.bottom);
+    if (vTop >= vBot) return;
     const std::size_t rows = static_cast<std::size_t>(vBot - vTop);
-    std::vector<std::vector<Int>> spans(rows);
+    std::vector<Int> lo(rows, std::numeric_limits<Int>::max()), hi(rows, std::numeric_limits<Int>::min());
     const Int sx = hs < he ? 1 : -1, sy = vs < ve ? 1 : -1;
     Int err = dx - dy, h = hs, v = vs;
-    auto addSpan = [&](std::vector<Int>& row, Int a, Int b) {
-        if (row.empty()) {
-            row = {a, b};
-            return;
-        }
-        // Spans along one row are contiguous runs of the path: extend the single run per row.
-        row[0] = std::min(row[0], a);
-        row[1] = std::max(row[1], b);
-    };
     while (true) {
-        for (Int y = v; y < v + ph; ++y) addSpan(spans[static_cast<std::size_t>(y - vTop)], h, h + pw);
+        for (Int y = std::max(v, vTop); y < std::min(v + ph, vBot); ++y) {
+            const std::size_t i = static_cast<std::size_t>(y - vTop);
+            lo[i] = std::min(lo[i], h);
+            hi[i] = std::max(hi[i], h + pw);
+        }
         if (h == he && v == ve) break;
+        // Past the kept rows and moving away from them: nothing more to draw.
+        if (sy > 0 ? v >= vBot : v + ph <= vTop) break;
         const Int e2 = 2 * err;
         if (e2 >= -dy) {
             err -= dy;
@@ -1462,7 +1464,17 @@ void GrafPort::lineTo(Int he, Int ve)
             v += sy;
         }
     }
-    fill(Region::normalized(vTop, spans), pnPat, pnMode);
+    std::vector<Int> points;
+    std::vector<std::uint32_t> ends(rows);
+    points.reserve(2 * rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (lo[i] < hi[i]) {
+            points.push_back(lo[i]);
+            points.push_back(hi[i]);
+        }
+        ends[i] = static_cast<std::uint32_t>(points.size());
+    }
+    fill(Region::normalizedFlat(vTop, std::move(points), std::move(ends)), pnPat, pnMode);
 }
 
 void GrafPort::frame(const Region& outer, const Region& inner)

@@ -36,21 +36,54 @@ template <SetOp op> void mergeRow(RegionRow a, RegionRow b, std::vector<Int>& ou
     }
 }
 
+// The scan lines where a region's row may differ from the row above: its top, each band's start, its bottom.
+void addRowChanges(const Region& r, std::vector<Int>& out)
+{
+    if (r.isEmpty()) return;
+    const Rect& b = r.bounds();
+    if (r.isRect()) out.push_back(b.top);
+    else
+        for (std::uint32_t s : r.bandStarts()) out.push_back(b.top + static_cast<Int>(s));
+    out.push_back(b.bottom);
+}
+
+// Rows are merged once a band of lines on which neither operand changes: windows and frames are a few
+// bands tall, so an operation costs about their number of bands, not their height.
 template <SetOp op> Region sweep(const Region& a, const Region& b)
 {
-    Rect range;
     if (a.isEmpty() && b.isEmpty()) return Region();
-    if (a.isEmpty()) range = b.bounds();
-    else if (b.isEmpty()) range = a.bounds();
-    else range = a.bounds().unionWith(b.bounds());
+    std::vector<Int> changes;
+    addRowChanges(a, changes);
+    addRowChanges(b, changes);
+    // Only the lines the result can cover: both operands' for an intersection, the first's for a difference.
+    Int lo = a.isEmpty() ? b.bounds().top : a.bounds().top, hi = a.isEmpty() ? b.bounds().bottom : a.bounds().bottom;
+    if constexpr (op == SetOp::intersect) {
+        lo = std::max(a.bounds().top, b.bounds().top);
+        hi = std::min(a.bounds().bottom, b.bounds().bottom);
+        if (a.isEmpty() || b.isEmpty() || lo >= hi) return Region();
+    } else if constexpr (op == SetOp::subtract) {
+        if (a.isEmpty()) return Region();
+    } else if (!a.isEmpty() && !b.isEmpty()) {
+        lo = std::min(a.bounds().top, b.bounds().top);
+        hi = std::max(a.bounds().bottom, b.bounds().bottom);
+    }
+    changes.push_back(lo);
+    changes.push_back(hi);
+    std::erase_if(changes, [&](Int y) { return y < lo || y > hi; });
+    std::sort(changes.begin(), changes.end());
+    changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
     std::vector<Int> points;
     std::vector<std::uint32_t> ends;
-    ends.reserve(static_cast<std::size_t>(range.height()));
-    for (Int y = range.top; y < range.bottom; ++y) {
+    std::vector<Int> heights;
+    ends.reserve(changes.size());
+    heights.reserve(changes.size());
+    for (std::size_t k = 0; k + 1 < changes.size(); ++k) {
+        const Int y = changes[k];
         mergeRow<op>(a.isEmpty() ? RegionRow{} : a.spans(y), b.isEmpty() ? RegionRow{} : b.spans(y), points);
         ends.push_back(static_cast<std::uint32_t>(points.size()));
+        heights.push_back(changes[k + 1] - y);
     }
-    return Region::normalizedFlat(range.top, std::move(points), std::move(ends));
+    return Region::normalizedBands(changes.front(), points, ends, heights);
 }
 
 // Half away from zero, as the classic shape tables were computed.
@@ -121,6 +154,66 @@ Region Region::normalizedFlat(Int top, std::vector<Int> points, std::vector<std:
         if (b1 - a1 != a1 - a0 || !std::equal(r.points_.begin() + static_cast<std::ptrdiff_t>(a1), r.points_.begin() + static_cast<std::ptrdiff_t>(b1),
                                               r.points_.begin() + static_cast<std::ptrdiff_t>(a0)))
             r.bandStarts_.push_back(static_cast<std::uint32_t>(i));
+    }
+    return r;
+}
+
+Region Region::normalizedBands(Int top, const std::vector<Int>& points, const std::vector<std::uint32_t>& bandEnds,
+                               const std::vector<Int>& heights)
+{
+    struct Band { std::size_t start, end; Int height; };
+    std::vector<Band> bands;
+    bands.reserve(bandEnds.size());
+    Int y = top, first = 0, last = 0, left = 0, right = 0;
+    bool any = false;
+    for (std::size_t i = 0; i < bandEnds.size(); ++i) {
+        const std::size_t s = i == 0 ? 0 : bandEnds[i - 1], e = bandEnds[i];
+        const Int h = heights[i];
+        y += h;
+        if (h <= 0 || (e == s && !any)) continue;
+        if (e > s) {
+            left = any ? std::min(left, points[s]) : points[s];
+            right = any ? std::max(right, points[e - 1]) : points[e - 1];
+            if (!any) first = y - h;
+            any = true;
+            last = y;
+        }
+        const bool same = !bands.empty() && bands.back().end - bands.back().start == e - s
+                          && std::equal(points.begin() + static_cast<std::ptrdiff_t>(s),
+                                        points.begin() + static_cast<std::ptrdiff_t>(e),
+                                        points.begin() + static_cast<std::ptrdiff_t>(bands.back().start));
+        if (same) bands.back().height += h;
+        else bands.push_back(Band{s, e, h});
+    }
+    Region r;
+    if (!any) return r;
+    // Empty bands below the last span are no part of the region.
+    while (bands.back().end == bands.back().start) bands.pop_back();
+    const Rect b{first, left, last, right};
+    if (bands.size() == 1 && bands[0].end - bands[0].start == 2) {
+        r.setRectBounds(b);
+        return r;
+    }
+    r.bounds_ = b;
+    r.rectRow_[0] = left;
+    r.rectRow_[1] = right;
+    std::size_t total = 0;
+    for (const Band& band : bands) total += (band.end - band.start) * static_cast<std::size_t>(band.height);
+    r.points_.resize(total);
+    r.rowEnds_.resize(static_cast<std::size_t>(last - first));
+    r.bandStarts_.reserve(bands.size());
+    Int* out = r.points_.data();
+    std::uint32_t* rowEnd = r.rowEnds_.data();
+    std::uint32_t at = 0;
+    for (const Band& band : bands) {
+        r.bandStarts_.push_back(static_cast<std::uint32_t>(rowEnd - r.rowEnds_.data()));
+        const std::size_t n = band.end - band.start;
+        for (Int k = 0; k < band.height; ++k) {
+            std::copy_n(points.data() + band.start, n, out);
+            out += n;
+            at += static_cast<std::uint32_t>(n);
+            *rowEnd++ = at;
+        }
     }
     return r;
 }
@@ -289,28 +382,6 @@ Region Region::intersection(const Region& other) const
 {
     if (isEmpty() || other.isEmpty()) return Region();
     if (isRect() && other.isRect()) return Region(bounds_.intersection(other.bounds_));
-    if (isRect() || other.isRect()) {
-        // Clip the complex operand's rows to the rectangle: the same result as the sweep, without merging.
-        const Region& complex = isRect() ? other : *this;
-        const Rect& r = isRect() ? bounds_ : other.bounds_;
-        const Int top = std::max(r.top, complex.bounds_.top), bottom = std::min(r.bottom, complex.bounds_.bottom);
-        if (top >= bottom) return Region();
-        std::vector<Int> points;
-        std::vector<std::uint32_t> ends;
-        ends.reserve(static_cast<std::size_t>(bottom - top));
-        for (Int y = top; y < bottom; ++y) {
-            RegionRow row = complex.spans(y);
-            for (std::size_t k = 0; k + 1 < row.count; k += 2) {
-                const Int x0 = std::max(row.points[k], r.left), x1 = std::min(row.points[k + 1], r.right);
-                if (x0 < x1) {
-                    points.push_back(x0);
-                    points.push_back(x1);
-                }
-            }
-            ends.push_back(static_cast<std::uint32_t>(points.size()));
-        }
-        return normalizedFlat(top, std::move(points), std::move(ends));
-    }
     return sweep<SetOp::intersect>(*this, other);
 }
 

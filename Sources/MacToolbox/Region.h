@@ -96,6 +96,10 @@ public:
     const std::vector<std::uint32_t>& rowEnds() const { settle(); return rowEnds_; }
     // Canonical region of flat rows starting at scan line top (rowEnds[i] ends row i in points).
     static Region normalizedFlat(Int top, std::vector<Int> points, std::vector<std::uint32_t> rowEnds);
+    // Canonical region of bands from scan line top down: band i is the row points[bandEnds[i - 1] ..
+    // bandEnds[i]) (from 0 for the first) repeated on heights[i] scan lines.
+    static Region normalizedBands(Int top, const std::vector<Int>& points, const std::vector<std::uint32_t>& bandEnds,
+                                  const std::vector<Int>& heights);
     // For a complex region, the row indices (from bounds.top) where a run of identical rows begins, the
     // first being 0; drawing walks these bands instead of every scan line. Empty for a rectangle.
     const std::vector<std::uint32_t>& bandStarts() const { settle(); return bandStarts_; }

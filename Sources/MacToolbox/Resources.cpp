@@ -249,6 +249,12 @@ Int ResourceManager::openImage(const Bytes& image, const std::string& path)
     return add(ResourceFile::parse(image, path, 0));
 }
 
+Int ResourceManager::open(ResourceFileRef file)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return add(std::move(file));
+}
+
 std::vector<ResourceFileRef> ResourceManager::searchOrderLocked(bool onlyCurrent) const
 {
     if (files_.empty()) return {};

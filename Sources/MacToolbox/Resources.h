@@ -96,6 +96,9 @@ public:
     Int open(const std::string& path);
     // The same for an image in memory (tests and tools); `path` is only a label. Never fails.
     Int openImage(const Bytes& image, const std::string& path = "<memory>");
+    // The same for a file already read. Files are never changed once read, so one may be opened again
+    // after a reset without reading it again (the fuzzers keep the game's files so).
+    Int open(ResourceFileRef file);
 
     // The files to search, in order: the current one (or the newest when no file has the current
     // number), then the ones opened before it, newest first.

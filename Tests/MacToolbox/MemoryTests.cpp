@@ -188,6 +188,10 @@ TEST(Memory, ByteReaderReadsZerosPastTheEndAndAdvancesAnyway)
     EXPECT_EQ(r.raw(5), hex("02 00 00 00 00"));
     EXPECT_EQ(r.u8(), 0);
     EXPECT_EQ(r.raw(-1), Bytes{});
+    // A run from before the start to past the end reads zeros on both sides.
+    ByteReader around(hex("01 02 03"), -2);
+    EXPECT_EQ(around.raw(7), hex("00 00 01 02 03 00 00"));
+    EXPECT_EQ(around.pos, 5);
 
     ByteReader s(hex("ff ff ff fe"));
     EXPECT_EQ(s.s32(), -2);

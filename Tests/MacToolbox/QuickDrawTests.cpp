@@ -527,6 +527,34 @@ TEST(Lines, BresenhamPathAndPenRectangles)
     }
 }
 
+TEST(Lines, ALineReachingFarPastThePortDrawsWhatALargerPortShowsThere)
+{
+    struct Case { Point from; Point to; Point pen; };
+    const std::vector<Case> cases = {
+        {Point{-40, -50}, Point{70, 60}, Point{1, 1}},
+        {Point{70, 60}, Point{-40, -50}, Point{2, 3}},
+        {Point{-30000, 5}, Point{30000, 3}, Point{1, 1}},
+        {Point{12, -20}, Point{-9, 31}, Point{3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.description() + c.to.description());
+        auto drawOn = [&](const Rect& bounds) {
+            GrafPtr p = port(bounds);
+            MoveTo(c.from.h, c.from.v);
+            PenSize(c.pen.h, c.pen.v);
+            LineTo(c.to.h, c.to.v);
+            return p;
+        };
+        const GrafPtr large = drawOn(Rect{-100, -100, 100, 100});
+        const GrafPtr small = drawOn(Rect{0, 0, 12, 16});
+        std::vector<std::string> expect;
+        for (const std::string& row : picture(large->portBits)) expect.push_back(row.substr(100, 16));
+        expect = std::vector<std::string>(expect.begin() + 100, expect.begin() + 112);
+        EXPECT_EQ(picture(small->portBits), expect);
+        EXPECT_EQ(small->pnLoc, c.to);
+    }
+}
+
 TEST(Lines, VerticalLinesAndPenVisibilityAndRecording)
 {
     GrafPtr p = port(Rect{0, 0, 10, 4});

@@ -111,6 +111,12 @@ TEST(Region, EqualPixelsCompareEqual)
         ASSERT_EQ(a.subtracting(b).unionWith(a.intersection(b)), a.unionWith(Region()));
         const Region rebuilt = Region::fromTest(window, [&](Int h, Int v) { return a.contains(h, v); });
         ASSERT_EQ(rebuilt, a);
+        // Operations built band by band agree with scan-line building, bands included.
+        for (const Region& r : {a.unionWith(b), a.intersection(b), a.subtracting(b), a.xorWith(b)}) {
+            const Region lines = Region::fromTest(window, [&](Int h, Int v) { return r.contains(h, v); });
+            ASSERT_EQ(r, lines);
+            ASSERT_EQ(r.bandStarts(), lines.bandStarts());
+        }
     }
 }
 

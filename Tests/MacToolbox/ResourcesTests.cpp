@@ -559,6 +559,23 @@ TEST_F(Resources, ResetStartsNumberingAgain)
     EXPECT_EQ(ResourceManager::shared().openImage(ResFileBuilder{}.build()), 2);
 }
 
+TEST_F(Resources, AFileReadOnceOpensAgainAfterAResetWithFreshHandles)
+{
+    ResFileBuilder b;
+    b.add(kPICT, 9, {'g', '9'});
+    const ResourceFileRef file = ResourceFile::parse(b.build(), "Brenvale.rsrc");
+    ASSERT_EQ(ResourceManager::shared().open(file), 2);
+    Handle first = GetResource(kPICT, 9);
+    ASSERT_TRUE(first);
+    first->bytes = {'x'};
+    ResourceManager::shared().resetForTesting();
+    ASSERT_EQ(ResourceManager::shared().open(file), 2);
+    Handle again = GetResource(kPICT, 9);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again->bytes, (Bytes{'g', '9'}));
+}
+
 TEST_F(Resources, WriterSaysWhenResourcesDoNotFitTheFormat)
 {
     struct Case {
