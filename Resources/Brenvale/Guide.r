@@ -75,7 +75,7 @@ resource 'STR#' (3150, "Guide topics") {
     "Trading";
     "The Mountain Fort";
     "The Fort on the Long Road";
-    "The Third Fort";
+    "The Fort Past the River";
     "The First Fort";
     "The Second Fort";
     "The Last Fort";
@@ -219,7 +219,7 @@ resource 'WST#' (3167, "Guide pages 49-51") {
 
 resource 'WST#' (3168, "Guide pages 52-54") {
     "The widest river of the trail runs here, fast and treacherous. No ferry works it. A ford is a risk even in low water. A guide will take you over for three sets of clothing, or you may float across after dry weather.";
-    "Past the deep river the trail climbs slowly toward the mountains. The weather turns colder and the forts are dearer. The third fort is not far ahead.";
+    "Past the deep river the trail climbs slowly toward the mountains. The weather turns colder and the forts are dearer. The next fort is not far ahead.";
     "Past this landmark the trail divides. The long road passes a fort with a store; the short road saves near a hundred miles but passes no fort. Both meet again at the deep river.";
 };
 

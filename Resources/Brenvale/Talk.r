@@ -160,7 +160,7 @@ resource 'STR#' (3110, "Talk: beyond the deep river") {
     "The next fort asks double the town's price, and the two after it ask more again.";
 };
 
-resource 'STR#' (3111, "Talk: the third fort") {
+resource 'STR#' (3111, "Talk: the fort past the deep river") {
     "6";
     "Snow in the passes slows a wagon to a crawl. Deep snow stops it altogether until it melts.";
     "2";

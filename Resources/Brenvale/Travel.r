@@ -109,19 +109,19 @@ resource 'STR#' (3002, "Landmarks") {
     "Harrow Landing";
     "the Tallow River";
     "the Little Sable River";
-    "Hesper Meadows";
     "Fort Calloway";
+    "Hesper Meadows";
+    "Fort Brannock";
     "Lantern Bluffs";
     "Owl Rock";
-    "Fort Brannock";
-    "Dry Willow Springs";
-    "the Greenhorn River";
     "Fort Ashby";
-    "Saddleback Pass";
-    "the Coldwater River";
-    "Ironwood Ridge";
+    "the Greenhorn River";
+    "Dry Willow Springs";
     "Fort Merriam";
-    "Kettle Flats";
+    "the Coldwater River";
+    "Fort Ironwood";
+    "Saddleback Pass";
+    "Fort Halloran";
     "Cutbank Mission";
     "the Brenvale";
 };
@@ -170,31 +170,33 @@ resource 'STR#' (3020, "Why your wagon cannot go on") {
 resource 'DITL' (6191, "No toll") {
     button {160, 96, 180, 166} "OK";
     staticText disabled {20, 16, 140, 246}
-        "The keepers of the ridge road want $5.00 for each wagon, and your party has less than that. "
+        "The keepers of the toll road want $5.00 for each wagon, and your party has less than that. "
         "You may run the river instead.";
 };
 
 resource 'DITL' (6270, "First fork") {
-    button {156, 14, 176, 126} "To the Springs";        // 1: the first branch
+    button {156, 14, 176, 126} "By the Fort";           // 1: the first branch
     staticText disabled {12, 14, 144, 248}
-        "The trail forks beyond Fort Brannock. The old trail bends north to Dry Willow Springs, where there is "
-        "good water. The cutoff runs straight to the Greenhorn River: fewer miles, but a dry road.";
+        "The trail forks at Owl Rock. The old road bends north to Fort Ashby, where there is a store, and "
+        "on to the Greenhorn River. The cutoff runs straight to the river: near a hundred miles shorter, "
+        "but it passes no fort.";
     button {156, 136, 176, 248} "Take the Cutoff";      // 3: the second branch
 };
 
 resource 'DITL' (6280, "Second fork") {
-    button {156, 14, 176, 126} "To the Flats";          // 1
+    button {156, 14, 176, 126} "By the Fort";           // 1
     staticText disabled {12, 14, 144, 248}
-        "Past Fort Merriam the trail splits again. One way winds north by Kettle Flats, with grass for the "
-        "oxen. The other climbs straight over the hills to Cutbank Mission.";
+        "Past Saddleback Pass the trail splits again. One way winds down by Fort Halloran, the last store "
+        "on the trail, and on to Cutbank Mission. The other climbs straight over the hills to the mission: "
+        "fifty miles shorter, but it passes no store.";
     button {156, 136, 176, 248} "Over the Hills";       // 3
 };
 
 resource 'DITL' (6281, "Last choice") {
     button {156, 14, 176, 126} "Pay the Toll";          // 1
     staticText disabled {12, 14, 144, 248}
-        "At Cutbank Mission the last choice waits. The ridge road to the Brenvale is safe and slow, and its "
-        "keepers take $5.00 a wagon. Or build a raft and run the river down, quick and wild.";
+        "At Cutbank Mission the last choice waits. The toll road along the bank to the Brenvale is safe and "
+        "slow, and its keepers take $5.00 a wagon. Or build a raft and run the river down, quick and wild.";
     button {156, 136, 176, 248} "Run the River";        // 3
 };
 

@@ -6,6 +6,7 @@
 
 #include "Game/Init.h"
 #include "Game/Log.h"
+#include "Game/Travel.h"
 
 #include "MacToolbox/Files.h"
 #include "MacToolbox/Menus.h"
@@ -228,6 +229,11 @@ TEST_F(CommandsTest, BuySuppliesOpensTheStoreOnlyAtAFort)
                                               landmark == 10 || landmark == 12 || landmark == 14);
             EXPECT_EQ(FindPanel(StorePanel) != nullptr, fort);
             EXPECT_EQ(FindPanel(OnlyFortsPanel) != nullptr, !fort);
+            if (toNext == 0 && landmark >= 0) {
+                // The player is told he stands at a fort exactly where a store opens.
+                EXPECT_EQ(core_test::str(LandmarkName(landmark)).find("Fort") != std::string::npos, fort)
+                    << core_test::str(LandmarkName(landmark));
+            }
             if (fort) {
                 EXPECT_FALSE(gFormingShown) << "a fort's store";
             }

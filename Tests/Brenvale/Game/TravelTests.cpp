@@ -196,7 +196,7 @@ TEST_F(TravelScreenTest, TheLandmarkViewAndTheTravelViewTakeTurns)
     OpenPending();
     EXPECT_EQ(gShownLandmark, 2);
     EXPECT_TRUE(FindPanel(LandmarkPanel));
-    EXPECT_EQ(itemText(LandmarkNamePanel, 1), "Hesper Meadows");
+    EXPECT_EQ(itemText(LandmarkNamePanel, 1), "Fort Calloway");
     EXPECT_FALSE(FindPanel(TravelPanel));
     // The travel-screen button switches to the travel view and back.
     ShowTravelScreen();
@@ -239,7 +239,7 @@ TEST_F(TravelScreenTest, LandmarkNamesOfRiversLoseTheirFirstThe)
         const char* name;
     };
     const Case cases[] = {{-1, "Harrow Landing"}, {0, "Tallow River"}, {1, "Little Sable River"}, {8, "Greenhorn River"},
-                          {11, "Coldwater River"}, {2, "Hesper Meadows"}, {16, "the Brenvale"}};
+                          {11, "Coldwater River"}, {2, "Fort Calloway"}, {16, "the Brenvale"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.landmark);
         EXPECT_EQ(str(LandmarkName(c.landmark)), c.name);
