@@ -177,18 +177,16 @@ resource 'DITL' (6191, "No toll") {
 resource 'DITL' (6270, "First fork") {
     button {156, 14, 176, 126} "By the Fort";           // 1: the first branch
     staticText disabled {12, 14, 144, 248}
-        "The trail forks at Owl Rock. The old road bends north to Fort Ashby, where there is a store, and "
-        "on to the Greenhorn River. The cutoff runs straight to the river: near a hundred miles shorter, "
-        "but it passes no fort.";
+        "The trail forks at Owl Rock. The old road passes Fort Ashby and its store. The cutoff runs to the "
+        "Greenhorn River near a hundred miles sooner, past no fort.";
     button {156, 136, 176, 248} "Take the Cutoff";      // 3: the second branch
 };
 
 resource 'DITL' (6280, "Second fork") {
     button {156, 14, 176, 126} "By the Fort";           // 1
     staticText disabled {12, 14, 144, 248}
-        "Past Saddleback Pass the trail splits again. One way winds down by Fort Halloran, the last store "
-        "on the trail, and on to Cutbank Mission. The other climbs straight over the hills to the mission: "
-        "fifty miles shorter, but it passes no store.";
+        "The trail splits again. One way winds down by Fort Halloran, the last store on the trail. The "
+        "other climbs the hills to Cutbank Mission, fifty miles shorter, past no store.";
     button {156, 136, 176, 248} "Over the Hills";       // 3
 };
 
