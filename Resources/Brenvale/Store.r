@@ -35,14 +35,14 @@ resource 'DITL' (9030, "Store") {
 
 resource 'DITL' (9031, "Store help") {
     button {266, 207, 286, 287} "OK";
-    staticText disabled {16, 24, 76, 470}
+    staticText disabled {12, 24, 84, 470}
         "Type how many of each good you want into the Buy column. The cost of each line and the total "
         "follow as you type. Press Buy when the list is ready; you need oxen and food to set out.";
-    staticText disabled {84, 24, 176, 470}
+    staticText disabled {90, 24, 182, 470}
         "Oxen come in yokes of two; more yokes pull the wagon faster through mud and up the grades. "
         "Clothing keeps the cold off. Bullets come in boxes of 20 for hunting. A spare wheel, axle or "
         "tongue mends a breakdown on the trail.";
-    staticText disabled {184, 24, 256, 470}
+    staticText disabled {188, 24, 260, 470}
         "Each person eats up to three pounds of food a day. The Wagon column shows the most your wagon "
         "can carry.";
 };
