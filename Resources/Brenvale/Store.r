@@ -13,8 +13,8 @@ resource 'DITL' (9030, "Store") {
     staticText disabled {247, 8, 263, 136} "Food (pounds)";
     staticText disabled {120, 140, 136, 198} "Price";
     staticText disabled {120, 198, 136, 250} "Wagon";
-    staticText disabled {120, 316, 136, 372} "Cost";
-    userItem {140, 316, 280, 372};
+    staticText disabled {120, 302, 136, 382} "Cost";
+    userItem {140, 302, 280, 386};
     staticText disabled {265, 220, 281, 300} "Total";
     button {200, 396, 220, 484} "Buy";
     button {228, 396, 248, 484} "Help";

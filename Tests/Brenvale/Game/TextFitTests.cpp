@@ -5,6 +5,7 @@
 #include "CoreFixture.h"
 
 #include "Game/Status.h"
+#include "Game/Store.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Fonts.h"
@@ -275,6 +276,24 @@ TEST_F(TextFitTest, TextsFitTheirBoxes)
         const Bytes r = pstrChars(IndString(kRatings, k));
         if (TextWidth(r, 0, static_cast<Int>(r.size())) + 6 > ratingColumn) faults.push_back("legends: the rating \"" + shown(r) + "\" meets the points");
     }
+
+    // The store's cost column: the total of the largest counts its fields take (two figures, one for the
+    // parts, four for food) at the dearest fort, with its dollar sign.
+    constexpr std::array<Int, kSupplyCount> kMostCounts{99, 99, 99, 9, 9, 9, 9999};
+    const Int markup = *std::max_element(gPriceMarkup.begin(), gPriceMarkup.end());
+    Int total = 0;
+    for (std::size_t k = 0; k < kMostCounts.size(); ++k) total += gTradeValue[k] * kMostCounts[k] * markup / 100;
+    Bytes cost;
+    CentsToString(total, cost);
+    cost = join(Bytes{'$'}, pstrChars(cost));
+    useStyle(kPanelStyles.at(9030));
+    const Handle store = GetResource(os("DITL"), 9030);
+    ASSERT_TRUE(store);
+    offset = 2;
+    for (Int n = 1; n < 13; ++n) offset += 14 + store->u8(offset + 13) + (store->u8(offset + 13) & 1);
+    const Rect column = store->rect(offset + 4);
+    if (TextWidth(cost, 0, static_cast<Int>(cost.size())) > kCostRight || kCostRight > column.width())
+        faults.push_back("store: the total \"" + shown(cost) + "\" does not fit the cost column");
 
     for (const std::string& f : faults) ADD_FAILURE() << f;
 }
