@@ -207,11 +207,11 @@ def rand(seed):
 
 # ---- Place symbols, relative to the place's dot (its top-left pixel at 0, 0).
 
-RING = ["o####o", "#oooo#", "#oooo#", "#oooo#", "#oooo#", "o####o"]          # a landmark
+RING = ["o####o", "#....#", "#....#", "#....#", "#....#", "o####o"]          # a landmark
 FORT = ["....###.", "....##..", "....#...", "....#...",      # the flag on its pole
-        "########", "#oooooo#", "#oooooo#", "#oooooo#", "#oooooo#", "#oooooo#", "########"]
+        "########", "#......#", "#......#", "#......#", "#......#", "#......#", "########"]
 TOWN = ["###o###", "###o###", "ooooooo", "###o###", "###o###"]
-END_RING = ["oo####oo", "o#oooo#o", "#oooooo#", "#oooooo#", "#oooooo#", "#oooooo#", "o#oooo#o", "oo####oo"]
+END_RING = ["oo####oo", "o#....#o", "#......#", "#......#", "#......#", "#......#", "o#....#o", "oo####oo"]
 
 
 def draw_place(c, k, p):
