@@ -119,11 +119,40 @@ class Canvas:
         for a, b in zip(pts, pts[1:]):
             self.line(a, b, v, brush)
 
+    def dashed(self, pts, on, off):
+        """A one-pixel line through the points, inked on pixels of every on + off along it."""
+        path = []
+        for a, b in zip(pts, pts[1:]):
+            run = walk(a, b)
+            path += run if not path else run[1:]
+        for i, (x, y) in enumerate(path):
+            if i % (on + off) < on:
+                self.put(x, y)
+
     def disc(self, cx, cy, r, v=0):
         for y in range(int(cy - r) - 1, int(cy + r) + 2):
             for x in range(int(cx - r) - 1, int(cx + r) + 2):
                 if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= r * r:
                     self.put(x, y, v)
+
+
+def walk(a, b):
+    """The pixels of the line from a to b, in order."""
+    (x0, y0), (x1, y1) = a, b
+    dx, dy = abs(x1 - x0), -abs(y1 - y0)
+    sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
+    err, out = dx + dy, []
+    while True:
+        out.append((x0, y0))
+        if (x0, y0) == (x1, y1):
+            return out
+        e2 = 2 * err
+        if e2 >= dy:
+            err += dy
+            x0 += sx
+        if e2 <= dx:
+            err += dx
+            y0 += sy
 
 
 def smooth(points, steps=8):
@@ -377,26 +406,32 @@ def draw_map():
     c.polyline(smooth(LAST_RIVER_SOURCE + [last[0]]), brush=1)
     c.polyline(last, brush=2)
 
-    # The valley of the Brenvale: stippled, at the trail's end.
-    ex, ey = places[END]
-    for y in range(ey - 16, ey + 18):
-        for x in range(0, ex + 14):
-            if (x - ex + 4) ** 2 / 14 ** 2 + (y - ey) ** 2 / 15 ** 2 <= 1 and (x + 2 * (y // 3)) % 4 == 0 and y % 3 == 0:
-                if c.get(x, y) == 0 and (x, y) not in clear:
-                    c.put(x, y, 1)
-
     # Crossings: a break in the river where the trail fords it.
     for k in RIVER_CROSSINGS:
         x, y = places[k]
         c.disc(x + 0.5, y + 0.5, 3.2, 0)
 
+    # The trail ahead is a dashed line; the dots of the stretch travelled make it solid and bold.
     for s in (0, 1, 2, 3, 4, 5, 7):
-        c.polyline(trail[s])
+        c.dashed(trail[s], 2, 1)
 
     for k, p in PLACE.items():
         draw_place(c, k, p)
     sx, sy = local(START)
     c.rows(sx + 3, sy - 3, TOWN)
+
+    # The valley of the Brenvale: groves of trees about the trail's end.
+    ex, ey = places[END]
+    tree = ["o###o", "#####", "#####", "o###o", "oo#oo"]
+    r = rand(16)
+    for _ in range(400):
+        x, y = ex - 6 + next(r) % 22 - 8, ey + next(r) % 40 - 20
+        if (x - ex) ** 2 / 16 ** 2 + (y - ey) ** 2 / 18 ** 2 > 1 or x < 4 or y < 4:
+            continue
+        near = [(x + i, y + j) for i in range(-1, 6) for j in range(-1, 6)]
+        if any(c.get(*q) for q in near):
+            continue
+        c.rows(x, y, tree)
 
     draw_legend(c)
     return c
