@@ -87,33 +87,20 @@ class Canvas:
     def get(self, x, y):
         return self.px[y][x] if 0 <= x < W and 0 <= y < H else 0
 
-    def rows(self, x, y, rows, clear=False):
+    def rows(self, x, y, rows):
         """A small pixel picture: '#' ink, 'o' paper, anything else left as it is."""
         for j, row in enumerate(rows):
             for i, c in enumerate(row):
                 if c == '#':
                     self.put(x + i, y + j, 1)
-                elif c == 'o' or (clear and c == '.'):
+                elif c == 'o':
                     self.put(x + i, y + j, 0)
 
     def line(self, a, b, v=1, brush=1):
-        (x0, y0), (x1, y1) = a, b
-        dx, dy = abs(x1 - x0), -abs(y1 - y0)
-        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
-        err = dx + dy
-        while True:
+        for x, y in walk(a, b):
             for i in range(brush):
                 for j in range(brush):
-                    self.put(x0 + i, y0 + j, v)
-            if (x0, y0) == (x1, y1):
-                break
-            e2 = 2 * err
-            if e2 >= dy:
-                err += dy
-                x0 += sx
-            if e2 <= dx:
-                err += dx
-                y0 += sy
+                    self.put(x + i, y + j, v)
 
     def polyline(self, pts, v=1, brush=1):
         for a, b in zip(pts, pts[1:]):
@@ -191,7 +178,7 @@ LAST_RIVER_SOURCE = [(32, 62), (27, 50), (26, 38)]
 
 # Mountain country and the bluffs of the plains: hills are set where a jittered grid finds room, higher
 # toward the west, so that a range reads as a range without every peak being placed by hand.
-def hill_size(x, y, r):
+def hill_size(x, r):
     if x < 128:
         ht = 8 + (128 - x) // 20 + next(r) % 5
     elif x < 184:
@@ -367,7 +354,7 @@ def draw_map():
     for gy in range(5, H - 8, 9):
         for gx in range(6 + (gy // 9) % 2 * 7, W - 6, 14):
             x, y = gx + next(r) % 7 - 3, gy + next(r) % 5 - 2
-            size = hill_size(x, y, r)
+            size = hill_size(x, r)
             if not size:
                 continue
             hill = (x, y, size[0], size[1])
