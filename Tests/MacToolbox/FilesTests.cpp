@@ -361,6 +361,19 @@ TEST_F(Files, Companion_KeepsTypeAndCreatorWhereAttributesAreRefused)
     EXPECT_EQ(info.fdType, os("BSV3"));
 }
 
+TEST_F(Files, Companion_StrayOnesOfHiddenFilesAreClearedAndNoOthers)
+{
+    HostFiles::setAttributesRefused(true);
+    ASSERT_EQ(HCreate(0, 0, pstr(".~Kept.saving"), os("BRNV"), os("BSAV")), noErr);
+    ASSERT_EQ(HCreate(0, 0, pstr("Trail"), os("BRNV"), os("BSAV")), noErr);
+    for (const char* name : {"._.~Gone.saving", "._Visible", "._._Trail"}) writeHostFile(data / name, hex("00"));
+    HostFiles::clearStrayCompanions(data);
+    std::vector<HostPath> left;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<HostPath>{"._._Trail", "._.~Kept.saving", "._Trail", "._Visible", ".~Kept.saving", "Trail"}));
+}
+
 TEST_F(Files, Companion_ThatIsDamagedReadsAsNoFinderInformation)
 {
     HostFiles::setAttributesRefused(true);

@@ -1,6 +1,7 @@
 // The configuration file and the legends tables it holds.
 #include "Game/Config.h"
 
+#include "Game/Files.h"
 #include "Game/Init.h"
 #include "Game/Main_.h"
 #include "Game/Utils.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -128,6 +130,8 @@ constexpr Int kNetworkItemString = 4;
 
 std::function<void(Int)> sAlertHook;
 
+void clearCreationLeftovers();
+
 ParmBlkPtr fileBlock()
 {
     ParmBlkPtr pb = makeParamBlock();
@@ -209,6 +213,7 @@ void ConfigInit()
 {
     gConfig = makeHandle(kConfigSize);
     gOptions->mode = 0;
+    clearCreationLeftovers();
     ReadConfig();
     if (!ConfigIsValid()) refuseImage(*gConfig);
     OpenConfig();
@@ -314,19 +319,50 @@ void writeImage(Int refNum)
     }
 }
 
+constexpr std::size_t kCreationBaseMax = 200;
+constexpr std::size_t kCreationTailDigits = 8;
+
+// The hidden names of files being made beside the configuration file: ".~", the name, "." and 8 hex digits.
+Bytes creationPrefix()
+{
+    Bytes prefix = {'.', '~'};
+    Bytes base = chars(gConfigName);
+    base.resize(std::min(base.size(), kCreationBaseMax));
+    prefix.insert(prefix.end(), base.begin(), base.end());
+    prefix.push_back('.');
+    return prefix;
+}
+
 // A hidden name of this copy's own beside the configuration file, for the file being made.
 Bytes creationName()
 {
     std::random_device random;
     char tail[16];
-    std::snprintf(tail, sizeof tail, ".%08x", static_cast<unsigned>(random()));
-    Bytes name = pstr(".~");
-    Bytes base = chars(gConfigName);
-    base.resize(std::min<std::size_t>(base.size(), 200));
-    name.insert(name.end(), base.begin(), base.end());
-    name.insert(name.end(), tail, tail + std::strlen(tail));
-    name[0] = static_cast<std::uint8_t>(name.size() - 1);
+    std::snprintf(tail, sizeof tail, "%08x", static_cast<unsigned>(random()));
+    Bytes name = creationPrefix();
+    name.insert(name.end(), tail, tail + kCreationTailDigits);
+    name.insert(name.begin(), static_cast<std::uint8_t>(name.size()));
     return name;
+}
+
+bool isCreationName(const Bytes& name)
+{
+    const Bytes text = chars(name);
+    const Bytes prefix = creationPrefix();
+    if (text.size() != prefix.size() + kCreationTailDigits || !std::equal(prefix.begin(), prefix.end(), text.begin()))
+        return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(prefix.size()), text.end(),
+                       [](std::uint8_t c) { return std::isxdigit(c) != 0; });
+}
+
+// A start that was stopped while making the file leaves its part-made file behind for good otherwise.
+// One that another copy is making at this moment goes too: that copy then makes its file again.
+void clearCreationLeftovers()
+{
+    for (const Bytes& name : FolderFileNames(gConfigVRef)) {
+        if (isCreationName(name)) HDelete(gConfigVRef, gConfigDirID, name);
+    }
+    HostFiles::clearStrayCompanions(HostFiles::shared().folder(gConfigVRef, gConfigDirID));
 }
 
 } // namespace
@@ -343,21 +379,26 @@ void CreateConfig()
 
     // Made whole under a name of its own, then linked into place without replacing anything: the name never
     // holds a part-made file, and a file that another copy put there meanwhile is kept for the caller to read.
-    const Bytes temp = creationName();
-    OSErr err = HCreate(gConfigVRef, gConfigDirID, temp, kConfigCreator, kConfigType);
-    Int refNum = -1;
-    if (err == noErr) err = HOpen(gConfigVRef, gConfigDirID, temp, fsRdWrPerm, refNum);
-    if (err == noErr) writeImage(refNum);
-    if (refNum != -1) {
-        // Closing pushes the file to the disk before it takes the name.
-        if (OSErr closed = FSClose(refNum); err == noErr) err = closed;
+    for (Int attempt = 1;; ++attempt) {
+        const Bytes temp = creationName();
+        OSErr err = HCreate(gConfigVRef, gConfigDirID, temp, kConfigCreator, kConfigType);
+        Int refNum = -1;
+        if (err == noErr) err = HOpen(gConfigVRef, gConfigDirID, temp, fsRdWrPerm, refNum);
+        if (err == noErr) writeImage(refNum);
+        if (refNum != -1) {
+            // Closing pushes the file to the disk before it takes the name.
+            if (OSErr closed = FSClose(refNum); err == noErr) err = closed;
+        }
+        if (err == noErr) {
+            err = HRename(gConfigVRef, gConfigDirID, temp, gConfigName);
+            if (err == dupFNErr) err = noErr;
+        }
+        HDelete(gConfigVRef, gConfigDirID, temp);
+        // The part-made file was cleared by another copy's start: it is made again.
+        if (err == fnfErr && attempt < kOpenTries) continue;
+        if (err != noErr) fatalDiskError(err);
+        return;
     }
-    if (err == noErr) {
-        err = HRename(gConfigVRef, gConfigDirID, temp, gConfigName);
-        if (err == dupFNErr) err = noErr;
-    }
-    HDelete(gConfigVRef, gConfigDirID, temp);
-    if (err != noErr) fatalDiskError(err);
 }
 
 void ReadConfig()

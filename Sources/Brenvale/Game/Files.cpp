@@ -258,15 +258,22 @@ Point QuestionCorner(Int dialogID, std::string_view failTag)
     return Point{r.top, r.left};
 }
 
-void RecoverSavedFiles()
+std::vector<Bytes> FolderFileNames(Int vRefNum)
 {
     std::vector<Bytes> names;
     for (Int index = 1;; ++index) {
         ParmBlkPtr pb = makeParamBlock();
+        pb->ioVRefNum = vRefNum;
         pb->ioFDirIndex = index;
         if (PBGetFInfo(pb) != noErr || !pb->ioNamePtr) break;
         names.push_back(*pb->ioNamePtr);
     }
+    return names;
+}
+
+void RecoverSavedFiles()
+{
+    const std::vector<Bytes> names = FolderFileNames(0);
     struct Side {
         std::string_view suffix;
         OSType type;

@@ -144,21 +144,37 @@ TEST_F(ConfigTest, ACreationKilledAtAnyStepLeavesNoFileOrAWholeOne)
     ASSERT_TRUE(conf);
     Bytes expected = conf->bytes;
     expected.resize(kConfigSize, 0);
-    const int steps = killAtEveryStep([] { ConfigInit(); },
-                                      [&](int, bool) {
-                                          if (fs::exists(file)) {
+    // Where the filesystem refuses attributes the type lives in a companion file, moved in a step of its own.
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "attributes refused" : "attributes kept");
+        HostFiles::setAttributesRefused(refused);
+        const int steps = killAtEveryStep([] { ConfigInit(); },
+                                          [&](int, bool) {
+                                              if (fs::exists(file)) {
+                                                  EXPECT_EQ(readFile(), expected);
+                                                  EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
+                                              }
+                                              // The next start reads the file or makes it whole, and clears
+                                              // what the killed one left beside it.
+                                              ResetConfig();
+                                              SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
+                                              ConfigInit();
                                               EXPECT_EQ(readFile(), expected);
                                               EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
-                                          }
-                                          // The next start reads the file or makes it whole.
-                                          ResetConfig();
-                                          SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
-                                          ConfigInit();
-                                          EXPECT_EQ(readFile(), expected);
-                                          EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
-                                          fs::remove(file);
-                                      });
-    EXPECT_GT(steps, 3);
+                                              EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+                                              EXPECT_EQ(HostFiles::listing(folder), std::vector<fs::path>{kFileName});
+                                              for (const auto& entry : fs::directory_iterator(folder)) {
+                                                  const std::string name = entry.path().filename().string();
+                                                  // A companion's copy under way is reused by the next move.
+                                                  if (HostFiles::isCompanion(name) && name != "._._" + std::string(kFileName)) {
+                                                      EXPECT_TRUE(fs::exists(folder / name.substr(2))) << name << " is left without its file";
+                                                  }
+                                              }
+                                              for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+                                          });
+        EXPECT_GT(steps, 3);
+    }
+    HostFiles::setAttributesRefused(false);
 }
 
 TEST_F(ConfigTest, ShortTemplateIsPaddedWithZeros)

@@ -13,6 +13,7 @@
 #include "MacToolbox/Misc.h"
 #include "MacToolbox/Resources.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -208,9 +209,13 @@ TEST_F(FilesTest, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewGameWhole)
     struct Case {
         const char* what;
         bool earlier;
+        bool refused; // the filesystem refuses attributes: the type lives in a companion, moved on its own
     };
-    for (Case c : {Case{"the first save", false}, Case{"a save over an earlier one", true}}) {
+    for (Case c : {Case{"the first save", false, false}, Case{"a save over an earlier one", true, false},
+                   Case{"the first save without attributes", false, true},
+                   Case{"a save over an earlier one without attributes", true, true}}) {
         SCOPED_TRACE(c.what);
+        HostFiles::setAttributesRefused(c.refused);
         makeTrain(*gState, 1);
         gState->year = 1848;
         Bytes before;
@@ -228,6 +233,14 @@ TEST_F(FilesTest, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewGameWhole)
             [&](int, bool finished) {
                 // A start after the kill puts back what an interrupted replacement left.
                 RecoverSavedFiles();
+                HostFiles::clearStrayCompanions(folder);
+                for (const auto& entry : fs::directory_iterator(folder)) {
+                    const std::string name = entry.path().filename().string();
+                    // Every companion has its file; a companion's copy under way is reused by the next save.
+                    if (HostFiles::isCompanion(name) && name != "._._Trail") {
+                        EXPECT_TRUE(fs::exists(path(name.substr(2)))) << name << " is left without its file";
+                    }
+                }
                 const bool present = fs::exists(path("Trail"));
                 EXPECT_TRUE(present || !c.earlier) << "the earlier game is never lost";
                 if (present) {
@@ -240,15 +253,21 @@ TEST_F(FilesTest, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewGameWhole)
                     EXPECT_TRUE(ReadSavedGame(slice(file, 0, kSaveHeadBytes), slice(file, kSaveHeadBytes, kSaveLogBytes), kSavedGameType));
                 }
                 if (finished) {
-                    EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"});
+                    std::vector<fs::path> all;
+                    for (const auto& entry : fs::directory_iterator(folder)) all.push_back(entry.path().filename());
+                    std::sort(all.begin(), all.end());
+                    const std::vector<fs::path> expected =
+                        c.refused ? std::vector<fs::path>{"._Trail", "Trail"} : std::vector<fs::path>{"Trail"};
+                    EXPECT_EQ(all, expected);
                 }
                 // The next try starts from the earlier file alone.
-                for (const fs::path& name : listing()) fs::remove(path(name.string()));
+                for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
                 if (c.earlier) writeFile("Trail", before, kSavedGameType);
             });
         EXPECT_GT(steps, 3);
-        fs::remove(path("Trail"));
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
     }
+    HostFiles::setAttributesRefused(false);
 }
 
 TEST_F(FilesTest, AStartPutsBackOnlyCompleteSideFilesBesideAMissingName)
