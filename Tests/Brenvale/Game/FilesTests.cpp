@@ -2,10 +2,14 @@
 #include "Game/Files.h"
 
 #include "CoreFixture.h"
+#include "LandmarkFixture.h"
 #include "KillAtEveryStep.h"
 #include "TestSupport.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Config.h"
+#include "Game/Init.h"
+#include "Game/Utils.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
 #include "MacToolbox/Events.h"
@@ -309,6 +313,65 @@ TEST_F(FilesTest, SavingOverAFolderRefusesAndKeepsIt)
     EXPECT_FALSE(keysLeft());
     EXPECT_TRUE(fs::exists(path("Trail/Keep")));
     EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"});
+}
+
+TEST_F(FilesTest, ASaveRefusesTheGamesOwnFilesAndFilesThatAreNoSavedGame)
+{
+    GetIndString(gConfigName, kConfigStrings, kConfigNameString);
+    const Bytes config = Bytes{'V', 'O', 'L', 'Q', 0, 1};
+    writeFile("Brenvale Configuration", config, kConfigType);
+    writeFile("Notes.txt", hex("4E6F746573"), os("TEXT"));
+    writeFile("Untyped", hex("01"), 0);
+    writeFile("Train", hex("02"), kSavedTrainType);
+    makeTrain(*gState, 1);
+    struct Case {
+        const char* name;
+        Int message;
+    };
+    const Case cases[] = {
+        {"Brenvale Configuration", 2},
+        {"brenvale configuration", 2},
+        {".~Brenvale Configuration.0badf00d", 2},
+        {".~Trail.saving", 2},
+        {"Notes.txt", 3},
+        {"Untyped", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The refusal's alert, then the question again: the player chooses another name.
+        answer(c.name);
+        pressReturn();
+        answer("Trail");
+        ASSERT_TRUE(SaveGame());
+        EXPECT_FALSE(keysLeft()) << "the refusal was shown";
+        EXPECT_EQ(paramStrings[0], IndString(3030, c.message));
+        EXPECT_EQ(gSaveFile.fName, pstr("Trail"));
+    }
+    EXPECT_EQ(readFile("Brenvale Configuration"), config);
+    EXPECT_EQ(HostFiles::finderInfo(path("Brenvale Configuration")).fdType, kConfigType);
+    EXPECT_EQ(readFile("Notes.txt"), hex("4E6F746573"));
+    EXPECT_EQ(readFile("Untyped"), hex("01"));
+    EXPECT_EQ(listing(), (std::vector<fs::path>{"Brenvale Configuration", "Notes.txt", "Trail", "Train", "Untyped"}));
+
+    // A saved game of either kind is replaced as before.
+    answer("Train");
+    ASSERT_TRUE(SaveGame());
+    EXPECT_EQ(readFile("Train").size(), static_cast<std::size_t>(kSaveFileBytes));
+    EXPECT_EQ(HostFiles::finderInfo(path("Train")).fdType, kSavedGameType);
+    gConfigName = Bytes{0};
+}
+
+TEST_F(FilesTest, TheRefusalsReadInFullInTheAlert)
+{
+    // The text item of alert 2003 and its face.
+    constexpr Int kWidth = 368 - 74;
+    constexpr Int kHeight = 96 - 12;
+    for (Int n : {2, 3}) {
+        SCOPED_TRACE(n);
+        Bytes text = IndString(3030, n);
+        ASSERT_GT(text.size(), 1u);
+        EXPECT_LE(core_test::textBoxHeight(chars(text), kWidth, TextStyleRec{0, normal, srcCopy, 12, 0}), kHeight);
+    }
 }
 
 TEST_F(FilesTest, LoadingRestoresTheJourneyAndTheLogButKeepsTheTrainsLastBlock)
