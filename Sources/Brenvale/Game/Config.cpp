@@ -155,10 +155,15 @@ void configAlert(Int n)
         sAlertHook(n);
         return;
     }
-    Bytes text;
-    GetIndString(text, kConfigStrings, n);
-    SetAlertText(text);
+    SetAlertText(ConfigMessage(n));
     StopAlert(kStopAlert, nullptr);
+}
+
+// A file there that the game may not read is not called damaged: the player can mend its permissions.
+bool fileRefusesReading()
+{
+    std::optional<HostPath> path = HostFiles::shared().url(gConfigName, gConfigVRef, gConfigDirID);
+    return path && HostFiles::refusesReading(*path);
 }
 
 // An image is the game's own when its maker, version and identifying title are right.
@@ -226,8 +231,9 @@ Boolean ConfigFileChanged()
     ParmBlkPtr pb = fileBlock();
     OSErr err = PBHGetFInfo(pb);
     if (err == noErr) {
+        // Without leave to read the file its type cannot be read either.
         if (pb->ioFlFndrInfo.fdType != kConfigType || pb->ioFlFndrInfo.fdCreator != kConfigCreator)
-            ConfigError(kConfigInvalidMessage);
+            ConfigError(fileRefusesReading() ? kConfigUnreadableMessage : kConfigInvalidMessage);
         if (pb->ioFlMdDat == gConfigDate) return false;
         gConfigDate = pb->ioFlMdDat;
         return true;
@@ -267,6 +273,7 @@ void OpenConfigFile()
             gConfigRef = refNum;
             return;
         }
+        if (err == permErr && fileRefusesReading()) ConfigError(kConfigUnreadableMessage);
         if ((err != permErr && err != opWrErr) || attempt >= kOpenTries) fatalDiskError(err);
         if (err == opWrErr) {
             // Another copy of the game holds the file: wait a little, differently for every copy.
@@ -478,7 +485,22 @@ void ConfigError(Int n)
         sAlertHook(n);
         ExitToShell();
     }
+    ErrorExit(kStopAlert, ConfigMessage(n));
+}
+
+Bytes ConfigMessage(Int n)
+{
     Bytes text;
     GetIndString(text, kConfigStrings, n);
-    ErrorExit(kStopAlert, text);
+    // Where the file is, as the player would look for it; a long path keeps its end, the file's own name.
+    constexpr std::size_t kPlaceShown = 80;
+    std::optional<HostPath> path = HostFiles::shared().url(gConfigName, gConfigVRef, gConfigDirID);
+    Bytes place = macRoman(path ? path->string() : string(gConfigName));
+    if (place.size() > kPlaceShown) {
+        place.erase(place.begin(), place.end() - static_cast<std::ptrdiff_t>(kPlaceShown - 1));
+        place.insert(place.begin(), 0xC9);  // the ellipsis
+    }
+    place.insert(place.begin(), static_cast<std::uint8_t>(place.size()));
+    FillParam(text, 0, place);
+    return text;
 }

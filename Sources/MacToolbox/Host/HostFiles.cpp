@@ -491,6 +491,18 @@ bool HostFiles::setFinderInfo(const HostPath& file, const FInfo& info)
     return HostFileOps::writeFinderBytes(file, w.bytes);
 }
 
+bool HostFiles::refusesReading(const HostPath& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
+}
+
 HostPath HostFiles::companionOf(const HostPath& file)
 {
     return file.parent_path() / (kCompanionPrefix + file.filename().string());

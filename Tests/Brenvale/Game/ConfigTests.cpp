@@ -4,6 +4,7 @@
 
 #include "FontFixtures.h"
 #include "KillAtEveryStep.h"
+#include "LandmarkFixture.h"
 #include "TestSupport.h"
 
 #include "MacToolbox/Events.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -267,6 +269,56 @@ TEST_F(ConfigDeathTest, ARefusedFileSpeaksOnStandardErrorAndEndsAHeadlessRun)
         c.place();
         EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(0), "The Brenvale: " + string(c.text));
     }
+}
+
+// Permission bits stop everyone but root: a run as root gives its rights up first, as the file's owner would not.
+void becomeAnotherUser()
+{
+    if (::geteuid() != 0) return;
+    constexpr uid_t kNobody = 65534;
+    if (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0) std::_Exit(3);
+}
+
+TEST_F(ConfigDeathTest, AFileThatMayNotBeReadIsSaidToBeSoNotDamaged)
+{
+    // Where attributes are refused and the companion may be read, the type is right and the open fails.
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "attributes refused" : "attributes kept");
+        HostFiles::setAttributesRefused(refused);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        writeFile(image(1));
+        if (refused) fs::permissions(HostFiles::companionOf(file), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(file, fs::perms::none);
+        EXPECT_EXIT(
+            {
+                becomeAnotherUser();
+                ConfigInit();
+            },
+            ::testing::ExitedWithCode(0), "config message " + std::to_string(kConfigUnreadableMessage) + "\n");
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(readFile(), image(1));
+    }
+    HostFiles::setAttributesRefused(false);
+}
+
+TEST_F(ConfigTest, TheUnreadableFilesMessageSaysWhereItIsAndFitsTheAlert)
+{
+    // The text item of alert 2003, in the system font.
+    constexpr Int kWidth = 368 - 74;
+    constexpr Int kHeight = 96 - 12;
+    const fs::path deep = folder / "a traveller with a long name" / std::string(120, 'x') / "The Brenvale";
+    for (const fs::path& place : {folder, deep}) {
+        SCOPED_TRACE(place.string());
+        HostFiles::shared().setDataFolder(place);
+        const std::string text = string(ConfigMessage(kConfigUnreadableMessage));
+        const std::string whole = (place / kFileName).string();
+        const std::string shown = whole.size() <= 80 ? whole : whole.substr(whole.size() - 79);
+        EXPECT_NE(text.find(shown), std::string::npos) << text;
+        EXPECT_EQ(text.find("^0"), std::string::npos);
+        EXPECT_LE(core_test::textBoxHeight(macRoman(text), kWidth, TextStyleRec{0, normal, srcCopy, 12, 0}), kHeight) << text;
+    }
+    HostFiles::shared().setDataFolder(folder);
 }
 
 TEST_F(ConfigDeathTest, ShortFileEndsTheProgramAndIsNotOverwritten)
