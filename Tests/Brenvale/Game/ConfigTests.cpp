@@ -304,9 +304,6 @@ TEST_F(ConfigDeathTest, AFileThatMayNotBeReadIsSaidToBeSoNotDamaged)
 
 TEST_F(ConfigTest, TheUnreadableFilesMessageSaysWhereItIsAndFitsTheAlert)
 {
-    // The text item of alert 2003, in the system font.
-    constexpr Int kWidth = 368 - 74;
-    constexpr Int kHeight = 96 - 12;
     const fs::path deep = folder / "a traveller with a long name" / std::string(120, 'x') / "The Brenvale";
     for (const fs::path& place : {folder, deep}) {
         SCOPED_TRACE(place.string());
@@ -316,7 +313,7 @@ TEST_F(ConfigTest, TheUnreadableFilesMessageSaysWhereItIsAndFitsTheAlert)
         const std::string shown = whole.size() <= 80 ? whole : whole.substr(whole.size() - 79);
         EXPECT_NE(text.find(shown), std::string::npos) << text;
         EXPECT_EQ(text.find("^0"), std::string::npos);
-        EXPECT_LE(core_test::textBoxHeight(macRoman(text), kWidth, TextStyleRec{0, normal, srcCopy, 12, 0}), kHeight) << text;
+        EXPECT_TRUE(core_test::fitsTheGeneralAlert(macRoman(text))) << text;
     }
     HostFiles::shared().setDataFolder(folder);
 }

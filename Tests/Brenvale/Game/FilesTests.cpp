@@ -363,14 +363,11 @@ TEST_F(FilesTest, ASaveRefusesTheGamesOwnFilesAndFilesThatAreNoSavedGame)
 
 TEST_F(FilesTest, TheRefusalsReadInFullInTheAlert)
 {
-    // The text item of alert 2003 and its face.
-    constexpr Int kWidth = 368 - 74;
-    constexpr Int kHeight = 96 - 12;
     for (Int n : {2, 3}) {
         SCOPED_TRACE(n);
         Bytes text = IndString(3030, n);
         ASSERT_GT(text.size(), 1u);
-        EXPECT_LE(core_test::textBoxHeight(chars(text), kWidth, TextStyleRec{0, normal, srcCopy, 12, 0}), kHeight);
+        EXPECT_TRUE(core_test::fitsTheGeneralAlert(chars(text)));
     }
 }
 
