@@ -243,12 +243,16 @@ void syncFolder(const HostPath& folder)
 // Where a file's type lives in a companion, the companion must reach its new name before the file does:
 // a stop between the two steps then leaves the earlier file (or none) under the name, never an untyped
 // one. The companion is copied, not moved, so the file keeps its type under its old name until it has moved.
-// Its copy is made whole under the companion's own companion name, which no classic name can reach.
+// Its copy is made whole under the companion's own companion name, which no classic name can reach (cut
+// to the host's longest name).
 bool placeCompanion(const HostPath& from, const HostPath& to)
 {
+    constexpr std::size_t kLongestName = 255;
     Bytes bytes = readSmallFile(HostFiles::companionOf(from), kCompanionMaxSize);
     HostPath target = HostFiles::companionOf(to);
-    HostPath scratch = HostFiles::companionOf(target);
+    std::string scratchName = HostFiles::companionOf(target).filename().string();
+    scratchName.resize(std::min(scratchName.size(), kLongestName));
+    HostPath scratch = target.parent_path() / scratchName;
     step("open companion");
     int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
@@ -294,6 +298,7 @@ OSErr HostFileOps::renameItem(const HostPath& from, const HostPath& to)
     step("rename");
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno == EEXIST) return failed(dupFNErr);
+        if (errno == ENOENT) return failed(fnfErr);
         if (errno != EINVAL && errno != ENOSYS) return failed(ioErr);
         // A filesystem without no-replace renames: a file is linked into place, which never replaces
         // either; only where links are refused too is the name checked, then renamed.
