@@ -665,7 +665,7 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
 
     g.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     // The window keeps its themed background: the menu bar is drawn on it, with no background of its own.
-    // The view lies in its own X window, so its frames never repaint the window under it.
+    // On X the view has its own X window, so its frames never repaint the window under it.
     gtk_window_set_title(GTK_WINDOW(g.window), title.c_str());
     gtk_window_set_resizable(GTK_WINDOW(g.window), FALSE);
     gtk_window_set_position(GTK_WINDOW(g.window), GTK_WIN_POS_CENTER);
