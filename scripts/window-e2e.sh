@@ -52,8 +52,9 @@ pids+=("$!")
 wait_for 10 test -s "$out/display" || fail "the virtual display did not start"
 export DISPLAY=":$(head -n 1 "$out/display")"
 unset WAYLAND_DISPLAY BV_HEADLESS BV_SCRIPT
-# The file panel keeps its settings in memory, with no session bus to store them.
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+# The file panel keeps its settings in memory, with no session bus to store them. The light default theme,
+# whatever the caller's, is the one the menu bar's check expects.
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 GTK_THEME=Adwaita
 openbox >"$out/openbox.err" 2>&1 &
 pids+=("$!")
 wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "the window manager did not start"
