@@ -38,6 +38,8 @@ Bytes savedFile(const std::vector<Int>& order, const std::string& trainName = ""
 {
     GameState state;
     state.year = 1848;
+    state.month = 6;
+    state.day = 12;
     state.mode = kModeJourney | kModeMoving;
     state.opt245 = 2;
     state.slots = static_cast<Int>(order.size());
