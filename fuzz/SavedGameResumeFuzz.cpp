@@ -1,8 +1,8 @@
 // Opens arbitrary bytes as a saved game through the open command and travels on with it: the journey
 // resumes (a saved train with its first wagon), the trail log lays out what the file holds and then news
-// heard after it (trimming a log near full), the reader scrolls through it, and the journey is left for the
-// title, which drains the log into its text copy. The first byte chooses the Finder type: even a one-wagon
-// game, odd a saved train.
+// heard after it (trimming a log near full), the reader scrolls through it, its text is formatted as the
+// export takes it, and the journey is left for the title, which drains and empties the log. The first byte
+// chooses the Finder type: even a one-wagon game, odd a saved train.
 #include "FuzzSupport.h"
 
 #include "Game/Brenvale.h"
@@ -116,8 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gTrain = std::make_shared<GameState>();
     gPrev = std::make_shared<GameState>();
     ResetLog();
-    // Each input's text copy of the log starts empty, as at start-up.
-    ClearLogText();
 
     const std::uint8_t* type = (data[0] & 1) ? reinterpret_cast<const std::uint8_t*>("ZVDC") : reinterpret_cast<const std::uint8_t*>("BRDC");
     writeTypedFile(folder / "Journey", Bytes(data + 1, data + size), 0, type, kGameCreator);
@@ -140,6 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         drain();
         if (gLogInfo.end < gLogInfo.base || gLogInfo.end - gLogInfo.base > kLogBufferSize) __builtin_trap();
     }
+    // The text the export writes, every visible record formatted; the target keeps no text copy, whose
+    // appends would take most of its time.
+    LogUpdate(nullptr);
     Input::shared().quitRequested.store(false);
     ToTitle();
     pump();
