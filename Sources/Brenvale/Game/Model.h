@@ -86,10 +86,8 @@ void CommandFilter(const PacketHeader& packet);
 // MARK: Daily step
 
 extern const std::array<Int, 12> gDaysInMonth;
-// The year every journey starts in; the calendar only moves on from it.
-constexpr Int kFirstYear = 1848;
-// Whether the day is one the journey's calendar can reach: from the first year on (within the 16 bits the
-// year is kept in), months 1 to 12, and February 29 in a year the calendar takes as a leap year.
+// Whether the day is one of the journey's calendar: a year from 1 to the most its 16 bits hold, months 1 to
+// 12, and February 29 in a year the calendar takes as a leap year.
 Boolean IsTrailDate(Int year, Int month, Int day);
 // Per mille, by region and month.
 extern const std::array<std::array<Int, 12>, 6> gRainChance;

@@ -170,7 +170,7 @@ void RiverDepth()
 
 Boolean IsTrailDate(Int year, Int month, Int day)
 {
-    if (year < kFirstYear || year > 0x7FFF || month < 1 || month > 12 || day < 1) return false;
+    if (year < 1 || year > 0x7FFF || month < 1 || month > 12 || day < 1) return false;
     // The leap day is the one AdvanceDate keeps.
     return day <= daysIn(month) || (month == 2 && day == 29 && year % 4 == 0);
 }
@@ -364,7 +364,7 @@ void NewTrain()
     t.opt248 = o.opt248;
     t.x249 = kNone;
     t.leader = gMyID;
-    t.year = kFirstYear;
+    t.year = 1848;
     t.startMonth = t.month;
     t.startDay = t.day;
     t.pace = 0;

@@ -430,7 +430,8 @@ TEST_F(FilesTest, AShortOrDamagedFileChangesNothing)
         {"the journey's day 0", patched(game, date + 3, hex("00")), kSavedGameType, 0},
         {"31 April", patched(game, date + 2, hex("041F")), kSavedGameType, 0},
         {"29 February of a year that is not a leap year", patched(game, date, hex("0739021D")), kSavedGameType, 0},
-        {"a year before the journey's first", patched(game, date, hex("0737")), kSavedGameType, 0},
+        {"the year 0", patched(game, date, hex("0000")), kSavedGameType, 0},
+        {"a year below 0", patched(game, date, hex("FFFF")), kSavedGameType, 0},
         {"a train file's month 0", patched(game, date + 2, hex("00")), kSavedTrainType, 0},
     };
     for (const Case& c : cases) {
@@ -497,7 +498,7 @@ TEST(SavedGameReader, AWholeLogAndEveryDayOfTheCalendarRead)
     EXPECT_TRUE(reads(game));
     EXPECT_TRUE(reads(patched(game, kSaveLogInfoOffset + 24, hex("0028")))) << "four lines a record";
     EXPECT_TRUE(reads(patched(game, kSaveLogInfoOffset + 30, hex("0738050C")))) << "a last date after the last date line";
-    for (const char* day : {"0738021D", "0738011F", "07380C1F", "7FFF0101"}) {
+    for (const char* day : {"0738021D", "0738011F", "07380C1F", "0737060C", "7FFF0101"}) {
         SCOPED_TRACE(day);
         EXPECT_TRUE(reads(patched(game, kSaveStateOffset, hex(day))));
     }
