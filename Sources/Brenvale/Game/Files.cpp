@@ -4,6 +4,7 @@
 #include "Game/Init.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
+#include "Game/Model.h"
 #include "Game/Sound_.h"
 #include "Game/Utils.h"
 #include "MacToolbox/Dialogs.h"
@@ -204,21 +205,6 @@ Bytes SaveHead()
 }
 
 
-// Whether every record before the log's end has a kind the log can lay out: the log stops the game at one
-// it cannot measure, so a damaged file must not get that far.
-bool LogIsSound(const Bytes& log, const Bytes& logInfo)
-{
-    LogInfo info;
-    info.load(logInfo);
-    Int end = info.end - info.base;
-    for (Int at = 0; at < end;) {
-        Int length = RecordLength(log, at);
-        if (length == 0) return false;
-        at += (length + 1) & ~Int{1};
-    }
-    return true;
-}
-
 Bytes Slice(const Bytes& bytes, Int offset, Int count)
 {
     ByteReader r(bytes, offset);
@@ -341,10 +327,12 @@ std::optional<SavedGame> ReadSavedGame(const Bytes& head, const Bytes& log, OSTy
     saved.arrivedAt = ByteReader(head, kSaveArrivedOffset).s16();
     saved.logInfo = Slice(head, kSaveLogInfoOffset, kSaveLogInfoBytes);
     saved.log = Slice(log, 0, kSaveLogBytes);
-    if (!LogIsSound(saved.log, saved.logInfo)) return std::nullopt;
+    if (!SavedLogIsSound(saved.log, saved.logInfo)) return std::nullopt;
     saved.state = std::make_shared<GameState>();
     GameState& state = *saved.state;
     state.load(Slice(head, kSaveStateOffset, kSaveStateBytes));
+    // The date is shown and counted on from as it stands.
+    if (!IsTrailDate(state.year, state.month, state.day)) return std::nullopt;
     state.mode = 0;
     bool anyWagon = false;
     for (Int slot = 0; slot < std::clamp<Int>(state.slots, 0, kWagonSlots); ++slot) {

@@ -77,6 +77,6 @@ struct SavedGame {
     Bytes log;
 };
 // Decodes the head and the log buffer of a saved game of the given type (short input reads as zeros);
-// nothing when the file is damaged: a log record of a kind the log cannot lay out before the log's end, or
-// a one-wagon game without its wagon.
+// nothing when the file is damaged: a log that does not hold together (SavedLogIsSound), a date the
+// journey's calendar cannot reach, or a one-wagon game without its wagon.
 std::optional<SavedGame> ReadSavedGame(const Bytes& head, const Bytes& log, OSType type);

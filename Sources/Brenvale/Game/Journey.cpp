@@ -2,6 +2,7 @@
 
 #include "Game/Brenvale.h"
 #include "Game/Files.h"
+#include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
@@ -45,6 +46,8 @@ void BecomeOneWagonTrain()
 void Abandon()
 {
     gResume.reset();
+    // The file's log goes with its journey, or the next journey would open on it.
+    ResetLog();
     ToTitle();
 }
 

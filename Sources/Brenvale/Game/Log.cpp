@@ -181,6 +181,46 @@ void LogInfo::load(const Bytes& image)
     lastDate = r.s32();
 }
 
+Boolean SavedLogIsSound(const Bytes& buffer, const Bytes& image)
+{
+    if (static_cast<Int>(buffer.size()) < kLogBufferSize || static_cast<Int>(image.size()) < kLogInfoSize) return false;
+    ByteReader r(image);
+    const Int first = r.s32();
+    const Int end = r.s32() - first;
+    const Int blocks = r.s16();
+    const Int trimBytes = r.s16();
+    const Int trimMsgs = r.s16();
+    const Int trimLines = r.s16();
+    const Int trimTop = r.s16();
+    const Int count = r.s16();
+    r.skip(4);
+    const Int lines = r.s16();
+    r.skip(4);
+    const Int lastDate = r.s32();
+    if (end < 0 || end > kLogBufferSize) return false;
+    if (trimBytes != 0 || trimMsgs != 0 || trimLines != 0 || trimTop != 0) return false;
+    const auto byteAt = [&buffer](Int i) -> Int { return buffer[static_cast<std::size_t>(i)]; };
+    const auto isDate = [](Int date) { return IsTrailDate(date >> 16, (date >> 8) & 0xFF, date & 0xFF); };
+    Int records = 0;
+    Int latest = 0;
+    Int at = 0;
+    while (at < end) {
+        const Int length = RecordLength(buffer, at);
+        if (length == 0 || at + length > end) return false;
+        if (byteAt(at) == kNewsDate) {
+            const Int date = byteAt(at + 2) << 24 | byteAt(at + 3) << 16 | byteAt(at + 4) << 8 | byteAt(at + 5);
+            if (!isDate(date) || date <= latest) return false;
+            latest = date;
+        }
+        at += length + (length & 1);
+        ++records;
+    }
+    if (at != end || count != records || blocks != (records + 7) / 8) return false;
+    // A record takes at most four lines; a hidden one none.
+    if (lines < 0 || lines > 4 * records) return false;
+    return lastDate == 0 ? latest == 0 : isDate(lastDate) && lastDate >= latest;
+}
+
 void NewsFilter(const PacketHeader& packet)
 {
     if (gState->mode == 0) return;

@@ -86,6 +86,12 @@ struct LogInfo {
     void load(const Bytes& image);
 };
 
+// Whether a saved log buffer and its bookkeeping image hold together as the log leaves them, so that the
+// layout of a loaded game can walk it: the end within the buffer, every record before it of a kind the log
+// lays out and the last one ending there, the counts those of the records, date lines and the last date
+// real days in order, and no trim waiting for its layout (the layout follows every drain at once).
+Boolean SavedLogIsSound(const Bytes& buffer, const Bytes& image);
+
 // A byte queue of entries: u16 length n (even), then n bytes of a news packet's data.
 class NewsQueue {
 public:

@@ -168,6 +168,13 @@ void RiverDepth()
     t.riverWidth = ((width + 3 * r / 20) / 10) & 255;
 }
 
+Boolean IsTrailDate(Int year, Int month, Int day)
+{
+    if (year < 1 || year > 0x7FFF || month < 1 || month > 12 || day < 1) return false;
+    // The leap day is the one AdvanceDate keeps.
+    return day <= daysIn(month) || (month == 2 && day == 29 && year % 4 == 0);
+}
+
 void AdvanceDate()
 {
     GameState& t = *gTrain;

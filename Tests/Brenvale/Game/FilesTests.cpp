@@ -39,17 +39,40 @@ Bytes slice(const Bytes& bytes, std::size_t offset, std::size_t count)
     return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
 }
 
-// The log's bookkeeping image for a log of `end` bytes holding `count` records.
-Bytes logInfoImage(Int end, Int count)
+// The log's bookkeeping image for a log of `end` bytes holding `count` records, indexed as the log indexes
+// them, its last date line of lastDate.
+Bytes logInfoImage(Int end, Int count, Int lastDate = 0)
 {
     ByteWriter w;
     w.u32(0x00100000);
     w.u32(0x00100000 + end);
+    w.u16((count + 7) / 8);
     w.pad(18);
     w.u16(count);
-    w.pad(34);
+    w.pad(30);
+    w.u32(lastDate);
     return w.bytes;
 }
+
+constexpr Int kMay9 = 1848 << 16 | 5 << 8 | 9;
+constexpr Int kMay10 = 1848 << 16 | 5 << 8 | 10;
+
+// A log of two days as the drain leaves it: 10 records in two blocks, the second day's date line last but one.
+Bytes twoDaysLog()
+{
+    Bytes log = hex("7800 0738 0509"    // 9 May 1848
+                    "0000 1403 0100"    // a storm, food found, a lost trail
+                    "7703 0248 6900"    // "Hi" from slot 3
+                    "3A21"              // a death
+                    "6900 0100"         // a hunt
+                    "4400 0100 0200 0000 0300 0000 0000 0000"  // a purchase
+                    "7800 0738 050A"    // 10 May 1848
+                    "0000");
+    log.resize(kSaveLogBytes, 0);
+    return log;
+}
+constexpr Int kTwoDaysEnd = 48;
+constexpr Int kTwoDaysRecords = 10;
 
 // A saved game's bytes: the head of the state, the log's bookkeeping and the log.
 Bytes savedFile(const GameState& state, const Bytes& logInfo, const Bytes& log, Int arrivedAt = -2)
@@ -65,6 +88,13 @@ Bytes savedFile(const GameState& state, const Bytes& logInfo, const Bytes& log, 
     w.raw(log);
     w.pad(kSaveFileBytes);
     return w.bytes;
+}
+
+// The file with the bytes at offset replaced.
+Bytes patched(Bytes file, std::size_t offset, const Bytes& bytes)
+{
+    std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+    return file;
 }
 
 // A train of wagons in the first slots, each named and with flags the load must clear.
@@ -98,6 +128,8 @@ protected:
         HostFiles::shared().reset();
         folder = testFolder();
         HostFiles::shared().setDataFolder(folder);
+        // Saves write the log as it stands: an earlier test's must not reach them.
+        ResetLog();
         ASSERT_GE(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 1);
         // Errors are shown as in a scripted run, where someone answers them: here the queued Returns.
         setenv("BV_SCRIPT", "/dev/null", 1);
@@ -377,11 +409,10 @@ TEST_F(FilesTest, LoadingRestoresTheJourneyAndTheLogButKeepsTheTrainsLastBlock)
     gState->wagon[1]->node = 42;
     gArrivedAt = 4;
     Bytes log(10240, 0);
-    log[0] = 120;
-    log[6] = 45;
-    log[7] = 5;
+    const Bytes records = hex("7800 0738 0509 2D05");
+    std::copy(records.begin(), records.end(), log.begin());
     std::copy(log.begin(), log.end(), gLogBuffer->bytes.begin());
-    gLogInfo.load(logInfoImage(8, 2));
+    gLogInfo.load(logInfoImage(8, 2, kMay9));
     answer("Trail");
     ASSERT_TRUE(SaveGame());
 
@@ -405,7 +436,7 @@ TEST_F(FilesTest, LoadingRestoresTheJourneyAndTheLogButKeepsTheTrainsLastBlock)
     EXPECT_EQ(gTrain->bytes(), expected.bytes());
     EXPECT_EQ(gArrivedAt, 4);
     EXPECT_EQ(gLogBuffer->bytes, log);
-    EXPECT_EQ(gLogInfo.bytes(), logInfoImage(8, 2));
+    EXPECT_EQ(gLogInfo.bytes(), logInfoImage(8, 2, kMay9));
     EXPECT_EQ(gGameType, kSavedGameType);
     EXPECT_FALSE(gSave);
     EXPECT_EQ(gSaveRef, -1);
@@ -435,8 +466,16 @@ TEST_F(FilesTest, AShortOrDamagedFileChangesNothing)
     GameState oneWagon;
     makeTrain(oneWagon, 1);
     GameState noWagon;
+    noWagon.year = 1848;
+    noWagon.month = 5;
+    noWagon.day = 9;
     Bytes full = savedFile(oneWagon, logInfoImage(0, 0), {});
     Bytes badKind = savedFile(oneWagon, logInfoImage(4, 2), hex("2D01 6100"));
+    // A whole game with a log; each case below damages one field of it that a later step relies on.
+    const Bytes game = savedFile(oneWagon, logInfoImage(kTwoDaysEnd, kTwoDaysRecords, kMay10), twoDaysLog());
+    constexpr std::size_t logInfo = kSaveLogInfoOffset;
+    constexpr std::size_t log = kSaveHeadBytes;
+    constexpr std::size_t date = kSaveStateOffset;
     struct Case {
         const char* name;
         Bytes file;
@@ -448,6 +487,31 @@ TEST_F(FilesTest, AShortOrDamagedFileChangesNothing)
         {"the log cut short", slice(full, 0, 5000), kSavedGameType, eofErr},
         {"a record of no kind in the log", badKind, kSavedGameType, 0},
         {"a one-wagon game without its wagon", savedFile(noWagon, logInfoImage(0, 0), {}), kSavedGameType, 0},
+        {"bytes dropped by a trim of 0xFFFF", patched(game, logInfo + 10, hex("FFFF")), kSavedGameType, 0},
+        {"bytes dropped by a trim still to be laid out", patched(game, logInfo + 10, hex("0008")), kSavedGameType, 0},
+        {"records dropped by a trim", patched(game, logInfo + 12, hex("0008")), kSavedGameType, 0},
+        {"lines dropped by a trim", patched(game, logInfo + 14, hex("0001")), kSavedGameType, 0},
+        {"a trim's top line", patched(game, logInfo + 16, hex("0003")), kSavedGameType, 0},
+        {"the log's end past the buffer", patched(game, logInfo + 4, hex("00102802")), kSavedGameType, 0},
+        {"the log's end before its start", patched(game, logInfo + 4, hex("000FFFFE")), kSavedGameType, 0},
+        {"the log's end inside a record", patched(game, logInfo + 4, hex("0010002C")), kSavedGameType, 0},
+        {"the log's end on an odd byte", patched(game, logInfo + 4, hex("0010002F")), kSavedGameType, 0},
+        {"a record more than the log holds", patched(game, logInfo + 18, hex("000B")), kSavedGameType, 0},
+        {"blocks not those of the records", patched(game, logInfo + 8, hex("0001")), kSavedGameType, 0},
+        {"display lines below 0", patched(game, logInfo + 24, hex("FFFF")), kSavedGameType, 0},
+        {"more display lines than four a record", patched(game, logInfo + 24, hex("0029")), kSavedGameType, 0},
+        {"the last date of no day", patched(game, logInfo + 30, hex("FFFFFFFF")), kSavedGameType, 0},
+        {"the last date before the log's last date line", patched(game, logInfo + 30, hex("07380509")), kSavedGameType, 0},
+        {"a date line of month 13", patched(game, log + 4, hex("0D")), kSavedGameType, 0},
+        {"a date line of 30 February", patched(game, log + 4, hex("021E")), kSavedGameType, 0},
+        {"date lines out of order", patched(game, log + 45, hex("08")), kSavedGameType, 0},
+        {"the journey's month 255", patched(game, date + 2, hex("FF")), kSavedGameType, 0},
+        {"the journey's day 0", patched(game, date + 3, hex("00")), kSavedGameType, 0},
+        {"31 April", patched(game, date + 2, hex("041F")), kSavedGameType, 0},
+        {"29 February of a year that is not a leap year", patched(game, date, hex("0739021D")), kSavedGameType, 0},
+        {"the year 0", patched(game, date, hex("0000")), kSavedGameType, 0},
+        {"a year below 0", patched(game, date, hex("FFFF")), kSavedGameType, 0},
+        {"a train file's month 0", patched(game, date + 2, hex("00")), kSavedTrainType, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -495,12 +559,29 @@ TEST(SavedGameReader, DecodesWithoutTheModeAndWithTheWagonsFlagsCleared)
     // Slot counts past the order table are read as the whole table.
     train.slots = 200;
     file = savedFile(train, logInfoImage(0, 0), {});
-    EXPECT_TRUE(ReadSavedGame(slice(file, 0, 4198), {}, kSavedTrainType));
-    EXPECT_TRUE(ReadSavedGame({}, {}, kSavedTrainType)) << "an empty train file reads as zeros";
-    // A record running past the log's end still has a kind the log can measure.
+    EXPECT_TRUE(ReadSavedGame(slice(file, 0, 4198), {}, kSavedTrainType)) << "a missing log reads as an empty one";
+    EXPECT_FALSE(ReadSavedGame({}, {}, kSavedTrainType)) << "an empty train file has no date";
     file = savedFile(train, logInfoImage(2, 1), {});
-    EXPECT_TRUE(ReadSavedGame(slice(file, 0, 4198), hex("7600 FF"), kSavedTrainType));
+    EXPECT_FALSE(ReadSavedGame(slice(file, 0, 4198), hex("7600 FF"), kSavedTrainType)) << "a record running past the log's end";
     EXPECT_FALSE(ReadSavedGame({}, {}, kSavedGameType)) << "a one-wagon game needs its wagon";
+}
+
+TEST(SavedGameReader, AWholeLogAndEveryDayOfTheCalendarRead)
+{
+    GameState train;
+    makeTrain(train, 1);
+    const Bytes game = savedFile(train, logInfoImage(kTwoDaysEnd, kTwoDaysRecords, kMay10), twoDaysLog());
+    auto reads = [](const Bytes& file) {
+        return ReadSavedGame(slice(file, 0, kSaveHeadBytes), slice(file, kSaveHeadBytes, kSaveLogBytes), kSavedGameType).has_value();
+    };
+    EXPECT_TRUE(reads(game));
+    EXPECT_TRUE(reads(patched(game, kSaveLogInfoOffset + 24, hex("0028")))) << "four lines a record";
+    EXPECT_TRUE(reads(patched(game, kSaveLogInfoOffset + 30, hex("0738050C")))) << "a last date after the last date line";
+    for (const char* day : {"0738021D", "0738011F", "07380C1F", "0737060C", "7FFF0101"}) {
+        SCOPED_TRACE(day);
+        EXPECT_TRUE(reads(patched(game, kSaveStateOffset, hex(day))));
+    }
+    EXPECT_TRUE(reads(savedFile(train, logInfoImage(0, 0), {}))) << "an empty log";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "Game/Brenvale.h"
 #include "Game/Files.h"
+#include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
@@ -38,6 +39,8 @@ Bytes savedFile(const std::vector<Int>& order, const std::string& trainName = ""
 {
     GameState state;
     state.year = 1848;
+    state.month = 6;
+    state.day = 12;
     state.mode = kModeJourney | kModeMoving;
     state.opt245 = 2;
     state.slots = static_cast<Int>(order.size());
@@ -189,21 +192,32 @@ TEST_F(JourneyTest, ADoubleClickResumesAndTheOnlyWagonIsPickedAtOnce)
 
 TEST_F(JourneyTest, NoPickCancelOrFailedLoadReturnsToTheTitle)
 {
-    offer(savedFile({0, 1}), kSavedTrainType);
+    // The train's log: a date line and a storm. An abandoned load leaves none of it for the next journey.
+    Bytes withLog = savedFile({0, 1});
+    const Bytes logInfo = hex("00100000 00100008 0001 0000 0000 0000 0000 0002 00000000 0000 00000000 0738060C");
+    const Bytes log = hex("7800 0738 060C 0000");
+    std::copy(logInfo.begin(), logInfo.end(), withLog.begin() + kSaveLogInfoOffset);
+    std::copy(log.begin(), log.end(), withLog.begin() + kSaveHeadBytes);
+
+    offer(withLog, kSavedTrainType);
     LoadGame();
+    ASSERT_EQ(gLogInfo.count, 2);
     gResumeChoice = -1;
     gResumeCount = ListResumeWagons(nullptr, gResumeSlots, gResumeChoice);
     gPlaying = 1;
     click(1);
     EXPECT_EQ(gPlaying, 0) << "resume with nothing picked";
     EXPECT_FALSE(gResume);
+    EXPECT_EQ(gLogInfo.count, 0);
 
-    offer(savedFile({0, 1}), kSavedTrainType);
+    offer(withLog, kSavedTrainType);
     LoadGame();
+    ASSERT_EQ(gLogInfo.count, 2);
     gPlaying = 1;
     click(2);
     EXPECT_EQ(gPlaying, 0) << "cancel";
     EXPECT_FALSE(gResume);
+    EXPECT_EQ(gLogInfo.count, 0);
 
     gPlaying = 1;
     LoadGame(); // no answer: the question was cancelled

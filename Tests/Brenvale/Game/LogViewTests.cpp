@@ -241,6 +241,67 @@ TEST_F(LogViewTest, ReopeningOnAFilledLogRebuildsItsIndexAndShowsTheEnd)
     expectWindowCached();
 }
 
+// A game saved with its log opens to the same log, laid out again, and takes news on; a copy of it damaged
+// in the log's bookkeeping (a trim of 0xFFFF bytes still to be laid out) is refused, and the log on screen
+// runs on.
+TEST_F(LogViewTest, ASavedLogOpensLaidOutAndTakesNewsOnWhileADamagedOneIsRefused)
+{
+    HostFiles::shared().reset();
+    HostFiles::shared().setDataFolder(testFolder());
+    // The damaged file's message is answered as in a scripted run: by the queued Return.
+    setenv("BV_SCRIPT", "/dev/null", 1);
+    GameState& state = *gState;
+    state.year = 1848;
+    state.month = 5;
+    state.day = 10;
+    state.slots = state.wagons = 1;
+    state.order[0] = 0;
+    for (Int i = 0; i < 10; ++i) hear(9, kStorm);
+    hear(10, kStorm);
+    drain();
+    const LogInfo laidOut = gLogInfo;
+    ASSERT_EQ(laidOut.count, 13);
+    HostFiles::shared().queueScriptedFile("Trail");
+    ASSERT_TRUE(SaveGame());
+    const std::filesystem::path folder = HostFiles::shared().dataFolder();
+    {
+        std::ifstream in(folder / "Trail", std::ios::binary);
+        Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        file[kSaveLogInfoOffset + 10] = file[kSaveLogInfoOffset + 11] = 0xFF;
+        std::ofstream out(folder / "Damaged", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+    ASSERT_TRUE(HostFiles::setFinderInfo(folder / "Damaged", FInfo{kSavedGameType, kGameCreator}));
+
+    HostFiles::shared().queueScriptedFile("Damaged");
+    pressReturn();
+    EXPECT_FALSE(LoadGameFile());
+    EXPECT_FALSE(keysLeft()) << "the damaged file's message was shown";
+    hear(10, kStorm);
+    drain();
+    EXPECT_EQ(gLogInfo.count, laidOut.count + 1);
+    EXPECT_EQ(gLogTop, gLogMax);
+
+    // Leaving the travel screen empties the log; opening the game and the screen again brings it back.
+    ClosePanel(LogPanel);
+    pump();
+    HostFiles::shared().queueScriptedFile("Trail");
+    ASSERT_TRUE(LoadGameFile());
+    OpenPanel(LogPanel);
+    pump();
+    EXPECT_EQ(gLogInfo.count, laidOut.count);
+    EXPECT_EQ(gLogInfo.lines, laidOut.lines);
+    hear(11, kStorm);
+    drain();
+    EXPECT_EQ(gLogInfo.count, laidOut.count + 2) << "the new day's date line and its storm";
+    EXPECT_EQ(gLogInfo.lines, laidOut.lines + 2);
+    EXPECT_EQ(gLogTop, gLogMax);
+    expectWindowCached();
+
+    unsetenv("BV_SCRIPT");
+    HostFiles::shared().reset();
+}
+
 // No line is drawn in the item's bottom margin, where no scroll moves or erases it.
 TEST_F(LogViewTest, TheLinesStayInsideTheTextAreaWhileTheLogScrolls)
 {
