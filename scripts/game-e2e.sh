@@ -148,7 +148,7 @@ for name in "${runs[@]}"; do
             other="$out/$name.mask$k/$(basename "$f")"
             if [ -f "$other" ]; then "$compare" --where "$other" "$f"; fi
           done
-        } | sort -n -u
+        } | sort -k1,1n -k2,2n -k3,3n -k4,4n -u
       } >"$mask.new"
       mv "$mask.new" "$mask"
     done
