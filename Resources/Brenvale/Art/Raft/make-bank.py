@@ -99,6 +99,21 @@ def frame(f):
         length = 2 + 7 * r
         x0, y0 = x - off, y + off * 0.5
         out.append(f'<path d="M{x0 - length * 0.5:.1f} {y0 - length * 0.9:.1f} L{x0:.1f} {y0:.1f}" stroke="#fff" stroke-width="1.2" fill="none"/>')
+    # Ripples on the open water, coming down with the bank: short white dashes, longer as they come near,
+    # the river's own grey around them, so nothing dark stands where the raft or a rock may pass. Rows of
+    # them stand a third of the firs' spacing apart and each frame brings them three elevenths of a row
+    # nearer; a row looks like the row three before it, so frame 10 leads back into frame 0.
+    for n in range(1, 200):
+        r = 1.0 / ((n - 3 * phase) * SPACING / 3)
+        if not 0.3 <= r <= 1.9:
+            continue
+        y = CORNER[1] + (SHORE_END[1] - CORNER[1]) * r
+        edge = min(W - 4.0, shore(r)[0] - 6.0)
+        length = 2.0 + 5.0 * r
+        x = 4.0 + (n % 3) / 3.0 * (edge - 4.0) + 6.0 * r
+        if x + length <= edge:
+            out.append(f'<path d="M{x:.0f} {y:.0f}.5 h{length:.0f}" stroke="#fff" stroke-width="1" fill="none" '
+                       f'shape-rendering="crispEdges"/>')
     out.append('</g>')
     return out
 
