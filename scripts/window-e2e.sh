@@ -2,9 +2,10 @@
 # Drives the demo and the game in real GTK windows on a virtual display under a small window manager, with
 # real X input: clicks, typed keys and Command (Ctrl) chords on two keyboard layouts, a menu chosen with the
 # mouse, F10, the clipboard both ways, the cursor over the view, the open panel, the close box and SIGTERM,
-# and a program whose resource files are missing. Screenshots of the real windows go to <build>/window-e2e.
+# the menu bar's titles legible on the theme's background at the display's normal and twice scale, and a
+# program whose resource files are missing. Screenshots of the real windows go to <build>/window-e2e.
 # Usage: scripts/window-e2e.sh <build-dir>. Needs Xvfb, openbox, xdotool, xclip, setxkbmap, xprop, xwininfo,
-# ImageMagick (import, convert) and a C compiler with the X11 and XFixes headers.
+# ImageMagick (import, convert, identify) and a C compiler with the X11 and XFixes headers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:?usage: scripts/window-e2e.sh <build-dir>}" && pwd)"
@@ -14,7 +15,7 @@ game="$build/brenvale"
 out="$build/window-e2e"
 rm -rf "$out"
 mkdir -p "$out/data" "$out/shots"
-for tool in Xvfb openbox xdotool xclip setxkbmap xprop xwininfo import convert cc; do
+for tool in Xvfb openbox xdotool xclip setxkbmap xprop xwininfo import convert identify cc; do
   command -v "$tool" >/dev/null || { echo "window-e2e: $tool is missing"; exit 1; }
 done
 
@@ -44,14 +45,16 @@ wait_for() { # <seconds> <command...>
   done
 }
 
-# The server picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$out/display" 2>"$out/xvfb.err" &
+# The server picks a free display and writes its number once it accepts clients. The screen holds the game's
+# window at twice the scale.
+Xvfb -displayfd 1 -screen 0 2200x1500x24 -nolisten tcp >"$out/display" 2>"$out/xvfb.err" &
 pids+=("$!")
 wait_for 10 test -s "$out/display" || fail "the virtual display did not start"
 export DISPLAY=":$(head -n 1 "$out/display")"
 unset WAYLAND_DISPLAY BV_HEADLESS BV_SCRIPT
-# The file panel keeps its settings in memory, with no session bus to store them.
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+# The file panel keeps its settings in memory, with no session bus to store them. The light default theme,
+# whatever the caller's, is the one the menu bar's check expects.
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 GTK_THEME=Adwaita
 openbox >"$out/openbox.err" 2>&1 &
 pids+=("$!")
 wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "the window manager did not start"
@@ -125,6 +128,17 @@ view_drawn() { # <window>
   import -window "$1" png:- | convert png:- -gravity south -crop 100%x90%+0+0 -format '%[fx:mean<0.97]' info: | grep -qx 1
 }
 shot() { import -window "$1" "$out/shots/$2.png" || fail "no screenshot of $2"; }
+# Whether a screenshot's menu bar, the rows above the view, has the theme's light background and dark titles
+# on it: most of the bar light, a few of its pixels dark, whatever the display's scale.
+bar_legible() { # <png>
+  local w h bar light dark
+  read -r w h < <(identify -format '%w %h' "$1")
+  bar=$((h - w * 644 / 1024))
+  [ "$bar" -gt 4 ] || return 1
+  light="$(convert "$1" -crop "${w}x${bar}+0+0" +repage -colorspace gray -format '%[fx:mean>0.7]' info:)"
+  dark="$(convert "$1" -crop "${w}x${bar}+0+0" +repage -colorspace gray -threshold 40% -negate -format '%[fx:mean>0.005 && mean<0.3]' info:)"
+  [ "$light" = 1 ] && [ "$dark" = 1 ]
+}
 
 # ---- The demo
 printf 'A ledger\n' >"$out/data/Ledger.txt"
@@ -173,6 +187,7 @@ sleep 0.3
 xdotool key ctrl+c
 wait_for 5 clip_has "Pasted: Trail mix" || fail "Edit > Paste by the mouse, then Ctrl+C: the clipboard holds $(clip)"
 shot "$win" demo-pasted
+bar_legible "$out/shots/demo-pasted.png" || fail "the demo's menu bar is not dark titles on the theme's light background (demo-pasted.png)"
 
 step "Ctrl chords arrive on a Russian layout"
 setxkbmap ru
@@ -229,7 +244,9 @@ launch "$game" game '^The Brenvale$'
 game_pid=$pid
 wm_class="$(sed -n 's/^StartupWMClass=//p' "$root/Resources/Desktop/brenvale.desktop")"
 xprop -id "$win" WM_CLASS | grep -q "\"brenvale\", \"$wm_class\"" || fail "the game's window class is $(xprop -id "$win" WM_CLASS), the desktop entry's $wm_class"
-xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the game's window has no 48 pixel icon"
+# Read whole first: grep stopping at the match would cut xprop off, and the pipe would count as failed.
+icons="$(xprop -id "$win" _NET_WM_ICON)"
+grep -q 'Icon (48 x 48)' <<<"$icons" || fail "the game's window has no 48 pixel icon"
 class=brenvale
 xdotool key F10
 wait_for 5 menu_shown || fail "F10 opened none of the game's menus"
@@ -239,6 +256,7 @@ wait_for 5 no_menu_shown || fail "Escape left the game's menu open"
 wait_for 15 view_drawn "$win" || fail "the game's view stayed blank"
 shot "$win" game
 [ ! -s "$out/game.err" ] || fail "the game wrote to standard error"
+bar_legible "$out/shots/game.png" || fail "the game's menu bar is not dark titles on the theme's light background (game.png)"
 
 step "the close box ends the game with status 0"
 close_box "$win"
@@ -256,6 +274,16 @@ game_pid=$pid
 kill -TERM "$game_pid"
 ended "$game_pid" 6
 [ "$status" = 0 ] || fail "SIGTERM did not end the game with status 0 (status $status)"
+
+step "at twice the display's scale the game's menu bar is legible too"
+GDK_SCALE=2 launch "$game" game-2x '^The Brenvale$'
+game_pid=$pid
+wait_for 15 view_drawn "$win" || fail "the game's view stayed blank at GDK_SCALE=2"
+shot "$win" game-2x
+bar_legible "$out/shots/game-2x.png" || fail "at GDK_SCALE=2 the game's menu bar is not dark titles on the theme's light background (game-2x.png)"
+kill -TERM "$game_pid"
+ended "$game_pid" 6
+[ "$status" = 0 ] || fail "SIGTERM did not end the game at GDK_SCALE=2 with status 0 (status $status)"
 
 step "a program without its resource files says why and ends with status 1"
 lone="$out/lone"

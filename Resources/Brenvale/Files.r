@@ -23,6 +23,9 @@ resource 'DITL' (9180, "Resume") {
     staticText disabled {14, 20, 34, 474} "Which wagon of the train will you travel with?";
 };
 
+// A damaged file, then the names a save may not take: the game's own files, and files that are no saved game.
 resource 'STR#' (3030, "Saved games") {
     "That saved game is damaged and cannot be opened.";
+    "That name belongs to one of The Brenvale's own files. Save the journey under another name.";
+    "A file of that name is already here, and it is not a saved game. Save the journey under another name, so that the file is kept.";
 };

@@ -80,9 +80,15 @@ public:
     // file's type is never lost. Answers whether either store took them.
     static bool setFinderInfo(const HostPath& file, const FInfo& info);
 
+    // A regular file at the path that the host will not open for reading (its permissions).
+    static bool refusesReading(const HostPath& file);
+
     // Companion files hold Finder information beside their file ("._name") where attributes are refused.
     static HostPath companionOf(const HostPath& file);
     static bool isCompanion(const HostPath& file);
+    // Removes the companions of hidden files ("._.name") whose file is gone, as a move stopped part-way
+    // leaves them.
+    static void clearStrayCompanions(const HostPath& folder);
     // The names in a folder that a file panel should show: companion files are left out. Sorted.
     static std::vector<HostPath> listing(const HostPath& folder);
 

@@ -361,6 +361,19 @@ TEST_F(Files, Companion_KeepsTypeAndCreatorWhereAttributesAreRefused)
     EXPECT_EQ(info.fdType, os("BSV3"));
 }
 
+TEST_F(Files, Companion_StrayOnesOfHiddenFilesAreClearedAndNoOthers)
+{
+    HostFiles::setAttributesRefused(true);
+    ASSERT_EQ(HCreate(0, 0, pstr(".~Kept.saving"), os("BRNV"), os("BSAV")), noErr);
+    ASSERT_EQ(HCreate(0, 0, pstr("Trail"), os("BRNV"), os("BSAV")), noErr);
+    for (const char* name : {"._.~Gone.saving", "._Visible", "._._Trail"}) writeHostFile(data / name, hex("00"));
+    HostFiles::clearStrayCompanions(data);
+    std::vector<HostPath> left;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<HostPath>{"._._Trail", "._.~Kept.saving", "._Trail", "._Visible", ".~Kept.saving", "Trail"}));
+}
+
 TEST_F(Files, Companion_ThatIsDamagedReadsAsNoFinderInformation)
 {
     HostFiles::setAttributesRefused(true);
@@ -420,17 +433,35 @@ TEST_F(Files, HDelete_RemovesFilesAndFoldersButNeverFollowsALink)
 
 TEST_F(Files, Rename_RefusesToReplaceAndChecksBothNames)
 {
-    ASSERT_EQ(HCreate(0, 0, pstr("A"), os("BRNV"), os("BSAV")), noErr);
-    ASSERT_EQ(HCreate(0, 0, pstr("B"), os("BRNV"), os("BCFG")), noErr);
-    EXPECT_EQ(HRename(0, 0, pstr("A"), pstr("B")), dupFNErr);
-    EXPECT_EQ(HRename(0, 0, pstr("Missing"), pstr("C")), fnfErr);
-    EXPECT_EQ(HRename(0, 0, pstr("A"), pstr("..")), bdNamErr);
-    EXPECT_EQ(HRename(0, 0, pstr(".."), pstr("C")), fnfErr);
-    ASSERT_EQ(HRename(0, 0, pstr("A"), pstr("C")), noErr);
-    FInfo info;
-    ASSERT_EQ(GetFInfo(pstr("C"), 0, info), noErr);
-    EXPECT_EQ(info.fdType, os("BSAV"));
-    EXPECT_EQ(HostFiles::listing(data), (std::vector<HostPath>{"B", "C"}));
+    // Where attributes are refused the types live in companions, which move with their files.
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "attributes refused" : "attributes kept");
+        std::filesystem::remove_all(data);
+        HostFiles::setAttributesRefused(refused);
+        ASSERT_EQ(HCreate(0, 0, pstr("A"), os("BRNV"), os("BSAV")), noErr);
+        ASSERT_EQ(HCreate(0, 0, pstr("B"), os("BRNV"), os("BCFG")), noErr);
+        EXPECT_EQ(HRename(0, 0, pstr("A"), pstr("B")), dupFNErr);
+        EXPECT_EQ(HRename(0, 0, pstr("Missing"), pstr("C")), fnfErr);
+        EXPECT_EQ(HRename(0, 0, pstr("A"), pstr("..")), bdNamErr);
+        EXPECT_EQ(HRename(0, 0, pstr(".."), pstr("C")), fnfErr);
+        ASSERT_EQ(HRename(0, 0, pstr("A"), pstr("C")), noErr);
+        FInfo info;
+        ASSERT_EQ(GetFInfo(pstr("C"), 0, info), noErr);
+        EXPECT_EQ(info.fdType, os("BSAV"));
+        ASSERT_EQ(GetFInfo(pstr("B"), 0, info), noErr);
+        EXPECT_EQ(info.fdType, os("BCFG")) << "the refused rename left B its own type";
+        EXPECT_EQ(HostFiles::listing(data), (std::vector<HostPath>{"B", "C"}));
+
+        // A name as long as a companion's can be: the companion's copy under way is cut to fit the host.
+        const std::string longest(253, 'x');
+        ASSERT_EQ(HRename(0, 0, pstr("C"), pstr(longest)), noErr);
+        ASSERT_EQ(HReplaceFile(0, 0, pstr(longest), pstr("B")), noErr);
+        ASSERT_EQ(HRename(0, 0, pstr("B"), pstr(longest)), noErr);
+        ASSERT_EQ(GetFInfo(pstr(longest), 0, info), noErr);
+        EXPECT_EQ(info.fdType, os("BSAV"));
+        const std::size_t entries = std::distance(std::filesystem::directory_iterator(data), std::filesystem::directory_iterator());
+        EXPECT_EQ(entries, refused ? 2u : 1u) << "the file and its companion alone";
+    }
 }
 
 // MARK: Opening and closing

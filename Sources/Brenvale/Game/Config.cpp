@@ -1,6 +1,7 @@
 // The configuration file and the legends tables it holds.
 #include "Game/Config.h"
 
+#include "Game/Files.h"
 #include "Game/Init.h"
 #include "Game/Main_.h"
 #include "Game/Utils.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -128,6 +130,8 @@ constexpr Int kNetworkItemString = 4;
 
 std::function<void(Int)> sAlertHook;
 
+void clearCreationLeftovers();
+
 ParmBlkPtr fileBlock()
 {
     ParmBlkPtr pb = makeParamBlock();
@@ -151,10 +155,15 @@ void configAlert(Int n)
         sAlertHook(n);
         return;
     }
-    Bytes text;
-    GetIndString(text, kConfigStrings, n);
-    SetAlertText(text);
+    SetAlertText(ConfigMessage(n));
     StopAlert(kStopAlert, nullptr);
+}
+
+// A file there that the game may not read is not called damaged: the player can mend its permissions.
+bool fileRefusesReading()
+{
+    std::optional<HostPath> path = HostFiles::shared().url(gConfigName, gConfigVRef, gConfigDirID);
+    return path && HostFiles::refusesReading(*path);
 }
 
 // An image is the game's own when its maker, version and identifying title are right.
@@ -209,6 +218,7 @@ void ConfigInit()
 {
     gConfig = makeHandle(kConfigSize);
     gOptions->mode = 0;
+    clearCreationLeftovers();
     ReadConfig();
     if (!ConfigIsValid()) refuseImage(*gConfig);
     OpenConfig();
@@ -221,8 +231,9 @@ Boolean ConfigFileChanged()
     ParmBlkPtr pb = fileBlock();
     OSErr err = PBHGetFInfo(pb);
     if (err == noErr) {
+        // Without leave to read the file its type cannot be read either.
         if (pb->ioFlFndrInfo.fdType != kConfigType || pb->ioFlFndrInfo.fdCreator != kConfigCreator)
-            ConfigError(kConfigInvalidMessage);
+            ConfigError(fileRefusesReading() ? kConfigUnreadableMessage : kConfigInvalidMessage);
         if (pb->ioFlMdDat == gConfigDate) return false;
         gConfigDate = pb->ioFlMdDat;
         return true;
@@ -262,6 +273,7 @@ void OpenConfigFile()
             gConfigRef = refNum;
             return;
         }
+        if (err == permErr && fileRefusesReading()) ConfigError(kConfigUnreadableMessage);
         if ((err != permErr && err != opWrErr) || attempt >= kOpenTries) fatalDiskError(err);
         if (err == opWrErr) {
             // Another copy of the game holds the file: wait a little, differently for every copy.
@@ -314,19 +326,50 @@ void writeImage(Int refNum)
     }
 }
 
+constexpr std::size_t kCreationBaseMax = 200;
+constexpr std::size_t kCreationTailDigits = 8;
+
+// The hidden names of files being made beside the configuration file: ".~", the name, "." and 8 hex digits.
+Bytes creationPrefix()
+{
+    Bytes prefix = {'.', '~'};
+    Bytes base = chars(gConfigName);
+    base.resize(std::min(base.size(), kCreationBaseMax));
+    prefix.insert(prefix.end(), base.begin(), base.end());
+    prefix.push_back('.');
+    return prefix;
+}
+
 // A hidden name of this copy's own beside the configuration file, for the file being made.
 Bytes creationName()
 {
     std::random_device random;
     char tail[16];
-    std::snprintf(tail, sizeof tail, ".%08x", static_cast<unsigned>(random()));
-    Bytes name = pstr(".~");
-    Bytes base = chars(gConfigName);
-    base.resize(std::min<std::size_t>(base.size(), 200));
-    name.insert(name.end(), base.begin(), base.end());
-    name.insert(name.end(), tail, tail + std::strlen(tail));
-    name[0] = static_cast<std::uint8_t>(name.size() - 1);
+    std::snprintf(tail, sizeof tail, "%08x", static_cast<unsigned>(random()));
+    Bytes name = creationPrefix();
+    name.insert(name.end(), tail, tail + kCreationTailDigits);
+    name.insert(name.begin(), static_cast<std::uint8_t>(name.size()));
     return name;
+}
+
+bool isCreationName(const Bytes& name)
+{
+    const Bytes text = chars(name);
+    const Bytes prefix = creationPrefix();
+    if (text.size() != prefix.size() + kCreationTailDigits || !std::equal(prefix.begin(), prefix.end(), text.begin()))
+        return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(prefix.size()), text.end(),
+                       [](std::uint8_t c) { return std::isxdigit(c) != 0; });
+}
+
+// A start that was stopped while making the file leaves its part-made file behind for good otherwise.
+// One that another copy is making at this moment goes too: that copy then makes its file again.
+void clearCreationLeftovers()
+{
+    for (const Bytes& name : FolderFileNames(gConfigVRef)) {
+        if (isCreationName(name)) HDelete(gConfigVRef, gConfigDirID, name);
+    }
+    HostFiles::clearStrayCompanions(HostFiles::shared().folder(gConfigVRef, gConfigDirID));
 }
 
 } // namespace
@@ -343,21 +386,26 @@ void CreateConfig()
 
     // Made whole under a name of its own, then linked into place without replacing anything: the name never
     // holds a part-made file, and a file that another copy put there meanwhile is kept for the caller to read.
-    const Bytes temp = creationName();
-    OSErr err = HCreate(gConfigVRef, gConfigDirID, temp, kConfigCreator, kConfigType);
-    Int refNum = -1;
-    if (err == noErr) err = HOpen(gConfigVRef, gConfigDirID, temp, fsRdWrPerm, refNum);
-    if (err == noErr) writeImage(refNum);
-    if (refNum != -1) {
-        // Closing pushes the file to the disk before it takes the name.
-        if (OSErr closed = FSClose(refNum); err == noErr) err = closed;
+    for (Int attempt = 1;; ++attempt) {
+        const Bytes temp = creationName();
+        OSErr err = HCreate(gConfigVRef, gConfigDirID, temp, kConfigCreator, kConfigType);
+        Int refNum = -1;
+        if (err == noErr) err = HOpen(gConfigVRef, gConfigDirID, temp, fsRdWrPerm, refNum);
+        if (err == noErr) writeImage(refNum);
+        if (refNum != -1) {
+            // Closing pushes the file to the disk before it takes the name.
+            if (OSErr closed = FSClose(refNum); err == noErr) err = closed;
+        }
+        if (err == noErr) {
+            err = HRename(gConfigVRef, gConfigDirID, temp, gConfigName);
+            if (err == dupFNErr) err = noErr;
+        }
+        HDelete(gConfigVRef, gConfigDirID, temp);
+        // The part-made file was cleared by another copy's start: it is made again.
+        if (err == fnfErr && attempt < kOpenTries) continue;
+        if (err != noErr) fatalDiskError(err);
+        return;
     }
-    if (err == noErr) {
-        err = HRename(gConfigVRef, gConfigDirID, temp, gConfigName);
-        if (err == dupFNErr) err = noErr;
-    }
-    HDelete(gConfigVRef, gConfigDirID, temp);
-    if (err != noErr) fatalDiskError(err);
 }
 
 void ReadConfig()
@@ -437,7 +485,22 @@ void ConfigError(Int n)
         sAlertHook(n);
         ExitToShell();
     }
+    ErrorExit(kStopAlert, ConfigMessage(n));
+}
+
+Bytes ConfigMessage(Int n)
+{
     Bytes text;
     GetIndString(text, kConfigStrings, n);
-    ErrorExit(kStopAlert, text);
+    // Where the file is, as the player would look for it; a long path keeps its end, the file's own name.
+    constexpr std::size_t kPlaceShown = 80;
+    std::optional<HostPath> path = HostFiles::shared().url(gConfigName, gConfigVRef, gConfigDirID);
+    Bytes place = macRoman(path ? path->string() : string(gConfigName));
+    if (place.size() > kPlaceShown) {
+        place.erase(place.begin(), place.end() - static_cast<std::ptrdiff_t>(kPlaceShown - 1));
+        place.insert(place.begin(), 0xC9);  // the ellipsis
+    }
+    place.insert(place.begin(), static_cast<std::uint8_t>(place.size()));
+    FillParam(text, 0, place);
+    return text;
 }

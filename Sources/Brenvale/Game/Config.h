@@ -31,6 +31,7 @@ constexpr Int kConfigTitleString = 10;
 constexpr Int kConfigNewerMessage = 11;
 constexpr Int kConfigInvalidMessage = 12;
 constexpr Int kConfigModeMessage = 13;
+constexpr Int kConfigUnreadableMessage = 14;  // ^0: where the file is
 constexpr Int kConfigDiskFullMessage = 17;
 
 // The cached image: exactly kConfigSize bytes, as last read or written.
@@ -57,6 +58,8 @@ void CreateConfig();
 // The image refreshed when the file changed, then gOptions reloaded from it.
 void ReadConfig();
 void CopyOptionsOut();
+// Message n of 'STR#' 3000, with the file's place on the host put in for ^0.
+Bytes ConfigMessage(Int n);
 // Applies the stored configuration mode: only mode 0 is supported; any other shows an alert.
 void OpenConfig();
 // The update protocol: OpenConfigForUpdate; change the options (CopyOptionsOut, change, WriteOptions) or a

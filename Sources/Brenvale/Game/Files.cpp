@@ -1,6 +1,7 @@
 #include "Game/Files.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Init.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Sound_.h"
@@ -28,6 +29,8 @@ constexpr Int kMessagesID = 3000;
 constexpr Int kDiskFullMessage = 17;
 constexpr Int kFileMessagesID = 3030;
 constexpr Int kDamagedMessage = 1;
+constexpr Int kOwnFileMessage = 2;
+constexpr Int kNotASaveMessage = 3;
 constexpr Int kOpenTries = 10;
 
 void ReplyToFile(const SFReply& reply, GameFile& file)
@@ -233,6 +236,26 @@ void ApplySave(const SavedGame& saved)
     gLogInfo.load(saved.logInfo);
 }
 
+// The names of the game's own files: the configuration file, and the hidden side files (".~...") that the
+// configuration, the saves and the exports are made under.
+bool IsOwnFileName(const Bytes& name)
+{
+    const Bytes text = chars(name);
+    if (text.size() >= 2 && text[0] == '.' && text[1] == '~') return true;
+    return EqualString(name, gConfigName, false, true);
+}
+
+// Why a save may not take the chosen name, as a message of the saved-game list; 0 when it may. A save
+// replaces only an earlier saved game: anything else of that name would be lost with the journey over it.
+Int SaveNameRefusal()
+{
+    if (IsOwnFileName(gSaveFile.fName)) return kOwnFileMessage;
+    FInfo info;
+    OSErr err = HGetFInfo(gSaveFile.vRefNum, gSaveFile.dirID, gSaveFile.fName, info);
+    if (err == noErr && info.fdType != kSavedGameType && info.fdType != kSavedTrainType) return kNotASaveMessage;
+    return 0;
+}
+
 } // namespace
 
 Bytes SideName(const Bytes& name, std::string_view suffix)
@@ -258,15 +281,22 @@ Point QuestionCorner(Int dialogID, std::string_view failTag)
     return Point{r.top, r.left};
 }
 
-void RecoverSavedFiles()
+std::vector<Bytes> FolderFileNames(Int vRefNum)
 {
     std::vector<Bytes> names;
     for (Int index = 1;; ++index) {
         ParmBlkPtr pb = makeParamBlock();
+        pb->ioVRefNum = vRefNum;
         pb->ioFDirIndex = index;
         if (PBGetFInfo(pb) != noErr || !pb->ioNamePtr) break;
         names.push_back(*pb->ioNamePtr);
     }
+    return names;
+}
+
+void RecoverSavedFiles()
+{
+    const std::vector<Bytes> names = FolderFileNames(0);
     struct Side {
         std::string_view suffix;
         OSType type;
@@ -293,6 +323,10 @@ void RecoverSavedFiles()
 Boolean SaveGame()
 {
     while (AskSaveName()) {
+        if (Int refusal = SaveNameRefusal()) {
+            ShowMessage(kFileMessagesID, refusal);
+            continue;
+        }
         gSave = makeHandle(SaveHead());
         OSErr err = WriteSave();
         gSave.reset();

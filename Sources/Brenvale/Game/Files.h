@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 // The Finder type of a one-wagon saved game and of a saved train of several wagons, and their creator.
 constexpr OSType kSavedGameType = 0x42524443;  // 'BRDC'
@@ -58,6 +59,8 @@ Boolean SaveGame();
 // The hidden name ".~name" + suffix beside a file, which the file panels never offer; a long name is cut
 // to keep it within 255 characters.
 Bytes SideName(const Bytes& name, std::string_view suffix);
+// The names of the files (not folders) in a folder, in the order the File Manager indexes them.
+std::vector<Bytes> FolderFileNames(Int vRefNum);
 // At start: a saved game or an exported log whose replacement was cut short, so that only its complete
 // side file (".~name.saving", ".~name.old", ".~name.export") is left, takes its name again.
 void RecoverSavedFiles();

@@ -664,9 +664,8 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     int height = static_cast<int>(BVApp::scale * (viewport.bottom - viewport.top));
 
     g.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    // The menu bar and the view cover the window and paint themselves: the window's own background under
-    // them would be filled for nothing on every frame.
-    gtk_widget_set_app_paintable(g.window, TRUE);
+    // The window keeps its themed background: the menu bar is drawn on it, with no background of its own.
+    // On X the view has its own X window, so its frames never repaint the window under it.
     gtk_window_set_title(GTK_WINDOW(g.window), title.c_str());
     gtk_window_set_resizable(GTK_WINDOW(g.window), FALSE);
     gtk_window_set_position(GTK_WINDOW(g.window), GTK_WIN_POS_CENTER);

@@ -229,32 +229,6 @@ OSErr HostFileOps::removeChild(const HostPath& folder, const std::string& name)
     return result;
 }
 
-OSErr HostFileOps::renameItem(const HostPath& from, const HostPath& to)
-{
-    struct stat st {};
-    if (::lstat(from.c_str(), &st) != 0) return errno == ENOENT ? fnfErr : ioErr;
-    step("rename");
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno == EEXIST) return dupFNErr;
-        if (errno != EINVAL && errno != ENOSYS) return ioErr;
-        // A filesystem without no-replace renames: a file is linked into place, which never replaces
-        // either; only where links are refused too is the name checked, then renamed.
-        if (S_ISREG(st.st_mode) && ::link(from.c_str(), to.c_str()) == 0) {
-            ::unlink(from.c_str());
-            HostPath companion = HostFiles::companionOf(from);
-            if (::lstat(companion.c_str(), &st) == 0) ::rename(companion.c_str(), HostFiles::companionOf(to).c_str());
-            return noErr;
-        }
-        if (errno == EEXIST) return dupFNErr;
-        struct stat target {};
-        if (::lstat(to.c_str(), &target) == 0) return dupFNErr;
-        if (::rename(from.c_str(), to.c_str()) != 0) return ioErr;
-    }
-    HostPath companion = HostFiles::companionOf(from);
-    if (::lstat(companion.c_str(), &st) == 0) ::rename(companion.c_str(), HostFiles::companionOf(to).c_str());
-    return noErr;
-}
-
 namespace {
 
 void syncFolder(const HostPath& folder)
@@ -266,7 +240,78 @@ void syncFolder(const HostPath& folder)
     ::close(fd);
 }
 
+// Where a file's type lives in a companion, the companion must reach its new name before the file does:
+// a stop between the two steps then leaves the earlier file (or none) under the name, never an untyped
+// one. The companion is copied, not moved, so the file keeps its type under its old name until it has moved.
+// Its copy is made whole under the companion's own companion name, which no classic name can reach (cut
+// to the host's longest name).
+bool placeCompanion(const HostPath& from, const HostPath& to)
+{
+    constexpr std::size_t kLongestName = 255;
+    Bytes bytes = readSmallFile(HostFiles::companionOf(from), kCompanionMaxSize);
+    HostPath target = HostFiles::companionOf(to);
+    std::string scratchName = HostFiles::companionOf(target).filename().string();
+    scratchName.resize(std::min(scratchName.size(), kLongestName));
+    HostPath scratch = target.parent_path() / scratchName;
+    step("open companion");
+    int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    bool ok = HostFileOps::writeAt(fd, 0, bytes.data(), static_cast<Int>(bytes.size()));
+    if (ok) {
+        step("fsync");
+        ::fsync(fd);
+    }
+    ::close(fd);
+    step("rename companion");
+    if (!ok || ::rename(scratch.c_str(), target.c_str()) != 0) {
+        ::unlink(scratch.c_str());
+        return false;
+    }
+    return true;
+}
+
+// After a move: the companion under the old name has served; where the file has none, a companion left
+// under the new name would give it a type that is not its own.
+void settleCompanions(const HostPath& from, const HostPath& to, bool placed)
+{
+    step("unlink companion");
+    ::unlink(HostFiles::companionOf(placed ? from : to).c_str());
+}
+
 } // namespace
+
+OSErr HostFileOps::renameItem(const HostPath& from, const HostPath& to)
+{
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) return errno == ENOENT ? fnfErr : ioErr;
+    struct stat target {};
+    if (::lstat(to.c_str(), &target) == 0) return dupFNErr;
+    struct stat companion {};
+    const bool placed = ::lstat(HostFiles::companionOf(from).c_str(), &companion) == 0;
+    // A file whose type could not go with it stays where it is.
+    if (placed && !placeCompanion(from, to)) return ioErr;
+    // A companion put in place for a move that then fails would type whatever takes the name later.
+    auto failed = [&](OSErr err) {
+        if (placed && ::lstat(to.c_str(), &target) != 0) ::unlink(HostFiles::companionOf(to).c_str());
+        return err;
+    };
+    step("rename");
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST) return failed(dupFNErr);
+        if (errno == ENOENT) return failed(fnfErr);
+        if (errno != EINVAL && errno != ENOSYS) return failed(ioErr);
+        // A filesystem without no-replace renames: a file is linked into place, which never replaces
+        // either; only where links are refused too is the name checked, then renamed.
+        if (S_ISREG(st.st_mode) && ::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+        } else {
+            if (errno == EEXIST || ::lstat(to.c_str(), &target) == 0) return failed(dupFNErr);
+            if (::rename(from.c_str(), to.c_str()) != 0) return failed(ioErr);
+        }
+    }
+    settleCompanions(from, to, placed);
+    return noErr;
+}
 
 OSErr HostFileOps::replaceItem(const HostPath& from, const HostPath& to)
 {
@@ -274,14 +319,12 @@ OSErr HostFileOps::replaceItem(const HostPath& from, const HostPath& to)
     if (::lstat(from.c_str(), &st) != 0) return errno == ENOENT ? fnfErr : ioErr;
     struct stat target {};
     if (::stat(to.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) return dupFNErr;
-    HostPath companion = HostFiles::companionOf(from);
-    const bool hasCompanion = ::lstat(companion.c_str(), &st) == 0;
+    // Until the rename the name keeps the earlier file, whole, now under the new file's type.
+    const bool placed = ::lstat(HostFiles::companionOf(from).c_str(), &st) == 0;
+    if (placed && !placeCompanion(from, to)) return ioErr;
     step("rename");
     if (::rename(from.c_str(), to.c_str()) != 0) return errno == ENOENT ? fnfErr : ioErr;
-    // The earlier file's companion would give the new file its type; the new one's goes with it.
-    step("rename companion");
-    if (hasCompanion) ::rename(companion.c_str(), HostFiles::companionOf(to).c_str());
-    else ::unlink(HostFiles::companionOf(to).c_str());
+    settleCompanions(from, to, placed);
     syncFolder(to.parent_path());
     return noErr;
 }
@@ -453,6 +496,18 @@ bool HostFiles::setFinderInfo(const HostPath& file, const FInfo& info)
     return HostFileOps::writeFinderBytes(file, w.bytes);
 }
 
+bool HostFiles::refusesReading(const HostPath& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
+}
+
 HostPath HostFiles::companionOf(const HostPath& file)
 {
     return file.parent_path() / (kCompanionPrefix + file.filename().string());
@@ -472,6 +527,25 @@ std::vector<HostPath> HostFiles::listing(const HostPath& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void HostFiles::clearStrayCompanions(const HostPath& folder)
+{
+    std::error_code ec;
+    std::vector<HostPath> stray;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!isCompanion(name)) continue;
+        const std::string file = name.substr(std::strlen(kCompanionPrefix));
+        // Only a hidden file's: a visible one's may be the user's, and a companion's own is a copy under way.
+        if (file.size() < 2 || file[0] != '.' || isCompanion(file)) continue;
+        struct stat st {};
+        if (::lstat((folder / file).c_str(), &st) != 0 && errno == ENOENT) stray.push_back(it->path());
+    }
+    for (const HostPath& path : stray) {
+        step("unlink companion");
+        ::unlink(path.c_str());
+    }
 }
 
 void HostFiles::setAttributesRefused(bool refused) { sAttributesRefused.store(refused); }

@@ -4,6 +4,7 @@
 
 #include "FontFixtures.h"
 #include "KillAtEveryStep.h"
+#include "LandmarkFixture.h"
 #include "TestSupport.h"
 
 #include "MacToolbox/Events.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,21 +146,37 @@ TEST_F(ConfigTest, ACreationKilledAtAnyStepLeavesNoFileOrAWholeOne)
     ASSERT_TRUE(conf);
     Bytes expected = conf->bytes;
     expected.resize(kConfigSize, 0);
-    const int steps = killAtEveryStep([] { ConfigInit(); },
-                                      [&](int, bool) {
-                                          if (fs::exists(file)) {
+    // Where the filesystem refuses attributes the type lives in a companion file, moved in a step of its own.
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "attributes refused" : "attributes kept");
+        HostFiles::setAttributesRefused(refused);
+        const int steps = killAtEveryStep([] { ConfigInit(); },
+                                          [&](int, bool) {
+                                              if (fs::exists(file)) {
+                                                  EXPECT_EQ(readFile(), expected);
+                                                  EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
+                                              }
+                                              // The next start reads the file or makes it whole, and clears
+                                              // what the killed one left beside it.
+                                              ResetConfig();
+                                              SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
+                                              ConfigInit();
                                               EXPECT_EQ(readFile(), expected);
                                               EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
-                                          }
-                                          // The next start reads the file or makes it whole.
-                                          ResetConfig();
-                                          SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
-                                          ConfigInit();
-                                          EXPECT_EQ(readFile(), expected);
-                                          EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
-                                          fs::remove(file);
-                                      });
-    EXPECT_GT(steps, 3);
+                                              EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+                                              EXPECT_EQ(HostFiles::listing(folder), std::vector<fs::path>{kFileName});
+                                              for (const auto& entry : fs::directory_iterator(folder)) {
+                                                  const std::string name = entry.path().filename().string();
+                                                  // A companion's copy under way is reused by the next move.
+                                                  if (HostFiles::isCompanion(name) && name != "._._" + std::string(kFileName)) {
+                                                      EXPECT_TRUE(fs::exists(folder / name.substr(2))) << name << " is left without its file";
+                                                  }
+                                              }
+                                              for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+                                          });
+        EXPECT_GT(steps, 3);
+    }
+    HostFiles::setAttributesRefused(false);
 }
 
 TEST_F(ConfigTest, ShortTemplateIsPaddedWithZeros)
@@ -251,6 +269,53 @@ TEST_F(ConfigDeathTest, ARefusedFileSpeaksOnStandardErrorAndEndsAHeadlessRun)
         c.place();
         EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(0), "The Brenvale: " + string(c.text));
     }
+}
+
+// Permission bits stop everyone but root: a run as root gives its rights up first, as the file's owner would not.
+void becomeAnotherUser()
+{
+    if (::geteuid() != 0) return;
+    constexpr uid_t kNobody = 65534;
+    if (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0) std::_Exit(3);
+}
+
+TEST_F(ConfigDeathTest, AFileThatMayNotBeReadIsSaidToBeSoNotDamaged)
+{
+    // Where attributes are refused and the companion may be read, the type is right and the open fails.
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "attributes refused" : "attributes kept");
+        HostFiles::setAttributesRefused(refused);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        writeFile(image(1));
+        if (refused) fs::permissions(HostFiles::companionOf(file), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(file, fs::perms::none);
+        EXPECT_EXIT(
+            {
+                becomeAnotherUser();
+                ConfigInit();
+            },
+            ::testing::ExitedWithCode(0), "config message " + std::to_string(kConfigUnreadableMessage) + "\n");
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(readFile(), image(1));
+    }
+    HostFiles::setAttributesRefused(false);
+}
+
+TEST_F(ConfigTest, TheUnreadableFilesMessageSaysWhereItIsAndFitsTheAlert)
+{
+    const fs::path deep = folder / "a traveller with a long name" / std::string(120, 'x') / "The Brenvale";
+    for (const fs::path& place : {folder, deep}) {
+        SCOPED_TRACE(place.string());
+        HostFiles::shared().setDataFolder(place);
+        const std::string text = string(ConfigMessage(kConfigUnreadableMessage));
+        const std::string whole = (place / kFileName).string();
+        const std::string shown = whole.size() <= 80 ? whole : whole.substr(whole.size() - 79);
+        EXPECT_NE(text.find(shown), std::string::npos) << text;
+        EXPECT_EQ(text.find("^0"), std::string::npos);
+        EXPECT_TRUE(core_test::fitsTheGeneralAlert(macRoman(text))) << text;
+    }
+    HostFiles::shared().setDataFolder(folder);
 }
 
 TEST_F(ConfigDeathTest, ShortFileEndsTheProgramAndIsNotOverwritten)

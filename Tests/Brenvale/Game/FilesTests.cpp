@@ -2,10 +2,14 @@
 #include "Game/Files.h"
 
 #include "CoreFixture.h"
+#include "LandmarkFixture.h"
 #include "KillAtEveryStep.h"
 #include "TestSupport.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Config.h"
+#include "Game/Init.h"
+#include "Game/Utils.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
 #include "MacToolbox/Events.h"
@@ -13,6 +17,7 @@
 #include "MacToolbox/Misc.h"
 #include "MacToolbox/Resources.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -208,9 +213,13 @@ TEST_F(FilesTest, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewGameWhole)
     struct Case {
         const char* what;
         bool earlier;
+        bool refused; // the filesystem refuses attributes: the type lives in a companion, moved on its own
     };
-    for (Case c : {Case{"the first save", false}, Case{"a save over an earlier one", true}}) {
+    for (Case c : {Case{"the first save", false, false}, Case{"a save over an earlier one", true, false},
+                   Case{"the first save without attributes", false, true},
+                   Case{"a save over an earlier one without attributes", true, true}}) {
         SCOPED_TRACE(c.what);
+        HostFiles::setAttributesRefused(c.refused);
         makeTrain(*gState, 1);
         gState->year = 1848;
         Bytes before;
@@ -228,6 +237,14 @@ TEST_F(FilesTest, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewGameWhole)
             [&](int, bool finished) {
                 // A start after the kill puts back what an interrupted replacement left.
                 RecoverSavedFiles();
+                HostFiles::clearStrayCompanions(folder);
+                for (const auto& entry : fs::directory_iterator(folder)) {
+                    const std::string name = entry.path().filename().string();
+                    // Every companion has its file; a companion's copy under way is reused by the next save.
+                    if (HostFiles::isCompanion(name) && name != "._._Trail") {
+                        EXPECT_TRUE(fs::exists(path(name.substr(2)))) << name << " is left without its file";
+                    }
+                }
                 const bool present = fs::exists(path("Trail"));
                 EXPECT_TRUE(present || !c.earlier) << "the earlier game is never lost";
                 if (present) {
@@ -240,15 +257,21 @@ TEST_F(FilesTest, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewGameWhole)
                     EXPECT_TRUE(ReadSavedGame(slice(file, 0, kSaveHeadBytes), slice(file, kSaveHeadBytes, kSaveLogBytes), kSavedGameType));
                 }
                 if (finished) {
-                    EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"});
+                    std::vector<fs::path> all;
+                    for (const auto& entry : fs::directory_iterator(folder)) all.push_back(entry.path().filename());
+                    std::sort(all.begin(), all.end());
+                    const std::vector<fs::path> expected =
+                        c.refused ? std::vector<fs::path>{"._Trail", "Trail"} : std::vector<fs::path>{"Trail"};
+                    EXPECT_EQ(all, expected);
                 }
                 // The next try starts from the earlier file alone.
-                for (const fs::path& name : listing()) fs::remove(path(name.string()));
+                for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
                 if (c.earlier) writeFile("Trail", before, kSavedGameType);
             });
         EXPECT_GT(steps, 3);
-        fs::remove(path("Trail"));
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
     }
+    HostFiles::setAttributesRefused(false);
 }
 
 TEST_F(FilesTest, AStartPutsBackOnlyCompleteSideFilesBesideAMissingName)
@@ -290,6 +313,62 @@ TEST_F(FilesTest, SavingOverAFolderRefusesAndKeepsIt)
     EXPECT_FALSE(keysLeft());
     EXPECT_TRUE(fs::exists(path("Trail/Keep")));
     EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"});
+}
+
+TEST_F(FilesTest, ASaveRefusesTheGamesOwnFilesAndFilesThatAreNoSavedGame)
+{
+    GetIndString(gConfigName, kConfigStrings, kConfigNameString);
+    const Bytes config = Bytes{'V', 'O', 'L', 'Q', 0, 1};
+    writeFile("Brenvale Configuration", config, kConfigType);
+    writeFile("Notes.txt", hex("4E6F746573"), os("TEXT"));
+    writeFile("Untyped", hex("01"), 0);
+    writeFile("Train", hex("02"), kSavedTrainType);
+    makeTrain(*gState, 1);
+    struct Case {
+        const char* name;
+        Int message;
+    };
+    const Case cases[] = {
+        {"Brenvale Configuration", 2},
+        {"brenvale configuration", 2},
+        {".~Brenvale Configuration.0badf00d", 2},
+        {".~Trail.saving", 2},
+        {"Notes.txt", 3},
+        {"Untyped", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The refusal's alert, then the question again: the player chooses another name.
+        answer(c.name);
+        pressReturn();
+        answer("Trail");
+        ASSERT_TRUE(SaveGame());
+        EXPECT_FALSE(keysLeft()) << "the refusal was shown";
+        EXPECT_EQ(paramStrings[0], IndString(3030, c.message));
+        EXPECT_EQ(gSaveFile.fName, pstr("Trail"));
+    }
+    EXPECT_EQ(readFile("Brenvale Configuration"), config);
+    EXPECT_EQ(HostFiles::finderInfo(path("Brenvale Configuration")).fdType, kConfigType);
+    EXPECT_EQ(readFile("Notes.txt"), hex("4E6F746573"));
+    EXPECT_EQ(readFile("Untyped"), hex("01"));
+    EXPECT_EQ(listing(), (std::vector<fs::path>{"Brenvale Configuration", "Notes.txt", "Trail", "Train", "Untyped"}));
+
+    // A saved game of either kind is replaced as before.
+    answer("Train");
+    ASSERT_TRUE(SaveGame());
+    EXPECT_EQ(readFile("Train").size(), static_cast<std::size_t>(kSaveFileBytes));
+    EXPECT_EQ(HostFiles::finderInfo(path("Train")).fdType, kSavedGameType);
+    gConfigName = Bytes{0};
+}
+
+TEST_F(FilesTest, TheRefusalsReadInFullInTheAlert)
+{
+    for (Int n : {2, 3}) {
+        SCOPED_TRACE(n);
+        Bytes text = IndString(3030, n);
+        ASSERT_GT(text.size(), 1u);
+        EXPECT_TRUE(core_test::fitsTheGeneralAlert(chars(text)));
+    }
 }
 
 TEST_F(FilesTest, LoadingRestoresTheJourneyAndTheLogButKeepsTheTrainsLastBlock)

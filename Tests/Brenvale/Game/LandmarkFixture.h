@@ -33,6 +33,14 @@ inline Int textBoxHeight(const Bytes& chars, Int width, const TextStyleRec& styl
     return te->nLines() * te->lineHeight;
 }
 
+// Whether the text reads in full in the text item of the general stop alert (alert 2003 in Utils.r), in
+// the system font.
+inline bool fitsTheGeneralAlert(const Bytes& chars)
+{
+    constexpr Rect kText{12, 74, 96, 368};
+    return textBoxHeight(chars, kText.right - kText.left, TextStyleRec{0, normal, srcCopy, 12, 0}) <= kText.bottom - kText.top;
+}
+
 class LandmarkTest : public CoreTest {
 protected:
     void SetUp() override
