@@ -143,12 +143,12 @@ for name in "${runs[@]}"; do
       {
         echo "# Where $(basename "$f") moved between plays of the run: made by scripts/game-e2e.sh with BV_E2E_UPDATE=1."
         {
-          [ -f "$mask" ] && { grep -v '^#' "$mask" || true; }
+          if [ -f "$mask" ]; then grep -v '^#' "$mask" || true; fi
           for ((k = 1; k <= $(extra_plays "$name"); k++)); do
             other="$out/$name.mask$k/$(basename "$f")"
             if [ -f "$other" ]; then "$compare" --where "$other" "$f"; fi
           done
-        } | sort -n -u
+        } | sort -k1,1n -k2,2n -k3,3n -k4,4n -u
       } >"$mask.new"
       mv "$mask.new" "$mask"
     done

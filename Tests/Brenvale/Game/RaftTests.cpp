@@ -2,6 +2,8 @@
 
 #include "Game/Score.h"
 
+#include <set>
+
 namespace {
 
 using namespace river_test;
@@ -51,6 +53,103 @@ TEST_F(RaftTest, RainSetsHowManyRocksTheRiverCarries)
                                            {999, 1}, {1000, 1}, {40000, 1}, {0x10000 + 300, 3}}) {
         SCOPED_TRACE(testing::Message() << "rain " << c.rain);
         EXPECT_EQ(RaftMaxRocks(c.rain), c.rocks);
+    }
+}
+
+// The backdrop the scene draws (the river and both banks, in each of the banks' frames) holds no ink but the
+// river's grey pattern under any frame of the raft at any place from bank to bank, nor under a rock at any
+// place down any of the eight columns it can come from: whatever is drawn of a bank there would have the
+// raft or a rock on the shore.
+TEST_F(RaftTest, EveryPlaceTheRaftOrARockCanTakeLiesOnWater)
+{
+    startRun();
+    const SpriteWorld world = RaftRunForTesting().world;
+    const Rect bounds = world->bounds;
+    std::vector<Rect> reach;
+    const Sprite raft = spriteWithId(-3);
+    ASSERT_TRUE(raft);
+    for (Int frame = 2; frame <= 4; ++frame)
+        for (Int h = 10; h <= 350; ++h) reach.push_back((*raft->frames)[frame].bounds.offsetBy(h, 210));
+    // Rocks come down by their own moves, the raft far out of their way, until every column has been taken.
+    SetRaftForTesting(-1000, 0, RaftRunForTesting().rocks, 3, 0, kRaftSteps);
+    std::set<Int> columns;
+    for (Int n = 0; n < 200 && columns.size() < 8; ++n) {
+        if (rocks().empty()) NewRock();
+        const Sprite rock = rocks().front();
+        columns.insert(RaftRunForTesting().lastRockX);
+        while (rock->cur.visible) {
+            reach.push_back(rock->cur.dst);
+            MoveRock(rock);
+            SpriteMove(rock, 0, rock->moveDH, rock->moveDV);
+        }
+        ASSERT_TRUE(rock->dead);
+    }
+    ASSERT_EQ(columns.size(), 8u);
+    GrafPtr river = GrafPort::make(bounds);
+    const GrafPtr shown = thePort;
+    SetPort(river);
+    FillRect(bounds, qd.gray);
+    SetPort(shown);
+    for (Sprite s = world->first; s; s = s->next)
+        if (s->id != -1 && s->id != -2) s->cur.visible = false;
+    // Every pixel some place covers, once.
+    std::vector<Point> covered;
+    {
+        const Int width = bounds.width();
+        std::vector<bool> seen(static_cast<std::size_t>(width * bounds.height()));
+        for (const Rect& r : reach) {
+            const Rect in = r.intersection(bounds);
+            for (Int v = in.top; v < in.bottom; ++v)
+                for (Int h = in.left; h < in.right; ++h) {
+                    const std::size_t at = static_cast<std::size_t>((v - bounds.top) * width + h - bounds.left);
+                    if (!seen[at]) covered.push_back(Point{v, h});
+                    seen[at] = true;
+                }
+        }
+    }
+    for (Int frame = 0; frame < 11; ++frame) {
+        for (Sprite s = world->first; s; s = s->next)
+            if (s->id == -1 || s->id == -2) SpriteSetFrame(s, frame);
+        SWDraw(world, world->last.lock(), bounds, true);
+        const BitMap& drawn = world->port->portBits;
+        Int stray = 0;
+        Point first{};
+        for (const Point p : covered)
+            if (drawn.get(p.h, p.v) && !river->portBits.get(p.h, p.v) && stray++ == 0) first = p;
+        EXPECT_EQ(stray, 0) << "bank frame " << frame << ": ink off the river first at v " << first.v << ", h "
+                            << first.h;
+    }
+}
+
+// All the way down, the marker's middle lies inside the river drawn on the map: on its row, the river's
+// outline (two or more black pixels side by side; the water between is a light pattern of lone dots) comes
+// within a few pixels on either side, and no outline runs through the middle itself.
+TEST_F(RaftTest, TheMarkerSitsInTheMapsRiverAllTheWay)
+{
+    startRun();
+    Sprite map;
+    for (Sprite s = RaftRunForTesting().world->first; s; s = s->next)
+        if (s->id == 0) map = s;
+    const Sprite marker = spriteWithId(-4);
+    ASSERT_TRUE(map && marker);
+    const BitMap& drawn = (*map->frames)[0];
+    const auto outline = [&](Int h, Int v) { return drawn.get(h, v) && (drawn.get(h - 1, v) || drawn.get(h + 1, v)); };
+    for (Int done = 0; done <= kRaftSteps; ++done) {
+        SetRaftForTesting(190, 0, 0, 3, 0, kRaftSteps - done);
+        MoveMarker(marker);
+        SpriteMove(marker, 0, marker->moveDH, marker->moveDV);
+        const Rect at = marker->cur.dst;
+        const Int v = (at.top + at.bottom) / 2 - map->cur.dst.top + drawn.bounds.top;
+        const Int h = (at.left + at.right) / 2 - map->cur.dst.left + drawn.bounds.left;
+        SCOPED_TRACE(testing::Message() << done << " steps done, the marker's middle at v " << v << ", h " << h
+                                        << " of the map");
+        EXPECT_FALSE(outline(h, v));
+        Int left = 1, right = 1;
+        while (left <= 6 && !outline(h - left, v)) ++left;
+        while (right <= 6 && !outline(h + right, v)) ++right;
+        EXPECT_LE(left, 6) << "no river bank to the left";
+        EXPECT_LE(right, 6) << "no river bank to the right";
+        if (::testing::Test::HasFailure()) return;
     }
 }
 
