@@ -1105,7 +1105,12 @@ Boolean RootEditCommand(Int command)
     switch (command) {
     case 2: TECut(gTE); break;
     case 3: TECopy(gTE); break;
-    case 4: pasteWithLimits(); break;
+    case 4: {
+        // The field's own key hook sets its limits, so the menu's paste goes in as the Command-V it stands for.
+        Msg paste{kMsgKey, 'v', cmdKey, {}};
+        SendMsg(gFocus, paste);
+        break;
+    }
     case 5:
         focusAndSelectAll(gFocus);
         TEDelete(gTE);
