@@ -245,11 +245,19 @@ void sendToChildren(const View& view, Msg& msg)
     }
 }
 
-// The enabled children that overlap the area, oldest first, so newer ones lie on top.
+// A button, check box or radio button disabled inside a shown parent stays in sight, dimmed: a panel never
+// hides the buttons it has. A covered parent is not drawn at all, so its items' counts never get here.
+bool drawnDimmed(const View& item)
+{
+    const Int kind = item->type & 0x7F;
+    return item->handler == ControlItem && kind >= 4 && kind <= 6;
+}
+
+// The enabled children that overlap the area, and the dimmed controls, oldest first, so newer ones lie on top.
 void drawChildren(const View& view, Msg& msg, const Rect& area)
 {
     for (const View& c : tailToHead(view)) {
-        if (c->disabled == 0 && overlaps(c->r, area)) SendMsg(c, msg);
+        if ((c->disabled == 0 || drawnDimmed(c)) && overlaps(c->r, area)) SendMsg(c, msg);
     }
 }
 
@@ -1426,8 +1434,16 @@ Int ControlItem(View view, Msg& msg)
     }
     case kMsgUpdate: {
         StyleScope style(view);
+        const ControlHandle c = controlOf(view);
+        if (!c) return 1;
         if (view->disabled == 0) {
-            if (const ControlHandle c = controlOf(view)) Draw1Control(c);
+            Draw1Control(c);
+        } else {
+            // Drawn as the toolbox draws an inactive control; the control itself keeps its state.
+            const Int hilite = c->contrlHilite;
+            c->contrlHilite = kCtlInactive;
+            Draw1Control(c);
+            c->contrlHilite = hilite;
         }
         return 1;
     }
