@@ -221,14 +221,18 @@ void closeChildren(const View& view)
 }
 
 // A key to each enabled child in head order; the first taker's answer with its number from the tail.
-Int keyToChildren(const View& view, Msg& msg)
+// The key goes to the enabled children, newest first, until one takes it; `taker` learns which one did.
+Int keyToChildren(const View& view, Msg& msg, View* taker = nullptr)
 {
     Int number = childCount(view);
     for (View c = view->child; c;) {
         View next = c->next;
         if (c->disabled == 0) {
             const Int answer = SendMsg(c, msg);
-            if ((answer & 0xFFFF) != 0) return withNumber(answer, number);
+            if ((answer & 0xFFFF) != 0) {
+                if (taker) *taker = c;
+                return withNumber(answer, number);
+            }
         }
         --number;
         c = next;
@@ -880,7 +884,14 @@ Int PanelHandler(View view, Msg& msg)
     }
     case kMsgKey: {
         if ((msg.param & charCodeMask) == 9 && NextEditItem(view)) return 1;
-        return keyToChildren(view, msg);
+        View taker;
+        const Int answer = keyToChildren(view, msg, &taker);
+        // A list whose selection the arrow keys moved tells its panel as a click on the row would.
+        if (taker && taker->handler == ListItem && view->user) {
+            Msg chosen{kMsgClick, answer, msg.modifiers, {}};
+            view->user(view, chosen);
+        }
+        return answer;
     }
     case kMsgUpdate: {
         PenState pen;
