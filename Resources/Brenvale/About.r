@@ -23,7 +23,7 @@ resource 'DITL' (2001, "About") {
     userItem disabled {0, 0, 1, 1};                     // 11
     userItem disabled {0, 0, 1, 1};                     // 12
     userItem disabled {0, 0, 1, 1};                     // 13
-    staticText disabled {172, 20, 188, 200} "Click the pane twice to switch it.";
+    staticText disabled {164, 12, 196, 208} "Click the pane twice to switch it.";
     userItem disabled {0, 0, 1, 1};                     // 15
     userItem disabled {0, 0, 1, 1};                     // 16
     userItem disabled {0, 0, 1, 1};                     // 17

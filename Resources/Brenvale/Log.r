@@ -17,19 +17,19 @@ resource 'STR#' (1500, "Log words") {
 };
 
 resource 'STR#' (1501, "Train news") {
-    "A severe thunderstorm";
-    "Heavy rain slows the train";
-    "The train loses the trail";
-    "The train spends the day looking for the trail";
-    "Rough trail";
-    "A rough stretch of trail slows the train";
+    "A severe storm holds up the train";                 // 0, in the mountains: a day lost
+    "A thunderstorm breaks over the train";              // 1, the rain of a thunderstorm
+    "The train loses the trail";                         // 2, days lost
+    "The train takes a wrong turn and must go back";     // 3, days lost
+    "A rough trail wears the party down";                // 4, the party's health suffers
+    "A rough stretch of trail holds up the train";       // 5, days lost
     "Thick fog";
-    "A blizzard";
-    "A heavy blizzard stops the train";
-    "Drought: the water holes are dry";
-    "Drought: there is no grass for the oxen";
-    "Drought: the water is bad";
-    "Strong winds slow the train";
+    "A blizzard stops the train";                        // 7, a day lost in deep snow
+    "A cloudburst stops the train";                      // 8, a day lost in hard rain
+    "Dry weather: the water holes run low";              // 9, no harm done
+    "Drought: water is scarce and the party suffers";    // 10
+    "Drought: the water is foul and the party sickens";  // 11, the worse
+    "Deep snow holds up the train";                      // 12, days lost
     "Nothing unusual happens";
     "Nothing unusual happens";
     "Nothing unusual happens";
@@ -40,31 +40,31 @@ resource 'STR#' (1501, "Train news") {
 };
 
 resource 'STR#' (1502, "Wagon news") {
-    "You find wild fruit";                               // 20
-    "Your wagon is delayed";                             // 21
-    "One of your oxen wanders off";                      // 22
-    "One of your oxen is sick";                          // 23
-    "One of your oxen has died";                         // 24
+    "You forage and find some food";                     // 20, when the food is gone
+    "Your wagon holds up the train";                     // 21
+    "One of your oxen falls sick; a farmer saves it";    // 22
+    "One of your oxen wanders off";                      // 23, an ox lost
+    "One of your oxen has died";                         // 24, an ox lost
     "You find wild berries";                             // 25
     "^0 has a broken arm";                               // 26
     "^0 has a broken leg";                               // 27
-    "^0 is lost";                                        // 28
+    "^0 is lost; the train stops to search";             // 28
     "^0 was bitten by a snake";                          // 29
-    "A wagon ^2 broke";                                  // 30
-    "A wagon ^2 broke; you fit a spare";                 // 31
-    "A wagon ^2 broke and you have no spare";            // 32
-    "A wagon ^2 is damaged";                             // 33
-    "A wagon ^2 broke beyond repair";                    // 34
-    "You do not have enough oxen to pull the wagon";     // 35
-    "^0 is feeling better";                              // 36
-    "^0 has a fever";                                    // 37
-    "^0 has dysentery";                                  // 38
-    "^0 has cholera";                                    // 39
-    "^0 has the measles";                                // 40
-    "^0 has typhoid";                                    // 41
-    "^0 suffers from exhaustion";                        // 42
+    "A wagon ^2 gives trouble, but it is put right";     // 30, mended alone or no harm done
+    "A wagon ^2 breaks; the smith mends it";             // 31
+    "A wagon ^2 breaks; the carpenter mends it";         // 32
+    "A wagon ^2 breaks; you fit a spare";                // 33
+    "A wagon ^2 breaks and you have no spare";           // 34, the wagon stands
+    "You have no oxen left to pull the wagon";           // 35
+    "^0 is well again";                                  // 36
+    "^0 has a fever";                                    // 37, the party panel's words: Fever
+    "^0 has the flux";                                   // 38, Flux
+    "^0 has cholera";                                    // 39, Cholera
+    "^0 has the measles";                                // 40, Measles
+    "^0 has typhoid";                                    // 41, Typhoid
+    "^0 has the chills";                                 // 42, Chills
     "Rations changed to ^5";                             // 43
-    "^6 has left the train";                             // 44
+    "^6 is gone from the train";                         // 44
     "The train arrives at ^5";                           // 45
     "You arrive at ^5";                                  // 45, a one-wagon train
     "Wagon ^5 has joined";                               // 47
@@ -72,14 +72,14 @@ resource 'STR#' (1502, "Wagon news") {
     "^6 is now the captain";                             // 49
     "^6 has left; ^5 wagons remain";                     // 50
     "^6 is waiting for the train";                       // 51
-    "^0 was pulled from the river";                      // 52
+    "A doctor saves the life of ^0";                     // 52
     "^7 person^5of ^6 party drowned";                    // 53
-    "^0 has died";                                       // 54
-    "^0 has died of illness";                            // 55
-    "^0 has died of injuries";                           // 56
-    "^0 has died of snakebite";                          // 57
-    "^0 has died of exhaustion";                         // 58
-    "^0 has died of the cold";                           // 59
+    "^0 has died";                                       // 54, of anything else
+    "^0 has died of snakebite";                          // 55
+    "^0 has died of the flux";                           // 56
+    "^0 has died of cholera";                            // 57
+    "^0 has died of the measles";                        // 58
+    "^0 has died of typhoid";                            // 59
     "";
     "The journey resumes";                               // 61
     "The train resumes its journey";                     // 62
@@ -87,21 +87,21 @@ resource 'STR#' (1502, "Wagon news") {
 
 resource 'STR#' (1522, "Wagon news of others") {
     "";
-    "^6 is delayed";                                     // 21
-    "^6 has lost an ox";                                 // 22
-    "^6 has a sick ox";                                  // 23
+    "^6 holds up the train";                             // 21
+    "^6 has a sick ox; a farmer saves it";               // 22
+    "^6 has lost a stray ox";                            // 23
     "^6 has lost an ox";                                 // 24
     "";
     "";
     "";
     "";
     "";
-    "^6 broke a wagon ^2";                               // 30
-    "^6 broke a wagon ^2 and fit a spare";               // 31
-    "^6 broke a wagon ^2 and has no spare";              // 32
-    "^6 has a damaged wagon ^2";                         // 33
-    "^6 broke a wagon ^2 beyond repair";                 // 34
-    "^6 does not have enough oxen";                      // 35
+    "^6 has trouble with a wagon ^2, but it is put right"; // 30
+    "^6 breaks a wagon ^2; the smith mends it";          // 31
+    "^6 breaks a wagon ^2; the carpenter mends it";      // 32
+    "^6 breaks a wagon ^2 and fits a spare";             // 33
+    "^6 breaks a wagon ^2 and has no spare";             // 34
+    "^6 has no oxen left to pull the wagon";             // 35
     "";
     "";
     "";

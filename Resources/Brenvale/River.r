@@ -51,7 +51,7 @@ resource 'DITL' (6330, "Crossing losses") {
 };
 
 resource 'DITL' (6360, "Crossing wait") {
-    staticText disabled {24, 16, 44, 246} "Waiting for every wagon to choose";
+    staticText disabled {20, 16, 56, 246} "Waiting for every wagon to choose";
     userItem {72, 40, 92, 100};
     userItem {112, 40, 132, 100};
     staticText disabled {72, 110, 92, 246} "have chosen";

@@ -45,22 +45,22 @@ resource 'DITL' (9090, "Arrival") {
 resource 'DITL' (9100, "Score in the legends") {
     button {272, 404, 292, 474} "OK";
     userItem {34, 20, 206, 440};
-    editText {274, 150, 290, 394} "";
+    editText {273, 150, 291, 394} "";
     staticText disabled {8, 20, 28, 474} "Your wagon reached the Brenvale on ^0.";
     staticText disabled {222, 20, 262, 474}
         "Your journey earns a place among the legends of the trail. Write the name it shall be known by:";
-    staticText disabled {274, 20, 290, 146} "Name:";
+    staticText disabled {273, 20, 291, 146} "Name:";
 };
 
 // The train's score when this machine enters its name: OK, the list, the name.
 resource 'DITL' (9120, "Train in the legends") {
     button {272, 404, 292, 474} "OK";
     userItem {30, 20, 216, 440};
-    editText {274, 150, 290, 394} "";
+    editText {273, 150, 291, 394} "";
     staticText disabled {8, 20, 28, 474} "The whole train reached the Brenvale.";
     staticText disabled {222, 20, 262, 474}
         "The train earns a place among the legends of the trail. Write the name it shall be known by:";
-    staticText disabled {274, 20, 290, 146} "Name:";
+    staticText disabled {273, 20, 291, 146} "Name:";
 };
 
 // The train's score when another wagon enters its name: OK, the list, who names it.

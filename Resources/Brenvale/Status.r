@@ -2,14 +2,14 @@
 
 resource 'DITL' (5600, "Status column") {
     userItem {0, 0, 251, 119};
-    userItem {48, 14, 72, 38};      // the weather
+    userItem {48, 18, 72, 42};      // the weather, above its words
     userItem {40, 80, 106, 94};     // the thermometer's glass
     userItem {45, 84, 95, 90};      // its column, five steps of ten
 };
 
 resource 'DITL' (6183, "Party") {
     userItem {22, 116, 199, 262};   // supplies and money
-    userItem {22, 0, 199, 112};     // the people
+    userItem {22, 4, 199, 116};     // the people, clear of the frame
     userItem {0, 0, 20, 262};       // the occupation
 };
 

@@ -13,8 +13,8 @@ resource 'DITL' (9030, "Store") {
     staticText disabled {247, 8, 263, 136} "Food (pounds)";
     staticText disabled {120, 140, 136, 198} "Price";
     staticText disabled {120, 198, 136, 250} "Wagon";
-    staticText disabled {120, 316, 136, 372} "Cost";
-    userItem {140, 316, 280, 372};
+    staticText disabled {120, 302, 136, 382} "Cost";
+    userItem {140, 302, 280, 386};
     staticText disabled {265, 220, 281, 300} "Total";
     button {200, 396, 220, 484} "Buy";
     button {228, 396, 248, 484} "Help";
@@ -35,14 +35,14 @@ resource 'DITL' (9030, "Store") {
 
 resource 'DITL' (9031, "Store help") {
     button {266, 207, 286, 287} "OK";
-    staticText disabled {16, 24, 76, 470}
+    staticText disabled {12, 24, 84, 470}
         "Type how many of each good you want into the Buy column. The cost of each line and the total "
         "follow as you type. Press Buy when the list is ready; you need oxen and food to set out.";
-    staticText disabled {84, 24, 176, 470}
+    staticText disabled {90, 24, 182, 470}
         "Oxen come in yokes of two; more yokes pull the wagon faster through mud and up the grades. "
         "Clothing keeps the cold off. Bullets come in boxes of 20 for hunting. A spare wheel, axle or "
         "tongue mends a breakdown on the trail.";
-    staticText disabled {184, 24, 256, 470}
+    staticText disabled {188, 24, 260, 470}
         "Each person eats up to three pounds of food a day. The Wagon column shows the most your wagon "
         "can carry.";
 };

@@ -28,7 +28,7 @@ resource 'DITL' (6100, "Say") {
     button {150, 184, 170, 250} "Send";
     button {150, 100, 170, 166} "Done";
     staticText disabled {30, 14, 70, 248} "Your message^0^1:";
-    editText {84, 16, 100, 246} "";
+    editText {84, 16, 102, 246} "";
 };
 
 // The pictures of the people met at landmarks: frames 0 to 8 the speakers (6 the soldier of the forts,

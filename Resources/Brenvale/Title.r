@@ -13,7 +13,7 @@ resource 'DITL' (9010, "Legends") {
     userItem {0, 0, 304, 494};                                  // 1 a click anywhere returns to the title
     button {276, 14, 296, 154} "Open a Journey";                // 2
     button {276, 164, 296, 304} "Travel the Trail";             // 3
-    userItem {84, 60, 266, 434};                                // 4 the list
+    userItem {84, 12, 266, 482};                                // 4 the list
     userItem disabled {32, 23, 76, 95};                         // 5 to 9 the pictures
     userItem disabled {32, 117, 76, 189};
     userItem disabled {32, 211, 76, 283};

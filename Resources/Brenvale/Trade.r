@@ -7,7 +7,7 @@ resource 'DITL' (6120, "Trade want") {
     editText {174, 80, 190, 116} "";
     userItem {60, 14, 162, 252};
     staticText disabled {4, 10, 58, 256} "^0";
-    staticText disabled {174, 8, 190, 76} "Amount:";
+    staticText disabled {173, 8, 191, 76} "Amount:";
 };
 
 // The goods to choose from, in goods order, money last; relative to the want panel's item 4.

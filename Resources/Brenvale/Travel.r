@@ -58,8 +58,9 @@ resource 'DITL' (5300, "Landmark") {
     userItem {0, 0, 155, 262};
 };
 
+// Two lines of the mourning text, or a landmark's name on the first.
 resource 'DITL' (5400, "Landmark name") {
-    staticText disabled {10, 0, 30, 262} "^0";
+    staticText disabled {4, 0, 40, 262} "^0";
 };
 
 resource 'DITL' (5200, "Trail map") {

@@ -232,10 +232,37 @@ std::optional<Bytes> cursor(const Node& body, Context& c)
     return w.bytes;
 }
 
-// One bit image, copied in srcCopy from its own bounds onto the picture's frame.
+// Text drawn over a picture's image by the toolbox, in a font of the resource files: `style FONT, SIZE,
+// FACE;` sets the text style for the lines after it, `text {v, h} "line";` draws a line with its baseline
+// at that point of the frame.
+bool pictureText(const std::vector<const Entry*>& entries, PictureWriter& pict, Context& c)
+{
+    for (const Entry* e : entries) {
+        if (e->atoms.size() == 4 && e->atoms[0].isWord("style")) {
+            auto font = s16(e->atoms[1], c, "font");
+            auto size = s16(e->atoms[2], c, "size");
+            auto face = u8(e->atoms[3], c, "face");
+            if (!font || !size || !face) return false;
+            pict.textFont(*font);
+            pict.textSize(*size);
+            pict.textFace(*face);
+        } else if (e->atoms.size() == 3 && e->atoms[0].isWord("text")) {
+            auto at = pair(e->atoms[1], c, "text {v, h}");
+            auto line = text(e->atoms[2], c, "text", 255);
+            if (!at || !line) return false;
+            pict.longText(Point{at->first, at->second}, *line);
+        } else {
+            c.error(e->line, "expected 'style FONT, SIZE, FACE' or 'text {v, h} \"line\"'");
+            return false;
+        }
+    }
+    return true;
+}
+
+// One bit image, copied in srcCopy from its own bounds onto the picture's frame, and any text over it.
 std::optional<Bytes> picture(const Node& body, Context& c)
 {
-    Record r(body, c, {"image", "frame", "version", "packed"});
+    Record r(body, c, {"image", "frame", "version", "packed"}, true);
     auto bm = keyedImage(r, "image", c, body.line);
     if (!bm) return std::nullopt;
     Rect bounds{0, 0, bm->height, bm->width};
@@ -257,6 +284,7 @@ std::optional<Bytes> picture(const Node& body, Context& c)
     PictureWriter pict(frame, version);
     pict.clipRect(frame);
     pict.bits(image);
+    if (!pictureText(r.plain, pict, c)) return std::nullopt;
     return pict.finish();
 }
 

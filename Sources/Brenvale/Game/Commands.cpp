@@ -112,6 +112,16 @@ Int confirmation(View view, Msg& msg, ViewProc self, Int question, Boolean quitt
     }
 }
 
+// A question asked over a fort's store would leave pieces of the store around it and no trail screen:
+// the store is left first, with a moment for the leader to hear of it.
+void leaveStoreFirst()
+{
+    if (!inStore()) return;
+    LeaveStore();
+    Int ticks = 0;
+    Delay(30, ticks);
+}
+
 Int notice(View view, Msg& msg, Int text)
 {
     const Int layout = PanelLayout(1, 10, kNoticeDITL);
@@ -144,16 +154,14 @@ void DoMenu(Int choice)
             else SaveGame();
             break;
         case kExportItem: ExportLog(); break;
-        case kExitItem: ExitGame(); break;
-        case kQuitItem: {
-            if (inStore()) {
-                LeaveStore();
-                Int ticks = 0;
-                Delay(30, ticks);
-            }
+        case kExitItem:
+            leaveStoreFirst();
+            ExitGame();
+            break;
+        case kQuitItem:
+            leaveStoreFirst();
             QuitGame();
             break;
-        }
         default: break;
         }
         break;

@@ -213,6 +213,8 @@ void applyMessage(const ModelMessage& m)
         gPlaying = 0;
         gState->mode = 0;
         ClosePanel(LogPanel);
+        // The end screens read the state the arrival came with, not the status column's last copy of it.
+        CopyState(*gState, *gPrev);
         OpenPanel(ArrivalPanel);
         break;
     case kMsgExitTrain:

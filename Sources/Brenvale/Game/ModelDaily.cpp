@@ -453,14 +453,12 @@ void CheckEmptyTrain()
 {
     GameState& t = *gTrain;
     SlotList occupied = OccupiedSlots(t);
-    Int total = 0;
+    // Every supply and the money are looked at whole: a sum could cancel goods against money.
     for (Int i = 0; i < occupied.count; ++i) {
         const Wagon& w = SlotWagon(t, occupied.slot[static_cast<std::size_t>(i)]);
-        for (Int amount : w.supply) total += amount;
-        total += s16(w.money & 0xFFFF);
+        if (w.money != 0 || std::any_of(w.supply.begin(), w.supply.end(), [](Int amount) { return amount != 0; }))
+            return;
     }
-    // Only the low 16 bits are summed, so a multiple of 65,536 counts as nothing left.
-    if ((total & 0xFFFF) != 0) return;
     for (Int i = occupied.count - 1; i >= 0; --i) {
         Int slot = occupied.slot[static_cast<std::size_t>(i)];
         if (t.order[static_cast<std::size_t>(slot)] != kNone) WagonGone(SlotWagon(t, slot), slot);

@@ -143,6 +143,12 @@ void DispatchPackets(const VBLTaskPtr& task)
     }
 }
 
+void DropQueued(Int type)
+{
+    for (const std::shared_ptr<PacketBuffer>& buffer : gPackets)
+        if (buffer->state == 1 && buffer->p->type == type) buffer->state = 0;
+}
+
 void DrainPackets()
 {
     gFilters.clear();

@@ -83,6 +83,8 @@ inline Int QueuePackets(Int type, Int destination, const Bytes& bytes, Int flags
 {
     return QueuePackets(type, destination, bytes, static_cast<Int>(bytes.size()), flags);
 }
+// Frees the queued buffers of one type without handing them on: messages a local change has overtaken.
+void DropQueued(Int type);
 // The VBL action: hands every queued buffer to its filter and frees it.
 void DispatchPackets(const VBLTaskPtr& task);
 // Removes every filter and lets the queued packets be dropped, for at most 300 ticks.

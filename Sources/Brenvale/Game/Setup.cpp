@@ -3,6 +3,7 @@
 #include "Game/Config.h"
 #include "Game/Main_.h"
 #include "Game/Model.h"
+#include "Game/Packets.h"
 #include "Game/Store.h"
 #include "Game/Utils.h"
 
@@ -405,6 +406,8 @@ Int MonthPanel(View, Msg& msg)
     gState->month = m;
     gState->startMonth = m;
     t.day = t.startDay = gState->day = gState->startDay = 1;
+    // A broadcast of the March start still on the bus would put it back over the chosen month.
+    DropQueued(kPacketState);
     ShowTravelScreen();
     gPlaying = 2;
     MenuHandle file = GetMHandle(kFileMenu);

@@ -219,9 +219,13 @@ struct Value {
 
 void DrawCentered(const Bytes& s, Int baseline, Int width)
 {
+    // The band is the font's own, so that a line never cuts the descenders of the one above it.
+    FontInfo info;
+    GetFontInfo(info);
+    const Int top = baseline - info.ascent, bottom = baseline + info.descent;
     const Int x = (width - StringWidth(s)) / 2;
-    erase(baseline - 10, 0, baseline + 2, x);
-    drawFrom(s, x, baseline, baseline - 10, baseline + 2, width);
+    erase(top, 0, bottom, x);
+    drawFrom(s, x, baseline, top, bottom, width);
 }
 
 void DrawStatus(const View& item, Boolean full)
@@ -241,8 +245,8 @@ void DrawStatus(const View& item, Boolean full)
     }
     Bytes date = join(join(IndString(kMonthNames, state.month), text(" ")), NumberText(state.day));
     DrawCentered(join(join(date, text(", ")), NumberText(state.year)), 34, kColumnWidth);
-    DrawCentered(IndString(kWeatherWords, 2 * state.weather + 1), 90, 53);
-    DrawCentered(IndString(kWeatherWords, 2 * state.weather + 2), 102, 53);
+    DrawCentered(IndString(kWeatherWords, 2 * state.weather + 1), kWeatherBaseline1, kWeatherWidth);
+    DrawCentered(IndString(kWeatherWords, 2 * state.weather + 2), kWeatherBaseline2, kWeatherWidth);
     if (full) {
         for (auto [index, baseline] : {std::pair<Int, Int>{6, 141}, {7, 153}, {3, 189}, {4, 201}, {5, 213}, {2, 225}, {13, 248}})
             drawAt(IndString(kColumnWords, index), 3, baseline);

@@ -21,6 +21,12 @@ Int SuppliesItem(View view, Msg& msg);
 Int PartyItem(View view, Msg& msg);
 Int OccupationItem(View view, Msg& msg);
 
+// The weather's two lines of words, centred under its picture in a band from the column's left edge to
+// the thermometer, a line's height apart.
+constexpr Int kWeatherWidth = 60;
+constexpr Int kWeatherBaseline1 = 88;
+constexpr Int kWeatherBaseline2 = 103;
+
 // Draws the text centred in width at the baseline, erasing only the band beside it, so the line never
 // flashes. Coordinates are the current port's.
 void DrawCentered(const Bytes& text, Int baseline, Int width);

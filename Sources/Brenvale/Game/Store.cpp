@@ -57,7 +57,6 @@ constexpr Int kCommandGoods = 20;
 constexpr Int kNewsPurchase = 67;
 
 constexpr Int kRowHeight = 18;
-constexpr Int kCostRight = 52;
 constexpr Int kPriceRight = 62;
 constexpr Int kHaveRight = 33;
 // A count past this many digits is over every limit anyway.

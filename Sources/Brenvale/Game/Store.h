@@ -33,6 +33,9 @@ Int StoreCost(Int good, Int quantity);
 // What a quantity field holds as a count: its digits, and 0 for anything that is not a plain count.
 Int StoreQuantity(const Bytes& text);
 
+// Where the cost column's figures end, from the column's left: room for the total of the largest counts
+// the fields take at the dearest fort.
+constexpr Int kCostRight = 80;
 // The store panel and its notices.
 Int StorePanel(View view, Msg& msg);
 Int CantAffordPanel(View view, Msg& msg);

@@ -195,6 +195,9 @@ Int LandmarkPanel(View view, Msg& msg)
     switch (msg.what) {
     case kMsgOpen: {
         if (!view->data.has_value()) return layout;
+        // Whatever opened the picture, this landmark has now been shown: the map's timer must not
+        // arrive at it again and take back the travel view the player asks for.
+        gShownLandmark = gState->landmark;
         const Int p = LandmarkPicture(gState->landmark);
         installImage(view, kLandmarkImages + p / 2, p % 2);
         AddTimer(view, kLandmarkTimer);

@@ -6,6 +6,8 @@
 
 #include "Game/Init.h"
 #include "Game/Log.h"
+#include "Game/Status.h"
+#include "Game/Travel.h"
 
 #include "MacToolbox/Files.h"
 #include "MacToolbox/Menus.h"
@@ -237,24 +239,37 @@ TEST_F(CommandsTest, BuySuppliesOpensTheStoreOnlyAtAFort)
     }
 }
 
-TEST_F(CommandsTest, QuitFromAFortStoreLeavesTheStoreFirst)
+TEST_F(CommandsTest, QuitOrLeaveFromAFortStoreLeavesTheStoreFirst)
 {
-    gPlaying = 2;
-    gState->landmark = 7;
-    BuySupplies();
-    pump();
-    ASSERT_TRUE(FindPanel(StorePanel));
-    wagon().flags |= kWagonInStore;
-    takePackets();
-    DoMenu(choice(kFileMenu, kQuitItem));
-    pump();
-    EXPECT_FALSE(FindPanel(StorePanel));
-    const auto packets = takePackets();
-    ASSERT_FALSE(packets.empty());
-    EXPECT_EQ(packets[0].first, kPacketCommand);
-    EXPECT_EQ(packets[0].second[0], 8) << "the leader hears the store was left";
-    EXPECT_TRUE(FindPanel(QuitPanel)) << "then the quit asks as on the trail";
-    EXPECT_EQ(gKeyPanel, FindPanel(QuitPanel));
+    struct Case {
+        Int item;
+        ViewProc question;
+    };
+    for (const Case& c : {Case{kQuitItem, QuitPanel}, Case{kExitItem, ExitPanel}}) {
+        SCOPED_TRACE(c.item);
+        gPlaying = 2;
+        gState->landmark = 7;
+        BuySupplies();
+        pump();
+        ASSERT_TRUE(FindPanel(StorePanel));
+        wagon().flags |= kWagonInStore;
+        takePackets();
+        DoMenu(choice(kFileMenu, c.item));
+        pump();
+        EXPECT_FALSE(FindPanel(StorePanel));
+        const auto packets = takePackets();
+        ASSERT_FALSE(packets.empty());
+        EXPECT_EQ(packets[0].first, kPacketCommand);
+        EXPECT_EQ(packets[0].second[0], 8) << "the leader hears the store was left";
+        EXPECT_TRUE(FindPanel(c.question)) << "then the question asks as on the trail";
+        EXPECT_EQ(gKeyPanel, FindPanel(c.question));
+        // The trail's screen stands whole around the question.
+        EXPECT_TRUE(FindPanel(StatusPanel));
+        EXPECT_TRUE(FindPanel(LeftButtonsPanel));
+        EXPECT_TRUE(FindPanel(RightButtonsPanel));
+        ClosePanel(c.question);
+        wagon().flags &= ~kWagonInStore;
+    }
 }
 
 TEST_F(CommandsTest, LeavingSetUpClosesTheStoreAndEveryNotice)

@@ -1,5 +1,7 @@
 #include "TravelFixture.h"
 
+#include "Game/Images.h"
+
 #include "MacToolbox/QuickDraw.h"
 
 namespace {
@@ -153,6 +155,40 @@ TEST_F(MapTest, TheMapsListsHoldTheDotsTheirLegsCallFor)
         SCOPED_TRACE(s);
         ASSERT_TRUE(gTrailDots[static_cast<std::size_t>(s)]);
         EXPECT_EQ(gTrailDots[static_cast<std::size_t>(s)]->count() / 2, expected[static_cast<std::size_t>(s)]);
+    }
+}
+
+// The dots are painted over the map picture, so each must lie on (or within a pixel of) its ink: on every
+// route, through every section in the order they are drawn, from the start dot to the end.
+TEST_F(MapTest, EveryDotOfEveryRouteLiesOnTheMapsInk)
+{
+    ImageList map = ImageListRec::make(5200, 15200, 0, 1, 1);
+    LoadAllFrames(map);
+    ASSERT_EQ(map->frames.size(), 1U);
+    const BitMap& bits = map->frames[0];
+    ASSERT_EQ(bits.bounds.right - bits.bounds.left, 262);
+    ASSERT_EQ(bits.bounds.bottom - bits.bounds.top, 119);
+    const Point origin{89, 64}; // the map's place in the window
+    auto inked = [&](Int h, Int v) {
+        for (Int dv = -1; dv <= 2; ++dv)
+            for (Int dh = -1; dh <= 2; ++dh)
+                if (bits.get(bits.bounds.left + h - origin.h + dh, bits.bounds.top + v - origin.v + dv)) return true;
+        return false;
+    };
+    for (Int route = 0; route < 8; ++route) {
+        SCOPED_TRACE(route);
+        Int h = 294, v = 192;
+        EXPECT_TRUE(inked(h, v)) << "the start dot";
+        const Int sections[] = {0, route & 1 ? 1 : 2, 3, route & 2 ? 4 : 5, route & 4 ? 6 : 7};
+        for (Int s : sections) {
+            const Handle& list = gTrailDots[static_cast<std::size_t>(s)];
+            ASSERT_TRUE(list);
+            for (Int i = 0; i < list->count() / 2; ++i) {
+                h += list->s8(2 * i);
+                v += list->s8(2 * i + 1);
+                EXPECT_TRUE(inked(h, v)) << "section " << s << " dot " << i << " at (" << h << ", " << v << ")";
+            }
+        }
     }
 }
 

@@ -502,15 +502,23 @@ TEST_F(Daily, CheckWagonsMendsFromSparesAndReportsTheLastFailingCheck)
 TEST_F(Daily, ATrainWithNothingLeftEndsItsJourney)
 {
     struct Case {
+        std::array<Int, kSupplyCount> supply;
         Int money;
         bool empty;
     };
-    // Only the low 16 bits of the sum count.
-    const Case cases[] = {{0, true}, {65536, true}, {65537, false}, {1, false}};
+    const Case cases[] = {
+        {{}, 0, true},
+        {{}, 65536, false},  // no low bits of money at all, but money all the same
+        {{}, 65537, false},
+        {{}, 1, false},
+        {{0, 0, 0, 0, 0, 0, 1}, 0, false},
+        // 1,536 goods and $640.00, whose low 16 bits read as -1,536: the goods and the money would cancel.
+        {{7, 15, 200, 2, 1, 1, 1310}, 64000, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.money);
         startTrain();
-        wagon().supply = {};
+        wagon().supply = c.supply;
         wagon().money = c.money;
         CheckEmptyTrain();
         std::vector<PacketHeader> sent = takePackets();
@@ -529,6 +537,15 @@ TEST_F(Daily, ATrainWithNothingLeftEndsItsJourney)
         EXPECT_EQ(sent[1].data, hex("09 00 00 00"));
         EXPECT_EQ(gPackets[1]->dest, 42) << "game over goes to the wagon's own machine";
     }
+
+    // The same healthy party of five through a whole day: it travels on.
+    startTrain();
+    wagon().supply = {7, 15, 200, 2, 1, 1, 1310};
+    wagon().money = 64000;
+    DailyUpdate();
+    EXPECT_EQ(train().order[0], 0);
+    EXPECT_EQ(train().wagons, 1);
+    for (Int kind : newsKinds()) EXPECT_NE(kind, 44);
 }
 
 TEST_F(Daily, WhenTheLeadersWagonLeavesTheSmallestOtherNodeLeads)

@@ -1,9 +1,19 @@
 #include "Game/Model.h"
 
+#include "Game/Log.h"
+#include "Game/Utils.h"
 #include "ModelFixture.h"
 #include "TestSupport.h"
 
+#include "MacToolbox/Misc.h"
+#include "MacToolbox/Resources.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -371,6 +381,142 @@ TEST_F(Events, DroughtStrainsEveryWagonOnlyWithoutSnow)
         EXPECT_EQ(wagon(0).x62, c.x62);
         EXPECT_EQ(wagon(1).x62, c.x62);
         expectRecord(c.news);
+    }
+}
+
+// What the log shows for each way the model can send news, in the game's own words: every path is driven
+// through the model with the first seed whose draws take it, and its text, read by the wagon it befell and
+// by another, must name what happened.
+TEST_F(Events, EveryPathsNewsNamesWhatHappened)
+{
+    ResourceManager::shared().resetForTesting();
+    ASSERT_GT(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 0);
+    auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    auto word = [&](Int list, Int n) { return lower(fromMacRoman(pstrChars(IndString(list, n)))); };
+    // The party panel's word for each ailment: the news must use the same.
+    auto ailment = [&](Int illness) { return word(3008, illness + 1); };
+    auto everyWagon = [](const std::function<void(Wagon&)>& f) {
+        for (Int i = 0; i < train().wagons; ++i) f(wagon(i));
+    };
+    auto allIll = [&](Int illness) { everyWagon([=](Wagon& w) { w.illness.fill(illness); }); };
+    auto occupation = [](Int o) { gState->wagon[0]->occupation = o; };
+    auto noSpares = [&] {
+        everyWagon([](Wagon& w) { w.supply[kSupplyWheels] = w.supply[kSupplyAxles] = w.supply[kSupplyTongues] = 0; });
+    };
+    auto nothing = [] {};
+
+    struct Path {
+        std::string name;
+        Int wagons;
+        std::function<void()> setup;  // after the train is made, before the draws
+        std::function<void()> run;
+        Int kind;
+        std::vector<std::string> words;  // each named, in any case
+        std::vector<std::string> never = {};
+    };
+    std::vector<Path> paths = {
+        {"deep snow", 1, [] { train().snow = 3001; }, RandomEvents, 12, {"snow"}},
+        {"a thunderstorm on the plains", 1, [] { train().temperature = 5; }, Storm, 1, {"thunderstorm"}},
+        {"a storm in the mountains", 1, [] { train().landmark = kMountainLandmark; }, Storm, 0, {"storm", "holds up"}},
+        {"a blizzard", 1, [] { train().temperature = 0; }, Blizzard, 7, {"blizzard"}},
+        {"a warm day's storm", 1, [] { train().temperature = 4; }, Blizzard, 8, {"cloudburst"}, {"blizzard", "snow"}},
+        {"the trail lost", 1, nothing, LostTrail, 2, {"trail"}},
+        {"a wrong turn", 1, nothing, LostTrail, 3, {"wrong turn"}},
+        {"a rough trail", 1, nothing, RoughTrail, 4, {"rough", "party"}},
+        {"a rough trail's delay", 1, nothing, RoughTrail, 5, {"rough", "holds up"}},
+        {"dry weather", 1, nothing, Drought, 9, {"dry"}},
+        {"a drought", 1, nothing, Drought, 10, {"drought"}},
+        {"a worse drought", 1, nothing, Drought, 11, {"drought", "foul"}},
+        {"food found", 1, [] { wagon().supply[kSupplyFood] = 0; }, RandomEvents, 20, {"food"}},
+        {"a delay", 1, nothing, RandomEvents, 21, {"holds up the train"}},
+        {"berries", 1, nothing, [] { Berries(wagon(), 0); }, 25, {"berries"}},
+        {"a snakebite", 1, nothing, Snakebite, 29, {"snake"}},
+        {"an arm broken", 1, nothing, BrokenBone, 26, {ailment(0)}},
+        {"a leg broken", 1, nothing, BrokenBone, 27, {ailment(1)}},
+        {"someone lost", 1, nothing, Lost, 28, {"lost"}},
+        {"a part without harm", 1, nothing, BrokenPart, 30, {"put right"}, {"breaks"}},
+        {"a part mended by a carpenter alone", 1, [&] { occupation(kOccupationMender1); }, BrokenPart, 30, {"put right"}},
+        {"a part mended by a smith alone", 1, [&] { occupation(kOccupationMender2); }, BrokenPart, 30, {"put right"}},
+        {"a part mended by the train's smith", 3, [&] { occupation(kOccupationMender2); }, BrokenPart, 31, {"smith"}},
+        {"a part mended by the train's carpenter", 3, [&] { occupation(kOccupationMender1); }, BrokenPart, 32,
+         {"carpenter"}},
+        {"a spare fitted", 1, nothing, BrokenPart, 33, {"spare"}, {"no spare"}},
+        {"a part broken without a spare", 1, noSpares, BrokenPart, 34, {"no spare"}},
+        {"an ox saved", 1, [&] { occupation(kOccupationOxHand); }, OxProblem, 22, {"ox", "farmer"}},
+        {"an ox lost from an even team", 1, [] { wagon().supply[kSupplyOxen] = 8; }, OxProblem, 23, {"ox"},
+         {"farmer", "saves"}},
+        {"an ox lost from an odd team", 1, [] { wagon().supply[kSupplyOxen] = 7; }, OxProblem, 24, {"ox"},
+         {"farmer", "saves"}},
+        {"no oxen", 1, [] { wagon().supply[kSupplyOxen] = 0; }, [] { FewestOxen(); }, 35, {"no oxen"}},
+        {"a recovery", 1, [] { wagon().illness[1] = 3, wagon().illDays[1] = 1; }, DailyUpdate, 36, {"well"}},
+        {"saved by a doctor", 1, [&] { allIll(4), occupation(kOccupationHealer); },
+         [] { SomeoneSuffers(wagon(), 0); }, 52, {"doctor", "saves"}, {"river"}},
+        {"drowned on the raft", 1, [] { wagon().flags2 = kWagonRafting; },
+         [] {
+             LossPacket loss;
+             loss.command = 61;
+             loss.people = {0, 1, 0, 0, 0};
+             PacketHeader p;
+             p.data = loss.bytes();
+             CommandFilter(p);
+         },
+         53, {"drowned"}},
+        {"the last of a party dead", 1, [] { wagon().people = 1; }, [] { PersonDies(wagon(), 0, 0, 54); }, 44,
+         {"gone"}},
+    };
+    std::vector<std::string> ailments;
+    for (Int illness = 0; illness <= 8; ++illness) ailments.push_back(ailment(illness));
+    for (Int illness = 3; illness <= 8; ++illness)
+        paths.push_back({"falling ill with " + ailment(illness), 1, nothing, [] { SomeoneSuffers(wagon(), 0); },
+                         illness + 34, {ailment(illness)}});
+    // A death names its illness, or nothing at all.
+    for (Int illness = 0; illness <= 8; ++illness) {
+        const Int code = illness == kIllnessSnakebite ? 55 : (illness >= 4 && illness <= 7) ? illness + 52 : 54;
+        Path death{"death from " + ailment(illness), 1, [&, illness] { allIll(illness); },
+                   [] { SomeoneSuffers(wagon(), 0); }, code, {"died"}};
+        if (code == 54)
+            death.never = ailments;
+        else
+            death.words.push_back(ailment(illness));
+        paths.push_back(death);
+    }
+
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        std::optional<Bytes> found;
+        for (Int seed = 1; seed <= 5000 && !found; ++seed) {
+            startTrain(path.wagons, seed);
+            for (Int i = 0; i < path.wagons; ++i) {
+                gState->names[static_cast<std::size_t>(i)] = pstr(std::array{"Hale", "Ives", "Jory"}[static_cast<std::size_t>(i)]);
+                gState->wagon[static_cast<std::size_t>(i)]->family = {pstr("Ann"), pstr("Ben"), pstr("Cy"), pstr("Dot")};
+            }
+            path.setup();
+            path.run();
+            for (const Bytes& r : records())
+                if (!r.empty() && r[0] == path.kind) found = r;
+        }
+        ASSERT_TRUE(found) << "no seed takes this path";
+        // Read by the wagon it befell and by another wagon of the train.
+        const Int slot = (*found)[1] & 31;
+        for (Int me : {slot, (slot + 1) % kWagonSlots}) {
+            gMySlot = me;
+            LogLine line;
+            Int first = 0;
+            FormatMessage(nullptr, Ptr(makeHandle(*found), 0), 0, first, line);
+            const std::string text = lower(fromMacRoman(pstrChars(line.text)));
+            SCOPED_TRACE(text);
+            EXPECT_FALSE(text.empty());
+            EXPECT_EQ(text.find('^'), std::string::npos) << "a placeholder left unfilled";
+            for (const std::string& w : path.words) EXPECT_NE(text.find(w), std::string::npos) << w;
+            for (const std::string& w : path.never) EXPECT_EQ(text.find(w), std::string::npos) << w;
+            // A broken part names the part.
+            if (path.kind >= 30 && path.kind <= 34) {
+                EXPECT_NE(text.find(word(3011, 8 | (*found)[1] >> 5)), std::string::npos);
+            }
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The wagon's score and its breakdown, the train's average, the legends entries through the configuration
 // file, the log lines of the score screens, and the arrival and game-over panels.
 #include "CoreFixture.h"
+#include "QueuedPackets.h"
 
 #include "Game/Brenvale.h"
 #include "Game/Config.h"
@@ -395,6 +396,33 @@ TEST_F(ScoreTest, EndOfTrailClosesTheLogAndGreetsThePartyOnce)
     ASSERT_TRUE(FindPanel(ScorePanel));
     EXPECT_EQ(gKeyPanel, FindPanel(ScorePanel));
     EXPECT_EQ(logText(), greeting + "4 travellers reached the valley in good health.\rFinal score: 3,144\r");
+}
+
+TEST_F(ScoreTest, TheScoreGivesTheDateTheArrivalCameWith)
+{
+    putWagon(0, kTeachers);
+    follow();  // the status column last copied September 14
+    gState->mode = kModeJourney | kModeMoving;
+    ASSERT_EQ(PacketsInit(), noErr);
+    // The leader's last day, September 15: the end of the trail, and the state broadcast after it, both handed
+    // on in one pass of the dispatcher before the status column's timer comes round.
+    CopyState(*gState, *gTrain);
+    gTrain->day = 15;
+    gTrain->leader = gMyID;
+    SendSystemMessage(kBroadcast, kMsgTrailEnd, 0, 0);
+    BroadcastState();
+    for (const PacketHeader& p : TakeQueuedPackets()) {
+        if (p.type == kPacketSystem) SystemFilter(p);
+        if (p.type == kPacketState) StateFilter(p);
+    }
+    ApplyMessages();
+    pump();
+    ASSERT_TRUE(FindPanel(ArrivalPanel));
+    PressButton(FindPanel(ArrivalPanel), 1);
+    pump();
+    ASSERT_TRUE(FindPanel(ScorePanel));
+    EXPECT_EQ(itemText(ScorePanel, 4), "Your wagon reached the Brenvale on September 15, 1848.");
+    CloseNetwork();
 }
 
 TEST_F(ScoreTest, GameOverCoversTheScreenUntilAClickReturnsToTheTitle)

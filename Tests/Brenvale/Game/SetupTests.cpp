@@ -427,6 +427,37 @@ TEST_F(SetupTest, TheMonthButtonsSetTheStartAndTheWeather)
     }
 }
 
+TEST_F(SetupTest, TheChosenMonthHoldsHoweverLongThePlayerWaitsToChooseIt)
+{
+    // The model broadcasts the March start every 75 ticks while the month panel waits; one made before the
+    // click must not land after it, or the first record of the log is dated March 1.
+    for (Int wait = 0; wait < 160; wait += 3) {
+        SCOPED_TRACE(wait);
+        VBLRunner::reset();
+        ASSERT_EQ(PacketsInit(), noErr);
+        gFilters.clear();
+        ModelInit();
+        gTrain->wagons = 1;
+        gTrain->wagon[0]->people = 1;
+        gStartSupplies = {6, 10, 200, 1, 1, 1, 800};
+        gStartMoney = 12345;
+        StartSolo();
+        VBLRunner::run();  // the runner's first run only takes its starting tick
+        auto tick = [this] {
+            now += kTick;
+            VBLRunner::run();
+        };
+        for (Int t = 0; t < wait; ++t) tick();
+        Msg july{kMsgClick, 5, 0, {}};
+        MonthPanel(nullptr, july);
+        for (Int t = 0; t < 160; ++t) {
+            tick();
+            ASSERT_EQ(gState->month, 7) << t << " ticks after the click";
+            ASSERT_EQ(gState->day, 1);
+        }
+    }
+}
+
 TEST_F(SetupTest, OnlyTheFiveMonthButtonsChooseAMonth)
 {
     // Any other item, or a number from outside the panel, must not push the month past the tables.

@@ -111,8 +111,8 @@ TEST_F(StatusTest, ColumnShowsThePlayersWagonAndKeepsThePreviousStateCurrent)
     openStatus();
     EXPECT_EQ(gPrev->toNext, 42);
     expectColumn({{"May 3, 1848", 34, 0, 119},
-                  {"Light", 90, 0, 53},
-                  {"rain", 102, 0, 53},
+                  {"Light", kWeatherBaseline1, 0, kWeatherWidth},
+                  {"rain", kWeatherBaseline2, 0, kWeatherWidth},
                   {"42 mi", 141, 75, 0},
                   {"1,234 mi", 153, 60, 0},
                   {"Steady", 189, 60, 0},
@@ -276,7 +276,7 @@ TEST_F(StatusTest, PartyPanelGivesEachPersonAStateAndAWideNameALineOfItsOwn)
 {
     OpenPanel(PartyPanel);
     pump();
-    auto line = [](Int baseline, Int from, Int to) { return shown(22 + baseline - 10, from, 22 + baseline, to, 9, 64); };
+    auto line = [](Int baseline, Int from, Int to) { return shown(22 + baseline - 10, from, 22 + baseline, to, 9, 68); };
     struct Case {
         Int baseline;
         const char* name;

@@ -216,6 +216,23 @@ TEST_F(TravelScreenTest, TheLandmarkViewAndTheTravelViewTakeTurns)
     EXPECT_FALSE(FindPanel(LandmarkPanel));
 }
 
+TEST_F(TravelScreenTest, TheFirstPressOnAShownLandmarkBringsTheTravelView)
+{
+    // Standing at a landmark whose picture opened without an arrival (a journey opened from a file, or an
+    // arrival under a panel): the first press of the travel-screen button must stay on the travel view.
+    gState->toNext = 0;
+    ShowTravelScreen();
+    OpenPending();
+    ASSERT_TRUE(FindPanel(LandmarkPanel));
+    EXPECT_EQ(gShownLandmark, 2);
+    hit(LeftButtonsPanel, 2);
+    OpenPending();
+    runTimers(15);
+    OpenPending();
+    EXPECT_TRUE(FindPanel(TravelPanel));
+    EXPECT_FALSE(FindPanel(LandmarkPanel));
+}
+
 TEST_F(TravelScreenTest, ALandmarkAlreadyShownElsewhereOrTheEndKeepsTheTravelView)
 {
     for (Int landmark : {5, 16}) {

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Rewrites the trail map's dot lists (Map.r) and the trail line of the map picture (map.svg) from the
-# landmark places in trail.py, so the dots always follow the picture.
+# Draws the trail map (map.svg) and writes its dot lists (Map.r) from the places, rivers and hills in
+# trail.py, so the dots always lie on the drawn trail.
 set -euo pipefail
 cd "$(dirname "$0")"
 python3 trail.py
 python3 - <<'PY'
 s = open('map.svg.in').read()
-s = s.replace('@TRAIL@', open('trail-line.svg.part').read()).replace('@PLACES@', open('trail-places.svg.part').read())
+s = s.replace('@INK@', open('map-ink.svg.part').read().rstrip('\n'))
 open('map.svg', 'w').write(s)
 PY
-rm -f trail-line.svg.part trail-places.svg.part
+rm -f map-ink.svg.part
