@@ -143,7 +143,7 @@ for name in "${runs[@]}"; do
       {
         echo "# Where $(basename "$f") moved between plays of the run: made by scripts/game-e2e.sh with BV_E2E_UPDATE=1."
         {
-          [ -f "$mask" ] && grep -v '^#' "$mask"
+          [ -f "$mask" ] && { grep -v '^#' "$mask" || true; }
           for ((k = 1; k <= $(extra_plays "$name"); k++)); do
             other="$out/$name.mask$k/$(basename "$f")"
             if [ -f "$other" ]; then "$compare" --where "$other" "$f"; fi
