@@ -676,7 +676,8 @@ void Delay(Int ticks, Int& finalTicks)
     Input& in = Input::shared();
     while (TickCount() < target) {
         GameThread::service(false);
-        in.wait(1);
+        // Not `wait`: that returns at once while an event is queued, and the pause would spin until its end.
+        in.pollWait();
         if (in.quitRequested.load()) break;
     }
     finalTicks = TickCount();

@@ -256,7 +256,10 @@ void LDoDraw(Boolean drawIt, const ListHandle& list)
 {
     if (!list) return;
     list->drawing = drawIt;
-    if (drawIt) list->drawAll();
+    if (!drawIt) return;
+    // A list filled with drawing off shows its bar with its rows: a list in sight always scrolls.
+    if (list->vScroll) list->vScroll->contrlVis = true;
+    list->drawAll();
 }
 
 void LUpdate(const RgnHandle&, const ListHandle& list)

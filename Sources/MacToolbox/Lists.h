@@ -86,6 +86,7 @@ void LSetCell(const Bytes& data, Int len, Cell cell, const ListHandle& list);
 void LGetCell(Bytes& data, Int& len, Cell cell, const ListHandle& list);
 void LSetSelect(Boolean setIt, Cell cell, const ListHandle& list);
 Boolean LGetSelect(Boolean next, Cell& cell, const ListHandle& list);
+// Turning drawing on also shows the scroll bar of a list made with drawing off.
 void LDoDraw(Boolean drawIt, const ListHandle& list);
 // The region is not used.
 void LUpdate(const RgnHandle& region, const ListHandle& list);

@@ -6,6 +6,7 @@
 #include "Menus.h"
 #include "Misc.h"
 #include "Screen.h"
+#include "Host/ShellModel.h"
 
 #include <unistd.h>
 
@@ -299,7 +300,16 @@ void ScriptHost::run(const std::vector<std::string>& lines, const std::string& o
             break;
         }
         case Command::menu:
-            if (words.size() >= 3) in.menuChoice(integer(words[1]), integer(words[2]));
+            if (words.size() >= 3) {
+                const Int menuID = integer(words[1]);
+                const Int item = integer(words[2]);
+                // A player cannot choose what the host menu shows disabled, nor what it does not show.
+                if (ShellModel::choiceEnabled(MenuBar::shared().published(), ShellModel::Choice{menuID, item}))
+                    in.menuChoice(menuID, item);
+                else
+                    *hooks.out << "script: menu " << menuID << " " << item << " is disabled, nothing chosen\n"
+                               << std::flush;
+            }
             hooks.sleep(kAfterMenuSeconds);
             break;
         case Command::menudump: {

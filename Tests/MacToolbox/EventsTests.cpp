@@ -397,6 +397,27 @@ TEST_F(EventsTest, DelayWaitsTheTicksOrEndsAtQuit)
     EXPECT_EQ(steps, 31);
 }
 
+TEST_F(EventsTest, DelaySleepsEachTickWhateverTheQueueHolds)
+{
+    GameThread::reset();
+    input().reset();
+    input().key('a', 0, 0, true, false);
+    int steps = 0;
+    // A pause that spun would never see the clock move; the quit ends such a run instead of hanging it.
+    GameThread::addHousekeeping([&] {
+        if (++steps > 1000) input().quitRequested.store(true);
+    });
+    const Int start = TickCount();
+    Int final = 0;
+    Delay(30, final);
+    EXPECT_EQ(final, start + 30);
+    EXPECT_EQ(steps, 30) << "one service step a tick";
+    EXPECT_EQ(waits, std::vector<std::uint64_t>(30, kTick));
+    EXPECT_EQ(queued(), 1u) << "the event stays for the game";
+    input().reset();
+    GameThread::reset();
+}
+
 TEST_F(EventsTest, GetKeysSetsOneBitPerKeyHeld)
 {
     input().key('a', 0, 0, true, false);

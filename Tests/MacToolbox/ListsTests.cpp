@@ -391,16 +391,25 @@ TEST_F(ListsTest, ScrollBarFollowsTheRows)
     EXPECT_EQ(selectedRows(l), (std::vector<Int>{1}));
 }
 
-TEST_F(ListsTest, ArrowsOfTheBarScrollTheRows)
+TEST_F(ListsTest, ArrowsAndPageAreasOfTheBarScrollTheRows)
 {
     ListHandle l = LNew(Rect{0, 0, 96, 20}, Rect{0, 0, 20, 1}, Point{12, 0}, 0, port, true, false, false, true);
-    press(Point{90, 28}, false);
-    EXPECT_FALSE(LClick(Point{90, 28}, 0, l)); // the down arrow, released at once
-    EXPECT_EQ(l->visible.top, 1);
-    EXPECT_EQ(l->vScroll->contrlValue, 1);
-    press(Point{5, 28}, false);
-    LClick(Point{5, 28}, 0, l); // the up arrow
-    EXPECT_EQ(l->visible.top, 0);
+    // Each press is released at once; 8 rows are on view, so a page is 7 rows.
+    struct Case {
+        Int v;
+        Int part;
+        Int top;
+    };
+    const Case cases[] = {{90, inDownButton, 1}, {5, inUpButton, 0}, {70, inPageDown, 7}, {70, inPageDown, 12},
+                          {20, inPageUp, 5}, {20, inPageUp, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(TestControl(l->vScroll, Point{c.v, 28}), c.part);
+        press(Point{c.v, 28}, false);
+        EXPECT_FALSE(LClick(Point{c.v, 28}, 0, l));
+        EXPECT_EQ(l->visible.top, c.top);
+        EXPECT_EQ(l->vScroll->contrlValue, c.top);
+    }
 }
 
 TEST_F(ListsTest, RowsFollowTheThumbWhenItIsReleased)
@@ -421,18 +430,28 @@ TEST_F(ListsTest, RowsFollowTheThumbWhenItIsReleased)
     EXPECT_EQ(l->visible.top, l->vScroll->contrlValue);
 }
 
-TEST_F(ListsTest, ListMadeWithoutDrawingNeverShowsItsBar)
+TEST_F(ListsTest, ListMadeWithoutDrawingShowsItsBarOnceDrawingIsOn)
 {
     GrafPtr big = testPort(Rect{0, 0, 40, 60});
     ListHandle l = LNew(Rect{0, 0, 24, 20}, Rect{0, 0, 10, 1}, Point{0, 0}, 0, big, false, false, false, true);
     ASSERT_TRUE(l->vScroll);
+    const std::vector<std::string> blank(26, std::string(16, '.'));
+    // While it is filled the bar is neither drawn nor pressed.
     EXPECT_FALSE(l->vScroll->contrlVis);
-    LDoDraw(true, l);
-    EXPECT_FALSE(l->vScroll->contrlVis);
-    EXPECT_EQ(pixelRows(*big, Rect{0, 20, 26, 36}), std::vector<std::string>(26, std::string(16, '.')));
     press(Point{20, 28}, false);
     EXPECT_FALSE(LClick(Point{20, 28}, 0, l));
     EXPECT_EQ(l->visible.top, 0);
+    EXPECT_EQ(pixelRows(*big, Rect{0, 20, 26, 36}), blank);
+
+    LDoDraw(true, l);
+    EXPECT_TRUE(l->vScroll->contrlVis);
+    EXPECT_NE(pixelRows(*big, Rect{0, 20, 26, 36}), blank);
+    press(Point{20, 28}, false);
+    EXPECT_FALSE(LClick(Point{20, 28}, 0, l)); // the down arrow
+    EXPECT_EQ(l->visible.top, 1);
+    // Drawing off again leaves the bar where it is.
+    LDoDraw(false, l);
+    EXPECT_TRUE(l->vScroll->contrlVis);
 }
 
 TEST_F(ListsTest, CallsWithoutAListDoNothing)

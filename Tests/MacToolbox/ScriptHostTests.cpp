@@ -273,16 +273,31 @@ TEST(ScriptHost, KeyNamesCommandPrefixAndStickyModifiers)
     EXPECT_EQ(events[4].modifiers, 0) << "type clears it";
 }
 
-TEST(ScriptHost, MenuChoosesOnlyWithTwoArguments)
+TEST(ScriptHost, MenuChoosesOnlyWithTwoArgumentsAndOnlyAnEnabledItem)
 {
+    Input::shared().reset();
+    MenuBar::shared().reset();
+    MenuHandle file = NewMenu(1001, pstr("File"));
+    AppendMenu(file, pstr("New;(Open;Quit"));
+    MenuHandle off = NewMenu(1002, pstr("Off"));
+    AppendMenu(off, pstr("Gone"));
+    off->enabled = false;
+    SetMenuBar({file, off});
+    DrawMenuBar();
     Harness h;
-    h.run("menu 1001\nmenu 1001 3\nmenu x y\n");
+    h.run("menu 1001\nmenu 1001 3\nmenu x y\nmenu 1001 2\nmenu 1002 1\nmenu 1001 4\nmenu 1001 1\n");
     auto events = h.events();
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(h.sleeps, std::vector<double>(3, 0.2));
+    ASSERT_EQ(events.size(), 2u) << "a disabled, absent or unnumbered item is never chosen";
+    EXPECT_EQ(h.sleeps, std::vector<double>(7, 0.2));
+    EXPECT_EQ(h.out.str(), "script: menu 0 0 is disabled, nothing chosen\n"
+                           "script: menu 1001 2 is disabled, nothing chosen\n"
+                           "script: menu 1002 1 is disabled, nothing chosen\n"
+                           "script: menu 1001 4 is disabled, nothing chosen\n");
     std::lock_guard<std::mutex> held(Input::shared().lock);
     EXPECT_EQ(Input::shared().menuChoices[1], 1001 * 65536 + 3);
-    EXPECT_EQ(Input::shared().menuChoices[2], 0);
+    EXPECT_EQ(Input::shared().menuChoices[2], 1001 * 65536 + 1);
+    EXPECT_EQ(Input::shared().menuChoices[3], 0);
+    MenuBar::shared().reset();
 }
 
 TEST(ScriptHost, FileQueuesTheTrimmedRestOfTheLine)

@@ -615,7 +615,8 @@ Bytes HuntResultText()
 
 Int HuntResultItem(View view, Msg& msg)
 {
-    if (msg.what != kMsgUpdate) return msg.what == kMsgClick ? 0 : 1;
+    // Keys pass on, so that Return and Enter reach the panel's OK.
+    if (msg.what != kMsgUpdate) return msg.what == kMsgClick || msg.what == kMsgKey ? 0 : 1;
     TextStyleRec saved;
     SetTextStyle(view, saved);
     TextFace(bold);

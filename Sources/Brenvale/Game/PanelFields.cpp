@@ -6,6 +6,8 @@
 #include "MacToolbox/QuickDraw.h"
 #include "MacToolbox/Region.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr Int kScrollBarWidth = 15;
@@ -35,6 +37,38 @@ void makeList(const View& view, Int selFlags)
     LSetSelect(true, Cell{0, 0}, list);
 }
 
+// The row under a point of the list, or -1 outside the rows (the scroll bar, the frame, below the last row).
+Int rowAt(const ListHandle& list, Point p)
+{
+    if (!list->rView.contains(p)) return -1;
+    const Int row = list->visible.top + (p.v - list->rView.top) / std::max<Int>(list->cellSize.v, 1);
+    return row < list->rows() ? row : -1;
+}
+
+// Up and down arrows move the selection one row, from its first row up or its last row down, and scroll it
+// into view; the answer is that of a single click on the row. Other keys are not the list's.
+Int arrowKey(const ListHandle& list, Int ch)
+{
+    constexpr Int kUpArrow = 30;
+    constexpr Int kDownArrow = 31;
+    if ((ch != kUpArrow && ch != kDownArrow) || list->rows() == 0) return 0;
+    Int first = -1;
+    Int last = -1;
+    for (Cell c{0, 0}; LGetSelect(true, c, list); ++c.v) {
+        if (first < 0) first = c.v;
+        last = c.v;
+    }
+    Int row = ch == kUpArrow ? (first < 0 ? list->rows() - 1 : first - 1) : last + 1;
+    row = std::clamp<Int>(row, 0, list->rows() - 1);
+    for (Int other = 0; other < list->rows(); ++other)
+        if (other != row) LSetSelect(false, Cell{other, 0}, list);
+    LSetSelect(true, Cell{row, 0}, list);
+    const Int top = list->visible.top;
+    if (row < top) LScroll(0, row - top, list);
+    else if (row >= top + list->visibleRows()) LScroll(0, row - (top + list->visibleRows() - 1), list);
+    return -(row + 1);
+}
+
 } // namespace
 
 Int ListItem(View view, Msg& msg)
@@ -55,10 +89,16 @@ Int ListItem(View view, Msg& msg)
             break;
         }
         {
-            const Boolean twice = LClick(Point::fromLong(msg.param), msg.modifiers, list);
+            // A press on the bar or below the rows scrolls or does nothing, and chooses no row.
+            const Point p = Point::fromLong(msg.param);
+            const bool onRow = rowAt(list, p) >= 0;
+            const Boolean twice = LClick(p, msg.modifiers, list);
             const Int row = LLastClick(list).v;
-            answer = twice ? row + 1 : -(row + 1);
+            answer = !onRow ? 0 : twice ? row + 1 : -(row + 1);
         }
+        break;
+    case kMsgKey:
+        if (list) answer = arrowKey(list, msg.param & charCodeMask);
         break;
     case kMsgUpdate:
         FrameRect(view->r);
@@ -68,6 +108,8 @@ Int ListItem(View view, Msg& msg)
         answer = 1;
         break;
     case kMsgClose:
+        // A covered list's bar must not show through while it goes.
+        if (list && list->vScroll && view->disabled != 0) list->vScroll->contrlVis = false;
         if (list) LDispose(list);
         answer = 1;
         break;

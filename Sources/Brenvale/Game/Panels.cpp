@@ -221,14 +221,18 @@ void closeChildren(const View& view)
 }
 
 // A key to each enabled child in head order; the first taker's answer with its number from the tail.
-Int keyToChildren(const View& view, Msg& msg)
+// The key goes to the enabled children, newest first, until one takes it; `taker` learns which one did.
+Int keyToChildren(const View& view, Msg& msg, View* taker = nullptr)
 {
     Int number = childCount(view);
     for (View c = view->child; c;) {
         View next = c->next;
         if (c->disabled == 0) {
             const Int answer = SendMsg(c, msg);
-            if ((answer & 0xFFFF) != 0) return withNumber(answer, number);
+            if ((answer & 0xFFFF) != 0) {
+                if (taker) *taker = c;
+                return withNumber(answer, number);
+            }
         }
         --number;
         c = next;
@@ -245,11 +249,19 @@ void sendToChildren(const View& view, Msg& msg)
     }
 }
 
-// The enabled children that overlap the area, oldest first, so newer ones lie on top.
+// A button, check box or radio button disabled inside a shown parent stays in sight, dimmed: a panel never
+// hides the buttons it has. A covered parent is not drawn at all, so its items' counts never get here.
+bool drawnDimmed(const View& item)
+{
+    const Int kind = item->type & 0x7F;
+    return item->handler == ControlItem && kind >= 4 && kind <= 6;
+}
+
+// The enabled children that overlap the area, and the dimmed controls, oldest first, so newer ones lie on top.
 void drawChildren(const View& view, Msg& msg, const Rect& area)
 {
     for (const View& c : tailToHead(view)) {
-        if (c->disabled == 0 && overlaps(c->r, area)) SendMsg(c, msg);
+        if ((c->disabled == 0 || drawnDimmed(c)) && overlaps(c->r, area)) SendMsg(c, msg);
     }
 }
 
@@ -872,7 +884,14 @@ Int PanelHandler(View view, Msg& msg)
     }
     case kMsgKey: {
         if ((msg.param & charCodeMask) == 9 && NextEditItem(view)) return 1;
-        return keyToChildren(view, msg);
+        View taker;
+        const Int answer = keyToChildren(view, msg, &taker);
+        // A list whose selection the arrow keys moved tells its panel as a click on the row would.
+        if (taker && taker->handler == ListItem && view->user) {
+            Msg chosen{kMsgClick, answer, msg.modifiers, {}};
+            view->user(view, chosen);
+        }
+        return answer;
     }
     case kMsgUpdate: {
         PenState pen;
@@ -1105,7 +1124,12 @@ Boolean RootEditCommand(Int command)
     switch (command) {
     case 2: TECut(gTE); break;
     case 3: TECopy(gTE); break;
-    case 4: pasteWithLimits(); break;
+    case 4: {
+        // The field's own key hook sets its limits, so the menu's paste goes in as the Command-V it stands for.
+        Msg paste{kMsgKey, 'v', cmdKey, {}};
+        SendMsg(gFocus, paste);
+        break;
+    }
     case 5:
         focusAndSelectAll(gFocus);
         TEDelete(gTE);
@@ -1421,8 +1445,16 @@ Int ControlItem(View view, Msg& msg)
     }
     case kMsgUpdate: {
         StyleScope style(view);
+        const ControlHandle c = controlOf(view);
+        if (!c) return 1;
         if (view->disabled == 0) {
-            if (const ControlHandle c = controlOf(view)) Draw1Control(c);
+            Draw1Control(c);
+        } else {
+            // Drawn as the toolbox draws an inactive control; the control itself keeps its state.
+            const Int hilite = c->contrlHilite;
+            c->contrlHilite = kCtlInactive;
+            Draw1Control(c);
+            c->contrlHilite = hilite;
         }
         return 1;
     }

@@ -300,9 +300,9 @@ Int TradeOfferPanel(View view, Msg& msg)
             view->style.size = 12;
             return layout;
         }
+        // With nothing offered only the trade goes dim: declining stays the way back to the trail.
         if (gNobodyHasIt) {
-            for (Int n : {kDeclineItem, kAcceptItem})
-                if (const View item = GetItem(view, n)) DisableView(item);
+            if (const View item = GetItem(view, kAcceptItem)) DisableView(item);
         }
         {
             Int portrait = 0;

@@ -310,4 +310,38 @@ TEST_F(GuideTest, ADoubleClickOnATopicOpensItsPageAtOnce)
     EXPECT_EQ(gGuidePage, 35);
 }
 
+TEST_F(GuideTest, TheTopicListScrollsByItsBarAndTheArrowKeysChooseATopic)
+{
+    gState->landmark = 16; // page 61, the last row
+    openGuide();
+    clickAt(inside(FindPanel(GuidePanel), 6, 30, 4));
+    ASSERT_TRUE(topics());
+    const ListHandle list = topicList();
+    ASSERT_TRUE(list && list->vScroll);
+    EXPECT_TRUE(list->vScroll->contrlVis) << "the bar is shown beside the rows";
+    EXPECT_EQ(list->visible.top, list->maxTop());
+
+    // The bar's up arrow scrolls the rows and leaves the topic chosen.
+    const Rect bar = list->vScroll->contrlRect;
+    click(bar.left + 8, bar.top + 6);
+    EXPECT_EQ(list->visible.top, list->maxTop() - 1);
+    EXPECT_TRUE(topics());
+    LScroll(0, -100, list);
+
+    // Up moves the selection a row at a time, bringing it back into view; Command-period opens that topic.
+    for (const std::uint8_t key : {std::uint8_t{30}, std::uint8_t{30}}) {
+        Input::shared().key(key, 0x7E, 0, true, false);
+        Input::shared().key(key, 0x7E, 0, false, false);
+        pump();
+    }
+    Cell chosen{0, 0};
+    ASSERT_TRUE(LGetSelect(true, chosen, list));
+    EXPECT_EQ(chosen.v, 58);
+    EXPECT_TRUE(list->onView(58));
+    PressButton(topics(), gCancelItem);
+    pump();
+    EXPECT_TRUE(FindPanel(GuidePanel));
+    EXPECT_EQ(gGuidePage, 59);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "Game/Brenvale.h"
 #include "Game/Hunt.h"
 #include "Game/Log.h"
+#include "Game/Main_.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
 
@@ -653,6 +654,25 @@ TEST_F(HuntSceneTest, StopButtonEndsTheHuntAtTheNextStep)
     EXPECT_FALSE(FindPanel(HuntPanel));
     openQueued();
     EXPECT_TRUE(FindPanel(HuntResultPanel));
+}
+
+TEST_F(HuntSceneTest, ReturnAndEnterPressTheResultPanelsOK)
+{
+    for (const std::uint8_t ch : {std::uint8_t{13}, std::uint8_t{3}}) {
+        SCOPED_TRACE(Int{ch});
+        openHunt();
+        Msg stop{kMsgClick, 2, 0, {}};
+        HuntPanel(FindPanel(HuntPanel), stop);
+        step(2);
+        openQueued();
+        ASSERT_TRUE(FindPanel(HuntResultPanel));
+        Input::shared().key(ch, ch == 13 ? 0x24 : 0x4C, 0, true, false);
+        Input::shared().key(ch, ch == 13 ? 0x24 : 0x4C, 0, false, false);
+        for (int i = 0; i < 6; ++i) DoEvent();
+        EXPECT_FALSE(FindPanel(HuntResultPanel)) << "the default button was pressed";
+        ClosePanel(HuntResultPanel);
+        takePackets();
+    }
 }
 
 TEST_F(HuntSceneTest, CrosshairOnlyOverTheScene)

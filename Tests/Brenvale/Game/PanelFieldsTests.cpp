@@ -33,6 +33,7 @@ Int FieldsPanel(View view, Msg& msg)
 }
 
 Int sListFlags = 0;
+Int sListRows = 3;
 Int sListDrawingAtInstall = -1;
 
 Int ListPanel(View view, Msg& msg)
@@ -45,8 +46,8 @@ Int ListPanel(View view, Msg& msg)
             const ListHandle* list = std::any_cast<ListHandle>(&GetItem(view, 1)->data);
             if (list) {
                 sListDrawingAtInstall = (*list)->drawing ? 1 : 0;
-                LAddRow(3, 0, *list);
-                for (Int row = 0; row < 3; ++row) LSetCell(text("Row"), 3, Cell{row, 0}, *list);
+                LAddRow(sListRows, 0, *list);
+                for (Int row = 0; row < sListRows; ++row) LSetCell(text("Row"), 3, Cell{row, 0}, *list);
             }
         }
         return PanelLayout(1, 10, kList);
@@ -63,6 +64,8 @@ protected:
     {
         CoreTest::SetUp();
         sClicks.clear();
+        sListFlags = 0;
+        sListRows = 3;
         sReturn = 0;
         sEdits = 0;
         TEScrap::resetForTesting();
@@ -358,6 +361,63 @@ TEST_F(FieldsTest, AListClickAnswersTheRowNegativeOnceAndPositiveTwice)
     const View bare = std::make_shared<ViewRec>();
     bare->handler = ListItem;
     EXPECT_EQ(SendMsg(bare, kMsgClick, 0), -1) << "a list that was never made";
+}
+
+TEST_F(FieldsTest, ALongerListShowsItsBarAndScrollsByBarAndArrowKeys)
+{
+    sListRows = 40;
+    OpenPanel(ListPanel);
+    pump();
+    const View item = GetItem(FindPanel(ListPanel), 1);
+    const ListHandle l = std::any_cast<ListHandle>(item->data);
+    ASSERT_TRUE(l->vScroll);
+    const Int shown = l->visibleRows();
+    ASSERT_LT(shown, 40);
+    EXPECT_TRUE(l->vScroll->contrlVis);
+    EXPECT_EQ(l->vScroll->contrlRect, (Rect{item->r.top, item->r.right - 16, item->r.bottom, item->r.right}));
+    // The bar is drawn: its arrows carry ink inside the column beside the rows.
+    const std::vector<std::string> column = pixelRows(*gWindow->port, Rect{item->r.top + 4, item->r.right - 12,
+                                                                            item->r.top + 12, item->r.right - 4});
+    EXPECT_NE(column, std::vector<std::string>(8, std::string(8, '.')));
+
+    // The bar's down arrow scrolls one row and chooses nothing.
+    const Rect bar = l->vScroll->contrlRect;
+    click(bar.left + 8, bar.bottom - 6);
+    EXPECT_EQ(l->visible.top, 1);
+    EXPECT_TRUE(sClicks.empty());
+    LScroll(0, -1, l);
+
+    // Down and up arrows move the one selected row, scroll it into view and tell the panel its row.
+    auto selected = [&] {
+        std::vector<Int> rows;
+        for (Cell c{0, 0}; LGetSelect(true, c, l); ++c.v) rows.push_back(c.v);
+        return rows;
+    };
+    EXPECT_EQ(selected(), std::vector<Int>{}) << "the list was empty when it chose its first row";
+    key(30);
+    EXPECT_EQ(selected(), std::vector<Int>{39}) << "up from nothing chooses the last row";
+    EXPECT_EQ(l->visible.top, l->maxTop());
+    LScroll(0, -100, l);
+    LSetSelect(true, Cell{0, 0}, l);
+    LSetSelect(false, Cell{39, 0}, l);
+    key(30);
+    EXPECT_EQ(selected(), std::vector<Int>{0}) << "already at the top";
+    for (Int n = 0; n < shown; ++n) EXPECT_NE(key(31), 0);
+    EXPECT_EQ(selected(), std::vector<Int>{shown});
+    EXPECT_EQ(l->visible.top, 1) << "the row just below the view comes into it at the bottom";
+    ASSERT_FALSE(sClicks.empty());
+    EXPECT_EQ(sClicks.back() >> 16, -(shown + 1));
+    EXPECT_EQ(sClicks.back() & 0xFFFF, 1);
+    LScroll(0, 30, l);
+    key(30);
+    EXPECT_EQ(selected(), std::vector<Int>{shown - 1});
+    EXPECT_EQ(l->visible.top, shown - 1) << "a row above the view comes into it at the top";
+
+    // With several rows selected, down goes on from the last of them.
+    LSetSelect(true, Cell{shown + 3, 0}, l);
+    key(31);
+    EXPECT_EQ(selected(), std::vector<Int>{shown + 4});
+    EXPECT_EQ(key('a'), 0) << "other keys are not the list's";
 }
 
 } // namespace

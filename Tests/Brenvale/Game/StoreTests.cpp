@@ -7,6 +7,7 @@
 #include "Game/Utils.h"
 
 #include "MacToolbox/Misc.h"
+#include "MacToolbox/TextEdit.h"
 
 #include <string>
 
@@ -255,6 +256,30 @@ TEST_F(StoreTest, TheCostColumnFollowsTheFieldsWithinFifteenTicks)
     type(store, {"12", "", "", "", "", "", "1500"});
     passes(16);
     EXPECT_GT(inkInColumn(), empty) << "the costs of the typed lines are drawn";
+}
+
+TEST_F(StoreTest, TheEditMenusPasteKeepsTheLimitsOfTheFieldItPastesInto)
+{
+    gStartMoney = 80000;
+    const View store = openStore(true);
+    ASSERT_TRUE(store);
+    TEScrap::resetForTesting();
+    TEScrap::bytes() = core_test::text("1234");
+    // Typing in the food field leaves its four-digit limit behind; the wheels field then takes the focus.
+    SelectItemText(store, 23, 0, 0);
+    Msg typed{kMsgKey, '5', 0, {}};
+    SendMsg(GetItem(store, 23), typed);
+    SelectItemText(store, 20, 0, 0);
+    EXPECT_TRUE(RootEditCommand(4));
+    Bytes wheels;
+    GetItemText(store, 20, wheels);
+    EXPECT_EQ(str(wheels), "") << "four digits never fit the one-digit field";
+    TEScrap::bytes() = core_test::text("3");
+    EXPECT_TRUE(RootEditCommand(4));
+    GetItemText(store, 20, wheels);
+    EXPECT_EQ(str(wheels), "3");
+    ClosePanel(StorePanel);
+    storePackets();
 }
 
 } // namespace

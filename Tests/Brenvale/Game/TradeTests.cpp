@@ -231,8 +231,20 @@ TEST_F(TradeTest, WithNothingToGiveTheOfferPanelSaysNobodyAndCannotBeAccepted)
     EXPECT_TRUE(gNobodyHasIt);
     EXPECT_EQ(param(0).rfind("You ask along the road", 0), 0u) << param(0);
     EXPECT_NE(param(0).find("50 pounds of food"), std::string::npos) << param(0);
-    EXPECT_NE(GetItem(offer(), 4)->disabled, 0);
-    EXPECT_NE(GetItem(offer(), 5)->disabled, 0);
+    EXPECT_EQ(GetItem(offer(), 4)->disabled, 0) << "declining stays the way back to the trail";
+    const View trade = GetItem(offer(), 5);
+    EXPECT_NE(trade->disabled, 0);
+    // The dimmed Trade button is still drawn: its frame's top row carries ink, its title only every other dot.
+    pump();
+    const std::vector<std::string> rows = pixelRows(*gWindow->port, trade->r);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NE(rows.front().find('#'), std::string::npos) << "the button's frame";
+    click(trade->r.left + 6, trade->r.top + 6);
+    EXPECT_TRUE(offer()) << "a dimmed button answers no click";
+    const View decline = GetItem(offer(), 4);
+    click(decline->r.left + 6, decline->r.top + 6);
+    EXPECT_FALSE(offer());
+    EXPECT_TRUE(tradeNews().empty());
 }
 
 TEST_F(TradeTest, OfferTextNamesBothSidesAndLeavesTheNameOfMoneyOut)
