@@ -55,7 +55,6 @@ constexpr Int kGoodsItem = 4;
 // The offer panel's items.
 constexpr Int kEmigrantItem = 1;
 constexpr Int kFrameItem = 2;
-constexpr Int kDeclineItem = 4;
 constexpr Int kAcceptItem = 5;
 
 // What the wagon holds of each good, counted as the offer counts it.
