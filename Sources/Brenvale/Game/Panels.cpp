@@ -220,8 +220,8 @@ void closeChildren(const View& view)
     }
 }
 
-// A key to each enabled child in head order; the first taker's answer with its number from the tail.
-// The key goes to the enabled children, newest first, until one takes it; `taker` learns which one did.
+// The key goes to the enabled children, newest first, until one takes it; its answer carries the
+// child's number from the tail, and `taker` learns which one it was.
 Int keyToChildren(const View& view, Msg& msg, View* taker = nullptr)
 {
     Int number = childCount(view);
