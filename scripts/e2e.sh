@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:?usage: scripts/e2e.sh <build-dir>}" && pwd)"
 expected="$root/Tests/EndToEnd"
 demo="$build/Tools/Demo/bvdemo"
-compare="$build/Tools/Demo/bvpngcmp"
+compare="$build/Tools/PngCompare/bvpngcmp"
 cmake --build "$build" --target bvdemo bvpngcmp >/dev/null
 
 out="$(mktemp -d)"

@@ -276,14 +276,14 @@ bool handleDialogEvent(const DialogPtr& d, const EventRecord& event, Int& itemHi
     }
 }
 
-// The update of a window other than the dialog: emptied, not drawn.
-bool discardForeignUpdate(const DialogPtr& d, const EventRecord& event)
+// The update of a window other than the dialog: not drawn now, but kept for when the dialog goes, so the
+// window behind comes back whole whenever the dialog opened.
+bool holdForeignUpdate(const DialogPtr& d, const EventRecord& event)
 {
     if (event.what != updateEvt) return false;
     WindowPtr w = event.window();
     if (!w || w == WindowPtr(d)) return false;
-    BeginUpdate(w);
-    EndUpdate(w);
+    WindowManager::shared().holdUpdate(w);
     return true;
 }
 
@@ -552,7 +552,7 @@ void ModalDialog(const ModalFilterProc& filter, Int& itemHit)
             itemHit = d->items.size() > 1 ? 2 : 1;
             return;
         }
-        if (discardForeignUpdate(d, event)) continue;
+        if (holdForeignUpdate(d, event)) continue;
         if (filter) {
             Int chosen = 0;
             if (filter(d, event, chosen)) {

@@ -5,14 +5,17 @@
 #include "OSUtils.h"
 #include "QuickDraw.h"
 #include "Screen.h"
+#include "Sound.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -78,6 +81,124 @@ Int TickCount()
     std::uint64_t start = TickClock::startTime();
     std::uint64_t now = TickClock::uptimeNanoseconds();
     return static_cast<Int>((now - start) / kNanosecondsPerTick + 1);
+}
+
+// ---- Script time
+
+namespace {
+
+// How long, in real seconds, the script waits for the game to wait before it gives up on script time: a
+// game that never waits again would otherwise hold the script for ever.
+constexpr int kSettleLimitSeconds = 60;
+
+struct ScriptTime {
+    std::atomic<bool> on{false};
+    std::atomic<bool> released{false};
+    // Script time in nanoseconds; after release the host clock's advance since releasedAt is added.
+    std::atomic<std::uint64_t> now{0};
+    std::atomic<std::uint64_t> releasedAt{0};
+    // Under Input::lock: the game thread's wait in progress.
+    bool gameWaiting = false;
+    std::uint64_t waitDeadline = 0;
+    std::uint64_t waitWakeups = 0;
+    std::condition_variable settled;
+};
+
+ScriptTime& sScript()
+{
+    // Never destroyed, like the clock it drives.
+    static ScriptTime* s = new ScriptTime;
+    return *s;
+}
+
+std::uint64_t scriptNow()
+{
+    ScriptTime& s = sScript();
+    std::uint64_t now = s.now.load();
+    if (!s.released.load()) return now;
+    return now + (hostUptime() - s.releasedAt.load());
+}
+
+// True while the game thread waits on script time with nothing that would wake it: no broadcast since the
+// wait began, its deadline still ahead, no posted work.
+bool gameSettled(Input& in)
+{
+    ScriptTime& s = sScript();
+    return s.gameWaiting && in.wakeups == s.waitWakeups && s.now.load() < s.waitDeadline && !GameThread::hasPendingWork();
+}
+
+} // namespace
+
+void ScriptClock::start()
+{
+    ScriptTime& s = sScript();
+    s.now.store(0);
+    s.released.store(false);
+    s.on.store(true);
+    TickClock::setSource(scriptNow);
+    // A sound's end comes on the game thread at its tick, not from a thread of its own on the host's clock.
+    SoundTimer::setManual(true);
+    GameThread::addHousekeeping(SoundTimer::fireDue);
+}
+
+bool ScriptClock::running()
+{
+    ScriptTime& s = sScript();
+    return s.on.load() && !s.released.load();
+}
+
+void ScriptClock::settle()
+{
+    if (!running()) return;
+    Input& in = Input::shared();
+    std::unique_lock<std::mutex> held(in.lock);
+    if (sScript().settled.wait_for(held, std::chrono::seconds(kSettleLimitSeconds), [&] { return gameSettled(in) || !running(); }))
+        return;
+    held.unlock();
+    std::fprintf(stderr, "script: the game has not waited for %d s; the script goes on in real time\n", kSettleLimitSeconds);
+    release();
+}
+
+void ScriptClock::advance(double seconds)
+{
+    if (!running()) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return;
+    }
+    const auto ticks = static_cast<std::uint64_t>(std::llround(std::max(seconds, 0.0) * 60));
+    Input& in = Input::shared();
+    ScriptTime& s = sScript();
+    for (std::uint64_t k = 0; k < ticks && running(); ++k) {
+        settle();
+        std::lock_guard<std::mutex> held(in.lock);
+        s.now.store(s.now.load() + kNanosecondsPerTick);
+        // Not a broadcast: the game's wait sees its deadline, and no event arrived.
+        in.cond.notify_all();
+    }
+    settle();
+}
+
+void ScriptClock::release()
+{
+    ScriptTime& s = sScript();
+    if (!s.on.load() || s.released.load()) return;
+    Input& in = Input::shared();
+    std::lock_guard<std::mutex> held(in.lock);
+    s.releasedAt.store(hostUptime());
+    s.released.store(true);
+    in.cond.notify_all();
+    s.settled.notify_all();
+}
+
+void ScriptClock::reset()
+{
+    ScriptTime& s = sScript();
+    if (!s.on.load()) return;
+    s.on.store(false);
+    s.released.store(false);
+    s.gameWaiting = false;
+    TickClock::setSource(nullptr);
+    SoundTimer::setManual(false);
 }
 
 // ---- Event records and window tags
@@ -310,6 +431,21 @@ void Input::timedWait(std::unique_lock<std::mutex>& held, std::uint64_t nanoseco
         return;
     }
     std::uint64_t start = wakeups;
+    if (ScriptClock::running()) {
+        // Everything drawn and every menu change is out before the script may look at it.
+        held.unlock();
+        MenuBar::shared().syncIfNeeded();
+        Screen::shared().publish(false);
+        held.lock();
+        ScriptTime& s = sScript();
+        s.gameWaiting = true;
+        s.waitDeadline = s.now.load() + nanoseconds;
+        s.waitWakeups = start;
+        s.settled.notify_all();
+        cond.wait(held, [&] { return wakeups != start || s.now.load() >= s.waitDeadline || !ScriptClock::running(); });
+        s.gameWaiting = false;
+        return;
+    }
     cond.wait_for(held, std::chrono::nanoseconds(nanoseconds), [&] { return wakeups != start; });
 }
 

@@ -32,6 +32,26 @@ void setSource(std::function<std::uint64_t()> nanoseconds);
 
 Int TickCount();
 
+// Script time: while a script drives the game without a window, the tick clock stands still but for the
+// time the script lets pass, and that time passes only while the game waits, a tick at a time, each tick
+// running until the game waits again. The same script then gives the same frames on any machine at any
+// load, and the game runs as fast as the machine allows.
+namespace ScriptClock {
+// Puts the tick clock on script time; called before the game thread starts.
+void start();
+// True from start until release.
+bool running();
+// Script thread: lets the given seconds of game time pass, in whole ticks.
+void advance(double seconds);
+// Script thread: returns once the game waits with nothing left to do, its screen and menus published.
+void settle();
+// The clock runs on in real time from where it stands (the script has ended, or the game stopped
+// waiting); waits in progress end.
+void release();
+// Tests only: back to the host clock.
+void reset();
+} // namespace ScriptClock
+
 // Event codes, masks and modifier bits.
 constexpr Int nullEvent = 0;
 constexpr Int mouseDown = 1;

@@ -257,6 +257,7 @@ void ScriptHost::run(const std::vector<std::string>& lines, const std::string& o
     for (const std::string& text : lines) {
         std::optional<Line> line = parse(text);
         if (!line) continue;
+        if (hooks.settle) hooks.settle();
         const std::vector<std::string>& words = line->words;
         switch (line->command) {
         case Command::wait:
@@ -338,7 +339,8 @@ void ScriptHost::run(const std::vector<std::string>& lines, const std::string& o
 ScriptHost::Hooks ScriptHost::Hooks::live()
 {
     Hooks h;
-    h.sleep = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
+    h.sleep = ScriptClock::advance;
+    h.settle = ScriptClock::settle;
     h.quit = [] { MainQueue::post([] { BVApp::exitProcess(); }); };
     h.screenPNG = [] { return ::screenPNG(); };
     h.pictureSize = [] {
@@ -352,32 +354,45 @@ ScriptHost::Hooks ScriptHost::Hooks::live()
     return h;
 }
 
-void ScriptHost::start()
+std::optional<ScriptHost::Script> ScriptHost::load()
 {
     const char* script = std::getenv("BV_SCRIPT");
-    if (!script) return;
+    if (!script) return std::nullopt;
     std::ifstream file(script, std::ios::binary);
-    if (!file) return;
+    if (!file) return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return;
+    if (file.bad()) return std::nullopt;
     std::optional<std::vector<std::string>> split = lines(text);
     if (!split) {
         std::fprintf(stderr, "The script %s is not UTF-8 text; none of it is run.\n", script);
-        return;
+        return std::nullopt;
     }
-    std::string out;
+    Script loaded{std::move(*split), {}};
     if (const char* folder = std::getenv("BV_OUT"); folder && *folder) {
-        out = folder;
+        loaded.out = folder;
     } else {
         std::error_code error;
-        out = std::filesystem::current_path(error).string();
-        if (error) out = ".";
+        loaded.out = std::filesystem::current_path(error).string();
+        if (error) loaded.out = ".";
     }
-    // Without a thread there is no script, as with an unreadable file.
-    startHostThread(
-        [lines = std::move(*split), out] {
-            std::this_thread::sleep_for(std::chrono::duration<double>(kBeforeFirstLineSeconds));
-            run(lines, out);
+    return loaded;
+}
+
+void ScriptHost::start(Script script)
+{
+    // Without a thread there is no script, as with an unreadable file; a clock on script time runs free.
+    bool started = startHostThread(
+        [script = std::move(script)] {
+            Hooks hooks = Hooks::live();
+            hooks.sleep(kBeforeFirstLineSeconds);
+            run(script.lines, script.out, hooks);
+            ScriptClock::release();
         },
         0, "Script");
+    if (!started) ScriptClock::release();
+}
+
+void ScriptHost::start()
+{
+    if (std::optional<Script> script = load()) start(std::move(*script));
 }

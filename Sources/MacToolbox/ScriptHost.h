@@ -31,6 +31,8 @@ public:
     // What the commands reach outside the input queue; tests replace them.
     struct Hooks {
         std::function<void(double seconds)> sleep;
+        // Before each command: on script time, until the game has answered the last one and waits.
+        std::function<void()> settle;
         std::function<void()> quit;
         std::function<std::optional<Bytes>()> screenPNG;
         std::function<std::pair<Int, Int>()> pictureSize;
@@ -39,12 +41,20 @@ public:
         std::ostream* out = nullptr;
         std::ostream* err = nullptr;
 
-        // The running system's: real sleeps, the main queue's exit, the screen and the data folder.
+        // The running system's: the tick clock's sleeps (script time or real), the main queue's exit, the
+        // screen and the data folder.
         static Hooks live();
     };
 
-    // Reads BV_SCRIPT and BV_OUT and starts the script thread; returns at once. Nothing without a readable
-    // UTF-8 script.
+    struct Script {
+        std::vector<std::string> lines;
+        std::string out;
+    };
+    // The script of BV_SCRIPT with the output folder of BV_OUT; nothing without a readable UTF-8 script.
+    static std::optional<Script> load();
+    // Starts the script thread; returns at once. At its end a clock on script time runs on in real time.
+    static void start(Script script);
+    // Loads and starts, when there is a script.
     static void start();
     // Runs the lines on the calling thread.
     static void run(const std::vector<std::string>& lines, const std::string& out, const Hooks& hooks);

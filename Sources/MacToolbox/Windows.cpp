@@ -282,7 +282,19 @@ void WindowManager::hide(const WindowPtr& w)
     w->port->visRgn = makeRgnHandle();
     // Hidden during its own update: EndUpdate must not bring back the region it had.
     if (w->savedVis) w->savedVis = Region();
+    for (const WindowPtr& other : windows) {
+        if (other->heldUpdateRgn_.isEmpty()) continue;
+        other->setUpdateRgn(other->updateRgn().unionWith(other->heldUpdateRgn_));
+        other->heldUpdateRgn_ = Region();
+    }
     relayout(uncovered);
+}
+
+void WindowManager::holdUpdate(const WindowPtr& w)
+{
+    if (!w) return;
+    w->heldUpdateRgn_ = w->heldUpdateRgn_.unionWith(w->updateRgn());
+    w->setUpdateRgn(Region());
 }
 
 void WindowManager::close(const WindowPtr& w)

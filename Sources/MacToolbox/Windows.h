@@ -108,6 +108,8 @@ private:
     bool goAwayFlag_ = false;
     Rect contentRect_{};
     Region updateRgn_;
+    // The update put aside while a modal dialog was in front.
+    Region heldUpdateRgn_;
 };
 
 // The storage argument of the creation calls: accepted in any form and ignored, every record is new.
@@ -138,6 +140,10 @@ public:
     void hide(const WindowPtr& w);
     // Hides the window and forgets it; no deactivate notice for it stays queued.
     void close(const WindowPtr& w);
+    // Puts the window's pending update aside, so that a modal dialog in front is not handed it at every
+    // fetch; it is pending again once a window is hidden (the dialog goes), and the screen under the
+    // dialog is then drawn whole.
+    void holdUpdate(const WindowPtr& w);
     // To the front and active.
     void select(const WindowPtr& w);
     // Moves the content's top-left corner to global (h, v); nothing is copied, the new place is

@@ -887,3 +887,22 @@ TEST_F(DialogsTest, AlertsDrawTheirIconAndOutlineTheDefaultButton)
         EXPECT_EQ(outlineRow, "..###.");
     }
 }
+
+TEST_F(DialogsTest, AWindowBehindAModalDialogIsDrawnWholeOnceTheDialogGoes)
+{
+    // The game window opens and, before it has drawn, a menu command puts a dialog in front of it.
+    const Rect screen{20, 0, 342, 512};
+    WindowPtr game = NewWindow(nullptr, screen, Bytes{0}, true, plainDBoxProc, nullptr, false, 0);
+    open({{"DLOG", 128, dlog(kBounds, dBoxProc, true, 0, 128, "")}, {"DITL", 128, ditl({{statText, {0, 0, 10, 10}, text("a")}})}});
+    DialogPtr d = GetNewDialog(128, nullptr, nullptr);
+    ASSERT_TRUE(d);
+    std::vector<EventRecord> seen;
+    EXPECT_EQ(run(&seen), -99);
+    // The dialog's loop is handed the game window's update once, not at every fetch...
+    const auto gameUpdates = std::count_if(seen.begin(), seen.end(), [&](const EventRecord& e) { return e.what == updateEvt; });
+    EXPECT_LE(gameUpdates, 1);
+    EXPECT_TRUE(game->updateRgn().isEmpty());
+    // ...and the whole window, not only the dialog's place, is to be drawn when the dialog goes.
+    DisposDialog(d);
+    EXPECT_EQ(game->updateRgn(), Region(screen));
+}

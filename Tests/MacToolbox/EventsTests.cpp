@@ -3,12 +3,17 @@
 #include "Menus.h"
 #include "OSUtils.h"
 #include "Screen.h"
+#include "ScriptHost.h"
+#include "ProcessState.h"
 
 #include <pthread.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -581,4 +586,86 @@ TEST(TickClock, ThreadsRacingToTheFirstUseAllSeeOneStart)
         EXPECT_GE(ticks[static_cast<std::size_t>(i)], 1);
     }
     EXPECT_EQ(TickClock::startTime(), starts[0]);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Script time
+
+namespace {
+
+// A stand-in for the game thread: waits a tick at a time, as the main loop's idle pass does, and keeps
+// the tick of every event it takes.
+class ScriptClockTest : public ::testing::Test {
+protected:
+    std::atomic<bool> stop{false};
+    std::mutex seenLock;
+    std::vector<EventRecord> seen;
+    std::thread game;
+
+    void SetUp() override
+    {
+        resetProcessState();
+        ScriptClock::start();
+    }
+    void TearDown() override
+    {
+        stop = true;
+        ScriptClock::release();
+        if (game.joinable()) game.join();
+        resetProcessState();
+    }
+    void startGame()
+    {
+        game = std::thread([this] {
+            while (!stop) {
+                if (auto e = Input::shared().take(everyEvent, true)) {
+                    std::lock_guard<std::mutex> held(seenLock);
+                    seen.push_back(*e);
+                }
+                Input::shared().pollWait();
+            }
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(ScriptClockTest, TimePassesOnlyAsTheScriptLetsIt)
+{
+    std::atomic<Int> delayed{0};
+    game = std::thread([&] {
+        Int finalTicks = 0;
+        Delay(30, finalTicks);
+        delayed = finalTicks;
+        while (!stop) Input::shared().pollWait();
+    });
+    ScriptClock::settle();
+    // However long the machine takes, the game's clock stands until the script lets time pass.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(TickCount(), 1);
+    ScriptClock::advance(0.25);
+    EXPECT_EQ(TickCount(), 16);
+    EXPECT_EQ(delayed.load(), 0);
+    ScriptClock::advance(0.25);
+    EXPECT_EQ(TickCount(), 31);
+    EXPECT_EQ(delayed.load(), 31);
+}
+
+TEST_F(ScriptClockTest, AScriptsInputLandsOnTheSameTicksEveryTime)
+{
+    startGame();
+    ScriptHost::Hooks hooks = ScriptHost::Hooks::live();
+    hooks.viewport = [] { return Rect{0, 0, 342, 512}; };
+    std::ostringstream out;
+    hooks.out = hooks.err = &out;
+    ScriptHost::run({"wait 0.5", "click 10 30", "wait 1", "key return", "type ab"}, "/tmp", hooks);
+    ScriptClock::settle();
+    std::lock_guard<std::mutex> held(seenLock);
+    std::vector<std::pair<Int, Int>> whatWhen;
+    for (const EventRecord& e : seen) whatWhen.emplace_back(e.what, e.when);
+    // The press at 0.5 s, its release 5 ticks on, the key after the click's 6 ticks and a second, the
+    // typed characters 3 ticks apart.
+    EXPECT_EQ(whatWhen, (std::vector<std::pair<Int, Int>>{
+                            {mouseDown, 31}, {mouseUp, 36}, {keyDown, 102}, {keyDown, 108}, {keyDown, 111}}));
+    EXPECT_EQ(out.str(), "");
 }

@@ -96,6 +96,7 @@ void resetProcessState()
     BVApp::resetForTesting();
     HostPasteboard::resetForTesting();
     Input::setWaiter(nullptr);
+    ScriptClock::reset();
     TickClock::setSource(nullptr);
     Input::shared().reset();
     GameThread::reset();

@@ -7,7 +7,10 @@
 void HostShell::runHeadless(std::function<void()> game)
 {
     for (auto& hook : BVApp::willStart()) hook();
+    // A script without a window drives the game on script time, set before the game first reads the clock.
+    std::optional<ScriptHost::Script> script = ScriptHost::load();
+    if (script) ScriptClock::start();
     GameThread::start(std::move(game), [] { BVApp::exitProcess(); });
-    ScriptHost::start();
+    if (script) ScriptHost::start(std::move(*script));
     MainQueue::serve();
 }
