@@ -155,7 +155,7 @@ resource 'DITL' (5221, "Rest range") {
 
 resource 'DITL' (6190, "Cannot go on") {
     button {160, 96, 180, 166} "OK";
-    staticText disabled {20, 16, 140, 246} "^0 cannot go on: ^1 ^2.";
+    staticText disabled {20, 16, 140, 246} "^0 cannot go on: it ^2.";
 };
 
 resource 'STR#' (3020, "Why your wagon cannot go on") {
