@@ -46,7 +46,7 @@ resource 'DITL' (5310, "Crossing") {
 
 resource 'DITL' (6330, "Crossing losses") {
     button {168, 190, 188, 252} "Go on";
-    staticText disabled {6, 10, 24, 252} "The crossing went badly.";
+    staticText disabled {6, 10, 24, 252} "^0";                         // 3021 #9 or #10
     userItem {32, 12, 196, 186};
 };
 
@@ -67,6 +67,8 @@ resource 'STR#' (3021, "Crossing") {
     "Everyone came through safe.";
     "Lost:";
     " drowned";
+    "The crossing went badly.";                      // 9, the losses panel's heading when the river took something
+    "A close call at the crossing.";                 // 10, and when the upset cost nothing
 };
 
 // The crossing scene, drawn in the window's coordinates: the scene's corner is at h 64, v 9. Sprites that
