@@ -73,7 +73,7 @@ resource 'STR#' (1502, "Wagon news") {
     "^6 has left; ^5 wagons remain";                     // 50
     "^6 is waiting for the train";                       // 51
     "A doctor saves the life of ^0";                     // 52
-    "^7 person^5of ^6 party drowned";                    // 53
+    "The river drowned ^7 of ^6 party";                  // 53, ^5 the plural's ending, unused
     "^0 has died";                                       // 54, of anything else
     "^0 has died of snakebite";                          // 55
     "^0 has died of the flux";                           // 56
@@ -130,7 +130,7 @@ resource 'STR#' (1522, "Wagon news of others") {
 };
 
 resource 'STR#' (1503, "Your goods") {
-    "You find an abandoned wagon with ^2";               // 63
+    "You find an abandoned wagon and take ^2";           // 63, what the wagon had room for
     "A thief stole ^2";                                  // 64
     "An accident! You lost ^2";                          // 65
     "The river took ^2";                                 // 66

@@ -179,7 +179,7 @@ resource 'DITL' (6270, "First fork") {
     button {156, 14, 176, 126} "By the Fort";           // 1: the first branch
     staticText disabled {12, 14, 144, 248}
         "The trail forks at Owl Rock. The old road passes Fort Ashby and its store. The cutoff runs to the "
-        "Greenhorn River near a hundred miles sooner, past no fort.";
+        "Greenhorn River near a hundred miles shorter, past no fort.";
     button {156, 136, 176, 248} "Take the Cutoff";      // 3: the second branch
 };
 

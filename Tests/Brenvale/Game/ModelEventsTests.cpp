@@ -338,13 +338,15 @@ TEST_F(Events, AnOxHandMaySaveAnOx)
     }
 }
 
-TEST_F(Events, AnAbandonedWagonReportsWhatWasFoundEvenPastTheLimit)
+TEST_F(Events, AnAbandonedWagonReportsWhatTheWagonTookUpToTheLimit)
 {
     startTrain(1, 2);  // seed 2 finds 48 bullets, a wheel and two tongues
     wagon().supply[kSupplyWheels] = 3;
+    wagon().supply[kSupplyTongues] = 2;
     FindAbandonedWagon();
     EXPECT_EQ(wagon().supply, (std::array<Int, 7>{8, 10, 148, 3, 1, 3, 1000}));
-    EXPECT_EQ(records(), std::vector<Bytes>{hex("3f 00 00 00 0030 01 00 02 00 0000 00000000")});
+    // No wheel had room and only one of the tongues.
+    EXPECT_EQ(records(), std::vector<Bytes>{hex("3f 00 00 00 0030 00 00 01 00 0000 00000000")});
 }
 
 TEST_F(Events, AnAccidentLosesSomeOfEachSupplyButNeverOxen)
