@@ -116,7 +116,79 @@ protected:
         out[9034] = out[9033];
         out[6051][0] = entries(kPaces);
         out[6031][0] = entries(kRations);
-        out[6190][0] = {chars(kWideName)};
+        // The cannot-go-on panel: "Your party" and why.
+        out[6190][0] = {pstrChars(IndString(1500, 2))};
+        out[6190][2] = entries(3020);
+        // The river: a width up to 255 feet and a depth up to 127.5; the losses panel's two headings.
+        out[8070][0] = {chars("255")};
+        out[8070][1] = {chars("127.5")};
+        out[6330][0] = {pstrChars(IndString(3021, 9)), pstrChars(IndString(3021, 10))};
+        // The one-line notices: the refused commands, the hunt's refusals, the crossing's plain results.
+        std::vector<Bytes> notices = entries(3024);
+        notices.push_back(fillIn(pstrChars(IndString(3022, 1)), {{0, widest(landmarks)}}));
+        for (Int n : {3, 4}) notices.push_back(pstrChars(IndString(3022, n)));
+        for (Int n : {1, 2, 3}) notices.push_back(pstrChars(IndString(3021, n)));
+        out[6320][0] = notices;
+        // The leave and quit questions; the raft's landing.
+        out[5230][0] = {pstrChars(IndString(3000, 2)), pstrChars(IndString(3000, 3))};
+        out[9202][0] = entries(3026);
+        // What the people say at every place.
+        std::vector<Bytes> sayings;
+        for (Int list = 3100; list <= 3117; ++list) {
+            const std::vector<Bytes> e = entries(list);
+            for (std::size_t k = 1; k < e.size(); k += 2) sayings.push_back(e[k]);
+        }
+        out[6080][0] = sayings;
+        // Talking between wagons: the recipients' heading, and the message to one wagon or to all.
+        out[6090][0] = {pstrChars(IndString(3015, 1))};
+        out[6100][0] = {Bytes{}, chars(" to ")};
+        out[6100][1] = {chars(kWideName)};
+        // Trading: the prompt, the refusals, and the emigrant's answers with the largest goods.
+        out[6120][0] = {pstrChars(IndString(3015, 3))};
+        out[6290][0] = {pstrChars(IndString(3015, 4)), pstrChars(IndString(3015, 13)), pstrChars(IndString(3015, 21))};
+        const Bytes mostGoods = widest(goods);
+        std::vector<Bytes> answers;
+        for (const Bytes& a : entries(2051))
+            answers.push_back(fillIn(a, {{0, chars("1,980")}, {1, mostGoods}, {2, chars("1,980")}, {3, mostGoods}}));
+        out[6310][0] = answers;
+        // The alerts: the messages of the configuration, the password, the saved games and the start; the
+        // configuration's place, a path of 80 characters at most.
+        const Bytes place = chars("\xC9" "e/someone/.local/share/The Brenvale/Brenvale Configuration and more beside it");
+        std::vector<Bytes> messages;
+        for (Int n : {11, 12, 13, 14, 17}) messages.push_back(fillIn(pstrChars(IndString(3000, n)), {{0, place}}));
+        for (Int list : {3003, 3030})
+            for (const Bytes& m : entries(list)) messages.push_back(m);
+        for (Int n : {4, 5}) messages.push_back(pstrChars(IndString(1001, n)));
+        out[2003][0] = messages;
+        out[2005][0] = {pstrChars(IndString(3000, 23))};
+        // The fatal alert (its text, the code, the failing step, the version) and the disk error alert.
+        out[1000][0] = {pstrChars(IndString(1001, 2)), pstrChars(IndString(1001, 3))};
+        out[1000][1] = {chars("-32768")};
+        out[1000][2] = {chars("OpenModalDialog")};
+        out[1000][3] = {chars("The Brenvale 1.0")};
+        std::vector<Bytes> diskTexts;
+        for (const Bytes& e : entries(1000)) {
+            const auto comma = std::find(e.begin(), e.end(), ',');
+            if (comma != e.end()) diskTexts.push_back(Bytes(comma + 1, e.end()));
+        }
+        out[1001][0] = diskTexts;
+        out[1001][1] = {pstrChars(IndString(1000, 14)), pstrChars(IndString(1000, 15))};
+        return out;
+    }
+
+    // A text with its own placeholders filled.
+    static Bytes fillIn(const Bytes& text, const std::map<Int, Bytes>& values)
+    {
+        Bytes out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '^' && i + 1 < text.size() && values.contains(text[i + 1] - '0')) {
+                const Bytes& v = values.at(text[i + 1] - '0');
+                out.insert(out.end(), v.begin(), v.end());
+                ++i;
+            } else {
+                out.push_back(text[i]);
+            }
+        }
         return out;
     }
 
@@ -127,7 +199,7 @@ protected:
     }
 
     // The text with ^0 to ^3 replaced by the widest value each may hold; nothing when a placeholder's
-    // values are unknown (a whole message chosen elsewhere).
+    // values are unknown, which the test counts as a fault.
     static std::optional<Bytes> expand(const Bytes& text, const std::array<std::vector<Bytes>, 4>* values)
     {
         Bytes out;
@@ -220,7 +292,10 @@ TEST_F(TextFitTest, TextsFitTheirBoxes)
                 const std::string where = "DITL " + std::to_string(id) + " item " + std::to_string(n);
                 if (kind == 8) {
                     const auto expanded = expand(text, known != values.end() ? &known->second : nullptr);
-                    if (!expanded) continue;
+                    if (!expanded) {
+                        faults.push_back(where + " \"" + shown(text) + "\": a placeholder whose values the test does not know");
+                        continue;
+                    }
                     check(where, *expanded, box);
                     ++checked;
                 } else if (kind == 16) {
