@@ -202,7 +202,7 @@ resource 'DITL' (6281, "Last choice") {
 // MARK: Mourning
 
 resource 'STR#' (2050, "Mourning") {
-    "The train stops to bury one of its own.";
+    "The train halts to bury its dead.";
 };
 
 // The grave, centred in the landmark's place.

@@ -327,10 +327,13 @@ TEST_F(TextFitTest, TextsFitTheirBoxes)
     for (const Bytes& w : entries(kHealth)) check("health word", w, {0, 0, 100, 60});
     // The party panel's state words run from the middle of its 112-pixel people item.
     for (const Bytes& w : entries(kIllness)) check("illness word", w, {0, 0, 100, 56});
-    for (const Bytes& w : entries(kLandmarkNames)) {
-        useStyle(gDefaultStyle);
-        check("landmark name", w, {0, 0, 100, 262});
-    }
+    // The landmark's name and the mourning line stand centred under the picture: one line each, so
+    // that no word is left alone below.
+    useStyle(gDefaultStyle);
+    GetFontInfo(info);
+    std::vector<Bytes> underPicture = entries(kLandmarkNames);
+    for (const Bytes& m : entries(2050)) underPicture.push_back(m);
+    for (const Bytes& w : underPicture) check("the line under the picture", w, {0, 0, info.ascent + info.descent, 262});
 
     // The legends: the widest name the score panel takes ends before the ratings, and the widest rating
     // before the widest points.
