@@ -218,7 +218,7 @@ resource 'STR#' (3117, "Talk: the Brenvale") {
     "1";
     "Welcome to the Brenvale. Every soul you brought through in good health counts the most of anything.";
     "8";
-    "The land office rates a journey by the people, the wagon, the oxen and the goods that came through, and by the calling of its captain.";
+    "The land office rates a journey by the people, the wagon, the oxen and the goods that came through, and by the trade of its captain.";
     "5";
     "Rest now, and plant in the spring. The hard road is behind you.";
 };

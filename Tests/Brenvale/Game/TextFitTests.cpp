@@ -13,6 +13,8 @@
 #include "MacToolbox/Resources.h"
 #include "MacToolbox/TextEdit.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -86,6 +88,15 @@ Bytes widest(const std::vector<Bytes>& candidates)
 }
 
 std::string shown(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+Int resourceID(const Handle& h)
+{
+    Int id = 0;
+    ResType type = 0;
+    Bytes name;
+    GetResInfo(h, id, type, name);
+    return id;
+}
 
 class TextFitTest : public CoreTest {
 protected:
@@ -374,6 +385,101 @@ TEST_F(TextFitTest, TextsFitTheirBoxes)
         faults.push_back("store: the total \"" + shown(cost) + "\" does not fit the cost column");
 
     for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// Every text the player reads (the string lists, the guide's pages, the dialogs' texts and buttons) names
+// places by the names the trail gives them and trades by the trades the set-up offers.
+TEST_F(TextFitTest, TextsNameOnlyThePlacesAndTradesOfTheGame)
+{
+    ResourceManager::shared().resetForTesting();
+    const Int file = ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc");
+    ASSERT_GT(file, 0);
+    UseResFile(file);
+    std::vector<std::pair<std::string, std::string>> texts;  // where, what
+    for (Int i = 1; i <= Count1Resources(os("STR#")); ++i) {
+        const Handle h = Get1IndResource(os("STR#"), i);
+        const Int id = resourceID(h);
+        Int n = 1;
+        for (const Bytes& e : entries(id)) texts.push_back({"STR# " + std::to_string(id) + " #" + std::to_string(n++), shown(e)});
+    }
+    for (Int i = 1; i <= Count1Resources(os("WST#")); ++i) {
+        const Handle h = Get1IndResource(os("WST#"), i);
+        Int pos = 2;
+        for (Int n = 1; n <= h->s16(0) && h->has(pos, 2); ++n) {
+            const Int len = h->s16(pos);
+            std::string t;
+            for (Int k = 0; k < len && h->has(pos + 2 + k, 1); ++k) t.push_back(static_cast<char>(h->u8(pos + 2 + k)));
+            texts.push_back({"WST# " + std::to_string(resourceID(h)) + " #" + std::to_string(n), t});
+            pos += 2 + len;
+            pos += pos & 1;
+        }
+    }
+    for (Int i = 1; i <= Count1Resources(os("DITL")); ++i) {
+        const Handle ditl = Get1IndResource(os("DITL"), i);
+        Int offset = 2;
+        for (Int n = 1; n <= ditl->u16(0) + 1 && ditl->has(offset, 14); ++n) {
+            const Int kind = ditl->s8(offset + 12) & 0x7F;
+            const Int len = ditl->u8(offset + 13);
+            std::string t;
+            for (Int k = 0; k < len; ++k) t.push_back(static_cast<char>(ditl->u8(offset + 14 + k)));
+            if (kind >= 4 && kind <= 8) texts.push_back({"DITL " + std::to_string(resourceID(ditl)) + " item " + std::to_string(n), t});
+            offset += 14 + len + (len & 1);
+        }
+    }
+    ASSERT_GT(texts.size(), 500u);
+
+    std::set<std::string> places;
+    for (const Bytes& p : entries(kLandmarkNames)) {
+        std::string name = shown(p);
+        if (name.starts_with("the ")) name = name.substr(4);
+        places.insert(name);
+    }
+    std::set<std::string> trades;
+    for (Int n = 1; n <= 8; ++n) {
+        std::string t = shown(pstrChars(IndString(3005, n)));
+        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+        trades.insert(t);
+    }
+    // A capitalised word before a word that names a kind of place, or "Fort" before one: a place's name.
+    const std::set<std::string> kindsOfPlace{"River", "Creek", "Pass", "Springs", "Bluffs", "Landing", "Mission", "Meadows",
+                                             "Rock", "Town", "Fort", "Prairie", "Fork"};
+    // Words that would name a trade the game does not have.
+    const std::vector<std::string> otherTrades{"calling", "healer", "cattle hand", "handy man", "blacksmith", "physician"};
+    const std::vector<std::string> counts{"two", "three", "four", "five", "six", "seven", "nine", "ten"};
+    auto words = [](const std::string& t) {
+        std::vector<std::string> out;
+        std::string w;
+        for (char c : t + " ") {
+            if (std::isalpha(static_cast<unsigned char>(c))) w.push_back(c);
+            else if (!w.empty()) out.push_back(w), w.clear();
+        }
+        return out;
+    };
+    for (const auto& [where, text] : texts) {
+        const std::vector<std::string> w = words(text);
+        for (std::size_t k = 0; k + 1 < w.size(); ++k) {
+            const bool named = std::isupper(static_cast<unsigned char>(w[k][0])) && w[k] != "The" && w[k] != "A" &&
+                               kindsOfPlace.contains(w[k + 1]);
+            std::string name = w[k] + " " + w[k + 1];
+            if (w[k] == "Fort") name = "Fort " + w[k + 1];
+            // A longer name ("Dry Willow Springs") ends in the two words and stands whole in the text.
+            const bool known = std::any_of(places.begin(), places.end(), [&](const std::string& p) {
+                return p == name || (p.ends_with(" " + name) && text.find(p) != std::string::npos);
+            });
+            if ((named || (w[k] == "Fort" && std::isupper(static_cast<unsigned char>(w[k + 1][0])))) && !known)
+                ADD_FAILURE() << where << " names \"" << name << "\", no place of the trail: " << text;
+        }
+        // "The First Fort", "The Deep River": a title that stands for a place by a description.
+        if (w.size() >= 2 && w.size() <= 3 && w[0] == "The" && kindsOfPlace.contains(w.back()) &&
+            !places.contains(w[w.size() - 2] + " " + w.back()))
+            ADD_FAILURE() << where << " calls a place \"" << text << "\"";
+        std::string lower = text;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (const std::string& o : otherTrades)
+            if (lower.find(o) != std::string::npos) ADD_FAILURE() << where << " names a trade the game does not have, \"" << o << "\": " << text;
+        for (const std::string& c : counts)
+            if (lower.find(c + " trades") != std::string::npos) ADD_FAILURE() << where << " counts " << c << " trades: " << text;
+    }
 }
 
 } // namespace
