@@ -15,7 +15,7 @@ resource 'DITL' (6183, "Party") {
 
 resource 'STR#' (3005, "Occupations") {
     "Banker"; "Carpenter"; "Smith"; "Doctor"; "Farmer"; "Teacher"; "Merchant"; "Preacher";
-    "Occupation:";
+    "Trade:";
 };
 
 resource 'STR#' (3007, "Health") {

@@ -443,8 +443,8 @@ TEST_F(TextFitTest, TextsNameOnlyThePlacesAndTradesOfTheGame)
     // A capitalised word before a word that names a kind of place, or "Fort" before one: a place's name.
     const std::set<std::string> kindsOfPlace{"River", "Creek", "Pass", "Springs", "Bluffs", "Landing", "Mission", "Meadows",
                                              "Rock", "Town", "Fort", "Prairie", "Fork"};
-    // Words that would name a trade the game does not have.
-    const std::vector<std::string> otherTrades{"calling", "healer", "cattle hand", "handy man", "blacksmith", "physician"};
+    // Words that would name a trade the game does not have, or the trades by another word.
+    const std::vector<std::string> otherTrades{"calling", "occupation", "healer", "cattle hand", "handy man", "blacksmith", "physician"};
     const std::vector<std::string> counts{"two", "three", "four", "five", "six", "seven", "nine", "ten"};
     auto words = [](const std::string& t) {
         std::vector<std::string> out;
