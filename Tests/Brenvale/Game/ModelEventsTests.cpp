@@ -28,6 +28,19 @@ protected:
         for (const Bytes& b : take(kPacketNews)) out.push_back(record(b));
         return out;
     }
+    static std::string lower(std::string text)
+    {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    }
+    // A record as this player's log reads it, in lower case.
+    static std::string logText(const Bytes& record)
+    {
+        LogLine line;
+        Int first = 0;
+        FormatMessage(nullptr, Ptr(makeHandle(record), 0), 0, first, line);
+        return lower(fromMacRoman(pstrChars(line.text)));
+    }
     // The one record the event queued, or none for "".
     static void expectRecord(const char* news)
     {
@@ -394,10 +407,6 @@ TEST_F(Events, EveryPathsNewsNamesWhatHappened)
 {
     ResourceManager::shared().resetForTesting();
     ASSERT_GT(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 0);
-    auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-        return text;
-    };
     auto word = [&](Int list, Int n) { return lower(fromMacRoman(pstrChars(IndString(list, n)))); };
     // The party panel's word for each ailment: the news must use the same.
     auto ailment = [&](Int illness) { return word(3008, illness + 1); };
@@ -506,10 +515,7 @@ TEST_F(Events, EveryPathsNewsNamesWhatHappened)
         const Int slot = (*found)[1] & 31;
         for (Int me : {slot, (slot + 1) % kWagonSlots}) {
             gMySlot = me;
-            LogLine line;
-            Int first = 0;
-            FormatMessage(nullptr, Ptr(makeHandle(*found), 0), 0, first, line);
-            const std::string text = lower(fromMacRoman(pstrChars(line.text)));
+            const std::string text = logText(*found);
             SCOPED_TRACE(text);
             EXPECT_FALSE(text.empty());
             EXPECT_EQ(text.find('^'), std::string::npos) << "a placeholder left unfilled";
@@ -529,10 +535,6 @@ TEST_F(Events, NoDaysNewsContradictsItsWeather)
 {
     ResourceManager::shared().resetForTesting();
     ASSERT_GT(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 0);
-    auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-        return text;
-    };
     struct Contradiction {
         std::vector<std::string> words;
         Int fromWeather, toWeather;  // the weather codes the words may not appear under
@@ -567,10 +569,7 @@ TEST_F(Events, NoDaysNewsContradictsItsWeather)
             for (const Bytes& news : take(kPacketNews)) {
                 if (news.size() < 5 || news[4] > 19) continue;
                 kindsSeen.insert(news[4]);
-                LogLine line;
-                Int first = 0;
-                FormatMessage(nullptr, Ptr(makeHandle(record(news)), 0), 0, first, line);
-                const std::string text = lower(fromMacRoman(pstrChars(line.text)));
+                const std::string text = logText(record(news));
                 for (const Contradiction& c : contradictions) {
                     if (weather < c.fromWeather || weather > c.toWeather) continue;
                     for (const std::string& w : c.words)
