@@ -482,4 +482,41 @@ TEST_F(TextFitTest, TextsNameOnlyThePlacesAndTradesOfTheGame)
     }
 }
 
+// Every button of the game is titled in one way: each word capitalised but the short joining ones inside
+// the title ("Go On" ends in a word of its own).
+TEST_F(TextFitTest, ButtonTitlesCapitaliseEveryMainWord)
+{
+    ResourceManager::shared().resetForTesting();
+    const Int file = ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc");
+    ASSERT_GT(file, 0);
+    UseResFile(file);
+    const std::set<std::string> joining{"a", "an", "the", "to", "of", "for", "and", "or"};
+    Int buttons = 0;
+    for (Int i = 1; i <= Count1Resources(os("DITL")); ++i) {
+        const Handle ditl = Get1IndResource(os("DITL"), i);
+        Int offset = 2;
+        for (Int n = 1; n <= ditl->u16(0) + 1 && ditl->has(offset, 14); ++n) {
+            const Int len = ditl->u8(offset + 13);
+            std::string title;
+            for (Int k = 0; k < len; ++k) title.push_back(static_cast<char>(ditl->u8(offset + 14 + k)));
+            if ((ditl->s8(offset + 12) & 0x7F) == 4) {
+                ++buttons;
+                std::vector<std::string> words;
+                std::string word;
+                for (char c : title + " ") {
+                    if (c != ' ') word.push_back(c);
+                    else if (!word.empty()) words.push_back(word), word.clear();
+                }
+                for (std::size_t k = 0; k < words.size(); ++k) {
+                    const bool inside = k > 0 && k + 1 < words.size();
+                    if (std::islower(static_cast<unsigned char>(words[k][0])) && !(inside && joining.contains(words[k])))
+                        ADD_FAILURE() << "DITL " << resourceID(ditl) << " item " << n << ": \"" << title << "\"";
+                }
+            }
+            offset += 14 + len + (len & 1);
+        }
+    }
+    EXPECT_GT(buttons, 40);
+}
+
 } // namespace
