@@ -153,7 +153,7 @@ resource 'WST#' (3156, "Guide pages 16-18") {
 
 resource 'WST#' (3157, "Guide pages 19-21") {
     "Rain gathers on the land and runs into the rivers. After a wet spell every river ahead stands deeper and its current runs faster, and a crossing grows the more dangerous. Dry weather lets the water fall again.";
-    "Snow lies on the trail and slows the wagons; in deep snow they hardly move and the train may be held for days. Warm weather and rain melt it away. Start early in the year and you may reach the mountains before it falls.";
+    "Snow lies on the trail and slows the wagons; in deep snow they hardly move and the train may be held for days. Warm weather and rain melt it away. Start early in the year and you may reach the Brenvale before it falls.";
     "There are stores at the river town and at six forts along the trail. Each fort asks more than the one before: a quarter more than the town at the first, then half again, then more, until the last fort asks two and a half times the town's price.";
 };
 

@@ -162,7 +162,7 @@ resource 'STR#' (3110, "Talk: beyond the deep river") {
 
 resource 'STR#' (3111, "Talk: the fort past the deep river") {
     "6";
-    "Snow in the passes slows a wagon to a crawl. Deep snow stops it altogether until it melts.";
+    "Snow on the trail slows a wagon to a crawl, wherever it lies. Deep snow stops it altogether until it melts.";
     "2";
     "The soldiers say the next river is wide and swift. There is no ferry, but a guide will take you over for three sets of clothing.";
     "5";
