@@ -3,7 +3,7 @@
 
 // ^0 asks the question; item 2 saves first, item 3 leaves without saving, item 4 goes back to the trail.
 resource 'DITL' (5230, "Leave the journey") {
-    staticText disabled {6, 12, 40, 250} "^0";
+    staticText disabled {6, 12, 42, 250} "^0";
     button {46, 46, 64, 216} "Save, Then Leave";
     button {70, 46, 88, 216} "Leave Without Saving";
     button {94, 46, 112, 216} "Back to the Trail";

@@ -22,7 +22,7 @@ resource 'PICT' (2050, "The journey") {
     style 6322, 14, 1;
     text {26, 153} "The Journey";
     style 6322, 12, 0;
-    text {52, 14} "It is the spring of 1848. Your family";
+    text {52, 14} "It is the year 1848. Your family";
     text {67, 14} "leaves Harrow Landing with one";
     text {82, 14} "wagon, bound for the green valley of";
     text {97, 14} "the Brenvale, two thousand miles";
@@ -68,7 +68,7 @@ resource 'PICT' (2052, "How to win") {
     text {152, 34} "Buy food enough, and keep spare parts in the wagon.";
     text {172, 34} "Rest when health runs poor; slow the pace on hard ground.";
     text {192, 34} "Look hard at a river before you cross it.";
-    text {212, 34} "Winter comes early in the mountains: do not start late.";
+    text {212, 34} "Snow comes with the winter months: do not start late.";
     style 6322, 14, 1;
     text {242, 104} "Good fortune on the trail.";
 };

@@ -38,7 +38,7 @@ resource 'CNTL' (6021, "Guide tab") {
 
 // The topics: item 1 opens the chosen page, item 2 (Return) goes back to the page shown before.
 resource 'DITL' (6170, "Guide topics") {
-    button {170, 24, 190, 124} "Read it";
+    button {170, 24, 190, 124} "Read It";
     button {170, 140, 190, 240} "Back";
     userItem {26, 10, 164, 252};
     staticText disabled {4, 10, 22, 252} "Topics of the guide";
@@ -57,37 +57,37 @@ resource 'STR#' (3150, "Guide topics") {
     "Clothing";
     "Bullets";
     "Spare Parts";
-    "The Shallow Creek";
+    "The Little Sable River";
     "Food and Flour";
     "Money";
     "Rations";
     "Pace";
     "Health";
-    "The Open Prairie";
+    "Hesper Meadows";
     "Sickness";
     "Cold and Heat";
     "Rest";
-    "The Last River";
+    "Cutbank Mission";
     "Weather";
     "Rain";
     "Snow";
     "Stores and Prices";
     "Trading";
-    "The Mountain Fort";
-    "The Fort on the Long Road";
-    "The Fort Past the River";
-    "The First Fort";
-    "The Second Fort";
-    "The Last Fort";
+    "Fort Ironwood";
+    "Fort Ashby";
+    "Fort Merriam";
+    "Fort Calloway";
+    "Fort Brannock";
+    "Fort Halloran";
     "The Forks of the Trail";
-    "The High Pass";
+    "Saddleback Pass";
     "Rivers";
-    "The Deep River";
-    "The River Town";
-    "The Bluffs";
+    "The Greenhorn River";
+    "Harrow Landing";
+    "Lantern Bluffs";
     "Fording";
     "Floating a Wagon";
-    "The First River";
+    "The Tallow River";
     "Ferries";
     "Hiring a Guide";
     "River Depth";
@@ -102,13 +102,13 @@ resource 'STR#' (3150, "Guide topics") {
     "Losing the Trail";
     "Talking to People";
     "The Trail Log";
-    "The Wide River";
-    "Beyond the Deep River";
-    "The First Fork";
+    "The Coldwater River";
+    "Dry Willow Springs";
+    "Owl Rock";
     "Rafting";
     "The Toll Road";
     "Scoring";
-    "Callings";
+    "Trades";
     "Legends";
     "Saving a Journey";
     "The Brenvale";
@@ -117,8 +117,8 @@ resource 'STR#' (3150, "Guide topics") {
 // The pages, three to a resource; each reads in full in the book's text box of 230 by 160 at 12 points.
 resource 'WST#' (3151, "Guide pages 1-3") {
     "This little book is written for the emigrant bound for the Brenvale. Turn the corner of the page to read on or go back, or press the tab for the list of every topic. The book opens at the page for the place your wagon has reached.";
-    "Before you leave the river town, buy oxen, food, clothing, bullets and spare parts. The town's store is the cheapest on the trail. A wagon may carry twenty yoke of oxen, fifty sets of clothing, ninety-nine boxes of bullets, three of each spare part and two thousand pounds of food.";
-    "Oxen are sold by the yoke, two animals to a yoke. A team of four yoke pulls as fast as oxen can; more will not hurry you, but they are a store against a lame or stolen animal. A wagon without an ox cannot move at all.";
+    "Before you leave the river town, buy oxen, food, clothing, bullets and spare parts. The town's store is the cheapest on the trail. A wagon may carry twenty yokes of oxen, fifty sets of clothing, ninety-nine boxes of bullets, three of each spare part and two thousand pounds of food.";
+    "Oxen are sold by the yoke, two animals to a yoke. A team of four yokes pulls as fast as oxen can; more will not hurry you, but they are a store against a lame or stolen animal. A wagon without an ox cannot move at all.";
 };
 
 resource 'WST#' (3152, "Guide pages 4-6") {
@@ -128,7 +128,7 @@ resource 'WST#' (3152, "Guide pages 4-6") {
 };
 
 resource 'WST#' (3153, "Guide pages 7-9") {
-    "This second river is seldom deep, and no ferry works it. Fording in low water is a wetting and a fright more often than a loss. If it stands high, caulk the wagon box and float across. Beyond it lies the first fort.";
+    "This second river is seldom deep, and no ferry works it. Fording in low water is a wetting and a fright more often than a loss. If it stands high, caulk the wagon box and float across. Beyond it lies Fort Calloway.";
     "Each person eats three pounds of food a day on full rations, two on lean rations and one on scant. Two thousand pounds is the most a wagon may carry. When the food is gone, health falls fast; hunt, trade, or buy at the next fort.";
     "Money buys goods at the forts, pays the ferryman five dollars and the toll road five dollars more. Whatever money you bring into the Brenvale also counts toward your journey's worth, a little for every five dollars.";
 };
@@ -140,87 +140,87 @@ resource 'WST#' (3154, "Guide pages 10-12") {
 };
 
 resource 'WST#' (3155, "Guide pages 13-15") {
-    "From here the prairie rolls on for many days. Game is plenty between the landmarks, so hunt if your food runs short. The going is easy as far as the bluffs; after them the trail is rougher and slower.";
-    "Fever and other complaints strike when health is poor. A person falls ill for nine days or more, and while ill slows the whole wagon. One who is already ill and falls worse may die, unless a healer in the party brings him through.";
-    "The nights turn cold as the trail climbs, and in the mountains snow may fall early. Bitter cold and great heat both wear on your people. In warm weather snakes are about, so watch where the children play.";
+    "From here the prairie rolls on for many days. Game is plentiful between the landmarks, so hunt if your food runs short. The going is easy as far as Fort Brannock; past that fort the wagons make fewer miles a day.";
+    "Fever and other complaints strike when health is poor. A person falls ill for nine days or more, and while ill slows the whole wagon. One who is already ill and falls worse may die, unless a doctor in the party brings him through.";
+    "The cold comes with the season, high or low: the later in the year, the colder the nights, and snow falls in the winter months. Bitter cold and great heat both wear on your people. In warm weather snakes are about, so watch where the children play.";
 };
 
 resource 'WST#' (3156, "Guide pages 16-18") {
     "A party may stop and rest a few days at a time, anywhere on the trail. While resting nobody is driven, so health mends. At a landmark resting is the one way to pass the days; the date does not move while you only stand there.";
     "Here the trail meets the last river. You may pay five dollars to take the toll road along its bank, or build a raft and run the rapids down to the Brenvale. The raft is quick, but the rocks take goods and people from the careless.";
-    "The weather changes every day or two. Clear and cloudy days are good travelling; rain and snow slow the wagons and sap health. In hard rain, deep snow or a thunderstorm no one can hunt, and a blizzard may hold the train a day.";
+    "The weather changes every day or two. Clear and cloudy days are good travelling; rain and snow sap health, and snow lying on the trail slows the wagons. In hard rain, deep snow or a thunderstorm no one can hunt, and a blizzard may hold the train a day.";
 };
 
 resource 'WST#' (3157, "Guide pages 19-21") {
     "Rain gathers on the land and runs into the rivers. After a wet spell every river ahead stands deeper and its current runs faster, and a crossing grows the more dangerous. Dry weather lets the water fall again.";
-    "Snow lies on the trail and slows the wagons; in deep snow they hardly move and the train may be held for days. Warm weather and rain melt it away. Start early in the year and you may reach the mountains before it falls.";
+    "Snow lies on the trail and slows the wagons; in deep snow they hardly move and the train may be held for days. Warm weather and rain melt it away. Start early in the year and you may reach the Brenvale before it falls.";
     "There are stores at the river town and at six forts along the trail. Each fort asks more than the one before: a quarter more than the town at the first, then half again, then more, until the last fort asks two and a half times the town's price.";
 };
 
 resource 'WST#' (3158, "Guide pages 22-24") {
     "A wagon travelling alone may trade with the emigrants on the road. Name the good you want and how much; an emigrant may ask some of your other goods in return, or have nothing to spare. No emigrant will take your last yoke of oxen.";
-    "Here the mountains begin, the hardest country of the whole journey. Rough trail, snow and cold are common from this fort on, and so are broken parts. The store asks more than twice the town's price; buy what you need anyway.";
-    "Travellers who kept to the long road at the fork reach this fort. It asks three quarters again the town's price. Ahead lies the deepest river of the trail: do not go on without money for the ferry.";
+    "The mountains began at the Coldwater, the hardest country of the whole journey. Rough trail, storms and broken parts are common from there to the end. The store asks more than twice the town's price; buy what you need anyway.";
+    "Travellers who kept to the long road at Owl Rock reach Fort Ashby. It asks three quarters again the town's price. Ahead lies the deepest river of the trail: do not go on without money for the ferry.";
 };
 
 resource 'WST#' (3159, "Guide pages 25-27") {
-    "This fort stands beyond the deep river and asks double the town's price. The nights grow colder from here; see that every person has clothing enough. The wide river ahead has no ferry, but guides may be hired there.";
-    "The first fort of the trail asks a quarter more than the town did. It is a good place to buy spare parts and food for the long prairie ahead, and to rest a sick party before going on.";
-    "The second fort asks half again the town's price. Past it the trail climbs to the bluffs, where the going is slower. Buy what you lack, and take stock of your oxen and your food.";
+    "This fort stands beyond the Greenhorn and asks double the town's price. If the year is late, see that every person has clothing enough. The Coldwater ahead has no ferry, but guides may be hired there.";
+    "Fort Calloway, the first fort of the trail, asks a quarter more than the town did. It is a good place to buy spare parts and food for the long prairie ahead, and to rest a sick party before going on.";
+    "Fort Brannock asks half again the town's price. Past it the trail climbs to the bluffs, and the going is slower from here on. Buy what you lack, and take stock of your oxen and your food.";
 };
 
 resource 'WST#' (3160, "Guide pages 28-30") {
     "This is the last store on the trail, and it asks two and a half times the town's price. There is nowhere to buy after it. Set aside five dollars if you mean to take the toll road at the last river.";
-    "Twice the trail divides. At the first fork the long road passes a fort and the short road saves near a hundred miles. At the second the short road saves fifty miles and passes no fort. Take the short way only when well supplied.";
-    "Here the trail divides for the second time. The long road goes by the last fort, the short one saves fifty miles but passes no store. Snow and cold are close in this high country; keep your people clothed and fed.";
+    "Twice the trail divides. At Owl Rock the long road passes Fort Ashby and the short road is near a hundred miles shorter. At Saddleback Pass the short road is fifty miles shorter and passes no fort. Take the short way only when well supplied.";
+    "Here the trail divides for the second time. The long road goes by Fort Halloran, the short one is fifty miles shorter but passes no store. If the year is late, snow and cold are close; keep your people clothed and fed.";
 };
 
 resource 'WST#' (3161, "Guide pages 31-33") {
-    "Four rivers must be crossed on the way. At each you may ford, caulk the wagon and float it, take the ferry where there is one, or at the wide river hire a guide. The landmark shows the river's width and depth; read them before you choose.";
-    "This is the deepest river of the trail, and its current is strong. Even in low water a ford sometimes ends in an accident. The ferry is the safe way over when the water stands high, and it is worth its five dollars.";
+    "Four rivers must be crossed on the way. At each you may ford, caulk the wagon and float it, take the ferry where there is one, or at the Coldwater hire a guide. The landmark shows the river's width and depth; read them before you choose.";
+    "This is the deepest river of the trail, never less than twenty feet, and its current is strong. Never ford it: the river swamps the wagon and takes the oxen and the people. The ferry is the safe way over, worth its five dollars.";
     "Here every journey begins. Buy your outfit at the town's store, the cheapest on the trail, then set your pace and rations. The first river lies a short way west.";
 };
 
 resource 'WST#' (3162, "Guide pages 34-36") {
-    "The bluffs mark the end of the easy prairie. From here the wagons make fewer miles a day. Past the next landmark the trail divides; decide before you reach the fork whether you need the fort on the long road.";
-    "To ford is to drive straight through. In two feet of water or less it is safe at most rivers; at three feet or more the river swamps the wagon and carries off goods, oxen and perhaps people. At the deep and wide rivers even a low ford is risky.";
+    "The easy prairie ended at Fort Brannock; since then the wagons make fewer miles a day. Past the next landmark the trail divides; decide before you reach the fork whether you need the fort on the long road.";
+    "To ford is to drive straight through. In two feet of water or less it is safe at most rivers; at three feet or more the river swamps the wagon and carries off goods, oxen and perhaps people. The Greenhorn and the Coldwater are never that low: do not ford them.";
     "A caulked wagon box floats like a boat. It needs more than a foot of water. In low water it is safe; in high water the stronger the current, the likelier the river tips the wagon. After rain the current is strongest.";
 };
 
 resource 'WST#' (3163, "Guide pages 37-39") {
-    "The first river of the trail is wide but usually shallow. In two feet of water or less a ford is safe. If it stands higher, the ferry takes you over for five dollars.";
-    "A ferry carries the wagon over for five dollars. The ferryman works only when the water is at least two and a half feet deep. There are ferries at the first and the deep rivers, none at the shallow creek or the wide river.";
-    "At the wide river guides know the shallows and will take a wagon over for three sets of clothing. In low water a guide leads you across a ford; in high water he floats you over, choosing the quietest water.";
+    "The Tallow, the first river of the trail, is wide but usually shallow. In two feet of water or less a ford is safe. If it stands higher, the ferry takes you over for five dollars.";
+    "A ferry carries the wagon over for five dollars. The ferryman works only when the water is at least two and a half feet deep. There are ferries at the Tallow and the Greenhorn, none at the Little Sable or the Coldwater.";
+    "At the Coldwater guides know the river and will take a wagon over for three sets of clothing. It is never low enough to ford, so the guide floats you over where the water runs quietest, far safer than floating alone.";
 };
 
 resource 'WST#' (3164, "Guide pages 40-42") {
     "Depth is shown in feet. At a foot or less a wagon can only ford; above a foot you may float it; at two and a half feet the ferryman will work; at three feet a ford swamps the wagon. Rain on the way makes every river deeper.";
     "A party travelling alone may stop to hunt between landmarks, never at a landmark itself and not in severe weather. Each hunt lasts a short while; shoot the animals that cross your sights. The hunt costs a day.";
-    "The plains and the hills hold animals large and small. The biggest give two or three hundred pounds of meat, the smallest a pound or two. The country and the season decide which animals you meet.";
+    "The plains and the hills hold animals large and small. The biggest give from two hundred and fifty to over five hundred pounds of meat, the smallest a pound or two. The country and the season decide which animals you meet.";
 };
 
 resource 'WST#' (3165, "Guide pages 43-45") {
     "However much you shoot, one hunter can carry only a hundred pounds back to the wagon, and a party of two or more two hundred. The wagon will hold no more than two thousand pounds of food in all.";
-    "A wheel, an axle or a tongue may break on the trail. A handy man in the party may mend it at once; otherwise a spare goes on. Without a spare the wagon cannot continue until one is found or traded for.";
-    "Now and then an ox falls lame or sick and dies. A party with a cattle hand among them may save it. Carry an extra yoke when you can, and never let the team fall below one yoke.";
+    "A wheel, an axle or a tongue may break on the trail. A carpenter or a smith in the party may mend it at once; otherwise a spare goes on. Without a spare the wagon cannot continue until one is found or traded for.";
+    "Now and then an ox falls lame or sick and dies. A party led by a farmer may save it. Carry an extra yoke when you can, and never let the team fall below one yoke.";
 };
 
 resource 'WST#' (3166, "Guide pages 46-48") {
     "A wagon may overturn on a bad stretch and spill its load; some goods are lost. Thieves may come in the night and take oxen, clothing, bullets, food or money. Now and then an abandoned wagon yields clothing, bullets or spare parts.";
-    "In warm weather a snake may bite one of the party; a broken arm or leg keeps a person abed for a month. An injured person who then falls sick may die, unless a healer is with the train.";
+    "In warm weather a snake may bite one of the party; a broken arm or leg keeps a person abed for a month. An injured person who then falls sick may die, unless a doctor is with the train.";
     "Thieves go for what they find: oxen, clothing, bullets or food, and money when there are no goods to take. They rarely take everything. Keep a little of every good rather than a great deal of one.";
 };
 
 resource 'WST#' (3167, "Guide pages 49-51") {
-    "Now and then the trail is lost in the grass or a person wanders from camp, and the train is held some days until all is found. Rough country and drought cost health as well as time.";
+    "Now and then the trail is lost in the grass or a person wanders from camp, and the train is held some days until all is found. Rough country costs health as well as time, and so do scarce or foul water holes.";
     "At every landmark there are people to talk to: settlers, soldiers, traders and other emigrants. Press the talk button to hear them one after another. What they say is often worth more than what they sell.";
-    "The log below the trail view records the news of every day: the weather, the miles made, sickness, purchases and losses. Scroll it back to see what has passed. The File menu can export it as a text file.";
+    "The log below the trail view records the news of every day: the places reached, storms, sickness, breakdowns, purchases and losses. Scroll it back to see what has passed. The File menu can export it as a text file.";
 };
 
 resource 'WST#' (3168, "Guide pages 52-54") {
-    "The widest river of the trail runs here, fast and treacherous. No ferry works it. A ford is a risk even in low water. A guide will take you over for three sets of clothing, or you may float across after dry weather.";
-    "Past the deep river the trail climbs slowly toward the mountains. The weather turns colder and the forts are dearer. The next fort is not far ahead.";
-    "Past this landmark the trail divides. The long road passes a fort with a store; the short road saves near a hundred miles but passes no fort. Both meet again at the deep river.";
+    "The widest river of the trail runs here, never less than six feet deep. No ferry works it, and a ford swamps the wagon. A guide will take you over for three sets of clothing, or you may float across, best after dry weather. The mountains begin beyond it.";
+    "Past the Greenhorn the trail climbs slowly toward the mountains, and the forts grow dearer. Fort Merriam is not far ahead.";
+    "Past this landmark the trail divides. The long road passes Fort Ashby and its store; the short road is near a hundred miles shorter but passes no fort. Both meet again at the Greenhorn.";
 };
 
 resource 'WST#' (3169, "Guide pages 55-57") {
@@ -230,7 +230,7 @@ resource 'WST#' (3169, "Guide pages 55-57") {
 };
 
 resource 'WST#' (3170, "Guide pages 58-60") {
-    "Your calling matters on the trail and at the end of it. Some callings mend wagons, heal the sick or know cattle. At the end the score is multiplied by a number the calling sets, from one to three and a half.";
+    "Your trade matters on the trail and at the end of it. A carpenter or a smith mends wagons, a doctor heals the sick and a farmer knows oxen. At the end the score is multiplied by a number the trade sets, from one to three and a half.";
     "The best journeys are written in the table of legends, which the game keeps from one journey to the next. A good score lets you enter your name there, for every later emigrant to read.";
     "A journey may be saved while the train is stopped and opened again later from the File menu. Stop the wagon first, then save; the journey goes on from the same day when it is opened again.";
 };

@@ -7,7 +7,7 @@ resource 'STR#' (3022, "Hunting") {
     "The weather is too severe for hunting. Wait for it to clear.";                       // 4
     "You shot ^0 pounds of meat (bullets used: ^1), but your party could carry only ^2 pounds back.";  // 5
     "You shot ^0 pounds of meat (bullets used: ^1), but the wagon had room for only ^2 pounds more.";  // 6
-    "\rGame grows scarce near a trail that so many have hunted.";  // 7
+    "\rThe more a place is hunted, the warier its game.";  // 7, after every result
 };
 
 // The notices of one line: at a landmark, without bullets, in severe weather. ^0 is the notice.
@@ -27,7 +27,7 @@ resource 'DITL' (9161, "Hunting wait") {
 
 resource 'DITL' (6340, "Hunting result") {
     button {170, 96, 190, 166} "OK";                    // 1
-    staticText disabled {8, 10, 26, 252} "Back from the Hunt";
+    staticText disabled {8, 10, 26, 252} "Back from the hunt";
     userItem {32, 12, 164, 250};                        // 3: the result
 };
 

@@ -17,7 +17,7 @@ resource 'STR#' (1500, "Log words") {
 };
 
 resource 'STR#' (1501, "Train news") {
-    "A severe storm holds up the train";                 // 0, in the mountains: a day lost
+    "A gale on the heights holds up the train";          // 0, in the mountains: a day lost, any sky
     "A thunderstorm breaks over the train";              // 1, the rain of a thunderstorm
     "The train loses the trail";                         // 2, days lost
     "The train takes a wrong turn and must go back";     // 3, days lost
@@ -26,9 +26,9 @@ resource 'STR#' (1501, "Train news") {
     "Thick fog";
     "A blizzard stops the train";                        // 7, a day lost in deep snow
     "A cloudburst stops the train";                      // 8, a day lost in hard rain
-    "Dry weather: the water holes run low";              // 9, no harm done
-    "Drought: water is scarce and the party suffers";    // 10
-    "Drought: the water is foul and the party sickens";  // 11, the worse
+    "The water holes run low";                           // 9, no harm done; the day's sky may be wet
+    "Water is scarce and the party suffers";             // 10
+    "The water is foul and the party sickens";           // 11, the worse
     "Deep snow holds up the train";                      // 12, days lost
     "Nothing unusual happens";
     "Nothing unusual happens";
@@ -73,7 +73,7 @@ resource 'STR#' (1502, "Wagon news") {
     "^6 has left; ^5 wagons remain";                     // 50
     "^6 is waiting for the train";                       // 51
     "A doctor saves the life of ^0";                     // 52
-    "^7 person^5of ^6 party drowned";                    // 53
+    "The river drowned ^7 of ^6 party";                  // 53, ^5 the plural's ending, unused
     "^0 has died";                                       // 54, of anything else
     "^0 has died of snakebite";                          // 55
     "^0 has died of the flux";                           // 56
@@ -130,7 +130,7 @@ resource 'STR#' (1522, "Wagon news of others") {
 };
 
 resource 'STR#' (1503, "Your goods") {
-    "You find an abandoned wagon with ^2";               // 63
+    "You find an abandoned wagon and take ^2";           // 63, what the wagon had room for
     "A thief stole ^2";                                  // 64
     "An accident! You lost ^2";                          // 65
     "The river took ^2";                                 // 66
@@ -225,7 +225,7 @@ resource 'STR#' (1507, "Decisions") {
     "The train voted to ";                               // 107
     "The train decided to ";                             // 108
     "You decided to ";                                   // 109
-    "^0 cannot go on: ^6 ";                              // 110
+    "The journey halts: ^6 ";                            // 110, ^6 the wagon that stops it
     "stop";                                              // action 1
     "continue on the trail";                             // action 2
     "take the trail to ";                                // action 66
@@ -246,7 +246,7 @@ resource 'STR#' (1507, "Decisions") {
     "^7 of ^5 wagons have arrived";                      // 111
     "Your wagon has arrived";                            // 111, one wagon
     "end the journey";                                   // action 17
-    "pay the toll and take the ridge road";              // action 66, the last choice's first way
+    "pay the toll and take the road along the bank";     // action 66, the last choice's first way
     "build a raft and run the river";                    // action 66, the last choice's second way
 };
 

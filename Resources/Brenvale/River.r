@@ -1,37 +1,37 @@
 // River crossings: the river panel, its refusals and information, the crossing scene and its results.
 
 resource 'DITL' (8070, "River") {
-    button {104, 16, 124, 246} "Ford the river";
-    button {130, 16, 150, 246} "Caulk the wagon and float it";
-    button {156, 16, 176, 246} "Take the ferry for $5.00";
-    button {182, 16, 202, 246} "Hire a guide for 3 sets of clothing";
-    button {224, 16, 244, 246} "Ask about the crossing";
+    button {104, 16, 124, 246} "Ford the River";
+    button {130, 16, 150, 246} "Caulk the Wagon and Float It";
+    button {156, 16, 176, 246} "Take the Ferry for $5.00";
+    button {182, 16, 202, 246} "Hire a Guide for 3 Sets of Clothing";
+    button {224, 16, 244, 246} "Ask About the Crossing";
     staticText disabled {14, 12, 32, 250} "A river lies across the trail.";
     staticText disabled {40, 12, 96, 250} "It is ^0 feet across and ^1 feet deep at the middle. How will you cross?";
 };
 
 resource 'DITL' (8071, "Too shallow") {
-    button {264, 66, 284, 196} "Back to the river";
+    button {264, 66, 284, 196} "Back to the River";
     staticText disabled {24, 16, 200, 246} "The river is too shallow to float the wagon here. It would only drag and stick on the bottom.";
 };
 
 resource 'DITL' (8072, "No ferry needed") {
-    button {264, 66, 284, 196} "Back to the river";
+    button {264, 66, 284, 196} "Back to the River";
     staticText disabled {24, 16, 200, 246} "The ferryman laughs at you. The water is low enough to ford, and he will not take a wagon across for nothing.";
 };
 
 resource 'DITL' (8073, "No ferry money") {
-    button {264, 66, 284, 196} "Back to the river";
+    button {264, 66, 284, 196} "Back to the River";
     staticText disabled {24, 16, 200, 246} "The ferry costs $5.00, and you have not got it.";
 };
 
 resource 'DITL' (8074, "No clothes") {
-    button {264, 66, 284, 196} "Back to the river";
+    button {264, 66, 284, 196} "Back to the River";
     staticText disabled {24, 16, 200, 246} "The guide asks three sets of clothing for showing you the way across, and you have not got them to spare.";
 };
 
 resource 'DITL' (8075, "River information") {
-    button {264, 66, 284, 196} "Back to the river";
+    button {264, 66, 284, 196} "Back to the River";
     staticText disabled {28, 10, 146, 252} "Fording: drive the oxen across. It is safe in shallow water; at two and a half feet the river reaches the wagon bed, and deeper it swamps the wagon. Floating: caulk the wagon and float it over. It needs more than a foot of water.";
     staticText disabled {150, 10, 196, 252} "Ferry: the ferryman takes the wagon over on his flatboat for $5.00.";
     staticText disabled {200, 10, 256, 252} "Guide: a man who knows this river shows you the way across for three sets of clothing.";
@@ -45,8 +45,8 @@ resource 'DITL' (5310, "Crossing") {
 // The crossing's text result is the one-line notice, 'DITL' 6320 (Commands.r).
 
 resource 'DITL' (6330, "Crossing losses") {
-    button {168, 190, 188, 252} "Go on";
-    staticText disabled {6, 10, 24, 252} "The crossing went badly.";
+    button {168, 190, 188, 252} "Go On";
+    staticText disabled {6, 10, 24, 252} "^0";                         // 3021 #9 or #10
     userItem {32, 12, 196, 186};
 };
 
@@ -67,6 +67,8 @@ resource 'STR#' (3021, "Crossing") {
     "Everyone came through safe.";
     "Lost:";
     " drowned";
+    "The crossing went badly.";                      // 9, the losses panel's heading when the river took something
+    "A close call at the crossing.";                 // 10, and when the upset cost nothing
 };
 
 // The crossing scene, drawn in the window's coordinates: the scene's corner is at h 64, v 9. Sprites that

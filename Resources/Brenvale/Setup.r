@@ -76,8 +76,8 @@ resource 'DITL' (9080, "Month") {
     button {120, 392, 140, 472} "July";
     staticText disabled {40, 40, 60, 474} "In which month will the wagon leave the landing?";
     staticText disabled {160, 40, 260, 474}
-        "Leave too early and the grass is short and the rivers run high with snow. Leave too "
-        "late and the mountain passes may close before you reach them.";
+        "Leave too early and the rivers run high with the spring rains, and snow may still lie "
+        "on the ground. Leave too late and the winter's snow may hold you on the trail.";
 };
 
 // The default names of the others in the party.

@@ -15,7 +15,7 @@ resource 'DITL' (6183, "Party") {
 
 resource 'STR#' (3005, "Occupations") {
     "Banker"; "Carpenter"; "Smith"; "Doctor"; "Farmer"; "Teacher"; "Merchant"; "Preacher";
-    "Occupation:";
+    "Trade:";
 };
 
 resource 'STR#' (3007, "Health") {
@@ -54,7 +54,7 @@ resource 'STR#' (3012, "Weather") {
     "Heavy"; "snow";
     "Hard"; "rain";
     "Deep"; "snow";
-    "Thunder"; "storm";
+    "Thunder-"; "storm";
 };
 
 resource 'STR#' (3013, "Status column") {
@@ -426,7 +426,7 @@ resource 'DITL' (6050, "Pace") {
     button {56, 81, 76, 181} "Easy";
     button {84, 81, 104, 181} "Steady";
     button {112, 81, 132, 181} "Hard";
-    button {160, 56, 180, 206} "What do they mean?";
+    button {160, 56, 180, 206} "What Do They Mean?";
     staticText disabled {12, 14, 48, 248} "How hard shall the train push on each day?";
 };
 
@@ -447,7 +447,7 @@ resource 'DITL' (6030, "Rations") {
     button {56, 81, 76, 181} "Full";
     button {84, 81, 104, 181} "Lean";
     button {112, 81, 132, 181} "Scant";
-    button {160, 56, 180, 206} "What do they mean?";
+    button {160, 56, 180, 206} "What Do They Mean?";
     staticText disabled {12, 14, 48, 248} "How much shall your party eat each day?";
 };
 

@@ -38,11 +38,11 @@ resource 'DITL' (9031, "Store help") {
     staticText disabled {12, 24, 84, 470}
         "Type how many of each good you want into the Buy column. The cost of each line and the total "
         "follow as you type. Press Buy when the list is ready; you need oxen and food to set out.";
-    staticText disabled {90, 24, 182, 470}
-        "Oxen come in yokes of two; more yokes pull the wagon faster through mud and up the grades. "
+    staticText disabled {96, 24, 168, 470}
+        "Oxen come in yokes of two; up to four yokes, each one more pulls the wagon faster. "
         "Clothing keeps the cold off. Bullets come in boxes of 20 for hunting. A spare wheel, axle or "
         "tongue mends a breakdown on the trail.";
-    staticText disabled {188, 24, 260, 470}
+    staticText disabled {180, 24, 252, 470}
         "Each person eats up to three pounds of food a day. The Wagon column shows the most your wagon "
         "can carry.";
 };

@@ -9,9 +9,9 @@ resource 'DITL' (6080, "Talk") {
 };
 
 resource 'DITL' (6070, "Talk choice") {
-    button {62, 46, 82, 216} "Send a message";
-    button {94, 46, 114, 216} "Ask to speak";
-    button {126, 46, 146, 216} "Hear the people";
+    button {62, 46, 82, 216} "Send a Message";
+    button {94, 46, 114, 216} "Ask to Speak";
+    button {126, 46, 146, 216} "Hear the People";
     staticText disabled {18, 10, 52, 252} "What will you do here?";
 };
 
@@ -55,7 +55,7 @@ resource 'STR#' (3015, "Talk and trade") {
     ""; ""; ""; ""; ""; ""; ""; "";
     "Name a good and an amount of at least one.";
     ""; ""; ""; ""; ""; ""; "";
-    "No wagon can hold so many oxen. Twenty yoke is the most a wagon may drive.";
+    "No wagon can hold so many oxen. Twenty yokes is the most a wagon may drive.";
 };
 
 // What the people of each place say: three turns, each the speaker's portrait digit and the saying.
@@ -67,7 +67,7 @@ resource 'STR#' (3100, "Talk: the river town") {
     "1";
     "Each soul eats three pounds of food a day on full rations, two on lean and one on scant. Count your mouths and your days before you load the flour.";
     "0";
-    "Four yoke of oxen pull as fast as any team can. More will not hurry you, but a spare yoke is worth having when one falls lame.";
+    "Four yokes of oxen pull as fast as any team can. More will not hurry you, but a spare yoke is worth having when one falls lame.";
 };
 
 resource 'STR#' (3101, "Talk: the first river") {
@@ -112,7 +112,7 @@ resource 'STR#' (3105, "Talk: the second fort") {
     "8";
     "Trade with the emigrants on the road. They will ask fair for what you want, though an emigrant never takes a party's last yoke.";
     "3";
-    "The bluffs ahead are slow going. From there the trail is rough, and a wagon makes fewer miles a day than on the prairie.";
+    "From this fort on the going is slow. A wagon makes fewer miles a day than it did on the open prairie.";
 };
 
 resource 'STR#' (3106, "Talk: the bluffs") {
@@ -121,7 +121,7 @@ resource 'STR#' (3106, "Talk: the bluffs") {
     "4";
     "Sick folk slow a train. Each one abed costs you miles, and the well ones must pull the harder.";
     "0";
-    "Past the next landmark the trail divides. The shorter road saves near a hundred miles, but it passes no fort.";
+    "Past the next landmark the trail divides. The shorter road is near a hundred miles shorter, but it passes no fort.";
 };
 
 resource 'STR#' (3107, "Talk: before the first fork") {
@@ -130,7 +130,7 @@ resource 'STR#' (3107, "Talk: before the first fork") {
     "1";
     "If your flour is low, take the road by the fort. If you are well supplied, the short way spares the oxen.";
     "8";
-    "Beyond the fork runs a deep, broad river. The ferry is the safe way over when it stands high, and it costs five dollars.";
+    "Beyond the fork runs the Greenhorn, deep and broad in every season. The ferry is the safe way over, and it costs five dollars.";
 };
 
 resource 'STR#' (3108, "Talk: the fort on the long road") {
@@ -144,16 +144,16 @@ resource 'STR#' (3108, "Talk: the fort on the long road") {
 
 resource 'STR#' (3109, "Talk: the deep river") {
     "4";
-    "Even shallow, this river takes wagons now and then. The current is strong; fording is a gamble at any depth.";
+    "This river never runs low. A wagon that tries the ford is swamped, and the river keeps the oxen and the people too.";
     "0";
-    "Floating a caulked wagon is safe in low water. In high water the stronger the current, the surer the river takes something.";
+    "Floating a caulked wagon here is a gamble. The current is strong, and after rain the river takes something more often than not.";
     "7";
     "We paid the ferryman and crossed dry. Five dollars is cheap beside a drowned wagon.";
 };
 
 resource 'STR#' (3110, "Talk: beyond the deep river") {
     "1";
-    "The nights turn cold as you climb. Carry clothing enough, for cold weather makes your people ill faster than poor food.";
+    "The nights turn cold as the year wears on. Carry clothing enough, for cold weather makes your people ill faster than poor food.";
     "3";
     "A wagon with full rations and a steady pace reaches the mountains in better health than one that hurried.";
     "8";
@@ -162,7 +162,7 @@ resource 'STR#' (3110, "Talk: beyond the deep river") {
 
 resource 'STR#' (3111, "Talk: the fort past the deep river") {
     "6";
-    "Snow in the passes slows a wagon to a crawl. Deep snow stops it altogether until it melts.";
+    "Snow on the trail slows a wagon to a crawl, wherever it lies. Deep snow stops it altogether until it melts.";
     "2";
     "The soldiers say the next river is wide and swift. There is no ferry, but a guide will take you over for three sets of clothing.";
     "5";
@@ -173,14 +173,14 @@ resource 'STR#' (3112, "Talk: the wide river") {
     "0";
     "A guide knows where this river runs shallow. He asks three sets of clothing and he is worth every thread.";
     "4";
-    "Do not ford this water even when it looks low. The bottom shifts and wagons are lost every season.";
+    "Do not ford this water. It never runs less than six feet deep, and a ford swamps the wagon every time.";
     "1";
     "If you caulk and float, pick a day after dry weather. Rain makes the current strong and the crossing dangerous.";
 };
 
 resource 'STR#' (3113, "Talk: the mountain fort") {
     "6";
-    "From here the trail climbs into the mountains. It is the hardest country of the journey, and this store asks more than double.";
+    "You have been in the mountains since the Coldwater, the hardest country of the journey, and this store asks more than double.";
     "3";
     "Broken axles are common on the mountain road. Buy a spare if you have none; the last fort asks even more.";
     "7";
@@ -191,9 +191,9 @@ resource 'STR#' (3114, "Talk: the high pass") {
     "8";
     "The trail divides again ahead. The short road saves fifty miles but passes no fort, and there is no store after the last one.";
     "0";
-    "Hunt on the way if food runs low. But mind the weather: in a hard storm or deep snow nobody can hunt.";
+    "Hunt on the way if food runs low. But mind the weather: in hard rain, deep snow or a thunderstorm nobody can hunt.";
     "5";
-    "Cold nights up here. Three sets of clothing a head is the least, and five is better when the snow comes.";
+    "Autumn nights are cold, high or low. Three sets of clothing a head is the least, and five is better when the snow comes.";
 };
 
 resource 'STR#' (3115, "Talk: the last fort") {
@@ -218,7 +218,7 @@ resource 'STR#' (3117, "Talk: the Brenvale") {
     "1";
     "Welcome to the Brenvale. Every soul you brought through in good health counts the most of anything.";
     "8";
-    "The land office rates a journey by the people, the wagon, the oxen and the goods that came through, and by the calling of its captain.";
+    "The land office rates a journey by the people, the wagon, the oxen and the goods that came through, and by the trade of its captain.";
     "5";
     "Rest now, and plant in the spring. The hard road is behind you.";
 };

@@ -155,7 +155,7 @@ resource 'DITL' (5221, "Rest range") {
 
 resource 'DITL' (6190, "Cannot go on") {
     button {160, 96, 180, 166} "OK";
-    staticText disabled {20, 16, 140, 246} "^0 cannot go on: ^1 ^2.";
+    staticText disabled {20, 16, 140, 246} "^0 cannot go on: it ^2.";
 };
 
 resource 'STR#' (3020, "Why your wagon cannot go on") {
@@ -179,7 +179,7 @@ resource 'DITL' (6270, "First fork") {
     button {156, 14, 176, 126} "By the Fort";           // 1: the first branch
     staticText disabled {12, 14, 144, 248}
         "The trail forks at Owl Rock. The old road passes Fort Ashby and its store. The cutoff runs to the "
-        "Greenhorn River near a hundred miles sooner, past no fort.";
+        "Greenhorn River near a hundred miles shorter, past no fort.";
     button {156, 136, 176, 248} "Take the Cutoff";      // 3: the second branch
 };
 
@@ -202,7 +202,7 @@ resource 'DITL' (6281, "Last choice") {
 // MARK: Mourning
 
 resource 'STR#' (2050, "Mourning") {
-    "The train stops to bury one of its own.";
+    "The train halts to bury its dead.";
 };
 
 // The grave, centred in the landmark's place.

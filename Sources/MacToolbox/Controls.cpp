@@ -318,15 +318,12 @@ Int standardButton(Int variation, const ControlHandle& control, Int message, Int
         port.fill(Region::roundRect(r, 16, 16, port.shapeLimit(r)), port.bkPat, patCopy);
         port.frameRoundRect(r, 16, 16);
         drawTitle((r.left + r.right - fonts.width(port, title)) / 2);
-        if (c.contrlHilite != 0) {
+        if (c.contrlHilite == kCtlInactive) {
+            // Dimmed as a whole, frame and title alike, so it reads as a button that cannot be pressed.
+            port.fill(Region::roundRect(r, 16, 16, port.shapeLimit(r)), qd.gray, patBic);
+        } else if (c.contrlHilite != 0) {
             const Rect inside = r.insetBy(1, 1);
-            if (!inside.isEmpty()) {
-                const Region shape = Region::roundRect(inside, 14, 14, port.shapeLimit(inside));
-                if (c.contrlHilite == kCtlInactive)
-                    port.fill(shape, qd.gray, patBic);
-                else
-                    port.fill(shape, qd.black, patXor);
-            }
+            if (!inside.isEmpty()) port.fill(Region::roundRect(inside, 14, 14, port.shapeLimit(inside)), qd.black, patXor);
         }
         return 0;
     }

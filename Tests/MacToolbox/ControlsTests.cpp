@@ -586,11 +586,13 @@ TEST_F(ControlsTest, PushButtonCentresItsTitleInvertsWhenPressedAndDimsWhenInact
     HiliteControl(c, 0);
     EXPECT_EQ(pixelRows(*port), expected);
 
+    // Dimmed, the gray pattern takes every other pixel of the frame and the title alike.
     HiliteControl(c, kCtlInactive);
     const std::vector<std::string> dimmed = pixelRows(*port);
-    EXPECT_EQ(dimmed[4], ".#...............#.#..................#.");
-    EXPECT_EQ(dimmed[5], "#...............#.#.#..................#");
-    EXPECT_EQ(dimmed[0], expected[0]);
+    EXPECT_EQ(dimmed[4], ".#...............#.#....................");
+    EXPECT_EQ(dimmed[5], "#...............#.#.#...................");
+    EXPECT_EQ(dimmed[19], "......#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.....");
+    EXPECT_EQ(dimmed[0][0], '#');
     // The text settings and pen are the port's own again.
     EXPECT_EQ(port->txSize, 0);
     EXPECT_EQ(port->pnLoc, (Point{0, 0}));

@@ -355,12 +355,15 @@ void FindAbandonedWagon()
     PickedWagon picked = PickWagon();
     if (picked.slot == kNone) return;
     Wagon& w = *picked.wagon;
-    std::array<Int, kSupplyCount> found{};
+    std::array<Int, kSupplyCount> taken{};
     for (std::size_t k = kSupplyClothing; k <= kSupplyTongues; ++k) {
         if (!heads()) continue;
-        found[k] = k == kSupplyBullets ? RandomN(40) + 20 : RandomN(3) + 1;
-        // Found goods fill the wagon up to what it may carry, never taking any away.
-        if (w.supply[k] < gSupplyLimit[k]) w.supply[k] = std::min(w.supply[k] + found[k], gSupplyLimit[k]);
+        const Int found = k == kSupplyBullets ? RandomN(40) + 20 : RandomN(3) + 1;
+        // Found goods fill the wagon up to what it may carry, never taking any away; the news tells what
+        // the wagon took, so that the log agrees with the supplies.
+        const Int before = w.supply[k];
+        if (before < gSupplyLimit[k]) w.supply[k] = std::min(before + found, gSupplyLimit[k]);
+        taken[k] = w.supply[k] - before;
     }
-    SendLosses(63, picked.slot, found, 0);
+    SendLosses(63, picked.slot, taken, 0);
 }

@@ -53,6 +53,9 @@ constexpr Int kCaptionText = 4;
 constexpr Int kNothingLostText = 5;
 constexpr Int kNothingLostText2 = 6;
 constexpr Int kLostHeading = 7;
+// The losses panel's heading: the river took something, or the upset cost nothing.
+constexpr Int kBadCrossingHeading = 9;
+constexpr Int kCloseCallHeading = 10;
 constexpr Int kDrownedText = 8;
 constexpr Int kOthersNews = 1522;
 constexpr Int kPartyGoneText = 25;
@@ -605,6 +608,16 @@ Int CrossWaitPanel(View view, Msg& msg)
 
 // MARK: The result
 
+namespace {
+
+bool crossingLostNothing()
+{
+    auto none = [](const auto& amounts) { return std::all_of(amounts.begin(), amounts.end(), [](Int a) { return a == 0; }); };
+    return none(gCrossLoss.supply) && none(gCrossLoss.people);
+}
+
+} // namespace
+
 Int CrossingResultPanel(View view, Msg& msg)
 {
     switch (msg.what) {
@@ -613,6 +626,7 @@ Int CrossingResultPanel(View view, Msg& msg)
         if (!view->data.has_value()) {
             if (gCrossLossShown) {
                 ComputeCrossingLosses();
+                ParamText(indString(kCrossTexts, crossingLostNothing() ? kCloseCallHeading : kBadCrossingHeading));
                 gCrossWait = RandomN(kResultTicks);
                 gCrossWait2 = 0;
                 view->style = gListStyle;
@@ -677,9 +691,7 @@ Int LossesItem(View view, Msg& msg)
     const Int left = view->r.left;
     Int v = view->r.top + info.ascent;
 
-    const bool anySupply = std::any_of(gCrossLoss.supply.begin(), gCrossLoss.supply.end(), [](Int a) { return a != 0; });
-    const bool anyPerson = std::any_of(gCrossLoss.people.begin(), gCrossLoss.people.end(), [](Int a) { return a != 0; });
-    if (!anySupply && !anyPerson) {
+    if (crossingLostNothing()) {
         drawAt(left, v, indString(kCrossTexts, kNothingLostText));
         drawAt(left, v + line, indString(kCrossTexts, kNothingLostText2));
     } else {

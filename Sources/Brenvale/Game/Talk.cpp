@@ -45,7 +45,19 @@ constexpr Int kSayItem = 1;
 constexpr Int kDoneItem = 2;
 constexpr Int kMessageItem = 4;
 
-Int sayingsID() { return kTalkSayings + 1 + gState->landmark; }
+// Between places the people heard are those of the place just left, as the guide's page is: the landmark
+// ahead is only a name on the road. A fork's short road passes by the landmark it skips.
+Int sayingsID()
+{
+    const GameState& s = *gState;
+    Int place = s.landmark;
+    if (s.toNext != 0) {
+        const bool skipped = (place == kFirstForkLandmark + 1 && (s.route & kRouteFirstFork) != 0) ||
+                             (place == kSecondForkLandmark + 1 && (s.route & kRouteSecondFork) != 0);
+        place -= skipped ? 2 : 1;
+    }
+    return kTalkSayings + 1 + place;
+}
 
 // Return and the outline press the recipients panel's OK (button 3 from the last-loaded item), Command-period
 // its cancel button.

@@ -387,7 +387,7 @@ protected:
     }
 };
 
-const std::string kFixtureText = "\xA5 May 9, 1848 \xA5\rA severe storm holds up the train.\r"
+const std::string kFixtureText = "\xA5 May 9, 1848 \xA5\rA gale on the heights holds up the train.\r"
                                  "\xA5 May 11, 1848 \xA5\rA thunderstorm breaks over the train.\r";
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -26,6 +27,19 @@ protected:
         std::vector<Bytes> out;
         for (const Bytes& b : take(kPacketNews)) out.push_back(record(b));
         return out;
+    }
+    static std::string lower(std::string text)
+    {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    }
+    // A record as this player's log reads it, in lower case.
+    static std::string logText(const Bytes& record)
+    {
+        LogLine line;
+        Int first = 0;
+        FormatMessage(nullptr, Ptr(makeHandle(record), 0), 0, first, line);
+        return lower(fromMacRoman(pstrChars(line.text)));
     }
     // The one record the event queued, or none for "".
     static void expectRecord(const char* news)
@@ -337,13 +351,15 @@ TEST_F(Events, AnOxHandMaySaveAnOx)
     }
 }
 
-TEST_F(Events, AnAbandonedWagonReportsWhatWasFoundEvenPastTheLimit)
+TEST_F(Events, AnAbandonedWagonReportsWhatTheWagonTookUpToTheLimit)
 {
     startTrain(1, 2);  // seed 2 finds 48 bullets, a wheel and two tongues
     wagon().supply[kSupplyWheels] = 3;
+    wagon().supply[kSupplyTongues] = 2;
     FindAbandonedWagon();
     EXPECT_EQ(wagon().supply, (std::array<Int, 7>{8, 10, 148, 3, 1, 3, 1000}));
-    EXPECT_EQ(records(), std::vector<Bytes>{hex("3f 00 00 00 0030 01 00 02 00 0000 00000000")});
+    // No wheel had room and only one of the tongues.
+    EXPECT_EQ(records(), std::vector<Bytes>{hex("3f 00 00 00 0030 00 00 01 00 0000 00000000")});
 }
 
 TEST_F(Events, AnAccidentLosesSomeOfEachSupplyButNeverOxen)
@@ -391,10 +407,6 @@ TEST_F(Events, EveryPathsNewsNamesWhatHappened)
 {
     ResourceManager::shared().resetForTesting();
     ASSERT_GT(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 0);
-    auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-        return text;
-    };
     auto word = [&](Int list, Int n) { return lower(fromMacRoman(pstrChars(IndString(list, n)))); };
     // The party panel's word for each ailment: the news must use the same.
     auto ailment = [&](Int illness) { return word(3008, illness + 1); };
@@ -420,16 +432,16 @@ TEST_F(Events, EveryPathsNewsNamesWhatHappened)
     std::vector<Path> paths = {
         {"deep snow", 1, [] { train().snow = 3001; }, RandomEvents, 12, {"snow"}},
         {"a thunderstorm on the plains", 1, [] { train().temperature = 5; }, Storm, 1, {"thunderstorm"}},
-        {"a storm in the mountains", 1, [] { train().landmark = kMountainLandmark; }, Storm, 0, {"storm", "holds up"}},
+        {"a storm in the mountains", 1, [] { train().landmark = kMountainLandmark; }, Storm, 0, {"gale", "holds up"}},
         {"a blizzard", 1, [] { train().temperature = 0; }, Blizzard, 7, {"blizzard"}},
         {"a warm day's storm", 1, [] { train().temperature = 4; }, Blizzard, 8, {"cloudburst"}, {"blizzard", "snow"}},
         {"the trail lost", 1, nothing, LostTrail, 2, {"trail"}},
         {"a wrong turn", 1, nothing, LostTrail, 3, {"wrong turn"}},
         {"a rough trail", 1, nothing, RoughTrail, 4, {"rough", "party"}},
         {"a rough trail's delay", 1, nothing, RoughTrail, 5, {"rough", "holds up"}},
-        {"dry weather", 1, nothing, Drought, 9, {"dry"}},
-        {"a drought", 1, nothing, Drought, 10, {"drought"}},
-        {"a worse drought", 1, nothing, Drought, 11, {"drought", "foul"}},
+        {"low water", 1, nothing, Drought, 9, {"water holes"}},
+        {"a drought", 1, nothing, Drought, 10, {"scarce"}},
+        {"a worse drought", 1, nothing, Drought, 11, {"foul", "sickens"}},
         {"food found", 1, [] { wagon().supply[kSupplyFood] = 0; }, RandomEvents, 20, {"food"}},
         {"a delay", 1, nothing, RandomEvents, 21, {"holds up the train"}},
         {"berries", 1, nothing, [] { Berries(wagon(), 0); }, 25, {"berries"}},
@@ -503,10 +515,7 @@ TEST_F(Events, EveryPathsNewsNamesWhatHappened)
         const Int slot = (*found)[1] & 31;
         for (Int me : {slot, (slot + 1) % kWagonSlots}) {
             gMySlot = me;
-            LogLine line;
-            Int first = 0;
-            FormatMessage(nullptr, Ptr(makeHandle(*found), 0), 0, first, line);
-            const std::string text = lower(fromMacRoman(pstrChars(line.text)));
+            const std::string text = logText(*found);
             SCOPED_TRACE(text);
             EXPECT_FALSE(text.empty());
             EXPECT_EQ(text.find('^'), std::string::npos) << "a placeholder left unfilled";
@@ -518,6 +527,60 @@ TEST_F(Events, EveryPathsNewsNamesWhatHappened)
             }
         }
     }
+}
+
+// Many journeys of every starting month, run day by day through the model: no day's news, read in the
+// log's words, says the opposite of the weather word the status column shows for that day.
+TEST_F(Events, NoDaysNewsContradictsItsWeather)
+{
+    ResourceManager::shared().resetForTesting();
+    ASSERT_GT(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 0);
+    struct Contradiction {
+        std::vector<std::string> words;
+        Int fromWeather, toWeather;  // the weather codes the words may not appear under
+    };
+    // Weather 0 to 2 are dry skies, 3 and 4 rain, 5 and 6 snow, 7 hard rain, 8 deep snow, 9 a thunderstorm.
+    const Contradiction contradictions[] = {
+        {{"dry", "drought", "no rain"}, 3, 9},
+        {{"storm", "blizzard", "cloudburst", "thunder"}, 0, 1},
+    };
+    Int days = 0;
+    std::set<Int> kindsSeen;
+    for (Int seed = 1; seed <= 300; ++seed) {
+        startTrain(1, seed);
+        GameState& t = train();
+        t.month = 1 + seed % 12;
+        t.landmark = 0;
+        t.toNext = 102;
+        for (Int day = 0; day < 200 && t.wagons > 0; ++day) {
+            if (t.toNext == 0) {
+                if (t.landmark >= 15) break;
+                t.landmark += 1;
+                t.toNext = 100;
+                t.mode |= kModeMoving;
+            }
+            wagon().supply[kSupplyFood] = 1000;
+            NextDay();
+            CopyState(t, *gState);
+            ++days;
+            const Int weather = t.weather & 127;
+            const std::string sky = lower(fromMacRoman(pstrChars(IndString(3012, 2 * weather + 1)))) + " " +
+                                    lower(fromMacRoman(pstrChars(IndString(3012, 2 * weather + 2))));
+            for (const Bytes& news : take(kPacketNews)) {
+                if (news.size() < 5 || news[4] > 19) continue;
+                kindsSeen.insert(news[4]);
+                const std::string text = logText(record(news));
+                for (const Contradiction& c : contradictions) {
+                    if (weather < c.fromWeather || weather > c.toWeather) continue;
+                    for (const std::string& w : c.words)
+                        EXPECT_EQ(text.find(w), std::string::npos) << "seed " << seed << ": \"" << text << "\" under \"" << sky << "\"";
+                }
+            }
+        }
+    }
+    EXPECT_GT(days, 30000);
+    // The journeys met the drought, the mountain storm, the thunderstorm and the blizzard.
+    for (Int kind : {0, 1, 7, 9, 10, 11}) EXPECT_TRUE(kindsSeen.contains(kind)) << kind;
 }
 
 } // namespace

@@ -476,6 +476,7 @@ TEST_F(RiverTest, ResultTextsAndLossListSayWhatHappened)
     OpenPanel(CrossingResultPanel);
     OpenPending();
     EXPECT_TRUE(gCrossLossShown);
+    EXPECT_EQ(itemText(CrossingResultPanel, 2), "The crossing went badly.");
     const View list = GetItem(FindPanel(CrossingResultPanel), 3);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->style, gListStyle);
@@ -490,6 +491,19 @@ TEST_F(RiverTest, ResultTextsAndLossListSayWhatHappened)
     report.command = 60;
     report.slot = 0;
     EXPECT_EQ(sent[0], report.bytes());
+
+    // An upset float at a depth that drowns nobody, in a wagon with nothing the river could take: the
+    // heading does not call it a bad crossing.
+    mine().supply = {6, 0, 0, 0, 0, 0, 0};
+    gState->riverDepth = 6;
+    gCrossMethod = 2;
+    gCrossResult = 2;
+    gCrossLoss = LossPacket{};  // as the choice leaves it
+    OpenPanel(CrossingResultPanel);
+    OpenPending();
+    EXPECT_TRUE(gCrossLossShown);
+    EXPECT_EQ(itemText(CrossingResultPanel, 2), "A close call at the crossing.");
+    ClosePanel(CrossingResultPanel);
 }
 
 TEST_F(RiverTest, LossListNamesTheGoodsAndTheDrownedOrThatThePartyIsGone)

@@ -88,6 +88,31 @@ TEST_F(TalkTest, EveryPlaceSaysItsThreeThingsInTurnWithTheSpeakersPortrait)
     }
 }
 
+// At a place its own people speak; on the road (the landmark ahead already set) the people of the place
+// just left, the landmark a fork's short road passes by skipped.
+TEST_F(TalkTest, OnTheRoadThePeopleOfThePlaceJustLeftSpeak)
+{
+    struct Case {
+        Int landmark, toNext, route, heard;
+    };
+    const Case cases[] = {
+        {-1, 0, 0, -1}, {0, 102, 0, -1}, {0, 0, 0, 0},     {3, 40, 0, 2},  {3, 0, 0, 3},
+        {8, 162, 0, 7}, {8, 90, kRouteFirstFork, 6},  {15, 120, 0, 14}, {15, 30, kRouteSecondFork, 13},
+        {16, 10, 0, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "landmark " << c.landmark << " to next " << c.toNext << " route " << c.route);
+        gState->landmark = c.landmark;
+        gState->toNext = c.toNext;
+        gState->route = c.route;
+        gTalkTurn = 1;
+        TalkButton();
+        pump();
+        ASSERT_TRUE(talk());
+        EXPECT_EQ(param(0), entry(kTalkSayings + 1 + c.heard, 4));
+    }
+}
+
 TEST_F(TalkTest, AOneWagonJourneyAlwaysHearsThePeople)
 {
     gState->opt248 = 1;

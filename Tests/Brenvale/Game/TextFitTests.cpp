@@ -13,6 +13,8 @@
 #include "MacToolbox/Resources.h"
 #include "MacToolbox/TextEdit.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -87,6 +89,15 @@ Bytes widest(const std::vector<Bytes>& candidates)
 
 std::string shown(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
+Int resourceID(const Handle& h)
+{
+    Int id = 0;
+    ResType type = 0;
+    Bytes name;
+    GetResInfo(h, id, type, name);
+    return id;
+}
+
 class TextFitTest : public CoreTest {
 protected:
     // What each placeholder of a panel may hold, widest first chosen in the item's style.
@@ -116,7 +127,79 @@ protected:
         out[9034] = out[9033];
         out[6051][0] = entries(kPaces);
         out[6031][0] = entries(kRations);
-        out[6190][0] = {chars(kWideName)};
+        // The cannot-go-on panel: "Your party" and why.
+        out[6190][0] = {pstrChars(IndString(1500, 2))};
+        out[6190][2] = entries(3020);
+        // The river: a width up to 255 feet and a depth up to 127.5; the losses panel's two headings.
+        out[8070][0] = {chars("255")};
+        out[8070][1] = {chars("127.5")};
+        out[6330][0] = {pstrChars(IndString(3021, 9)), pstrChars(IndString(3021, 10))};
+        // The one-line notices: the refused commands, the hunt's refusals, the crossing's plain results.
+        std::vector<Bytes> notices = entries(3024);
+        notices.push_back(fillIn(pstrChars(IndString(3022, 1)), {{0, widest(landmarks)}}));
+        for (Int n : {3, 4}) notices.push_back(pstrChars(IndString(3022, n)));
+        for (Int n : {1, 2, 3}) notices.push_back(pstrChars(IndString(3021, n)));
+        out[6320][0] = notices;
+        // The leave and quit questions; the raft's landing.
+        out[5230][0] = {pstrChars(IndString(3000, 2)), pstrChars(IndString(3000, 3))};
+        out[9202][0] = entries(3026);
+        // What the people say at every place.
+        std::vector<Bytes> sayings;
+        for (Int list = 3100; list <= 3117; ++list) {
+            const std::vector<Bytes> e = entries(list);
+            for (std::size_t k = 1; k < e.size(); k += 2) sayings.push_back(e[k]);
+        }
+        out[6080][0] = sayings;
+        // Talking between wagons: the recipients' heading, and the message to one wagon or to all.
+        out[6090][0] = {pstrChars(IndString(3015, 1))};
+        out[6100][0] = {Bytes{}, chars(" to ")};
+        out[6100][1] = {chars(kWideName)};
+        // Trading: the prompt, the refusals, and the emigrant's answers with the largest goods.
+        out[6120][0] = {pstrChars(IndString(3015, 3))};
+        out[6290][0] = {pstrChars(IndString(3015, 4)), pstrChars(IndString(3015, 13)), pstrChars(IndString(3015, 21))};
+        const Bytes mostGoods = widest(goods);
+        std::vector<Bytes> answers;
+        for (const Bytes& a : entries(2051))
+            answers.push_back(fillIn(a, {{0, chars("1,980")}, {1, mostGoods}, {2, chars("1,980")}, {3, mostGoods}}));
+        out[6310][0] = answers;
+        // The alerts: the messages of the configuration, the password, the saved games and the start; the
+        // configuration's place, a path of 80 characters at most.
+        const Bytes place = chars("\xC9" "e/someone/.local/share/The Brenvale/Brenvale Configuration and more beside it");
+        std::vector<Bytes> messages;
+        for (Int n : {11, 12, 13, 14, 17}) messages.push_back(fillIn(pstrChars(IndString(3000, n)), {{0, place}}));
+        for (Int list : {3003, 3030})
+            for (const Bytes& m : entries(list)) messages.push_back(m);
+        for (Int n : {4, 5}) messages.push_back(pstrChars(IndString(1001, n)));
+        out[2003][0] = messages;
+        out[2005][0] = {pstrChars(IndString(3000, 23))};
+        // The fatal alert (its text, the code, the failing step, the version) and the disk error alert.
+        out[1000][0] = {pstrChars(IndString(1001, 2)), pstrChars(IndString(1001, 3))};
+        out[1000][1] = {chars("-32768")};
+        out[1000][2] = {chars("OpenModalDialog")};
+        out[1000][3] = {chars("The Brenvale 1.0")};
+        std::vector<Bytes> diskTexts;
+        for (const Bytes& e : entries(1000)) {
+            const auto comma = std::find(e.begin(), e.end(), ',');
+            if (comma != e.end()) diskTexts.push_back(Bytes(comma + 1, e.end()));
+        }
+        out[1001][0] = diskTexts;
+        out[1001][1] = {pstrChars(IndString(1000, 14)), pstrChars(IndString(1000, 15))};
+        return out;
+    }
+
+    // A text with its own placeholders filled.
+    static Bytes fillIn(const Bytes& text, const std::map<Int, Bytes>& values)
+    {
+        Bytes out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '^' && i + 1 < text.size() && values.contains(text[i + 1] - '0')) {
+                const Bytes& v = values.at(text[i + 1] - '0');
+                out.insert(out.end(), v.begin(), v.end());
+                ++i;
+            } else {
+                out.push_back(text[i]);
+            }
+        }
         return out;
     }
 
@@ -127,7 +210,7 @@ protected:
     }
 
     // The text with ^0 to ^3 replaced by the widest value each may hold; nothing when a placeholder's
-    // values are unknown (a whole message chosen elsewhere).
+    // values are unknown, which the test counts as a fault.
     static std::optional<Bytes> expand(const Bytes& text, const std::array<std::vector<Bytes>, 4>* values)
     {
         Bytes out;
@@ -220,7 +303,10 @@ TEST_F(TextFitTest, TextsFitTheirBoxes)
                 const std::string where = "DITL " + std::to_string(id) + " item " + std::to_string(n);
                 if (kind == 8) {
                     const auto expanded = expand(text, known != values.end() ? &known->second : nullptr);
-                    if (!expanded) continue;
+                    if (!expanded) {
+                        faults.push_back(where + " \"" + shown(text) + "\": a placeholder whose values the test does not know");
+                        continue;
+                    }
                     check(where, *expanded, box);
                     ++checked;
                 } else if (kind == 16) {
@@ -252,10 +338,13 @@ TEST_F(TextFitTest, TextsFitTheirBoxes)
     for (const Bytes& w : entries(kHealth)) check("health word", w, {0, 0, 100, 60});
     // The party panel's state words run from the middle of its 112-pixel people item.
     for (const Bytes& w : entries(kIllness)) check("illness word", w, {0, 0, 100, 56});
-    for (const Bytes& w : entries(kLandmarkNames)) {
-        useStyle(gDefaultStyle);
-        check("landmark name", w, {0, 0, 100, 262});
-    }
+    // The landmark's name and the mourning line stand centred under the picture: one line each, so
+    // that no word is left alone below.
+    useStyle(gDefaultStyle);
+    GetFontInfo(info);
+    std::vector<Bytes> underPicture = entries(kLandmarkNames);
+    for (const Bytes& m : entries(2050)) underPicture.push_back(m);
+    for (const Bytes& w : underPicture) check("the line under the picture", w, {0, 0, info.ascent + info.descent, 262});
 
     // The legends: the widest name the score panel takes ends before the ratings, and the widest rating
     // before the widest points.
@@ -296,6 +385,138 @@ TEST_F(TextFitTest, TextsFitTheirBoxes)
         faults.push_back("store: the total \"" + shown(cost) + "\" does not fit the cost column");
 
     for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// Every text the player reads (the string lists, the guide's pages, the dialogs' texts and buttons) names
+// places by the names the trail gives them and trades by the trades the set-up offers.
+TEST_F(TextFitTest, TextsNameOnlyThePlacesAndTradesOfTheGame)
+{
+    ResourceManager::shared().resetForTesting();
+    const Int file = ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc");
+    ASSERT_GT(file, 0);
+    UseResFile(file);
+    std::vector<std::pair<std::string, std::string>> texts;  // where, what
+    for (Int i = 1; i <= Count1Resources(os("STR#")); ++i) {
+        const Handle h = Get1IndResource(os("STR#"), i);
+        const Int id = resourceID(h);
+        Int n = 1;
+        for (const Bytes& e : entries(id)) texts.push_back({"STR# " + std::to_string(id) + " #" + std::to_string(n++), shown(e)});
+    }
+    for (Int i = 1; i <= Count1Resources(os("WST#")); ++i) {
+        const Handle h = Get1IndResource(os("WST#"), i);
+        Int pos = 2;
+        for (Int n = 1; n <= h->s16(0) && h->has(pos, 2); ++n) {
+            const Int len = h->s16(pos);
+            std::string t;
+            for (Int k = 0; k < len && h->has(pos + 2 + k, 1); ++k) t.push_back(static_cast<char>(h->u8(pos + 2 + k)));
+            texts.push_back({"WST# " + std::to_string(resourceID(h)) + " #" + std::to_string(n), t});
+            pos += 2 + len;
+            pos += pos & 1;
+        }
+    }
+    for (Int i = 1; i <= Count1Resources(os("DITL")); ++i) {
+        const Handle ditl = Get1IndResource(os("DITL"), i);
+        Int offset = 2;
+        for (Int n = 1; n <= ditl->u16(0) + 1 && ditl->has(offset, 14); ++n) {
+            const Int kind = ditl->s8(offset + 12) & 0x7F;
+            const Int len = ditl->u8(offset + 13);
+            std::string t;
+            for (Int k = 0; k < len; ++k) t.push_back(static_cast<char>(ditl->u8(offset + 14 + k)));
+            if (kind >= 4 && kind <= 8) texts.push_back({"DITL " + std::to_string(resourceID(ditl)) + " item " + std::to_string(n), t});
+            offset += 14 + len + (len & 1);
+        }
+    }
+    ASSERT_GT(texts.size(), 500u);
+
+    std::set<std::string> places;
+    for (const Bytes& p : entries(kLandmarkNames)) {
+        std::string name = shown(p);
+        if (name.starts_with("the ")) name = name.substr(4);
+        places.insert(name);
+    }
+    std::set<std::string> trades;
+    for (Int n = 1; n <= 8; ++n) {
+        std::string t = shown(pstrChars(IndString(3005, n)));
+        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+        trades.insert(t);
+    }
+    // A capitalised word before a word that names a kind of place, or "Fort" before one: a place's name.
+    const std::set<std::string> kindsOfPlace{"River", "Creek", "Pass", "Springs", "Bluffs", "Landing", "Mission", "Meadows",
+                                             "Rock", "Town", "Fort", "Prairie", "Fork"};
+    // Words that would name a trade the game does not have, or the trades by another word.
+    const std::vector<std::string> otherTrades{"calling", "occupation", "healer", "cattle hand", "handy man", "blacksmith", "physician"};
+    const std::vector<std::string> counts{"two", "three", "four", "five", "six", "seven", "nine", "ten"};
+    auto words = [](const std::string& t) {
+        std::vector<std::string> out;
+        std::string w;
+        for (char c : t + " ") {
+            if (std::isalpha(static_cast<unsigned char>(c))) w.push_back(c);
+            else if (!w.empty()) out.push_back(w), w.clear();
+        }
+        return out;
+    };
+    for (const auto& [where, text] : texts) {
+        const std::vector<std::string> w = words(text);
+        for (std::size_t k = 0; k + 1 < w.size(); ++k) {
+            const bool named = std::isupper(static_cast<unsigned char>(w[k][0])) && w[k] != "The" && w[k] != "A" &&
+                               kindsOfPlace.contains(w[k + 1]);
+            std::string name = w[k] + " " + w[k + 1];
+            if (w[k] == "Fort") name = "Fort " + w[k + 1];
+            // A longer name ("Dry Willow Springs") ends in the two words and stands whole in the text.
+            const bool known = std::any_of(places.begin(), places.end(), [&](const std::string& p) {
+                return p == name || (p.ends_with(" " + name) && text.find(p) != std::string::npos);
+            });
+            if ((named || (w[k] == "Fort" && std::isupper(static_cast<unsigned char>(w[k + 1][0])))) && !known)
+                ADD_FAILURE() << where << " names \"" << name << "\", no place of the trail: " << text;
+        }
+        // "The First Fort", "The Deep River": a title that stands for a place by a description.
+        if (w.size() >= 2 && w.size() <= 3 && w[0] == "The" && kindsOfPlace.contains(w.back()) &&
+            !places.contains(w[w.size() - 2] + " " + w.back()))
+            ADD_FAILURE() << where << " calls a place \"" << text << "\"";
+        std::string lower = text;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (const std::string& o : otherTrades)
+            if (lower.find(o) != std::string::npos) ADD_FAILURE() << where << " names a trade the game does not have, \"" << o << "\": " << text;
+        for (const std::string& c : counts)
+            if (lower.find(c + " trades") != std::string::npos) ADD_FAILURE() << where << " counts " << c << " trades: " << text;
+    }
+}
+
+// Every button of the game is titled in one way: each word capitalised but the short joining ones inside
+// the title ("Go On" ends in a word of its own).
+TEST_F(TextFitTest, ButtonTitlesCapitaliseEveryMainWord)
+{
+    ResourceManager::shared().resetForTesting();
+    const Int file = ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc");
+    ASSERT_GT(file, 0);
+    UseResFile(file);
+    const std::set<std::string> joining{"a", "an", "the", "to", "of", "for", "and", "or"};
+    Int buttons = 0;
+    for (Int i = 1; i <= Count1Resources(os("DITL")); ++i) {
+        const Handle ditl = Get1IndResource(os("DITL"), i);
+        Int offset = 2;
+        for (Int n = 1; n <= ditl->u16(0) + 1 && ditl->has(offset, 14); ++n) {
+            const Int len = ditl->u8(offset + 13);
+            std::string title;
+            for (Int k = 0; k < len; ++k) title.push_back(static_cast<char>(ditl->u8(offset + 14 + k)));
+            if ((ditl->s8(offset + 12) & 0x7F) == 4) {
+                ++buttons;
+                std::vector<std::string> words;
+                std::string word;
+                for (char c : title + " ") {
+                    if (c != ' ') word.push_back(c);
+                    else if (!word.empty()) words.push_back(word), word.clear();
+                }
+                for (std::size_t k = 0; k < words.size(); ++k) {
+                    const bool inside = k > 0 && k + 1 < words.size();
+                    if (std::islower(static_cast<unsigned char>(words[k][0])) && !(inside && joining.contains(words[k])))
+                        ADD_FAILURE() << "DITL " << resourceID(ditl) << " item " << n << ": \"" << title << "\"";
+                }
+            }
+            offset += 14 + len + (len & 1);
+        }
+    }
+    EXPECT_GT(buttons, 40);
 }
 
 } // namespace

@@ -193,7 +193,7 @@ TEST_F(DecisionsTest, TheReasonPanelNamesWhatActuallyStopsTheTrain)
         w.supply[kSupplyWheels] = c.wheels;
         ASSERT_TRUE(open(CantContinuePanel));
         EXPECT_EQ(itemText(CantContinuePanel, 2),
-                  c.reason.empty() ? "- cannot go on: - -." : "Your party cannot go on: your party " + c.reason + ".");
+                  c.reason.empty() ? "- cannot go on: it -." : "Your party cannot go on: it " + c.reason + ".");
         EXPECT_EQ(gReturnItem, 1);
         hit(CantContinuePanel, 1);
         EXPECT_FALSE(FindPanel(CantContinuePanel));

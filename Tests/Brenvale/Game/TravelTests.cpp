@@ -60,7 +60,7 @@ TEST_F(TravelTest, MourningTextIsTheListsFirstLineCentred)
     EXPECT_EQ(text->style.just, 1);
     Bytes shown;
     GetItemText(FindPanel(MourningTextPanel), 1, shown);
-    EXPECT_EQ(str(shown), "The train stops to bury one of its own.");
+    EXPECT_EQ(str(shown), "The train halts to bury its dead.");
 }
 
 } // namespace
