@@ -302,17 +302,20 @@ void DrawParty(const View& item)
     for (Int i = 0; i < std::min<Int>(sShownPeople, kPersons); ++i) {
         Bytes name = sShownNames[static_cast<std::size_t>(i)];
         if (name.empty()) name = {0};
-        if (StringWidth(name) > half - 10) {
-            erase(y - 12, 0, y + 2, scope.width());
-            drawAt(name, 0, y);
-            y += 14;
-            name = {0};
-        }
-        drawEndingAt(join(name, Bytes{2, ' ', kEnDash}), half, y, y - 12, 0, y + 2);
         const Int illness = sShownIllness[static_cast<std::size_t>(i)];
         const Bytes word = illness == kIllnessWell ? IndString(kHealthWords, sShownHealth / 35 + 1)
                                                    : IndString(kIllnessWords, illness + 1);
-        drawFrom(word, half, y, y - 12, y + 2, scope.width());
+        const Bytes dashed = join(name, Bytes{2, ' ', kEnDash});
+        if (StringWidth(name) > half - 10) {
+            // A name too long for the column keeps its word on its own line, just after it, rather than
+            // leaving the word alone on the next.
+            erase(y - 12, 0, y + 2, scope.width());
+            drawAt(dashed, 0, y);
+            drawFrom(word, StringWidth(dashed), y, y - 12, y + 2, scope.width());
+        } else {
+            drawEndingAt(dashed, half, y, y - 12, 0, y + 2);
+            drawFrom(word, half, y, y - 12, y + 2, scope.width());
+        }
         y += 14;
     }
 }
