@@ -306,12 +306,19 @@ void DrawParty(const View& item)
         const Bytes word = illness == kIllnessWell ? IndString(kHealthWords, sShownHealth / 35 + 1)
                                                    : IndString(kIllnessWords, illness + 1);
         const Bytes dashed = join(name, Bytes{2, ' ', kEnDash});
-        if (StringWidth(name) > half - 10) {
-            // A name too long for the column keeps its word on its own line, just after it, rather than
-            // leaving the word alone on the next.
+        if (StringWidth(name) > half - 10 && StringWidth(dashed) + StringWidth(word) <= scope.width()) {
+            // A name too long for the column keeps its word on its line, just after it, rather than leaving
+            // the word alone on the next.
             erase(y - 12, 0, y + 2, scope.width());
             drawAt(dashed, 0, y);
             drawFrom(word, StringWidth(dashed), y, y - 12, y + 2, scope.width());
+        } else if (StringWidth(name) > half - 10) {
+            // Too long for one line with its word: the name has the line, the word the column below.
+            erase(y - 12, 0, y + 2, scope.width());
+            drawAt(name, 0, y);
+            y += 14;
+            drawEndingAt(Bytes{2, ' ', kEnDash}, half, y, y - 12, 0, y + 2);
+            drawFrom(word, half, y, y - 12, y + 2, scope.width());
         } else {
             drawEndingAt(dashed, half, y, y - 12, 0, y + 2);
             drawFrom(word, half, y, y - 12, y + 2, scope.width());

@@ -295,6 +295,16 @@ TEST_F(StatusTest, PartyPanelGivesEachPersonAStateAndAWideNameALineOfItsOwn)
     EXPECT_EQ(line(58, 56, 112), drawn("Good", 56, 58, 0, 56, 112, kStarting));
 }
 
+TEST_F(StatusTest, PartyPanelKeepsAWideNameAndItsWordOnOneLineWhereBothFit)
+{
+    wagon().family[1] = pstr("Wilhelmina");
+    OpenPanel(PartyPanel);
+    pump();
+    // Not the word alone on a line below the name: the name, its dash and its word on one line.
+    EXPECT_EQ(shown(22 + 34, 0, 22 + 44, 112, 9, 68), drawn("Wilhelmina \u2013Flux", 0, 44, 0, 0, 112, kStarting));
+    EXPECT_EQ(shown(22 + 48, 0, 22 + 58, 112, 9, 68), drawn("", 0, 58, 0, 0, 112, kStarting));
+}
+
 } // namespace
 
 #include "TravelFixture.h"
