@@ -9,8 +9,8 @@
 #include "MacToolbox/MacTypes.h"
 #include "MacToolbox/TextEdit.h"
 
-// The management menu's changing item texts, the area's dialogs, alerts and texts, and the hunting-time
-// pop-up menu with its texts; the about-management alert.
+// The management menu's changing item texts, the area's dialogs, alerts and texts, the hunting-time
+// pop-up menu with its texts, and the dialog that tells what the area is for.
 constexpr Int kManagementStrings = 1004;
 constexpr Int kPasswordDialog = 2041;
 constexpr Int kChangeDialog = 2044;
