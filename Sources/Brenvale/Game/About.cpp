@@ -1,6 +1,7 @@
 // The about box.
 #include "Game/About.h"
 
+#include "Game/Config.h"
 #include "Game/Init.h"
 #include "Game/Main_.h"
 #include "Game/Sound_.h"
@@ -19,13 +20,8 @@
 
 namespace {
 
-constexpr Int kTitles = 3000;
 constexpr Int kCreditsTitle = 25;
 constexpr Int kSystemTitle = 26;
-constexpr Int kCredits = 2003;
-constexpr Int kSystemLabels = 2004;
-constexpr Int kMachineNames = 2000;
-constexpr Int kProcessorNames = 2001;
 constexpr Int kSystemLines = 7;
 
 constexpr Int kOKItem = 1;
@@ -208,7 +204,7 @@ void DrawAbout(const DialogPtr& dialog)
 void DrawPane(const DialogPtr& dialog)
 {
     Bytes title;
-    GetIndString(title, kTitles, sShowSystem ? kSystemTitle : kCreditsTitle);
+    GetIndString(title, kConfigStrings, sShowSystem ? kSystemTitle : kCreditsTitle);
     Int kind = 0;
     DItemHandle handle;
     Rect r{};

@@ -5,6 +5,12 @@
 #include "MacToolbox/Events.h"
 #include "MacToolbox/MacTypes.h"
 
+// The 'STR#' lists of the credits and of the system information.
+constexpr Int kCredits = 2003;
+constexpr Int kSystemLabels = 2004;
+constexpr Int kMachineNames = 2000;
+constexpr Int kProcessorNames = 2001;
+
 constexpr Int kAboutDialog = 2001;
 
 // Records the current resource file as the game's own, whose 'vers' 1 the box shows; called once the

@@ -2,6 +2,7 @@
 #include "Game/Commands.h"
 
 #include "Game/About.h"
+#include "Game/Config.h"
 #include "Game/Files.h"
 #include "Game/GameMenu.h"
 #include "Game/Journey.h"
@@ -23,16 +24,10 @@
 
 namespace {
 
-constexpr Int kMessages = 3000;
 constexpr Int kExitQuestion = 2;
 constexpr Int kQuitQuestion = 3;
-constexpr Int kNoticeTexts = 3024;
 constexpr Int kOnlyFortsText = 1;
 constexpr Int kOnlyInTimeOutText = 2;
-constexpr Int kManagementAbout = 2040;
-
-constexpr Int kConfirmDITL = 5230;
-constexpr Int kNoticeDITL = 6320;
 
 // The confirmation's items; its push buttons count from the last loaded: 1 return, 2 leave, 3 save.
 constexpr Int kSaveFirstItem = 2;
@@ -47,13 +42,6 @@ constexpr Int kStoreLandmarks = 0xA929;
 Boolean moving() { return (gState->mode & kModeMoving) != 0; }
 
 Boolean inStore() { return (PlayerWagon().flags & kWagonInStore) != 0 || (FindPanel(StorePanel) && !gFormingShown); }
-
-Bytes message(Int id, Int index)
-{
-    Bytes s;
-    GetIndString(s, id, index);
-    return s;
-}
 
 // Every notice over the set-up screens and the store (the panels of layer 2) closes with them.
 void closeNotices()
@@ -81,7 +69,7 @@ Int confirmation(View view, Msg& msg, ViewProc self, Int question, Boolean quitt
     switch (msg.what) {
     case kMsgOpen:
         if (!view->data.has_value()) {
-            ParamText(message(kMessages, question));
+            ParamText(IndString(kConfigStrings, question));
             // Return saves first; Command-period and Escape only go back to the journey.
             gKeyPanel = view;
             gOutlineItem = kSaveButton;
@@ -127,7 +115,7 @@ Int notice(View view, Msg& msg, Int text)
     const Int layout = PanelLayout(1, 10, kNoticeDITL);
     if (msg.what != kMsgOpen) return 0;
     if (!view->data.has_value()) {
-        ParamText(message(kNoticeTexts, text));
+        ParamText(IndString(kNoticeTexts, text));
         BindNoticeKeys(view, 1);
     }
     return layout;
@@ -146,7 +134,7 @@ void DoMenu(Int choice)
     case kFileMenu:
         switch (item) {
         case kOpenItem:
-            DisableItem(GetMHandle(kGameMenu), 1);
+            DisableItem(GetMHandle(kGameMenu), kIntroItem);
             LoadGame();
             break;
         case kSaveItem:
@@ -169,8 +157,8 @@ void DoMenu(Int choice)
         if (item >= 3 && item <= 6) RootEditCommand(item - 1);
         break;
     case kGameMenu:
-        if (item == 1) Introduction();
-        else if (item == 2) ToggleSound();
+        if (item == kIntroItem) Introduction();
+        else if (item == kSoundItem) ToggleSound();
         break;
     case kManagementMenu:
         switch (item) {

@@ -2,22 +2,15 @@
 // confirmations, the notices that refuse a command, and the buy-supplies command of the trail.
 #pragma once
 
+#include "Game/MenuItems.h"
 #include "Game/Panels.h"
 
 #include "MacToolbox/MacTypes.h"
 
-constexpr Int kAppleMenu = 1000;
-constexpr Int kFileMenu = 1001;
-constexpr Int kEditMenu = 1002;
-constexpr Int kGameMenu = 1003;
-constexpr Int kManagementMenu = 1004;
-
-// File menu items.
-constexpr Int kOpenItem = 1;
-constexpr Int kSaveItem = 2;
-constexpr Int kExportItem = 4;
-constexpr Int kExitItem = 6;
-constexpr Int kQuitItem = 7;
+// The refused commands' texts, the leaving confirmation, and the notice panel other areas open too.
+constexpr Int kNoticeTexts = 3024;
+constexpr Int kConfirmDITL = 5230;
+constexpr Int kNoticeDITL = 6320;
 
 // Runs the command of a menu choice (menu id << 16 | item); 0 does nothing.
 void DoMenu(Int choice);

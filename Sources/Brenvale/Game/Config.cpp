@@ -4,6 +4,8 @@
 #include "Game/Files.h"
 #include "Game/Init.h"
 #include "Game/Main_.h"
+#include "Game/Management.h"
+#include "Game/MenuItems.h"
 #include "Game/Utils.h"
 #include "MacToolbox/Dialogs.h"
 #include "MacToolbox/Events.h"
@@ -122,10 +124,6 @@ Int gConfigDate = 0;
 namespace {
 
 constexpr Int kOpenTries = 20;
-constexpr Int kManagementMenu = 1004;
-constexpr Int kManagementStrings = 1004;
-constexpr Int kStopAlert = 2003;
-constexpr Int kNetworkItem = 6;
 constexpr Int kNetworkItemString = 4;
 
 std::function<void(Int)> sAlertHook;
@@ -156,7 +154,7 @@ void configAlert(Int n)
         return;
     }
     SetAlertText(ConfigMessage(n));
-    StopAlert(kStopAlert, nullptr);
+    StopAlert(kGeneralAlert, nullptr);
 }
 
 // A file there that the game may not read is not called damaged: the player can mend its permissions.
@@ -485,7 +483,7 @@ void ConfigError(Int n)
         sAlertHook(n);
         ExitToShell();
     }
-    ErrorExit(kStopAlert, ConfigMessage(n));
+    ErrorExit(kGeneralAlert, ConfigMessage(n));
 }
 
 Bytes ConfigMessage(Int n)

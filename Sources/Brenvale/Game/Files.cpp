@@ -1,6 +1,7 @@
 #include "Game/Files.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Config.h"
 #include "Game/Init.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
@@ -24,11 +25,6 @@ OSType gGameType = 0;
 
 namespace {
 
-constexpr Int kSaveDialogID = -3999;
-constexpr Int kOpenDialogID = -4000;
-constexpr Int kMessagesID = 3000;
-constexpr Int kDiskFullMessage = 17;
-constexpr Int kFileMessagesID = 3030;
 constexpr Int kDamagedMessage = 1;
 constexpr Int kOwnFileMessage = 2;
 constexpr Int kNotASaveMessage = 3;
@@ -135,7 +131,7 @@ OSErr WriteSaveData()
             return err;
         }
         // The player may make room while the alert shows; the whole file is written again.
-        ShowMessage(kMessagesID, kDiskFullMessage);
+        ShowMessage(kConfigStrings, kConfigDiskFullMessage);
     }
 }
 

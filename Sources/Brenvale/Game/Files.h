@@ -12,6 +12,11 @@
 #include <string_view>
 #include <vector>
 
+// The Standard File dialogs and the saved games' messages.
+constexpr Int kSaveDialogID = -3999;
+constexpr Int kOpenDialogID = -4000;
+constexpr Int kFileMessagesID = 3030;
+
 // The Finder type of a one-wagon saved game and of a saved train of several wagons, and their creator.
 constexpr OSType kSavedGameType = 0x42524443;  // 'BRDC'
 constexpr OSType kSavedTrainType = 0x5A564443; // 'ZVDC'

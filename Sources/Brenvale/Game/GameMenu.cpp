@@ -22,9 +22,7 @@ constexpr Int kPreviousItem = 3;
 constexpr Int kOutlineItem = 4;
 constexpr Int kPageItem = 5;
 constexpr Int kLastPage = 3;
-constexpr Int kFirstPicture = 2049;
 constexpr Int kPageBottom = 266;
-constexpr Int kCheckMark = 18;
 
 ControlHandle itemControl(const DialogPtr& dialog, Int n)
 {

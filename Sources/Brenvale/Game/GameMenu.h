@@ -5,7 +5,7 @@
 #include "MacToolbox/MacTypes.h"
 
 constexpr Int kIntroDialog = 2050;
-constexpr Int kSoundItem = 2;
+constexpr Int kFirstPicture = 2049;
 
 // Runs the introduction until Done.
 void Introduction();

@@ -20,12 +20,6 @@ Int gGuidePage = 1;
 
 namespace {
 
-constexpr Int kBookDITL = 6020;
-constexpr Int kTopicsDITL = 6170;
-constexpr Int kBookImages = 6010;
-constexpr Int kBookColorImages = 16010;
-constexpr Int kGuideFont = 6322;
-
 // The book's items.
 constexpr Int kPictureItem = 1;
 constexpr Int kCornerItem = 2;
@@ -69,7 +63,7 @@ public:
     {
         SetOrigin(-item->r.left, -item->r.top);
         TextMode(srcCopy);
-        TextFont(kGuideFont);
+        TextFont(kTextFont);
         TextFace(face);
         TextSize(size);
     }

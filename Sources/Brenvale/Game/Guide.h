@@ -7,6 +7,12 @@
 #include "MacToolbox/MacTypes.h"
 #include "MacToolbox/Memory.h"
 
+// The book's and the topic list's panels, and the book's frames.
+constexpr Int kBookDITL = 6020;
+constexpr Int kTopicsDITL = 6170;
+constexpr Int kBookImages = 6010;
+constexpr Int kBookColorImages = 16010;
+
 constexpr Int kGuidePages = 61;
 // Page p's title is entry p of the titles; its text entry (p - 1) mod 3 + 1 of 'WST#' kGuideTexts +
 // (p - 1) div 3.

@@ -1,12 +1,15 @@
 #include "Game/Hunt.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Commands.h"
 #include "Game/Images.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
+#include "Game/MenuItems.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Sound_.h"
+#include "Game/Travel.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Cursors.h"
@@ -40,9 +43,7 @@ Boolean gHuntOver = false;
 
 namespace {
 
-constexpr Int kGameMenu = 1001;
-constexpr std::array<Int, 4> kHuntMenuItems{7, 6, 2, 4};
-constexpr Int kHuntTexts = 3022;
+constexpr std::array<Int, 4> kHuntMenuItems{kQuitItem, kExitItem, kSaveItem, kExportItem};
 constexpr Int kTextNoHunting = 1;
 constexpr Int kTextResult = 2;
 constexpr Int kTextNoBullets = 3;
@@ -50,12 +51,7 @@ constexpr Int kTextSevereWeather = 4;
 constexpr Int kTextCarried = 5;
 constexpr Int kTextFoodLimit = 6;
 constexpr Int kTextClosing = 7;
-constexpr Int kLandmarkNames = 3002;
 
-constexpr Int kNoticeDITL = 6320;
-constexpr Int kHuntDITL = 9160;
-constexpr Int kWaitDITL = 9161;
-constexpr Int kResultDITL = 6340;
 constexpr Int kSceneItem = 3;
 constexpr Int kHintItem = 4;
 constexpr Int kResultItem = 3;
@@ -72,9 +68,6 @@ constexpr Int kSmallLoad = 100;
 constexpr Int kLargeLoad = 200;
 
 // Pictures.
-constexpr Int kSceneryImages = 9160;
-constexpr Int kAnimalImages = 9161;
-constexpr Int kColorOffset = 10000;
 constexpr Int kSceneryFrames = 20;
 constexpr Int kForegroundFrame = 2;
 constexpr Int kBulletFrame = 3;
@@ -83,7 +76,6 @@ constexpr Int kTreeFrame = 7;
 constexpr Int kMountainFrame = 9;
 constexpr Int kSnowOffset = 8;
 constexpr Int kMaskFlags = 160;
-constexpr Int kCrosshairCursor = 128;
 
 // Sprite ids.
 constexpr Int kIdFixed = 0;       // backdrop, foreground, bullet
@@ -148,7 +140,7 @@ Bytes huntText(Int index) { return IndString(kHuntTexts, index); }
 
 void enableHuntItems(Boolean on)
 {
-    const MenuHandle menu = GetMHandle(kGameMenu);
+    const MenuHandle menu = GetMHandle(kFileMenu);
     for (Int item : kHuntMenuItems) {
         if (on) EnableItem(menu, item);
         else DisableItem(menu, item);

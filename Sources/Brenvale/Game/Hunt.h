@@ -9,6 +9,15 @@
 
 #include <array>
 
+// The hunt's texts, panels, frames and cursor.
+constexpr Int kHuntTexts = 3022;
+constexpr Int kHuntDITL = 9160;
+constexpr Int kWaitDITL = 9161;
+constexpr Int kResultDITL = 6340;
+constexpr Int kSceneryImages = 9160;
+constexpr Int kAnimalImages = 9161;
+constexpr Int kCrosshairCursor = 128;
+
 constexpr Int kAnimalKinds = 7;
 
 // Per kind of animal: the index of its last frame, how many of the last frames show it dying, pixels per

@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+// The colour version of an 'Imag' resource lies this far above its id.
+constexpr Int kColorOffset = 10000;
+
 // The decoded frames of one 'Imag' resource. Its creator fills the five descriptive fields and calls
 // LoadAllFrames; the frames own their pixel blocks.
 class ImageListRec {

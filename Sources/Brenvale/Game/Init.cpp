@@ -38,14 +38,8 @@ Bytes gConfigName{0};
 
 namespace {
 
-constexpr Int kGameWindow = 1000;
-constexpr Int kMenuBar = 1000;
-constexpr Int kErrorTexts = 1001;
 constexpr Int kOldSystemText = 4;
 constexpr Int kOldMachineText = 5;
-constexpr Int kMessageAlert = 2003;
-constexpr Int kGameTexts = 3000;
-constexpr Int kConfigNameText = 5;
 constexpr Int kTuneTicks = 180;
 
 bool exists(const std::string& path)
@@ -69,7 +63,7 @@ void Refuse(Int textIndex)
 {
     Bytes text;
     GetIndString(text, kErrorTexts, textIndex);
-    ErrorExit(kMessageAlert, text);
+    ErrorExit(kGeneralAlert, text);
 }
 
 } // namespace
@@ -180,7 +174,7 @@ void FindLaunchFiles()
 {
     gConfigVRef = -1;
     gConfigDirID = 2;
-    GetIndString(gConfigName, kGameTexts, kConfigNameText);
+    GetIndString(gConfigName, kConfigStrings, kConfigNameString);
 }
 
 void MenusInit()

@@ -6,6 +6,10 @@
 
 #include <string>
 
+// The game window and the menu bar.
+constexpr Int kGameWindow = 1000;
+constexpr Int kMenuBar = 1000;
+
 // Machine facts, shown by the about box.
 extern Int gMachine;
 extern Int gProcessor;

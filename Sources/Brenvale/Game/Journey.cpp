@@ -4,6 +4,7 @@
 #include "Game/Files.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
+#include "Game/MenuItems.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Utils.h"
@@ -21,11 +22,6 @@ Int gLoaded = 0;
 
 namespace {
 
-constexpr Int kFileMenu = 1001;
-constexpr Int kOpenItem = 1;
-constexpr Int kSaveItem = 2;
-constexpr Int kExportItem = 4;
-constexpr Int kExitItem = 6;
 constexpr Int kResumeItem = 1;
 constexpr Int kAbandonItem = 2;
 constexpr Int kListItem = 3;
@@ -151,7 +147,7 @@ void ResumeJourney()
 
 Int ResumePanel(View view, Msg& msg)
 {
-    const Int layout = PanelLayout(1, 13, 9180);
+    const Int layout = PanelLayout(1, 13, kResumeDITL);
     switch (msg.what) {
     case kMsgOpen:
         if (!view->data.has_value()) {

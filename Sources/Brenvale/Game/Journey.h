@@ -8,6 +8,9 @@
 
 #include <array>
 
+// The panel that lists a saved train's wagons.
+constexpr Int kResumeDITL = 9180;
+
 // The resume record: who loads, the train's name and, for each slot, whether a wagon is in it and its name.
 constexpr Int kResumeBytes = 564;
 constexpr Int kResumeNameOffset = 3;

@@ -2,11 +2,14 @@
 #include "Game/Log.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Config.h"
 #include "Game/Files.h"
 #include "Game/Journey.h"
 #include "Game/Main_.h"
 #include "Game/Model.h"
 #include "Game/Sound_.h"
+#include "Game/Status.h"
+#include "Game/Travel.h"
 #include "Game/Utils.h"
 #include "MacToolbox/Dialogs.h"
 #include "MacToolbox/Events.h"
@@ -358,23 +361,6 @@ void ResetLog()
 
 namespace {
 
-constexpr Int kLogWords = 1500;
-constexpr Int kTrainNews = 1501;
-constexpr Int kWagonNews = 1502;
-constexpr Int kSupplyNews = 1503;
-constexpr Int kChatNews = 1504;
-constexpr Int kTradeNews = 1505;
-constexpr Int kRequestNews = 1506;
-constexpr Int kDecisionNews = 1507;
-constexpr Int kOthersOffset = 20;  // 1522 to 1526: the same news told of another wagon
-constexpr Int kLandmarkNames = 3002;
-constexpr Int kPaceNames = 3009;
-constexpr Int kRationNames = 3010;
-constexpr Int kGoodsWords = 3011;
-constexpr Int kMonthNames = 3014;
-constexpr Int kOthersBlocked = 3019;
-constexpr Int kYouBlocked = 3020;
-
 constexpr std::uint8_t kBullet = 0xA5;
 constexpr std::uint8_t kEllipsis = 0xC9;
 constexpr std::uint8_t kRightQuote = 0xD5;
@@ -699,7 +685,7 @@ Bytes formatDecision(const Ptr& m, Int kind)
     case 110:
         FillParam(text, 0, IndString(kLogWords, gState->wagons == 1 ? 2 : 12));
         FillParam(text, 6, wagonRef(a, false));
-        append(text, IndString((a & 31) == gMySlot ? kYouBlocked : kOthersBlocked, b));
+        append(text, IndString((a & 31) == gMySlot ? kWhyYouCannotGoOn : kOthersBlocked, b));
         break;
     case 111:
         if (a == 1) {
@@ -1390,9 +1376,6 @@ namespace {
 
 constexpr Int kTextAll = 32767;
 constexpr Int kOpenTries = 10;
-constexpr Int kDiskMessages = 3000;
-constexpr Int kDiskFullText = 17;
-constexpr Int kPutFileDialog = -3999;
 
 // Puts the finished export in place of any earlier file of the name, in one step. Only a file is
 // replaced: a folder of that name stays and the export is refused.
@@ -1480,7 +1463,7 @@ OSErr WriteFile(Int refNum, const Ptr& buffer, Int count)
         }
         // The player may make room while the alert shows; then the write is tried again.
         Bytes text;
-        GetIndString(text, kDiskMessages, kDiskFullText);
+        GetIndString(text, kConfigStrings, kConfigDiskFullMessage);
         SetAlertText(text);
         StopAlert(kGeneralAlert, nullptr);
     }
@@ -1488,7 +1471,7 @@ OSErr WriteFile(Int refNum, const Ptr& buffer, Int count)
 
 void ExportLog()
 {
-    const Point where = QuestionCorner(kPutFileDialog, "SaveGameGetRes");
+    const Point where = QuestionCorner(kSaveDialogID, "SaveGameGetRes");
     WaitForSound();
     SFReply reply;
     SFPutFile(where, pstr("Export log to:"), pstr("Trail Log"), nullptr, reply);

@@ -14,6 +14,19 @@
 #include <vector>
 #include <memory>
 
+// The log's words, the news of the train and of this wagon (the same news told of another wagon lies
+// kOthersOffset further on), and why another wagon cannot go on.
+constexpr Int kLogWords = 1500;
+constexpr Int kTrainNews = 1501;
+constexpr Int kWagonNews = 1502;
+constexpr Int kSupplyNews = 1503;
+constexpr Int kChatNews = 1504;
+constexpr Int kTradeNews = 1505;
+constexpr Int kRequestNews = 1506;
+constexpr Int kDecisionNews = 1507;
+constexpr Int kOthersOffset = 20;  // 1522 to 1526: the same news told of another wagon
+constexpr Int kOthersBlocked = 3019;
+
 // MARK: - News records
 
 // Kinds with a sender of their own.

@@ -35,14 +35,10 @@ Int gShownLandmark = -1;
 
 namespace {
 
-constexpr Int kErrorTable = 1000;
 constexpr Int kFatalSentence = 14;
 constexpr Int kDiskSentence = 15;
-constexpr Int kErrorTexts = 1001;
 constexpr Int kFatalText = 2;
 constexpr Int kOutOfMemoryText = 3;
-constexpr Int kDiskAlert = 1001;
-constexpr Int kFatalAlert = 1000;
 
 void StopSound()
 {
@@ -120,9 +116,9 @@ void ActivateWindow(const WindowPtr& window, Boolean active)
     if (active) {
         if (!gInBackground) return;
         gInBackground = false;
-        EnableMenuItem(kFileMenu, 6, gPlaying != 0);
-        EnableMenuItem(kFileMenu, 1, gPlaying == 0);
-        EnableMenuItem(kEditMenu, 1, false);
+        EnableMenuItem(kFileMenu, kExitItem, gPlaying != 0);
+        EnableMenuItem(kFileMenu, kOpenItem, gPlaying == 0);
+        EnableMenuItem(kEditMenu, kUndoItem, false);
         EnableMenuItem(kGameMenu, 0, true);
         EnableMenuItem(kManagementMenu, 0, true);
         DrawMenuBar();
@@ -130,9 +126,9 @@ void ActivateWindow(const WindowPtr& window, Boolean active)
     } else {
         if (gInBackground) return;
         gInBackground = true;
-        EnableMenuItem(kFileMenu, 6, false);
-        EnableMenuItem(kFileMenu, 1, false);
-        EnableMenuItem(kEditMenu, 1, true);
+        EnableMenuItem(kFileMenu, kExitItem, false);
+        EnableMenuItem(kFileMenu, kOpenItem, false);
+        EnableMenuItem(kEditMenu, kUndoItem, true);
         EnableMenuItem(kGameMenu, 0, false);
         EnableMenuItem(kManagementMenu, 0, false);
         StopSound();

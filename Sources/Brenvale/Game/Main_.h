@@ -10,6 +10,12 @@
 
 #include <string_view>
 
+// The disk-error table, the error texts, and the fatal and disk-error alerts.
+constexpr Int kErrorTable = 1000;
+constexpr Int kErrorTexts = 1001;
+constexpr Int kDiskAlert = 1001;
+constexpr Int kFatalAlert = 1000;
+
 // The game's own error code.
 constexpr OSErr kGameError = -5000;
 

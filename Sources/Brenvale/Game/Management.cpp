@@ -3,6 +3,7 @@
 
 #include "Game/Config.h"
 #include "Game/Main_.h"
+#include "Game/MenuItems.h"
 #include "Game/Sound_.h"
 #include "Game/Utils.h"
 
@@ -101,14 +102,8 @@ Boolean PasswordMatches(const Bytes& typed, const Bytes& stored)
 
 namespace {
 
-constexpr Int kManagementMenu = 1004;
-constexpr Int kManagementStrings = 1004;
-constexpr Int kPasswordDialog = 2041;
-constexpr Int kChangeDialog = 2044;
-constexpr Int kPasswordStrings = 3003;
 constexpr Int kWrongPassword = 1;
 constexpr Int kEmptyPassword = 2;
-constexpr Int kLockItem = 2;
 constexpr Int kLockedText = 1;
 constexpr Int kUnlockedText = 2;
 constexpr Int kBullet = 0xA5;
@@ -398,8 +393,6 @@ void ChangePassword()
 
 namespace {
 
-constexpr Int kLegendsDialog = 2042;
-constexpr Int kRestoreAlert = 2045;
 constexpr Int kDeleteItem = 1;
 constexpr Int kDoneItem = 2;
 constexpr Int kListItem = 4;
@@ -664,14 +657,8 @@ void LegendsDialog()
 
 namespace {
 
-constexpr Int kTimeDialog = 2047;
-constexpr Int kNetworkDialog = 2043;
-constexpr Int kNetworkAlertID = 2005;
-constexpr Int kHuntMenu = 52;
-constexpr Int kHuntStrings = 2048;
 constexpr Int kNetworkQuestion = 23;
 constexpr Int kPopupHit = 998;
-constexpr Int kCheckMark = 18;
 constexpr Int kPopupTop = 130;
 constexpr Int kPopupBottom = 150;
 constexpr Int kPopupRight = 194;

@@ -9,6 +9,21 @@
 #include "MacToolbox/MacTypes.h"
 #include "MacToolbox/TextEdit.h"
 
+// The management menu's changing item texts, the area's dialogs, alerts and texts, the hunting-time
+// pop-up menu with its texts, and the dialog that tells what the area is for.
+constexpr Int kManagementStrings = 1004;
+constexpr Int kPasswordDialog = 2041;
+constexpr Int kChangeDialog = 2044;
+constexpr Int kPasswordStrings = 3003;
+constexpr Int kLegendsDialog = 2042;
+constexpr Int kRestoreAlert = 2045;
+constexpr Int kTimeDialog = 2047;
+constexpr Int kNetworkDialog = 2043;
+constexpr Int kNetworkAlertID = 2005;
+constexpr Int kHuntMenu = 52;
+constexpr Int kHuntStrings = 2048;
+constexpr Int kManagementAbout = 2040;
+
 // The management area is unlocked.
 extern Boolean gManagement;
 

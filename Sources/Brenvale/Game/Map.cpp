@@ -13,7 +13,6 @@ std::array<Handle, 8> gTrailDots{};
 
 namespace {
 
-constexpr Int kFirstDotsID = 128;
 constexpr Int kSections = 8;
 constexpr Rect kStartDot{192, 294, 194, 296};
 

@@ -5,6 +5,7 @@
 #include "Game/Hunt.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
+#include "Game/MenuItems.h"
 #include "Game/Panels.h"
 #include "Game/Raft.h"
 #include "Game/River.h"
@@ -201,8 +202,8 @@ void applyMessage(const ModelMessage& m)
         gState->day = t.day;
         gState->startDay = t.day;
         gPlaying = 2;
-        MenuHandle game = GetMHandle(1001);
-        for (Int item : {4, 2, 6, 7}) EnableItem(game, item);
+        MenuHandle file = GetMHandle(kFileMenu);
+        for (Int item : {kExportItem, kSaveItem, kExitItem, kQuitItem}) EnableItem(file, item);
         ShowTravelScreen();
         break;
     }

@@ -64,7 +64,6 @@ namespace {
 constexpr std::size_t kPendingLimit = 24;
 constexpr Int kPushButton = 4;
 constexpr Int kEditText = 16;
-constexpr Int kBorderImages = 128;
 
 std::vector<ViewProc> sPending;
 

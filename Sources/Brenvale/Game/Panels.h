@@ -17,6 +17,9 @@
 #include <memory>
 #include <optional>
 
+// The window border's frames.
+constexpr Int kBorderImages = 128;
+
 // A view's text style; a new view copies its parent's.
 struct TextStyleRec {
     Int font = 0;
@@ -34,6 +37,8 @@ extern const TextStyleRec gDefaultStyle;
 extern const TextStyleRec gInfoStyle;
 // Lists, the party view, the river and raft panels.
 extern const TextStyleRec gListStyle;
+// The font of every style, for text drawn outside a view's style.
+constexpr Int kTextFont = 6322;
 
 struct ViewRec;
 using View = std::shared_ptr<ViewRec>;

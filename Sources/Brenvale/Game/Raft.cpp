@@ -4,6 +4,7 @@
 #include "Game/Images.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
+#include "Game/MenuItems.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/River.h"
@@ -28,18 +29,8 @@ std::array<Boolean, kPersons> gRaftDrowned{};
 
 namespace {
 
-constexpr Int kIntroDITL = 9201;
-constexpr Int kRaftDITL = 9200;
-constexpr Int kArrivingDITL = 9202;
 constexpr Int kRaftRect = 13;
-constexpr Int kRaftImages = 9200;
-constexpr Int kBankImages = 9201;
 constexpr Int kRaftFrameCount = 11;
-constexpr Int kArrivingTexts = 3026;
-constexpr Int kCrossTexts = 3021;
-constexpr Int kGameMenu = 1001;
-constexpr Int kQuitItem = 7;
-constexpr Int kTextFont = 6322;
 
 constexpr Int kRaftId = -3;
 constexpr Int kMarkerId = -4;
@@ -84,13 +75,6 @@ Boolean sRaftSent = false;
 Wagon& myWagon() { return SlotWagon(*gState, gMySlot); }
 
 void sendRaftLoss() { QueuePackets(kPacketCommand, gState->leader, gRaftLoss.bytes(), kLossPacketSize, 0); }
-
-Bytes indString(Int id, Int index)
-{
-    Bytes s;
-    GetIndString(s, id, index);
-    return s;
-}
 
 Bytes joined(const Bytes& a, const Bytes& b)
 {
@@ -202,7 +186,7 @@ void closeRaftItem(const View& view)
 
 void setQuit(bool enable)
 {
-    if (const MenuHandle menu = GetMHandle(kGameMenu)) {
+    if (const MenuHandle menu = GetMHandle(kFileMenu)) {
         if (enable) EnableItem(menu, kQuitItem);
         else DisableItem(menu, kQuitItem);
     }
@@ -223,8 +207,8 @@ Int RaftMaxRocks(Int rain)
 void StartRaft()
 {
     // Quit goes too, as in the other scenes: its confirmation would open under the raft, unanswerable.
-    if (const MenuHandle menu = GetMHandle(kGameMenu))
-        for (Int item : {Int{6}, Int{2}, Int{4}, kQuitItem}) DisableItem(menu, item);
+    if (const MenuHandle menu = GetMHandle(kFileMenu))
+        for (Int item : {kExitItem, kSaveItem, kExportItem, kQuitItem}) DisableItem(menu, item);
     gRaftLoss.command = 11;
     gRaftLoss.slot = gMySlot;
     sendRaftLoss();
@@ -244,7 +228,7 @@ Int RaftIntroPanel(View view, Msg& msg)
             AddTimer(view, 30);
             GetResource(os("snd "), kSndRock);
         }
-        return PanelLayout(3, kRaftRect, kIntroDITL);
+        return PanelLayout(3, kRaftRect, kRaftIntroDITL);
     case kMsgTimer:
         RemoveTimer(view);
         OpenPanel(RaftPanel);
@@ -541,7 +525,7 @@ std::vector<Bytes> RaftLossLines()
 {
     std::vector<Bytes> lines = SupplyLossLines(gRaftLoss);
     // The text carries its own leading space, as the crossing's list shows it.
-    const Bytes drowned = indString(kCrossTexts, 8);
+    const Bytes drowned = IndString(kCrossTexts, 8);
     if (gRaftLoss.people[0] != 0) lines.push_back(joined(gState->names[static_cast<std::size_t>(gMySlot & 31)], drowned));
     for (std::size_t i = 1; i < kPersons; ++i)
         if (gRaftLoss.people[i] != 0) lines.push_back(joined(gRaftWagon.family[i - 1], drowned));
@@ -576,10 +560,10 @@ void DrawRaftLosses()
     const bool anySupply = std::any_of(gRaftLoss.supply.begin(), gRaftLoss.supply.end(), [](Int a) { return a != 0; });
     const bool anyPerson = std::any_of(gRaftLoss.people.begin(), gRaftLoss.people.end(), [](Int a) { return a != 0; });
     if (!anySupply && !anyPerson) {
-        drawAt(x0, y0, indString(kCrossTexts, 5));
-        drawAt(x0, y0 + line, indString(kCrossTexts, 6));
+        drawAt(x0, y0, IndString(kCrossTexts, 5));
+        drawAt(x0, y0 + line, IndString(kCrossTexts, 6));
     } else {
-        drawAt(x0, y0, indString(kCrossTexts, 7));
+        drawAt(x0, y0, IndString(kCrossTexts, 7));
         const Int first = y0 + line;
         Int h = box.left + 30, v = first;
         auto lineOf = [&](const Bytes& s) {
@@ -625,7 +609,7 @@ Int ArrivingPanel(View view, Msg& msg)
     switch (msg.what) {
     case kMsgOpen:
         if (!view->data.has_value()) {
-            ParamText(indString(kArrivingTexts, gState->wagons == 1 ? 1 : 2));
+            ParamText(IndString(kArrivingTexts, gState->wagons == 1 ? 1 : 2));
             view->style = gDefaultStyle;
             view->style.just = 1;
         } else {

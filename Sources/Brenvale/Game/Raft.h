@@ -13,6 +13,14 @@
 #include <array>
 #include <vector>
 
+// The raft's panels, frames and texts.
+constexpr Int kRaftIntroDITL = 9201;
+constexpr Int kRaftDITL = 9200;
+constexpr Int kArrivingDITL = 9202;
+constexpr Int kRaftImages = 9200;
+constexpr Int kBankImages = 9201;
+constexpr Int kArrivingTexts = 3026;
+
 constexpr Int kRaftSteps = 1340;
 constexpr Int kRaftRockSlots = 3;
 

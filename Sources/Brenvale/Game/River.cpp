@@ -1,9 +1,11 @@
 // River crossings: the choice, the odds, the losses, the animated crossing and its result.
 #include "Game/River.h"
 
+#include "Game/Commands.h"
 #include "Game/Images.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
+#include "Game/MenuItems.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Sprites.h"
@@ -32,20 +34,8 @@ Int gCrossWait2 = 0;
 
 namespace {
 
-constexpr Int kRiverDITL = 8070;
-constexpr Int kTooShallowDITL = 8071;
-constexpr Int kNoFerryNeededDITL = 8072;
-constexpr Int kNoFerryMoneyDITL = 8073;
-constexpr Int kNoClothesDITL = 8074;
-constexpr Int kRiverInfoDITL = 8075;
-constexpr Int kCrossingDITL = 5310;
-constexpr Int kCrossingTextDITL = 5400;
-constexpr Int kCrossWaitDITL = 6360;
-constexpr Int kResultTextDITL = 6320;
-constexpr Int kResultLossesDITL = 6330;
 constexpr Int kRiverRect = 12;
 
-constexpr Int kCrossTexts = 3021;
 constexpr Int kSafeText = 1;
 constexpr Int kMishapText = 2;
 constexpr Int kTooDeepText = 3;
@@ -57,19 +47,14 @@ constexpr Int kLostHeading = 7;
 constexpr Int kBadCrossingHeading = 9;
 constexpr Int kCloseCallHeading = 10;
 constexpr Int kDrownedText = 8;
-constexpr Int kOthersNews = 1522;
 constexpr Int kPartyGoneText = 25;
 
-constexpr Int kCrossImages = 5310;
 constexpr Int kCrossFrameCount = 18;
-constexpr Int kCrossScripts = 5310;
 constexpr std::array<Int, 3> kMaskedFrames{7, 9, 12};
 
-constexpr Int kGameMenu = 1001;
 constexpr Int kStepTicks = 3;
 constexpr Int kResultTicks = 180;
 constexpr Int kWaitTicks = 300;
-constexpr Int kTextFont = 6322;
 
 Int s16(Int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 
@@ -83,7 +68,7 @@ Boolean sChosen = false;
 
 void setMenuItems(std::initializer_list<Int> items, bool enable)
 {
-    const MenuHandle menu = GetMHandle(kGameMenu);
+    const MenuHandle menu = GetMHandle(kFileMenu);
     if (!menu) return;
     for (Int item : items) {
         if (enable) EnableItem(menu, item);
@@ -99,13 +84,6 @@ void disableMissingWays(const View& panel)
         if (const View item = GetItem(panel, kCrossFerry)) DisableView(item);
     if (lm != 11)
         if (const View item = GetItem(panel, kCrossGuide)) DisableView(item);
-}
-
-Bytes indString(Int id, Int index)
-{
-    Bytes s;
-    GetIndString(s, id, index);
-    return s;
 }
 
 Bytes decimal(Int v)
@@ -212,7 +190,7 @@ void closeCrossingItem(const View& view)
     if (sCrossImages) sCrossImages->frames.clear();
     for (Int f : kMaskedFrames) DisposeBitMaps(sCrossMasks, f, 1);
     RemoveTimer(view);
-    setMenuItems({6, 7, 2, 4}, true);
+    setMenuItems({kExitItem, kQuitItem, kSaveItem, kExportItem}, true);
 }
 
 } // namespace
@@ -311,7 +289,7 @@ Int RiverInfoPanel(View view, Msg& msg)
 
 void ChooseCrossing(Int method)
 {
-    setMenuItems({7, 6, 2, 4}, false);
+    setMenuItems({kQuitItem, kExitItem, kSaveItem, kExportItem}, false);
 
     ByteWriter news = newsHeader(gState->wagons == 1 ? kNewsAction : kNewsTrainAction);
     news.u8(kActionCrossing);
@@ -496,10 +474,10 @@ Int CrossingPanel(View view, Msg& msg)
 Int CrossingTextPanel(View view, Msg& msg)
 {
     if (msg.what == kMsgOpen) {
-        if (!view->data.has_value()) ParamText(indString(kCrossTexts, kCaptionText));
+        if (!view->data.has_value()) ParamText(IndString(kCrossTexts, kCaptionText));
         else SetItemJust(view, 1, 1);
     }
-    return PanelLayout(3, 5, kCrossingTextDITL);
+    return PanelLayout(3, 5, kLandmarkNameDITL);
 }
 
 Int CrossingItem(View view, Msg& msg)
@@ -626,7 +604,7 @@ Int CrossingResultPanel(View view, Msg& msg)
         if (!view->data.has_value()) {
             if (gCrossLossShown) {
                 ComputeCrossingLosses();
-                ParamText(indString(kCrossTexts, crossingLostNothing() ? kCloseCallHeading : kBadCrossingHeading));
+                ParamText(IndString(kCrossTexts, crossingLostNothing() ? kCloseCallHeading : kBadCrossingHeading));
                 gCrossWait = RandomN(kResultTicks);
                 gCrossWait2 = 0;
                 view->style = gListStyle;
@@ -634,7 +612,7 @@ Int CrossingResultPanel(View view, Msg& msg)
                 gCrossWait = 3;
                 gCrossWait2 = 0;
                 const Int text = gCrossResult == kCrossMishap ? kMishapText : gCrossResult == kCrossTooDeep ? kTooDeepText : kSafeText;
-                ParamText(indString(kCrossTexts, text));
+                ParamText(IndString(kCrossTexts, text));
             }
             gArrivedAt = gState->landmark - 1;
         } else {
@@ -645,7 +623,7 @@ Int CrossingResultPanel(View view, Msg& msg)
             gReturnItem = 1;
             gCancelItem = 0;
         }
-        return PanelLayout(1, 10, gCrossLossShown ? kResultLossesDITL : kResultTextDITL);
+        return PanelLayout(1, 10, gCrossLossShown ? kResultLossesDITL : kNoticeDITL);
     case kMsgTimer:
         if (gCrossWait2 != 0) {
             RemoveTimer(view);
@@ -692,10 +670,10 @@ Int LossesItem(View view, Msg& msg)
     Int v = view->r.top + info.ascent;
 
     if (crossingLostNothing()) {
-        drawAt(left, v, indString(kCrossTexts, kNothingLostText));
-        drawAt(left, v + line, indString(kCrossTexts, kNothingLostText2));
+        drawAt(left, v, IndString(kCrossTexts, kNothingLostText));
+        drawAt(left, v + line, IndString(kCrossTexts, kNothingLostText2));
     } else {
-        drawAt(left, v, indString(kCrossTexts, kLostHeading));
+        drawAt(left, v, IndString(kCrossTexts, kLostHeading));
         auto lineOf = [&](const Bytes& s) {
             drawAt(left + 50, v, s);
             v += line;
@@ -710,7 +688,7 @@ std::vector<Bytes> CrossingLossLines()
 {
     std::vector<Bytes> lines = SupplyLossLines(gCrossLoss);
     if (gCrossLoss.people[0] != 0) {
-        lines.push_back(indString(kOthersNews, kPartyGoneText));
+        lines.push_back(IndString(kWagonNews + kOthersOffset, kPartyGoneText));
         return lines;
     }
     const Wagon& w = myWagon();
@@ -718,7 +696,7 @@ std::vector<Bytes> CrossingLossLines()
         if (gCrossLoss.people[static_cast<std::size_t>(i)] == 0) continue;
         Bytes s = w.family[static_cast<std::size_t>(i - 1)];
         if (s.empty()) s = {0};
-        appendBytes(s, indString(kCrossTexts, kDrownedText));
+        appendBytes(s, IndString(kCrossTexts, kDrownedText));
         lines.push_back(s);
     }
     return lines;

@@ -11,6 +11,20 @@
 
 #include <vector>
 
+// The crossing's panels, texts, frames and scripts; the raft run shows the crossing's texts too.
+constexpr Int kRiverDITL = 8070;
+constexpr Int kTooShallowDITL = 8071;
+constexpr Int kNoFerryNeededDITL = 8072;
+constexpr Int kNoFerryMoneyDITL = 8073;
+constexpr Int kNoClothesDITL = 8074;
+constexpr Int kRiverInfoDITL = 8075;
+constexpr Int kCrossingDITL = 5310;
+constexpr Int kCrossWaitDITL = 6360;
+constexpr Int kResultLossesDITL = 6330;
+constexpr Int kCrossTexts = 3021;
+constexpr Int kCrossImages = 5310;
+constexpr Int kCrossScripts = 5310;
+
 // The crossing's ways, as the river panel's buttons number them.
 constexpr Int kCrossFord = 1;
 constexpr Int kCrossFloat = 2;

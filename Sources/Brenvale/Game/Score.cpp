@@ -3,8 +3,10 @@
 #include "Game/Brenvale.h"
 #include "Game/Config.h"
 #include "Game/Log.h"
+#include "Game/MenuItems.h"
 #include "Game/Model.h"
 #include "Game/Raft.h"
+#include "Game/Status.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Fonts.h"
@@ -22,23 +24,8 @@ Int gFirstWagon = 0;
 
 namespace {
 
-constexpr Int kFileMenu = 1001;
-constexpr Int kSaveItem = 2;
-constexpr Int kExportItem = 4;
-constexpr Int kExitItem = 6;
-
-constexpr Int kArrivalDITL = 9090;
-constexpr Int kScoreRanksDITL = 9100;
-constexpr Int kScoreDITL = 9130;
-constexpr Int kTrainOtherNamesDITL = 9110;
-constexpr Int kTrainNamesDITL = 9120;
-constexpr Int kTrainScoreDITL = 9140;
-constexpr Int kGameOverDITL = 9150;
-constexpr Int kArrivalImages = 9090;
-constexpr Int kGameOverImages = 9151;
 constexpr Int kGameOverTimer = 60;
 
-constexpr Int kScoreWords = 3004;
 constexpr Int kTotalWord = 4;
 constexpr Int kWagonWord = 5;
 constexpr Int kBonusWord = 6;
@@ -51,9 +38,6 @@ constexpr Int kSingularRows = 18;
 constexpr Int kArrivalLine = 25;
 constexpr Int kPersonLine = 26;
 constexpr Int kPeopleLine = 27;
-constexpr Int kOccupationNames = 3005;
-constexpr Int kHealthWords = 3007;
-constexpr Int kMonthNames = 3014;
 constexpr Int kWagonNamedDefault = 18;
 constexpr Int kTrainNamedDefault = 19;
 constexpr Int kCaptainsTrain = 20;

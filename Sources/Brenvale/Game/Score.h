@@ -9,6 +9,18 @@
 
 #include <array>
 
+// The panels and frames of the journey's end, and the words of the scores and the legends' ratings.
+constexpr Int kArrivalDITL = 9090;
+constexpr Int kScoreRanksDITL = 9100;
+constexpr Int kScoreDITL = 9130;
+constexpr Int kTrainOtherNamesDITL = 9110;
+constexpr Int kTrainNamesDITL = 9120;
+constexpr Int kTrainScoreDITL = 9140;
+constexpr Int kGameOverDITL = 9150;
+constexpr Int kArrivalImages = 9090;
+constexpr Int kGameOverImages = 9151;
+constexpr Int kScoreWords = 3004;
+
 // The occupation's multiplier times two, by occupation & 7.
 extern const std::array<Int, 8> gOccupationBonus;
 // The score being entered into a legends table; 0 when this machine does not enter it, -1 when the train's

@@ -2,9 +2,11 @@
 
 #include "Game/Config.h"
 #include "Game/Main_.h"
+#include "Game/MenuItems.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Store.h"
+#include "Game/Title.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Menus.h"
@@ -16,22 +18,6 @@
 
 namespace {
 
-constexpr Int kFileMenu = 1001;
-constexpr Int kOpenItem = 1;
-constexpr Int kSaveItem = 2;
-constexpr Int kExportItem = 4;
-constexpr Int kExitItem = 6;
-constexpr Int kQuitItem = 7;
-
-constexpr Int kIntroDITL = 9220;
-constexpr Int kPartyDITL = 9020;
-constexpr Int kOccupationsDITL = 9022;
-constexpr Int kNoNameDITL = 9019;
-constexpr Int kOccupationsInfoDITL = 9021;
-constexpr Int kMonthDITL = 9080;
-constexpr Int kPictures = 9010;
-constexpr Int kColorPictures = 19010;
-constexpr Int kDefaultNames = 3006;
 constexpr Int kDefaultNameCount = 10;
 
 constexpr Int kNameWidth = 117;
@@ -230,7 +216,7 @@ Int IntroPanel(View view, Msg& msg)
 
 Int PartyPanel2(View view, Msg& msg)
 {
-    const Int layout = PanelLayout(1, 13, kPartyDITL);
+    const Int layout = PanelLayout(1, 13, kPartySetupDITL);
     switch (msg.what) {
     case kMsgOpen: {
         if (!view->data.has_value()) {
@@ -246,7 +232,7 @@ Int PartyPanel2(View view, Msg& msg)
         constexpr std::array<Int, 4> kFrames{0, 2, 3, 4};
         for (std::size_t k = 0; k < kFrames.size(); ++k)
             InstallUserItem(view, 13 + static_cast<Int>(k), ImageItemProc, 0,
-                            ImageSpec{kPictures, kColorPictures, kFrames[k], 1, depth});
+                            ImageSpec{kLegendsImages, kLegendsColorImages, kFrames[k], 1, depth});
         gOccupation = 0;
         gTrainChoice = 0;
         std::array<Int, kDefaultNameCount> a{};

@@ -10,6 +10,15 @@
 
 #include <array>
 
+// The set-up panels and the default names.
+constexpr Int kIntroDITL = 9220;
+constexpr Int kPartySetupDITL = 9020;
+constexpr Int kOccupationsDITL = 9022;
+constexpr Int kNoNameDITL = 9019;
+constexpr Int kOccupationsInfoDITL = 9021;
+constexpr Int kMonthDITL = 9080;
+constexpr Int kDefaultNames = 3006;
+
 // MARK: Lobby
 
 // gLobbyState: 0 not in the lobby, 1 leaving (sent once), 2 party not yet named, 3 party named, 4 supplies

@@ -19,26 +19,10 @@ std::vector<Int> gWagonMap(kWagonMapSize, -1);
 
 namespace {
 
-constexpr Int kColumnDITL = 5600;
-constexpr Int kPartyDITL = 6183;
-constexpr Int kStatusImages = 5600;
-constexpr Int kStatusColorImages = 15600;
 constexpr Int kThermometerFrame = 10;
 constexpr Int kStatusTimer = 15;
 constexpr Int kPartyTimer = 60;
 
-constexpr Int kOccupationNames = 3005;
-constexpr Int kHealthWords = 3007;
-constexpr Int kIllnessWords = 3008;
-constexpr Int kPaceNames = 3009;
-constexpr Int kRationNames = 3010;
-constexpr Int kGoodsWords = 3011;
-constexpr Int kWeatherWords = 3012;
-constexpr Int kColumnWords = 3013;
-constexpr Int kMonthNames = 3014;
-constexpr Int kMoneyWords = 3016;
-
-constexpr Int kTextFont = 6322;
 constexpr Int kColumnWidth = 119;
 constexpr Int kValueRight = 116;
 constexpr std::uint8_t kEnDash = 0xD0;
@@ -511,12 +495,6 @@ Int OccupationItem(View view, Msg& msg)
 
 namespace {
 
-constexpr Int kPaceDITL = 6050;
-constexpr Int kSamePaceDITL = 6051;
-constexpr Int kPaceInfoDITL = 6060;
-constexpr Int kRationsDITL = 6030;
-constexpr Int kSameRationsDITL = 6031;
-constexpr Int kRationsInfoDITL = 6040;
 constexpr Int kInfoItem = 4;
 constexpr Int kCommandRations = 0;
 constexpr Int kCommandPace = 2;

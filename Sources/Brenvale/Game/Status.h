@@ -10,6 +10,29 @@
 
 #include <vector>
 
+// The status column's and the party's panels and frames, the words every screen names people, supplies,
+// paces, the weather and dates with, and the pace and rations panels.
+constexpr Int kColumnDITL = 5600;
+constexpr Int kPartyDITL = 6183;
+constexpr Int kStatusImages = 5600;
+constexpr Int kStatusColorImages = 15600;
+constexpr Int kOccupationNames = 3005;
+constexpr Int kHealthWords = 3007;
+constexpr Int kIllnessWords = 3008;
+constexpr Int kPaceNames = 3009;
+constexpr Int kRationNames = 3010;
+constexpr Int kGoodsWords = 3011;
+constexpr Int kWeatherWords = 3012;
+constexpr Int kColumnWords = 3013;
+constexpr Int kMonthNames = 3014;
+constexpr Int kMoneyWords = 3016;
+constexpr Int kPaceDITL = 6050;
+constexpr Int kSamePaceDITL = 6051;
+constexpr Int kPaceInfoDITL = 6060;
+constexpr Int kRationsDITL = 6030;
+constexpr Int kSameRationsDITL = 6031;
+constexpr Int kRationsInfoDITL = 6040;
+
 // List row to train slot, shared with the talk panels; kWagonMapSize entries, -1 past the last row.
 extern std::vector<Int> gWagonMap;
 

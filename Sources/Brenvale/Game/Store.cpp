@@ -6,6 +6,8 @@
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Setup.h"
+#include "Game/Status.h"
+#include "Game/Travel.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Fonts.h"
@@ -25,21 +27,10 @@ Bytes gStoreParam{0};
 
 namespace {
 
-constexpr Int kStoreDITL = 9030;
-constexpr Int kHelpDITL = 9031;
-constexpr Int kCantAffordDITL = 9032;
-constexpr Int kTooManyDITL = 9033;
-constexpr Int kTooManyOxenDITL = 9034;
-constexpr Int kNeedOxenFoodDITL = 9035;
-constexpr Int kStoreImages = 9030;
-
-constexpr Int kGoodsList = 3011;
 constexpr Int kAtFortPhrase = 16;
-constexpr Int kStoreTexts = 3016;
 constexpr Int kOutfitterName = 2;
 constexpr Int kOutfittingHint = 3;
 constexpr Int kFortHint = 4;
-constexpr Int kLandmarkNames = 3002;
 
 constexpr Int kPictureItem = 1;
 constexpr Int kTitleItem = 2;
@@ -70,13 +61,6 @@ constexpr TextStyleRec kNoteStyle{6322, 1, 0, 12, 0};
 std::array<Int, kSupplyCount> sShownCounts{};
 Int sTooManyItem = 0;
 Int sTooManyCount = 0;
-
-Bytes storeText(Int id, Int index)
-{
-    Bytes s;
-    GetIndString(s, id, index);
-    return s;
-}
 
 Int fieldQuantity(const View& panel, Int good)
 {
@@ -257,13 +241,13 @@ Int StorePanel(View view, Msg& msg)
             Bytes money;
             if (gFormingShown) {
                 CentsToString(gStartMoney, money);
-                ParamText(storeText(kStoreTexts, kOutfitterName), money, storeText(kStoreTexts, kOutfittingHint));
+                ParamText(IndString(kMoneyWords, kOutfitterName), money, IndString(kMoneyWords, kOutfittingHint));
             } else {
                 SendCommand(kCommandInStore, 0, 0);
                 CentsToString(PlayerWagon().money, money);
-                const Bytes place = gState->landmark == -1 ? storeText(kStoreTexts, kOutfitterName)
-                                                           : storeText(kLandmarkNames, gState->landmark + 2);
-                ParamText(place, money, storeText(kStoreTexts, kFortHint));
+                const Bytes place = gState->landmark == -1 ? IndString(kMoneyWords, kOutfitterName)
+                                                           : IndString(kLandmarkNames, gState->landmark + 2);
+                ParamText(place, money, IndString(kMoneyWords, kFortHint));
             }
             return layout;
         }
@@ -313,8 +297,8 @@ Int TooManyPanel(View view, Msg& msg)
     if (msg.what == kMsgOpen && !view->data.has_value()) {
         Bytes count;
         NumToCommas(sTooManyCount, count);
-        const Bytes name = storeText(kGoodsList, sTooManyItem + (sTooManyCount == 1 ? 8 : 1));
-        ParamText(count, gFormingShown ? gStoreParam : storeText(kGoodsList, kAtFortPhrase), name);
+        const Bytes name = IndString(kGoodsWords, sTooManyItem + (sTooManyCount == 1 ? 8 : 1));
+        ParamText(count, gFormingShown ? gStoreParam : IndString(kGoodsWords, kAtFortPhrase), name);
         BindNoticeKeys(view, 1);
     }
     return storeNotice(std::move(view), msg, TooManyPanel, sTooManyItem == kSupplyOxen ? kTooManyOxenDITL : kTooManyDITL,

@@ -10,6 +10,15 @@
 
 #include <array>
 
+// The store's panels and frames.
+constexpr Int kStoreDITL = 9030;
+constexpr Int kHelpDITL = 9031;
+constexpr Int kCantAffordDITL = 9032;
+constexpr Int kTooManyDITL = 9033;
+constexpr Int kTooManyOxenDITL = 9034;
+constexpr Int kNeedOxenFoodDITL = 9035;
+constexpr Int kStoreImages = 9030;
+
 // Cents per counted unit (a yoke, a set, a box of 20 bullets, a part, a pound); the eighth entry is money's
 // own value in trades.
 extern const std::array<Int, 8> gTradeValue;

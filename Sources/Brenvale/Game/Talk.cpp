@@ -21,11 +21,6 @@ Int gTalkCount = 0;
 
 namespace {
 
-constexpr Int kTalkDITL = 6080;
-constexpr Int kChoiceDITL = 6070;
-constexpr Int kToDITL = 6090;
-constexpr Int kSayDITL = 6100;
-constexpr Int kTalkTexts = 3015;
 constexpr Int kTalkRequest = 12;
 
 // The choice panel's items.

@@ -9,6 +9,13 @@
 
 #include <array>
 
+// The talk panels, and the texts of talking and trading.
+constexpr Int kTalkDITL = 6080;
+constexpr Int kChoiceDITL = 6070;
+constexpr Int kToDITL = 6090;
+constexpr Int kSayDITL = 6100;
+constexpr Int kTalkTexts = 3015;
+
 // The sayings of the place before the first landmark; landmark L's are kTalkSayings + 1 + L.
 constexpr Int kTalkSayings = 3100;
 constexpr Int kTalkTurns = 3;

@@ -4,6 +4,8 @@
 #include "Game/Journey.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
+#include "Game/MenuItems.h"
+#include "Game/Score.h"
 #include "Game/Setup.h"
 #include "Game/Utils.h"
 
@@ -19,22 +21,10 @@
 
 namespace {
 
-constexpr Int kTitleDITL = 9000;
-constexpr Int kTitleImages = 9000;
-constexpr Int kTitleColorImages = 19000;
-constexpr Int kLegendsDITL = 9010;
-constexpr Int kLegendsImages = 9010;
-constexpr Int kLegendsColorImages = 19010;
-constexpr Int kRatings = 3004;
 constexpr Int kPointsPerRating = 3000;
 constexpr Int kNoLegendsString = 4;
 constexpr Int kAnimationSlots = 20;
 constexpr Int kStepTicks = 2;
-
-constexpr Int kFileMenu = 1001;
-constexpr Int kExportItem = 4;
-constexpr Int kOptionsMenu = 1003;
-constexpr Int kIntroItem = 1;
 
 enum class Kind { loop, swing };
 
@@ -178,7 +168,7 @@ void beginPause(SpriteRec& s, std::size_t i)
 Boolean journeyButton(Int item, Boolean disableExport)
 {
     if (item != 2 && item != 3) return false;
-    DisableItem(GetMHandle(kOptionsMenu), kIntroItem);
+    DisableItem(GetMHandle(kGameMenu), kIntroItem);
     if (disableExport) DisableItem(GetMHandle(kFileMenu), kExportItem);
     if (item == 2) LoadGame();
     else TravelTheTrail();
@@ -217,7 +207,7 @@ void drawLegends(const View& view)
         MoveTo(right - StringWidth(points), baseline);
         DrawString(points);
         Bytes rating;
-        GetIndString(rating, kRatings, std::min<Int>(legend.points / kPointsPerRating, 2) + 1);
+        GetIndString(rating, kScoreWords, std::min<Int>(legend.points / kPointsPerRating, 2) + 1);
         MoveTo(right - 150, baseline);
         DrawString(rating);
     }

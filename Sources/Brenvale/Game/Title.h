@@ -6,6 +6,14 @@
 
 #include "MacToolbox/MacTypes.h"
 
+// The title's and the legends' panels and frames; the party set-up shows the legends' frames too.
+constexpr Int kTitleDITL = 9000;
+constexpr Int kTitleImages = 9000;
+constexpr Int kTitleColorImages = 19000;
+constexpr Int kLegendsDITL = 9010;
+constexpr Int kLegendsImages = 9010;
+constexpr Int kLegendsColorImages = 19010;
+
 constexpr Int kTitleFrames = 67;
 constexpr Int kTitleAnimations = 11;
 constexpr Int kTitleInterval = 7200;

@@ -5,6 +5,7 @@
 #include "Game/Main_.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
+#include "Game/Status.h"
 #include "Game/Store.h"
 #include "Game/Talk.h"
 #include "Game/Utils.h"
@@ -27,13 +28,6 @@ Boolean gNobodyHasIt = false;
 
 namespace {
 
-constexpr Int kWantDITL = 6120;
-constexpr Int kGoodsDITL = 6121;
-constexpr Int kOfferDITL = 6310;
-constexpr Int kMessageDITL = 6290;
-constexpr Int kTradeTexts = 3015;
-constexpr Int kOfferTexts = 2051;
-constexpr Int kGoodsNames = 3011;
 constexpr Int kGoodsChange = 20;
 constexpr Int kNewsTraded = 79;
 constexpr Int kNewsCannotGive = 76;
@@ -80,7 +74,7 @@ void bindWant(const View& panel)
 void showMessage(Int entry)
 {
     Bytes text;
-    GetIndString(text, kTradeTexts, entry);
+    GetIndString(text, kTalkTexts, entry);
     ParamText(text);
     OpenPanel(TradeMessagePanel);
 }
@@ -130,7 +124,7 @@ Bytes amountText(Int item, Int count)
 Bytes goodsName(Int item, Int count)
 {
     Bytes name{0};
-    if (item != kItemMoney) GetIndString(name, kGoodsNames, count == 1 ? item + 8 : item + 1);
+    if (item != kItemMoney) GetIndString(name, kGoodsWords, count == 1 ? item + 8 : item + 1);
     return name;
 }
 
@@ -254,7 +248,7 @@ Int TradeWantPanel(View view, Msg& msg)
     case kMsgOpen:
         if (!view->data.has_value()) {
             Bytes prompt;
-            GetIndString(prompt, kTradeTexts, kWantPrompt);
+            GetIndString(prompt, kTalkTexts, kWantPrompt);
             ParamText(prompt);
             ClearKeys();
             bindWant(view);

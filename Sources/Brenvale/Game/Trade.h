@@ -9,6 +9,13 @@
 
 #include <array>
 
+// The trade panels and the answers to an offer.
+constexpr Int kWantDITL = 6120;
+constexpr Int kGoodsDITL = 6121;
+constexpr Int kOfferDITL = 6310;
+constexpr Int kMessageDITL = 6290;
+constexpr Int kOfferTexts = 2051;
+
 // Cents per counted unit: a yoke, a set, a bullet, a wheel, an axle, a tongue, a pound of food, a dollar.
 constexpr std::array<Int, 8> kTradeOfferValue{2000, 1000, 10, 1000, 1000, 1000, 20, 100};
 // The most the amount field holds; more could only come from outside the field and is refused.

@@ -4,6 +4,7 @@
 #include "Game/Guide.h"
 #include "Game/Hunt.h"
 #include "Game/IconButton.h"
+#include "Game/Images.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Model.h"
@@ -25,32 +26,14 @@ Int gShownMiles = 0;
 
 namespace {
 
-constexpr Int kLeftDITL = 5000;
-constexpr Int kTravelDITL = 5200;
-constexpr Int kLandmarkDITL = 5300;
-constexpr Int kNameDITL = 5400;
-constexpr Int kRightDITL = 5800;
-constexpr Int kLeftImages = 5000;
-constexpr Int kMapImages = 5200;
-constexpr Int kLandmarkImages = 5300;
-constexpr Int kRightImages = 5800;
-constexpr Int kColorOffset = 10000;
 constexpr Int kColumnTimer = 8;
 constexpr Int kMapTimer = 15;
 constexpr Int kLandmarkTimer = 4;
-constexpr Int kLandmarkNames = 3002;
-constexpr Int kRationsIcons = 6030;
-constexpr Int kPaceIcons = 6050;
 constexpr Int kStatusIconItem = 5;
 constexpr Int kSevereWeather = 7;
 // Entries of the names list (landmark + 2) whose first "the " the name panel cuts: the four rivers.
 constexpr Int kRiverNameMask = 0x240C;
 
-constexpr Int kMourningDITL = 5300;
-constexpr Int kMourningTextDITL = 5400;
-constexpr Int kMourningImages = 9150;
-constexpr Int kMourningColorImages = 19150;
-constexpr Int kMourningTexts = 2050;
 constexpr Int kShortInterval = 60;
 constexpr Int kLongInterval = 540;
 
@@ -216,7 +199,7 @@ Int LandmarkPanel(View view, Msg& msg)
 
 Int LandmarkNamePanel(View view, Msg& msg)
 {
-    const Int layout = PanelLayout(1, 5, kNameDITL);
+    const Int layout = PanelLayout(1, 5, kLandmarkNameDITL);
     if (msg.what != kMsgOpen) return 0;
     if (!view->data.has_value()) ParamText(LandmarkName(gState->landmark));
     else SetItemJust(view, 1, 1);
@@ -284,13 +267,13 @@ Int MourningPanel(View view, Msg& msg)
     switch (msg.what) {
     case kMsgOpen:
         gMourning = false;
-        if (!view->data.has_value()) return PanelLayout(1, 4, kMourningDITL);
+        if (!view->data.has_value()) return PanelLayout(1, 4, kLandmarkDITL);
         QueueSound(kSndMourning);
         InstallUserItem(view, 1, ImageItemProc, 0,
                         ImageSpec{kMourningImages, kMourningColorImages, 0, 1, std::min<Int>(gScreenDepth, 8)});
         AddTimer(view, kShortInterval);
         sMourningLong = false;
-        return PanelLayout(1, 4, kMourningDITL);
+        return PanelLayout(1, 4, kLandmarkDITL);
     case kMsgClick: endMourning(); return 1;
     case kMsgClose:
         gMourning = false;
@@ -319,5 +302,5 @@ Int MourningTextPanel(View view, Msg& msg)
     } else {
         SetItemJust(view, 1, 1);
     }
-    return PanelLayout(1, 5, kMourningTextDITL);
+    return PanelLayout(1, 5, kLandmarkNameDITL);
 }

@@ -9,6 +9,41 @@
 
 #include <array>
 
+// The travel screen's panels and frames, the landmarks' names, and the rations and pace icons.
+constexpr Int kLeftDITL = 5000;
+constexpr Int kTravelDITL = 5200;
+constexpr Int kLandmarkDITL = 5300;
+constexpr Int kLandmarkNameDITL = 5400;
+constexpr Int kRightDITL = 5800;
+constexpr Int kLeftImages = 5000;
+constexpr Int kMapImages = 5200;
+constexpr Int kLandmarkImages = 5300;
+constexpr Int kRightImages = 5800;
+constexpr Int kLandmarkNames = 3002;
+constexpr Int kRationsIcons = 6030;
+constexpr Int kPaceIcons = 6050;
+// The mourning panels' frames and texts; they show in the landmark's and its name's places.
+constexpr Int kMourningImages = 9150;
+constexpr Int kMourningColorImages = 19150;
+constexpr Int kMourningTexts = 2050;
+// The travel scene.
+constexpr Int kSceneDITL = 5100;
+constexpr Int kSceneImages = 5100;
+constexpr Int kSceneColorImages = 15100;
+// The decisions' panels, and why this wagon cannot go on.
+constexpr Int kTimeOutDITL = 5700;
+constexpr Int kContinueDITL = 5710;
+constexpr Int kRestDITL = 5220;
+constexpr Int kRestRangeDITL = 5221;
+constexpr Int kCantContinueDITL = 6190;
+constexpr Int kNoTollDITL = 6191;
+constexpr Int kFirstForkDITL = 6270;
+constexpr Int kSecondForkDITL = 6280;
+constexpr Int kLastChoiceDITL = 6281;
+constexpr Int kWhyYouCannotGoOn = 3020;
+// The trail map's first dot list.
+constexpr Int kFirstDotsID = 128;
+
 // Picture number of each landmark, indexed by landmark + 1: frame p mod 2 of 'Imag' 5300 + p / 2.
 extern const std::array<Int, 18> gLandmarkPictures;
 // The picture of a landmark, the index kept within the table.

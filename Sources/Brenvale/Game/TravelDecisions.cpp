@@ -16,20 +16,9 @@
 
 namespace {
 
-constexpr Int kTimeOutDITL = 5700;
-constexpr Int kContinueDITL = 5710;
-constexpr Int kRestDITL = 5220;
-constexpr Int kRestRangeDITL = 5221;
-constexpr Int kCantContinueDITL = 6190;
-constexpr Int kNoTollDITL = 6191;
-constexpr Int kFirstForkDITL = 6270;
-constexpr Int kSecondForkDITL = 6280;
-constexpr Int kLastChoiceDITL = 6281;
 constexpr Int kButtonTimer = 6;
 
-constexpr Int kLogWords = 1500;
 constexpr Int kYourParty = 2;
-constexpr Int kWhyYouCannotGoOn = 3020;
 
 constexpr Int kCommandStop = 4;
 constexpr Int kCommandContinue = 5;

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr Int kSceneDITL = 5100;
-constexpr Int kSceneImages = 5100;
-constexpr Int kSceneColorImages = 15100;
 constexpr Int kSceneFrames = 22;
 constexpr Int kBackdropFrame = 0;
 constexpr Int kCloudFrame = 1;

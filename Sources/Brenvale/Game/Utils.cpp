@@ -4,6 +4,7 @@
 #include "Game/Brenvale.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
+#include "Game/MenuItems.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
 #include "Game/Sound_.h"
@@ -213,10 +214,10 @@ void ToTitle()
         if (gState->wagon[i]) gState->wagon[i]->node = kNone;
     }
     gPlaying = 0;
-    DisableItem(GetMHandle(1001), 6);
-    DisableItem(GetMHandle(1001), 2);
-    EnableItem(GetMHandle(1001), 1);
-    EnableItem(GetMHandle(1003), 1);
+    DisableItem(GetMHandle(kFileMenu), kExitItem);
+    DisableItem(GetMHandle(kFileMenu), kSaveItem);
+    EnableItem(GetMHandle(kFileMenu), kOpenItem);
+    EnableItem(GetMHandle(kGameMenu), kIntroItem);
     // The log panel lies in layer 0, which the title's opening would leave open.
     if (View log = FindPanel(LogPanel)) {
         SendMsg(log, kMsgClose);

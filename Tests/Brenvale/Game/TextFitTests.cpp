@@ -4,8 +4,18 @@
 // columns.
 #include "CoreFixture.h"
 
+#include "Game/Guide.h"
+#include "Game/Log.h"
+#include "Game/Raft.h"
+#include "Game/River.h"
+#include "Game/Score.h"
+#include "Game/Setup.h"
 #include "Game/Status.h"
 #include "Game/Store.h"
+#include "Game/Talk.h"
+#include "Game/Title.h"
+#include "Game/Trade.h"
+#include "Game/Travel.h"
 #include "Game/Utils.h"
 
 #include "MacToolbox/Fonts.h"
@@ -22,16 +32,6 @@ namespace {
 
 using namespace core_test;
 
-constexpr Int kLandmarkNames = 3002;
-constexpr Int kMonths = 3014;
-constexpr Int kStoreWords = 3016;
-constexpr Int kGoods = 3011;
-constexpr Int kPaces = 3009;
-constexpr Int kRations = 3010;
-constexpr Int kHealth = 3007;
-constexpr Int kIllness = 3008;
-constexpr Int kWeather = 3012;
-constexpr Int kRatings = 3004;
 // The name the score panel accepts, and the widest ten-letter name of the party fields.
 constexpr Int kLegendNameWidth = 240;
 const std::string kWideName = "WWWWWWWWWW";
@@ -41,21 +41,22 @@ const TextStyleRec kDialogStyle{0, 0, 1, 12, 0};
 
 // Panels that draw in another style than the root's, and items restyled by their panel.
 const std::map<Int, TextStyleRec> kPanelStyles{
-    {6183, gListStyle}, {8070, gListStyle}, {6330, gListStyle}, {9200, gListStyle},
-    {8075, gInfoStyle}, {6060, gInfoStyle}, {6040, gInfoStyle}, {9021, gInfoStyle},
-    {9030, {6322, 0, 0, 12, 0}},
+    {kPartyDITL, gListStyle},       {kRiverDITL, gListStyle},           {kResultLossesDITL, gListStyle},
+    {kRaftDITL, gListStyle},        {kRiverInfoDITL, gInfoStyle},       {kPaceInfoDITL, gInfoStyle},
+    {kRationsInfoDITL, gInfoStyle}, {kOccupationsInfoDITL, gInfoStyle}, {kStoreDITL, {kTextFont, 0, 0, 12, 0}},
 };
 const std::map<std::pair<Int, Int>, TextStyleRec> kItemStyles{
-    {{9030, 2}, {6322, 1, 0, 14, 1}},  {{9030, 10}, {6322, 1, 0, 12, -1}}, {{9030, 11}, {6322, 1, 0, 12, -1}},
-    {{9030, 12}, {6322, 1, 0, 12, -1}}, {{9030, 14}, {6322, 1, 0, 12, -1}}, {{9030, 26}, {6322, 1, 0, 12, -1}},
-    {{9030, 28}, {6322, 1, 0, 12, 0}},  {{9030, 29}, {6322, 1, 0, 12, 0}},
-    {{6020, 3}, {6322, 0, 1, 12, 0}},  {{6020, 4}, {6322, 0, 1, 14, 0}},
-    {{6090, 3}, {6322, 0, 1, 12, 0}},  {{6090, 4}, {6322, 0, 1, 14, 0}},
-    {{1600, 1}, {6322, 1, 1, 12, 0}},
+    {{kStoreDITL, 2}, {kTextFont, 1, 0, 14, 1}},   {{kStoreDITL, 10}, {kTextFont, 1, 0, 12, -1}},
+    {{kStoreDITL, 11}, {kTextFont, 1, 0, 12, -1}}, {{kStoreDITL, 12}, {kTextFont, 1, 0, 12, -1}},
+    {{kStoreDITL, 14}, {kTextFont, 1, 0, 12, -1}}, {{kStoreDITL, 26}, {kTextFont, 1, 0, 12, -1}},
+    {{kStoreDITL, 28}, {kTextFont, 1, 0, 12, 0}},  {{kStoreDITL, 29}, {kTextFont, 1, 0, 12, 0}},
+    {{kBookDITL, 3}, {kTextFont, 0, 1, 12, 0}},    {{kBookDITL, 4}, {kTextFont, 0, 1, 14, 0}},
+    {{kToDITL, 3}, {kTextFont, 0, 1, 12, 0}},      {{kToDITL, 4}, {kTextFont, 0, 1, 14, 0}},
+    {{kLogPanelItems, 1}, {kTextFont, 1, 1, 12, 0}},
 };
 
 // Panels whose fields take figures only: a field there holds the height of a figure.
-const std::set<Int> kFigureFields{9030, 5220, 6120};
+const std::set<Int> kFigureFields{kStoreDITL, kRestDITL, kWantDITL};
 
 void useStyle(const TextStyleRec& s)
 {
@@ -105,31 +106,31 @@ protected:
     {
         std::vector<Bytes> landmarks = entries(kLandmarkNames);
         std::vector<Bytes> dates;
-        for (const Bytes& m : entries(kMonths)) dates.push_back(join(m, chars(" 30, 1848")));
+        for (const Bytes& m : entries(kMonthNames)) dates.push_back(join(m, chars(" 30, 1848")));
         Bytes money;
         CentsToString(999999, money);
         std::vector<Bytes> storeNames = landmarks;
-        storeNames.push_back(pstrChars(IndString(kStoreWords, 2)));
+        storeNames.push_back(pstrChars(IndString(kMoneyWords, 2)));
         std::vector<Bytes> goods;
-        for (Int i = 1; i <= 15; ++i) goods.push_back(pstrChars(IndString(kGoods, i)));
+        for (Int i = 1; i <= 15; ++i) goods.push_back(pstrChars(IndString(kGoodsWords, i)));
         std::map<Int, std::array<std::vector<Bytes>, 4>> out;
         std::vector<Bytes> mourning = landmarks;
-        for (const Bytes& m : entries(2050)) mourning.push_back(m);
-        out[5400][0] = mourning;
-        out[9030][0] = storeNames;
-        out[9030][1] = {pstrChars(money)};
-        out[9030][2] = {pstrChars(IndString(kStoreWords, 3)), pstrChars(IndString(kStoreWords, 4))};
-        out[9100][0] = dates;
-        out[9130] = out[9100];
-        out[9033][0] = {chars("1,980")};
-        out[9033][1] = {Bytes{}, pstrChars(IndString(kGoods, 16))};
-        out[9033][2] = goods;
-        out[9034] = out[9033];
-        out[6051][0] = entries(kPaces);
-        out[6031][0] = entries(kRations);
+        for (const Bytes& m : entries(kMourningTexts)) mourning.push_back(m);
+        out[kLandmarkNameDITL][0] = mourning;
+        out[kStoreDITL][0] = storeNames;
+        out[kStoreDITL][1] = {pstrChars(money)};
+        out[kStoreDITL][2] = {pstrChars(IndString(kMoneyWords, 3)), pstrChars(IndString(kMoneyWords, 4))};
+        out[kScoreRanksDITL][0] = dates;
+        out[kScoreDITL] = out[kScoreRanksDITL];
+        out[kTooManyDITL][0] = {chars("1,980")};
+        out[kTooManyDITL][1] = {Bytes{}, pstrChars(IndString(kGoodsWords, 16))};
+        out[kTooManyDITL][2] = goods;
+        out[kTooManyOxenDITL] = out[kTooManyDITL];
+        out[kSamePaceDITL][0] = entries(kPaceNames);
+        out[kSameRationsDITL][0] = entries(kRationNames);
         // The cannot-go-on panel: "Your party" and why.
-        out[6190][0] = {pstrChars(IndString(1500, 2))};
-        out[6190][2] = entries(3020);
+        out[kCantContinueDITL][0] = {pstrChars(IndString(1500, 2))};
+        out[kCantContinueDITL][2] = entries(3020);
         // The river: a width up to 255 feet and a depth up to 127.5; the losses panel's two headings.
         out[8070][0] = {chars("255")};
         out[8070][1] = {chars("127.5")};
@@ -329,26 +330,26 @@ TEST_F(TextFitTest, TextsFitTheirBoxes)
     FontInfo info;
     GetFontInfo(info);
     // The column's frame lies just outside it: a word needs a pixel clear on either side.
-    for (const Bytes& w : entries(kWeather)) check("weather word", w, {0, 0, 100, kWeatherWidth - 2});
+    for (const Bytes& w : entries(kWeatherWords)) check("weather word", w, {0, 0, 100, kWeatherWidth - 2});
     if (kWeatherBaseline2 - kWeatherBaseline1 < info.ascent + info.descent) faults.push_back("the weather lines overlap");
     // The values end at 116 after erasing from the band's left: pace 60, rations 60, health 56, doing 40.
-    const std::vector<Bytes> paces = entries(kPaces);
+    const std::vector<Bytes> paces = entries(kPaceNames);
     for (std::size_t k = 0; k < paces.size(); ++k) check("pace or doing word", paces[k], {0, 0, 100, k < 3 ? 56 : 76});
-    for (const Bytes& w : entries(kRations)) check("rations word", w, {0, 0, 100, 56});
-    for (const Bytes& w : entries(kHealth)) check("health word", w, {0, 0, 100, 60});
+    for (const Bytes& w : entries(kRationNames)) check("rations word", w, {0, 0, 100, 56});
+    for (const Bytes& w : entries(kHealthWords)) check("health word", w, {0, 0, 100, 60});
     // The party panel's state words run from the middle of its 112-pixel people item.
-    for (const Bytes& w : entries(kIllness)) check("illness word", w, {0, 0, 100, 56});
+    for (const Bytes& w : entries(kIllnessWords)) check("illness word", w, {0, 0, 100, 56});
     // The landmark's name and the mourning line stand centred under the picture: one line each, so
     // that no word is left alone below.
     useStyle(gDefaultStyle);
     GetFontInfo(info);
     std::vector<Bytes> underPicture = entries(kLandmarkNames);
-    for (const Bytes& m : entries(2050)) underPicture.push_back(m);
+    for (const Bytes& m : entries(kMourningTexts)) underPicture.push_back(m);
     for (const Bytes& w : underPicture) check("the line under the picture", w, {0, 0, info.ascent + info.descent, 262});
 
     // The legends: the widest name the score panel takes ends before the ratings, and the widest rating
     // before the widest points.
-    const Handle legends = GetResource(os("DITL"), 9010);
+    const Handle legends = GetResource(os("DITL"), kLegendsDITL);
     ASSERT_TRUE(legends);
     Int offset = 2;
     for (Int n = 1; n < 4; ++n) offset += 14 + legends->u8(offset + 13) + (legends->u8(offset + 13) & 1);
@@ -362,7 +363,7 @@ TEST_F(TextFitTest, TextsFitTheirBoxes)
     NumToCommas(99999, points);
     const Int ratingColumn = 150 - StringWidth(points);
     for (Int k = 1; k <= 3; ++k) {
-        const Bytes r = pstrChars(IndString(kRatings, k));
+        const Bytes r = pstrChars(IndString(kScoreWords, k));
         if (TextWidth(r, 0, static_cast<Int>(r.size())) + 6 > ratingColumn) faults.push_back("legends: the rating \"" + shown(r) + "\" meets the points");
     }
 
@@ -375,8 +376,8 @@ TEST_F(TextFitTest, TextsFitTheirBoxes)
     Bytes cost;
     CentsToString(total, cost);
     cost = join(Bytes{'$'}, pstrChars(cost));
-    useStyle(kPanelStyles.at(9030));
-    const Handle store = GetResource(os("DITL"), 9030);
+    useStyle(kPanelStyles.at(kStoreDITL));
+    const Handle store = GetResource(os("DITL"), kStoreDITL);
     ASSERT_TRUE(store);
     offset = 2;
     for (Int n = 1; n < 13; ++n) offset += 14 + store->u8(offset + 13) + (store->u8(offset + 13) & 1);

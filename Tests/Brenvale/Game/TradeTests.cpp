@@ -1,6 +1,7 @@
 #include "LandmarkFixture.h"
 
 #include "Game/Log.h"
+#include "Game/Talk.h"
 #include "Game/Trade.h"
 
 #include "MacToolbox/QuickDraw.h"
@@ -8,8 +9,6 @@
 namespace {
 
 using namespace core_test;
-
-constexpr Int kTradeTexts = 3015;
 
 class TradeTest : public LandmarkTest {
 protected:
@@ -75,7 +74,7 @@ TEST_F(TradeTest, TheTradeButtonOpensTheWantPanelOnlyForAWagonAlone)
     pump();
     EXPECT_TRUE(FindPanel(TradeWantPanel));
     EXPECT_TRUE(gTradeWithEmigrant);
-    EXPECT_EQ(param(0), entry(kTradeTexts, 3));
+    EXPECT_EQ(param(0), entry(kTalkTexts, 3));
     ClosePanel(TradeWantPanel);
 
     gTradeWithEmigrant = false;
@@ -96,7 +95,7 @@ TEST_F(TradeTest, ThePromptAndEveryRefusalReadInFullInTheirPanels)
               prompt->r.bottom - prompt->r.top);
     for (Int n : {4, 13, 21}) {
         SCOPED_TRACE(n);
-        ParamText(pstr(entry(kTradeTexts, n)));
+        ParamText(pstr(entry(kTalkTexts, n)));
         OpenPanel(TradeMessagePanel);
         pump();
         const View text = GetItem(FindPanel(TradeMessagePanel), 2);
@@ -137,7 +136,7 @@ TEST_F(TradeTest, RequestsTheWagonCannotMakeAreRefusedBeforeAnyEmigrantIsAsked)
         } else {
             EXPECT_FALSE(offer());
             ASSERT_TRUE(FindPanel(TradeMessagePanel));
-            EXPECT_EQ(param(0), entry(kTradeTexts, c.entry));
+            EXPECT_EQ(param(0), entry(kTalkTexts, c.entry));
             // OK closes the message.
             PressButton(gKeyPanel, gReturnItem);
             pump();

@@ -1,0 +1,31 @@
+// The menus of the menu bar and the items the game enables, disables, marks and renames, by number.
+#pragma once
+
+#include "MacToolbox/MacTypes.h"
+
+constexpr Int kAppleMenu = 1000;
+constexpr Int kFileMenu = 1001;
+constexpr Int kEditMenu = 1002;
+constexpr Int kGameMenu = 1003;
+constexpr Int kManagementMenu = 1004;
+
+// File menu items.
+constexpr Int kOpenItem = 1;
+constexpr Int kSaveItem = 2;
+constexpr Int kExportItem = 4;
+constexpr Int kExitItem = 6;
+constexpr Int kQuitItem = 7;
+
+// Edit menu items.
+constexpr Int kUndoItem = 1;
+
+// Game menu items.
+constexpr Int kIntroItem = 1;
+constexpr Int kSoundItem = 2;
+
+// Management menu items.
+constexpr Int kLockItem = 2;
+constexpr Int kNetworkItem = 6;
+
+// The mark of a checked item.
+constexpr Int kCheckMark = 18;
