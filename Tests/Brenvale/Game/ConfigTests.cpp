@@ -236,7 +236,7 @@ TEST_F(ConfigDeathTest, ForeignOrNewerFilesEndTheProgramUntouched)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(c.bytes, c.type);
-        EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(0), "config message " + std::to_string(c.message) + "\n");
+        EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(1), "config message " + std::to_string(c.message) + "\n");
         EXPECT_EQ(readFile(), c.bytes);
     }
 }
@@ -247,8 +247,8 @@ TEST_F(ConfigDeathTest, ARefusedFileSpeaksOnStandardErrorAndEndsAHeadlessRun)
     SetConfigAlertHook(nullptr);
     setenv("BV_HEADLESS", "1", 1);
     unsetenv("BV_SCRIPT");
-    Bytes invalid, newer;
-    GetIndString(invalid, kConfigStrings, kConfigInvalidMessage);
+    Bytes newer;
+    const Bytes invalid = ConfigMessage(kConfigInvalidMessage);
     GetIndString(newer, kConfigStrings, kConfigNewerMessage);
     ASSERT_GT(invalid[0], 0);
     struct Case {
@@ -267,7 +267,7 @@ TEST_F(ConfigDeathTest, ARefusedFileSpeaksOnStandardErrorAndEndsAHeadlessRun)
         SCOPED_TRACE(c.what);
         fs::remove_all(file);
         c.place();
-        EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(0), "The Brenvale: " + string(c.text));
+        EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(1), "The Brenvale: " + string(c.text));
     }
 }
 
@@ -295,7 +295,7 @@ TEST_F(ConfigDeathTest, AFileThatMayNotBeReadIsSaidToBeSoNotDamaged)
                 becomeAnotherUser();
                 ConfigInit();
             },
-            ::testing::ExitedWithCode(0), "config message " + std::to_string(kConfigUnreadableMessage) + "\n");
+            ::testing::ExitedWithCode(1), "config message " + std::to_string(kConfigUnreadableMessage) + "\n");
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(readFile(), image(1));
     }
@@ -322,7 +322,7 @@ TEST_F(ConfigDeathTest, ShortFileEndsTheProgramAndIsNotOverwritten)
 {
     Bytes b = header(1);
     writeFile(b);
-    EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(readFile(), b);
 }
 
@@ -423,14 +423,14 @@ TEST_F(ConfigDeathTest, DamagedFileDuringTheRunIsRefusedNotWrittenBack)
                 WriteOptions();
                 CloseConfig();
             },
-            ::testing::ExitedWithCode(0), "");
+            ::testing::ExitedWithCode(1), "");
         EXPECT_EQ(readFile(), c.bytes);
     }
 }
 
 TEST_F(ConfigDeathTest, ClosingWhenNothingIsOpenIsFatal)
 {
-    EXPECT_EXIT(CloseConfig(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(CloseConfig(), ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(ConfigTest, FileDeletedDuringTheRunIsMadeAgain)
@@ -487,7 +487,7 @@ TEST_F(ConfigBusyTest, UpdateWaitsForAnotherCopyToFinish)
 
 TEST_F(ConfigBusyDeathTest, FileHeldThroughTwentyTriesIsAFatalDiskError)
 {
-    EXPECT_EXIT(OpenConfigForUpdate(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(OpenConfigForUpdate(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(readFile().size(), static_cast<std::size_t>(kConfigSize));
 }
 

@@ -389,6 +389,9 @@ protected:
 
 const std::string kFixtureText = "\xA5 May 9, 1848 \xA5\rA severe storm holds up the train.\r"
                                  "\xA5 May 11, 1848 \xA5\rA thunderstorm breaks over the train.\r";
+// The same text as the exported file holds it: UTF-8, a line feed after each line.
+const std::string kFixtureExport = "\xE2\x80\xA2 May 9, 1848 \xE2\x80\xA2\nA severe storm holds up the train.\n"
+                                   "\xE2\x80\xA2 May 11, 1848 \xE2\x80\xA2\nA thunderstorm breaks over the train.\n";
 
 } // namespace
 
@@ -417,7 +420,7 @@ TEST_F(LogTextTest, ExportDuringAJourneyWritesTheLogAsATextFileAndEmptiesTheCopy
     fixtureLog();
     HostFiles::shared().queueScriptedFile("Trail Log");
     ExportLog();
-    EXPECT_EQ(readFile("Trail Log"), kFixtureText);
+    EXPECT_EQ(readFile("Trail Log"), kFixtureExport);
     const FInfo info = HostFiles::finderInfo(folder / "Trail Log");
     EXPECT_EQ(info.fdType, 0x54455854);
     EXPECT_EQ(info.fdCreator, 0x74747874);
@@ -472,7 +475,7 @@ TEST_F(LogTextTest, AnExportKilledAtAnyStepLeavesTheEarlierOrTheNewFileWhole)
         [&](int, bool finished) {
             RecoverSavedFiles();
             const std::string file = readFile("Trail Log");
-            EXPECT_TRUE(file == "earlier" || file == kFixtureText) << file;
+            EXPECT_TRUE(file == "earlier" || file == kFixtureExport) << file;
             EXPECT_EQ(HostFiles::finderInfo(folder / "Trail Log").fdType, 0x54455854);
             if (finished) {
                 EXPECT_EQ(HostFiles::listing(folder).size(), 1u);
