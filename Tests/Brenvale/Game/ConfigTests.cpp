@@ -17,7 +17,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -271,12 +273,16 @@ TEST_F(ConfigDeathTest, ARefusedFileSpeaksOnStandardErrorAndEndsAHeadlessRun)
     }
 }
 
-// Permission bits stop everyone but root: a run as root gives its rights up first, as the file's owner would not.
-void becomeAnotherUser()
+// Permission bits stop everyone but root: a run as root gives up its right to pass them first, staying the
+// owner of the folders on the way (which may be open to their owner alone, as a private TMPDIR is).
+void obeyPermissionBits()
 {
     if (::geteuid() != 0) return;
-    constexpr uid_t kNobody = 65534;
-    if (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0) std::_Exit(3);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) std::_Exit(3);
+    for (unsigned bit : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) data[bit / 32].effective &= ~(1u << (bit % 32));
+    if (::syscall(SYS_capset, &header, data) != 0) std::_Exit(3);
 }
 
 TEST_F(ConfigDeathTest, AFileThatMayNotBeReadIsSaidToBeSoNotDamaged)
@@ -292,7 +298,7 @@ TEST_F(ConfigDeathTest, AFileThatMayNotBeReadIsSaidToBeSoNotDamaged)
         fs::permissions(file, fs::perms::none);
         EXPECT_EXIT(
             {
-                becomeAnotherUser();
+                obeyPermissionBits();
                 ConfigInit();
             },
             ::testing::ExitedWithCode(1), "config message " + std::to_string(kConfigUnreadableMessage) + "\n");
