@@ -3,6 +3,7 @@
 #include "Game/Init.h"
 
 #include "FontFixtures.h"
+#include "FailAtEveryStep.h"
 #include "KillAtEveryStep.h"
 #include "LandmarkFixture.h"
 #include "TestSupport.h"
@@ -326,10 +327,44 @@ TEST_F(ConfigTest, TheUnreadableFilesMessageSaysWhereItIsAndFitsTheAlert)
 
 TEST_F(ConfigDeathTest, ShortFileEndsTheProgramAndIsNotOverwritten)
 {
+    // The damaged file's own message, which says where it is, and a status that says the run failed.
     Bytes b = header(1);
     writeFile(b);
-    EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(1), "config message " + std::to_string(kConfigInvalidMessage) + "\n");
     EXPECT_EQ(readFile(), b);
+    const std::string whole = file.string();
+    const std::string shown = whole.size() <= 80 ? whole : whole.substr(whole.size() - 79);
+    EXPECT_NE(string(ConfigMessage(kConfigInvalidMessage)).find(shown), std::string::npos);
+}
+
+TEST_F(ConfigTest, AFileCopiedWithoutItsTypeIsKnownByItsContents)
+{
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "attributes refused" : "attributes kept");
+        HostFiles::setAttributesRefused(refused);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        Bytes b = image(1);
+        b[kConfigOptionsOffset + 271] = 7;
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        ASSERT_EQ(HostFiles::finderInfo(file), FInfo{});
+        ResetConfig();
+        SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
+        ConfigInit();
+        EXPECT_EQ(gOptions->speed, 7);
+        EXPECT_EQ(HostFiles::finderInfo(file), (FInfo{kConfigType, kConfigCreator}));
+        EXPECT_EQ(readFile(), b);
+    }
+    HostFiles::setAttributesRefused(false);
+}
+
+TEST_F(ConfigDeathTest, AnUntypedFileThatIsNoWholeImageIsStillRefused)
+{
+    Bytes b = image(1);
+    b.push_back(0);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(1), "config message " + std::to_string(kConfigInvalidMessage) + "\n");
+    EXPECT_EQ(HostFiles::finderInfo(file), FInfo{});
 }
 
 // MARK: Re-reading and the update protocol
@@ -495,6 +530,122 @@ TEST_F(ConfigBusyDeathTest, FileHeldThroughTwentyTriesIsAFatalDiskError)
 {
     EXPECT_EXIT(OpenConfigForUpdate(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(readFile().size(), static_cast<std::size_t>(kConfigSize));
+}
+
+// MARK: Updates stopped or failed at every step
+
+class ConfigUpdateTest : public ConfigTest {
+protected:
+    Bytes old;
+
+    // The file as the last start left it, read by this copy.
+    void start()
+    {
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+        writeFile(old);
+        ResetConfig();
+        SetConfigAlertHook([](Int n) { std::fprintf(stderr, "config message %lld\n", static_cast<long long>(n)); });
+        ConfigInit();
+    }
+
+    // After a stop: the file is the old image or the new one, typed, and the next start reads it with no
+    // word and clears what was left beside it.
+    void checkNextStart(const Bytes& fresh, const std::string& said = "", bool failed = false)
+    {
+        const Bytes stored = readFile();
+        EXPECT_TRUE(stored == old || stored == fresh) << "torn: " << stored.size() << " bytes";
+        EXPECT_EQ(HostFiles::finderInfo(file), (FInfo{kConfigType, kConfigCreator}));
+        if (failed && stored == old) {
+            EXPECT_TRUE(said.find("The Brenvale: ") != std::string::npos || said.find("config message") != std::string::npos)
+                << "the failure was not told";
+        }
+        ResetConfig();
+        SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
+        ConfigInit();
+        EXPECT_EQ(gConfig->bytes, stored);
+        EXPECT_EQ(HostFiles::listing(folder), std::vector<fs::path>{kFileName});
+        start();
+    }
+};
+
+TEST_F(ConfigUpdateTest, AnUpdateStoppedOrFailedAtAnyStepLeavesTheOldOrTheNewFileWhole)
+{
+    old = image(1);
+    const Bytes legends = legendsImage({{"Silas", 900}});
+    std::copy(legends.begin(), legends.end(), old.begin() + kConfigLegendsOffset);
+    struct Case {
+        const char* what;
+        void (*update)();
+    };
+    const Case cases[] = {
+        {"options",
+         [] {
+             OpenConfigForUpdate();
+             CopyOptionsOut();
+             gOptions->speed = 9;
+             gOptions->password = pstr("bluebird");
+             WriteOptions();
+             CloseConfig();
+         }},
+        {"legends",
+         [] {
+             OpenConfigForUpdate();
+             setLegends(GetLegends(0));
+             AddLegend(1200, pstr("Hester"));
+             WriteLegends(0, legendBytes());
+             CloseConfig();
+         }},
+        {"flush",
+         [] {
+             gConfig->set8(kConfigOptionsOffset + 271, 6);
+             FlushConfig();
+         }},
+    };
+    for (bool refused : {false, true}) {
+        HostFiles::setAttributesRefused(refused);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (refused ? ", attributes refused" : ""));
+            start();
+            c.update();
+            const Bytes fresh = readFile();
+            ASSERT_NE(fresh, old);
+            start();
+            EXPECT_GT(killAtEveryStep(c.update, [&](int, bool) { checkNextStart(fresh); }), 3);
+            EXPECT_GT(failAtEveryStep(c.update, [&](const StepFailure& f) { checkNextStart(fresh, f.said, true); }), 3);
+        }
+    }
+    HostFiles::setAttributesRefused(false);
+}
+
+TEST_F(ConfigTest, AFirstStartFailedAtAnyStepLeavesNoFileOrAWholeOne)
+{
+    Handle conf = GetResource(os("CONF"), kConfigTemplateID);
+    ASSERT_TRUE(conf);
+    Bytes expected = conf->bytes;
+    expected.resize(kConfigSize, 0);
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "attributes refused" : "attributes kept");
+        HostFiles::setAttributesRefused(refused);
+        const int steps = failAtEveryStep([] { ConfigInit(); },
+                                          [&](const StepFailure& f) {
+                                              if (fs::exists(file)) {
+                                                  EXPECT_EQ(readFile(), expected);
+                                                  EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
+                                              } else {
+                                                  EXPECT_NE(f.said.find("The Brenvale: "), std::string::npos) << "the failure was not told";
+                                                  EXPECT_EQ(f.status, 1);
+                                              }
+                                              ResetConfig();
+                                              SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
+                                              ConfigInit();
+                                              EXPECT_EQ(readFile(), expected);
+                                              EXPECT_EQ(HostFiles::listing(folder), std::vector<fs::path>{kFileName});
+                                              for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+                                          });
+        EXPECT_GT(steps, 3);
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    }
+    HostFiles::setAttributesRefused(false);
 }
 
 // MARK: Legends
