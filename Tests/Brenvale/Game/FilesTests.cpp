@@ -476,6 +476,29 @@ TEST_F(FilesTest, ASaveRefusesTheGamesOwnFilesAndFilesThatAreNoSavedGame)
     gConfigName = Bytes{0};
 }
 
+TEST_F(FilesTest, TheSaveQuestionListsTheSavedGamesOnly)
+{
+    writeFile("Brenvale Configuration", hex("564F4C51"), kConfigType);
+    writeFile("Trail", hex("01"), kSavedGameType);
+    writeFile("Company", hex("01"), kSavedTrainType);
+    writeFile("Trail Log.txt", hex("01"), os("TEXT"));
+    unsetenv("BV_HEADLESS");
+    StandardFile::SaveRequest asked;
+    StandardFile::setPanels(StandardFile::Panels{
+        nullptr, [&](const StandardFile::SaveRequest& r, std::function<void(std::optional<HostPath>)> done) {
+            asked = r;
+            done(std::nullopt);
+        }});
+    makeTrain(*gState, 1);
+    EXPECT_FALSE(SaveGame());
+    StandardFile::setPanels({});
+    setenv("BV_HEADLESS", "1", 1);
+    ASSERT_TRUE(asked.listed);
+    std::vector<bool> listed;
+    for (const char* name : {"Brenvale Configuration", "Trail", "Company", "Trail Log.txt"}) listed.push_back(asked.listed(path(name)));
+    EXPECT_EQ(listed, (std::vector<bool>{false, true, true, false}));
+}
+
 TEST_F(FilesTest, TheRefusalsReadInFullInTheAlert)
 {
     for (Int n : {2, 3, 4, 5, 6, 7}) {
