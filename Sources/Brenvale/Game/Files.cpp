@@ -37,9 +37,10 @@ constexpr Int kNameLostMessage = 5;
 constexpr Int kOpenTries = 10;
 // The longest name a put-file question may answer; a longer one would be cut to another file's name.
 constexpr Int kLongestSaveName = 63;
-// The journey's calendar: it starts in 1848 and never runs a century.
-constexpr Int kFirstTrailYear = 1848;
-constexpr Int kLastTrailYear = kFirstTrailYear + 99;
+// The journey's calendar, which starts in 1848, keeps every fourth year a leap year: true of the century's
+// own years, 1801 to 1899, and of no wider span.
+constexpr Int kFirstTrailYear = 1801;
+constexpr Int kLastTrailYear = 1899;
 
 const FileKind kSavedGameKind{{kSavedGameType, kSavedTrainType}, 0, kOwnFileMessage, kNotASaveMessage};
 

@@ -683,12 +683,12 @@ TEST(SavedGameReader, AWholeLogAndEveryDayOfTheCalendarRead)
     EXPECT_TRUE(reads(game));
     EXPECT_TRUE(reads(patched(game, kSaveLogInfoOffset + 24, hex("0028")))) << "four lines a record";
     EXPECT_TRUE(reads(patched(game, kSaveLogInfoOffset + 30, hex("0738050C")))) << "a last date after the last date line";
-    for (const char* day : {"0738021D", "0738011F", "07380C1F", "0739060C", "079B0C1F"}) {
+    for (const char* day : {"0738021D", "0738011F", "07380C1F", "0737060C", "07090101", "076B0C1F"}) {
         SCOPED_TRACE(day);
         EXPECT_TRUE(reads(patched(game, kSaveStateOffset, hex(day))));
     }
     // Years the journey never reaches are damage: counted on from, the calendar would run off its end.
-    for (const char* day : {"0737060C", "079C0101", "7FFF0C1F", "80000101", "00010101"}) {
+    for (const char* day : {"07080C1F", "076C0101", "7FFF0C1F", "80000101", "00010101"}) {
         SCOPED_TRACE(day);
         EXPECT_FALSE(reads(patched(game, kSaveStateOffset, hex(day))));
     }
