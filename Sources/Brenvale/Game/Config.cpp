@@ -232,17 +232,8 @@ namespace {
 // it holds a whole image of the game's own: it gets its type back. Anything else stays untouched.
 bool retypeWholeImage()
 {
-    Int refNum = -1;
-    if (HOpen(gConfigVRef, gConfigDirID, gConfigName, fsRdPerm, refNum) != noErr) return false;
-    Handle image = makeHandle(kConfigSize + 1);
-    ParmBlkPtr pb = makeParamBlock();
-    pb->ioRefNum = refNum;
-    pb->ioBuffer = Ptr(image, 0);
-    pb->ioReqCount = kConfigSize + 1;
-    pb->ioPosMode = fsFromStart;
-    PBRead(pb);
-    FSClose(refNum);
-    if (pb->ioActCount != kConfigSize || !imageIsValid(*image)) return false;
+    const Bytes bytes = ReadWholeFile(gConfigVRef, gConfigDirID, gConfigName, kConfigSize);
+    if (static_cast<Int>(bytes.size()) != kConfigSize || !imageIsValid(*makeHandle(bytes))) return false;
     FInfo info;
     info.fdType = kConfigType;
     info.fdCreator = kConfigCreator;

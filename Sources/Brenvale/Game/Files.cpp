@@ -271,10 +271,13 @@ OSType SavedGameTypeOf(const Bytes& file)
     return ReadSavedGame(head, log, kSavedGameType) ? kSavedGameType : 0;
 }
 
-Bytes ReadWholeFile(Int vRefNum, const Bytes& name, Int limit)
+
+} // namespace
+
+Bytes ReadWholeFile(Int vRefNum, Int dirID, const Bytes& name, Int limit)
 {
     Int refNum = -1;
-    if (HOpen(vRefNum, 0, name, fsRdPerm, refNum) != noErr) return {};
+    if (HOpen(vRefNum, dirID, name, fsRdPerm, refNum) != noErr) return {};
     Handle bytes = NewHandle(limit + 1);
     ParmBlkPtr pb = makeParamBlock();
     pb->ioRefNum = refNum;
@@ -286,8 +289,6 @@ Bytes ReadWholeFile(Int vRefNum, const Bytes& name, Int limit)
     bytes->bytes.resize(static_cast<std::size_t>(std::clamp<Int>(pb->ioActCount, 0, limit + 1)));
     return bytes->bytes;
 }
-
-} // namespace
 
 Boolean AskNameToWrite(const Bytes& prompt, const Bytes& proposed, const FileKind& kind, SFReply& reply)
 {
@@ -313,7 +314,7 @@ void RetypeSavedGames(Int vRefNum)
         FInfo info;
         // Only a file without any Finder information: a type the player or another program gave stays.
         if (HGetFInfo(vRefNum, 0, name, info) != noErr || info != FInfo{}) continue;
-        const OSType type = SavedGameTypeOf(ReadWholeFile(vRefNum, name, kSaveFileBytes));
+        const OSType type = SavedGameTypeOf(ReadWholeFile(vRefNum, 0, name, kSaveFileBytes));
         if (type == 0) continue;
         info.fdType = type;
         info.fdCreator = kGameCreator;

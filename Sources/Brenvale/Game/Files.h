@@ -80,6 +80,9 @@ std::vector<Bytes> FolderFileNames(Int vRefNum);
 // At start: a saved game or an exported log whose replacement was cut short, so that only its complete
 // side file (".~name.saving", ".~name.old", ".~name.export") is left, takes its name again.
 void RecoverSavedFiles();
+// The bytes of a named file, at most limit + 1 of them (more than limit says the file is longer); none when
+// it cannot be opened.
+Bytes ReadWholeFile(Int vRefNum, Int dirID, const Bytes& name, Int limit);
 // Gives a file of the folder that has no Finder information (copied by a tool that drops it) its saved
 // game's type again when its contents are a whole saved game; other files are left as they are.
 void RetypeSavedGames(Int vRefNum);

@@ -143,41 +143,50 @@ TEST_F(ConfigTest, StartWithoutFileCreatesItFromTheTemplate)
     EXPECT_TRUE(alerts.empty());
 }
 
-TEST_F(ConfigTest, ACreationKilledAtAnyStepLeavesNoFileOrAWholeOne)
+TEST_F(ConfigTest, ACreationKilledOrFailedAtAnyStepLeavesNoFileOrAWholeOne)
 {
     Handle conf = GetResource(os("CONF"), kConfigTemplateID);
     ASSERT_TRUE(conf);
     Bytes expected = conf->bytes;
     expected.resize(kConfigSize, 0);
+    // The file is whole or missing, and the next start reads it or makes it whole, and clears what the
+    // stopped one left beside it.
+    auto nextStart = [&] {
+        if (fs::exists(file)) {
+            EXPECT_EQ(readFile(), expected);
+            EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
+        }
+        ResetConfig();
+        SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
+        ConfigInit();
+        EXPECT_EQ(readFile(), expected);
+        EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
+        EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(HostFiles::listing(folder), std::vector<fs::path>{kFileName});
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            // A companion's copy under way is reused by the next move.
+            if (HostFiles::isCompanion(name) && name != "._._" + std::string(kFileName)) {
+                EXPECT_TRUE(fs::exists(folder / name.substr(2))) << name << " is left without its file";
+            }
+        }
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    };
     // Where the filesystem refuses attributes the type lives in a companion file, moved in a step of its own.
     for (bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "attributes refused" : "attributes kept");
         HostFiles::setAttributesRefused(refused);
-        const int steps = killAtEveryStep([] { ConfigInit(); },
-                                          [&](int, bool) {
-                                              if (fs::exists(file)) {
-                                                  EXPECT_EQ(readFile(), expected);
-                                                  EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
-                                              }
-                                              // The next start reads the file or makes it whole, and clears
-                                              // what the killed one left beside it.
-                                              ResetConfig();
-                                              SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
-                                              ConfigInit();
-                                              EXPECT_EQ(readFile(), expected);
-                                              EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
-                                              EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
-                                              EXPECT_EQ(HostFiles::listing(folder), std::vector<fs::path>{kFileName});
-                                              for (const auto& entry : fs::directory_iterator(folder)) {
-                                                  const std::string name = entry.path().filename().string();
-                                                  // A companion's copy under way is reused by the next move.
-                                                  if (HostFiles::isCompanion(name) && name != "._._" + std::string(kFileName)) {
-                                                      EXPECT_TRUE(fs::exists(folder / name.substr(2))) << name << " is left without its file";
-                                                  }
-                                              }
-                                              for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
-                                          });
-        EXPECT_GT(steps, 3);
+        EXPECT_GT(killAtEveryStep([] { ConfigInit(); }, [&](int, bool) { nextStart(); }), 3);
+        EXPECT_GT(failAtEveryStep([] { ConfigInit(); },
+                                  [&](const StepFailure& f) {
+                                      if (!fs::exists(file)) {
+                                          EXPECT_NE(f.said.find("The Brenvale: "), std::string::npos) << "the failure was not told";
+                                          EXPECT_EQ(f.status, 1);
+                                      }
+                                      nextStart();
+                                  }),
+                  3);
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
     }
     HostFiles::setAttributesRefused(false);
 }
@@ -613,37 +622,6 @@ TEST_F(ConfigUpdateTest, AnUpdateStoppedOrFailedAtAnyStepLeavesTheOldOrTheNewFil
             EXPECT_GT(killAtEveryStep(c.update, [&](int, bool) { checkNextStart(fresh); }), 3);
             EXPECT_GT(failAtEveryStep(c.update, [&](const StepFailure& f) { checkNextStart(fresh, f.said, true); }), 3);
         }
-    }
-    HostFiles::setAttributesRefused(false);
-}
-
-TEST_F(ConfigTest, AFirstStartFailedAtAnyStepLeavesNoFileOrAWholeOne)
-{
-    Handle conf = GetResource(os("CONF"), kConfigTemplateID);
-    ASSERT_TRUE(conf);
-    Bytes expected = conf->bytes;
-    expected.resize(kConfigSize, 0);
-    for (bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "attributes refused" : "attributes kept");
-        HostFiles::setAttributesRefused(refused);
-        const int steps = failAtEveryStep([] { ConfigInit(); },
-                                          [&](const StepFailure& f) {
-                                              if (fs::exists(file)) {
-                                                  EXPECT_EQ(readFile(), expected);
-                                                  EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
-                                              } else {
-                                                  EXPECT_NE(f.said.find("The Brenvale: "), std::string::npos) << "the failure was not told";
-                                                  EXPECT_EQ(f.status, 1);
-                                              }
-                                              ResetConfig();
-                                              SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
-                                              ConfigInit();
-                                              EXPECT_EQ(readFile(), expected);
-                                              EXPECT_EQ(HostFiles::listing(folder), std::vector<fs::path>{kFileName});
-                                              for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
-                                          });
-        EXPECT_GT(steps, 3);
-        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
     }
     HostFiles::setAttributesRefused(false);
 }
