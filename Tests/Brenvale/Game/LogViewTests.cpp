@@ -14,6 +14,7 @@
 #include "MacToolbox/Misc.h"
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
@@ -416,6 +417,27 @@ TEST_F(LogTextTest, AppendingToAFullTextFirstDropsItsFirstLine)
     ASSERT_EQ(gLogTE->teLength(), kLogTextLimit + 1);
     LogAppendString(gLogTE, pstr("end"), true);
     EXPECT_EQ(text(gLogTE), filler + "end\r");
+}
+
+TEST_F(LogTextTest, TheWholeLogAddedAtOnceDropsTheSameLinesAsAppendsOneByOne)
+{
+    // Over the limit, each line added first drops the oldest line, whether it comes alone or with the log.
+    std::string start;
+    for (Int i = 0; start.size() <= static_cast<std::size_t>(kLogTextLimit) - 40; ++i) start += "line " + std::to_string(i) + " of the old text\r";
+    fixtureLog();
+    const TEHandle oneByOne = TENew(Rect{0, 0, 100, 100}, Rect{-100, 0, -1, 100});
+    oneByOne->crOnly = -1;
+    for (const TEHandle& te : {gLogTE, oneByOne}) TESetText(Bytes(start.begin(), start.end()), static_cast<Int>(start.size()), te);
+    LogUpdate(gLogTE);
+    for (const char* line : {"\xA5 May 9, 1848 \xA5", "A severe storm holds up the train.", "\xA5 May 11, 1848 \xA5",
+                                    "A thunderstorm breaks over the train."}) {
+        Bytes text(line, line + std::strlen(line));
+        text.insert(text.begin(), static_cast<std::uint8_t>(text.size()));
+        LogAppendString(oneByOne, text, true);
+    }
+    EXPECT_EQ(text(gLogTE), text(oneByOne));
+    EXPECT_EQ(text(gLogTE).substr(text(gLogTE).size() - kFixtureText.size()), kFixtureText);
+    EXPECT_NE(text(gLogTE).substr(0, 6), "line 0") << "the oldest lines went";
 }
 
 TEST_F(LogTextTest, ExportDuringAJourneyWritesTheLogAsATextFileAndEmptiesTheCopy)
