@@ -84,8 +84,9 @@ public:
     // file in its place); false for a number that is not open.
     bool isAtItsName(Int refNum);
 
-    // A regular file at the path that the host will not open for reading (its permissions).
+    // A regular file at the path that the host will not open for reading, or for writing (its permissions).
     static bool refusesReading(const HostPath& file);
+    static bool refusesWriting(const HostPath& file);
 
     // Companion files hold Finder information beside their file ("._name") where attributes are refused.
     static HostPath companionOf(const HostPath& file);

@@ -437,6 +437,9 @@ OSErr makeWholeImage(Bytes& temp, Int& refNum)
 void WriteConfigFile()
 {
     if (gConfigRef == -1) fatalDiskError(rfNumErr);
+    // A file the player made read-only is not written, as it was not when written in place.
+    std::optional<HostPath> path = HostFiles::shared().url(gConfigName, gConfigVRef, gConfigDirID);
+    if (path && HostFiles::refusesWriting(*path)) fatalDiskError(ioErr);
     for (Int attempt = 1;; ++attempt) {
         Bytes temp;
         Int refNum = -1;

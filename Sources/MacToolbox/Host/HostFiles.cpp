@@ -534,17 +534,24 @@ bool HostFiles::setFinderInfo(const HostPath& file, const FInfo& info)
     return HostFileOps::writeFinderBytes(file, w.bytes);
 }
 
-bool HostFiles::refusesReading(const HostPath& file)
+namespace {
+
+bool refusesOpening(const HostPath& file, int mode)
 {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int fd = ::open(file.c_str(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd >= 0) {
         ::close(fd);
         return false;
     }
-    return errno == EACCES || errno == EPERM;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
 }
+
+} // namespace
+
+bool HostFiles::refusesReading(const HostPath& file) { return refusesOpening(file, O_RDONLY); }
+bool HostFiles::refusesWriting(const HostPath& file) { return refusesOpening(file, O_WRONLY); }
 
 HostPath HostFiles::companionOf(const HostPath& file)
 {

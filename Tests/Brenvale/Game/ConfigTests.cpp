@@ -318,6 +318,26 @@ TEST_F(ConfigDeathTest, AFileThatMayNotBeReadIsSaidToBeSoNotDamaged)
     HostFiles::setAttributesRefused(false);
 }
 
+TEST_F(ConfigDeathTest, AFileMadeReadOnlyIsNotReplacedByAnUpdate)
+{
+    writeFile(image(1));
+    ConfigInit();
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_EXIT(
+        {
+            obeyPermissionBits();
+            OpenConfigForUpdate();
+            CopyOptionsOut();
+            gOptions->speed = 9;
+            WriteOptions();
+            CloseConfig();
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFile(), image(1));
+    EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(ConfigTest, TheUnreadableFilesMessageSaysWhereItIsAndFitsTheAlert)
 {
     const fs::path deep = folder / "a traveller with a long name" / std::string(120, 'x') / "The Brenvale";
