@@ -261,8 +261,7 @@ Boolean ConfigFileChanged()
 
 namespace {
 
-// Opens the file and takes its lock, which every other copy of the game is refused until the file is
-// closed: a copy that finds the file locked is told it is busy, so read-modify-write runs one copy at a time.
+// Locks the image's bytes of an open file for that open file alone, until it is closed.
 OSErr lockImage(Int refNum)
 {
     ParmBlkPtr pb = makeParamBlock();
@@ -273,6 +272,8 @@ OSErr lockImage(Int refNum)
     return PBLockRange(pb);
 }
 
+// Opens the file and takes its lock, which every other copy of the game is refused until the file is
+// closed: a copy that finds the file locked is told it is busy, so read-modify-write runs one copy at a time.
 OSErr openLocked(Int& refNum)
 {
     constexpr Int kReplacedTries = 20;

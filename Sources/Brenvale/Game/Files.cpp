@@ -271,7 +271,6 @@ OSType SavedGameTypeOf(const Bytes& file)
     return ReadSavedGame(head, log, kSavedGameType) ? kSavedGameType : 0;
 }
 
-
 } // namespace
 
 Bytes ReadWholeFile(Int vRefNum, Int dirID, const Bytes& name, Int limit)
