@@ -23,9 +23,14 @@ resource 'DITL' (9180, "Resume") {
     staticText disabled {14, 20, 34, 474} "Which wagon of the train will you travel with?";
 };
 
-// A damaged file, then the names a save may not take: the game's own files, and files that are no saved game.
+// A damaged file, then the names a save may not take: the game's own files, and files that are no saved game;
+// names the game cannot keep whole (for saves and exports alike); then the names an export may not take.
 resource 'STR#' (3030, "Saved games") {
     "That saved game is damaged and cannot be opened.";
     "That name belongs to one of The Brenvale's own files. Save the journey under another name.";
     "A file of that name is already here, and it is not a saved game. Save the journey under another name, so that the file is kept.";
+    "That name is too long: a file's name may hold at most 63 letters. Choose a shorter name.";
+    "That name holds letters The Brenvale cannot write in a file's name, and another file could be taken for it. Choose a name of plain letters.";
+    "That name belongs to one of The Brenvale's own files. Export the log under another name.";
+    "A file of that name is already here, and it is not a trail log The Brenvale wrote. Export the log under another name, so that the file is kept.";
 };

@@ -106,6 +106,12 @@ Bytes HostFiles::classicName(const HostPath& file)
     return pstr(text);
 }
 
+bool HostFiles::isAtItsName(Int refNum)
+{
+    const OpenFile* file = openFile(refNum);
+    return file && HostFileOps::isFileAt(file->fd, file->url);
+}
+
 Int HostFiles::wd(const HostPath& folderPath)
 {
     std::string wanted = normalizedFolder(folderPath);
@@ -166,7 +172,11 @@ OSErr HCreate(Int vRefNum, Int dirID, const Bytes& fileName, OSType creator, OST
     FInfo info;
     info.fdType = fileType;
     info.fdCreator = creator;
-    HostFiles::setFinderInfo(*path, info);
+    // A file whose type could not be written would be taken for something else: it is not made.
+    if (!HostFiles::setFinderInfo(*path, info)) {
+        HostFileOps::removeChild(path->parent_path(), path->filename().string());
+        return ioErr;
+    }
     return noErr;
 }
 
@@ -227,9 +237,9 @@ OSErr FSClose(Int refNum)
     if (it == table.end()) return rfNumErr;
     HostFiles::OpenFile file = it->second;
     table.erase(it);
-    // A file that was changed reaches the disk before its number is released.
-    HostFileOps::closeFile(file.fd, file.url, file.written);
-    return noErr;
+    // A file that was changed reaches the disk before its number is released; when it may not have, the
+    // caller hears of it and must not take the file as written.
+    return HostFileOps::closeFile(file.fd, file.url, file.written) ? noErr : ioErr;
 }
 
 OSErr HGetFInfo(Int vRefNum, Int dirID, const Bytes& fileName, FInfo& fndrInfo)
@@ -350,6 +360,14 @@ OSErr PBGetEOF(const ParmBlkPtr& pb, Boolean)
     if (!file) return pb->ioResult = rfNumErr;
     pb->ioMisc = HostFileOps::length(file->fd);
     return pb->ioResult = noErr;
+}
+
+OSErr PBFlushFile(const ParmBlkPtr& pb, Boolean)
+{
+    if (!pb) return paramErr;
+    HostFiles::OpenFile* file = openFile(pb->ioRefNum);
+    if (!file) return pb->ioResult = rfNumErr;
+    return pb->ioResult = HostFileOps::syncFile(file->fd, file->url) ? noErr : ioErr;
 }
 
 OSErr PBGetFInfo(const ParmBlkPtr& pb, Boolean)

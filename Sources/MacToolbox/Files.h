@@ -80,8 +80,13 @@ public:
     // file's type is never lost. Answers whether either store took them.
     static bool setFinderInfo(const HostPath& file, const FInfo& info);
 
-    // A regular file at the path that the host will not open for reading (its permissions).
+    // Whether the open file refNum is still the file its name leads to (another program may have put a new
+    // file in its place); false for a number that is not open.
+    bool isAtItsName(Int refNum);
+
+    // A regular file at the path that the host will not open for reading, or for writing (its permissions).
     static bool refusesReading(const HostPath& file);
+    static bool refusesWriting(const HostPath& file);
 
     // Companion files hold Finder information beside their file ("._name") where attributes are refused.
     static HostPath companionOf(const HostPath& file);
@@ -183,6 +188,8 @@ OSErr PBRead(const ParmBlkPtr& pb, Boolean async = false);
 OSErr PBWrite(const ParmBlkPtr& pb, Boolean async = false);
 OSErr PBSetEOF(const ParmBlkPtr& pb, Boolean async = false);
 OSErr PBGetEOF(const ParmBlkPtr& pb, Boolean async = false);
+// Pushes the open file's data and its folder entry to the disk: 0, -51, or -36 when that may not have happened.
+OSErr PBFlushFile(const ParmBlkPtr& pb, Boolean async = false);
 OSErr PBGetFInfo(const ParmBlkPtr& pb, Boolean async = false);
 OSErr PBHGetFInfo(const ParmBlkPtr& pb, Boolean async = false);
 OSErr PBGetVInfo(const ParmBlkPtr& pb, Boolean async = false);

@@ -4,6 +4,7 @@
 #include "Files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -161,6 +162,8 @@ struct ExitState {
     std::function<void(std::function<void()>)> post;
 };
 
+std::atomic<int> sExitStatus{0};
+
 ExitState& sExit()
 {
     static ExitState* state = new ExitState;
@@ -181,13 +184,15 @@ void ExitHooks::setMainQueuePost(std::function<void(std::function<void()>)> post
     sExit().post = std::move(post);
 }
 
+void ExitHooks::setExitStatus(int status) { sExitStatus.store(status); }
+
 void ExitHooks::endProcess()
 {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(stdout);
     std::fflush(stderr);
-    _exit(0);
+    _exit(sExitStatus.load());
 }
 
 void ExitToShell()

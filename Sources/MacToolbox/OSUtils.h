@@ -97,8 +97,10 @@ namespace ExitHooks {
 void setLastPublish(std::function<void()> publish);
 // Queues work on the main thread's queue without waiting for it.
 void setMainQueuePost(std::function<void(std::function<void()>)> post);
-// Flushes standard output and error and leaves with status 0, without running static destructors, which
-// other threads may still be using. Every exit of the process goes through here.
+// The status the process leaves with: 0 unless a program that ends on an error set another.
+void setExitStatus(int status);
+// Flushes standard output and error and leaves with the exit status, without running static destructors,
+// which other threads may still be using. Every exit of the process goes through here.
 [[noreturn]] void endProcess();
 } // namespace ExitHooks
 

@@ -73,10 +73,12 @@ bool StandardFile::enabled(const HostPath& item, const Restriction& types, const
     return !filter || !filter(type, HostFiles::classicName(item));
 }
 
-Bytes StandardFile::saveName(const HostPath& file)
+Bytes StandardFile::saveName(const HostPath& file, bool* lost)
 {
-    Bytes chars = macRoman(hostLastComponent(file));
-    if (chars.size() > 63) chars.resize(63);
+    const std::string host = hostLastComponent(file);
+    Bytes chars = macRoman(host);
+    if (lost) *lost = fromMacRoman(chars) != host;
+    if (chars.size() > 255) chars.resize(255);
     chars.insert(chars.begin(), static_cast<std::uint8_t>(chars.size()));
     return chars;
 }
@@ -105,13 +107,14 @@ void SFGetFile(Point, const Bytes&, const FileFilterProcPtr& fileFilter, Int num
     reply.fName = name;
 }
 
-void SFPutFile(Point, const Bytes& prompt, const Bytes& origName, const void*, SFReply& reply)
+void SFPutFile(Point, const Bytes& prompt, const Bytes& origName, const void*, SFReply& reply, const FileFilterProcPtr& fileFilter)
 {
     std::optional<HostPath> answer;
     if (BVApp::isHeadless()) {
         answer = HostFiles::shared().scriptedAnswer();
     } else {
-        StandardFile::SaveRequest request{HostFiles::shared().dataFolder(), string(prompt), string(origName)};
+        StandardFile::SaveRequest request{HostFiles::shared().dataFolder(), string(prompt), string(origName),
+                                          [fileFilter](const HostPath& p) { return StandardFile::enabled(p, std::nullopt, fileFilter); }};
         answer = ask([request](const StandardFile::Panels& p, auto done) { p.save(request, std::move(done)); },
                      static_cast<bool>(StandardFile::panels().save));
     }
@@ -119,5 +122,7 @@ void SFPutFile(Point, const Bytes& prompt, const Bytes& origName, const void*, S
     if (!answer) return;
     reply.good = true;
     reply.vRefNum = HostFiles::shared().wd(answer->parent_path());
-    reply.fName = StandardFile::saveName(*answer);
+    bool lost = false;
+    reply.fName = StandardFile::saveName(*answer, &lost);
+    reply.nameLost = lost;
 }

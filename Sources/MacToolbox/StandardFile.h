@@ -17,6 +17,9 @@ struct SFReply {
     Int vRefNum = 0;
     Int version = 0;
     Bytes fName{0};
+    // SFPutFile: the chosen host name holds characters Mac Roman lacks, so fName ("?" for each) does not
+    // name that file and two such names may come out as one.
+    Boolean nameLost = false;
 };
 
 // As in Files.h, which this header leaves out: it and Resources.h both define some result codes.
@@ -42,6 +45,8 @@ public:
         HostPath folder;
         std::string prompt;
         std::string defaultName;
+        // Whether the panel lists a file (folders are always listed).
+        std::function<bool(const HostPath&)> listed;
     };
     struct Panels {
         std::function<void(const OpenRequest&, std::function<void(std::optional<HostPath>)> done)> open;
@@ -60,12 +65,15 @@ public:
     // the filter does not leave it out.
     static bool enabled(const HostPath& item, const Restriction& types, const FileFilterProcPtr& filter);
     // The save name of a host file: its last component with ":" as "/", in Mac Roman (exactly, else "?"
-    // for each character from 128 on), at most 63 characters, length byte first.
-    static Bytes saveName(const HostPath& file);
+    // for each character from 128 on), at most 255 characters, length byte first; the caller refuses a
+    // name longer than it can keep. lost, when given, tells whether any character became "?".
+    static Bytes saveName(const HostPath& file, bool* lost = nullptr);
 };
 
 // `where`, the prompt and the hook are ignored.
 void SFGetFile(Point where, const Bytes& prompt, const FileFilterProcPtr& fileFilter, Int numTypes,
                const SFTypeList* typeList, const void* dlgHook, SFReply& reply);
-// `where` and the hook are ignored; the file is neither made nor checked.
-void SFPutFile(Point where, const Bytes& prompt, const Bytes& origName, const void* dlgHook, SFReply& reply);
+// `where` and the hook are ignored; the file is neither made nor checked. The panel lists the files that the
+// filter does not leave out (every file without one).
+void SFPutFile(Point where, const Bytes& prompt, const Bytes& origName, const void* dlgHook, SFReply& reply,
+               const FileFilterProcPtr& fileFilter = nullptr);

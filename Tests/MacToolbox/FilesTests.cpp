@@ -1,4 +1,5 @@
 #include "Files.h"
+#include "Host/HostFileOps.h"
 
 #include "Misc.h"
 
@@ -359,6 +360,43 @@ TEST_F(Files, Companion_KeepsTypeAndCreatorWhereAttributesAreRefused)
     EXPECT_FALSE(std::filesystem::exists(data / "._Again"));
     ASSERT_EQ(GetFInfo(pstr("Again"), 0, info), noErr);
     EXPECT_EQ(info.fdType, os("BSV3"));
+}
+
+TEST_F(Files, TypeWrites_ThatFailFailTheCallAndOnlyARefusedAttributeTakesACompanion)
+{
+    // The disk fails the attribute's write: nothing makes a file of no type, nor hides one behind a companion.
+    auto failAttributes = [](std::string_view call) {
+        return call == "setxattr" ? HostFileOps::StepFault::fail : HostFileOps::StepFault::none;
+    };
+    HostFileOps::setStepHook(failAttributes);
+    EXPECT_EQ(HCreate(0, 0, pstr("Journey"), os("BRNV"), os("BRDC")), ioErr);
+    EXPECT_FALSE(std::filesystem::exists(data / "Journey")) << "a file HCreate could not type is not left";
+    HostFileOps::setStepHook(nullptr);
+    ASSERT_EQ(HCreate(0, 0, pstr("Journey"), os("BRNV"), 0), noErr);
+    HostFileOps::setStepHook(failAttributes);
+    EXPECT_EQ(SetFInfo(pstr("Journey"), 0, FInfo{os("BRDC"), os("BRNV"), 0, Point{}, 0}), ioErr);
+    HostFileOps::setStepHook(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(data / "._Journey"));
+    FInfo info;
+    ASSERT_EQ(GetFInfo(pstr("Journey"), 0, info), noErr);
+    EXPECT_EQ(info.fdType, 0u);
+
+    HostFiles::setAttributesRefused(true);
+    EXPECT_EQ(SetFInfo(pstr("Journey"), 0, FInfo{os("BRDC"), os("BRNV"), 0, Point{}, 0}), noErr);
+    EXPECT_TRUE(std::filesystem::exists(data / "._Journey"));
+}
+
+TEST_F(Files, IsAtItsName_TellsAnOpenFileFromTheOneThatTookItsName)
+{
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "Config") << "old";
+    std::ofstream(data / "New") << "new";
+    const Int ref = openFile("Config");
+    EXPECT_TRUE(HostFiles::shared().isAtItsName(ref));
+    ASSERT_EQ(HReplaceFile(0, 0, pstr("New"), pstr("Config")), noErr);
+    EXPECT_FALSE(HostFiles::shared().isAtItsName(ref));
+    EXPECT_EQ(FSClose(ref), noErr);
+    EXPECT_FALSE(HostFiles::shared().isAtItsName(ref));
 }
 
 TEST_F(Files, Companion_StrayOnesOfHiddenFilesAreClearedAndNoOthers)

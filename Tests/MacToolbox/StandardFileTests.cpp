@@ -102,10 +102,26 @@ TEST_F(StandardFileTest, PanelEnableRule)
 
 TEST_F(StandardFileTest, NamesComeBackClassic)
 {
-    EXPECT_EQ(StandardFile::saveName(folder / "a:b"), pstr("a/b"));
-    EXPECT_EQ(StandardFile::saveName(folder / std::string(70, 'x')), pstr(std::string(63, 'x')));
-    EXPECT_EQ(StandardFile::saveName(folder / "Caf\xC3\xA9"), (Bytes{4, 'C', 'a', 'f', 0x8E}));
-    EXPECT_EQ(StandardFile::saveName(folder / "Caf\xC3\xA9 \xF0\x9F\x98\x80"), pstr("Caf? ?"));
+    // A long name comes back whole, for the caller to refuse; one that Mac Roman cannot hold says so.
+    struct Case {
+        std::string host;
+        Bytes classic;
+        bool lost;
+    };
+    for (const Case& c : {Case{"a:b", pstr("a/b"), false}, Case{std::string(70, 'x'), pstr(std::string(70, 'x')), false},
+                          Case{"Caf\xC3\xA9", Bytes{4, 'C', 'a', 'f', 0x8E}, false},
+                          Case{"Caf\xC3\xA9 \xF0\x9F\x98\x80", pstr("Caf? ?"), true},
+                          Case{"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", pstr("???"), true}}) {
+        SCOPED_TRACE(c.host);
+        bool lost = !c.lost;
+        EXPECT_EQ(StandardFile::saveName(folder / c.host, &lost), c.classic);
+        EXPECT_EQ(lost, c.lost);
+    }
+    HostFiles::shared().queueScriptedFile("\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97");
+    SFReply put;
+    SFPutFile(Point{}, pstr(""), pstr(""), nullptr, put);
+    EXPECT_TRUE(put.good);
+    EXPECT_TRUE(put.nameLost);
     file("Trip:1", os("BRDC"));
     HostFiles::shared().queueScriptedFile("Trip:1");
     SFReply reply;

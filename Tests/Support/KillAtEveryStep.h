@@ -26,6 +26,7 @@ inline int killAtEveryStep(const std::function<void()>& write, const std::functi
             int seen = 0;
             HostFileOps::setStepHook([&seen, n](std::string_view) {
                 if (++seen == n) ::raise(SIGKILL);
+                return HostFileOps::StepFault::none;
             });
             write();
             ::_exit(0);

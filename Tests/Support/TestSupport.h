@@ -4,7 +4,9 @@
 #include "MacTypes.h"
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,12 +31,15 @@ inline Bytes hex(std::string_view text)
     return out;
 }
 
-// A fresh, empty folder for the running test, unique per test so parallel test processes never share one.
+// A fresh, empty folder for the running test, unique per test so parallel test processes never share one,
+// and per build, so two checkouts testing on one machine at once never share one either.
 inline std::filesystem::path testFolder()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "bv-tests" / name;
+    char build[17];
+    std::snprintf(build, sizeof build, "%016zx", std::hash<std::string>{}(BV_BINARY_DIR));
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / (std::string("bv-tests-") + build) / name;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     std::filesystem::create_directories(dir, ec);

@@ -224,10 +224,27 @@ void ConfigInit()
 
 Boolean ConfigIsValid() { return imageIsValid(*gConfig); }
 
+namespace {
+
+// A file that lost its Finder information (a copy that drops attributes) is still the configuration when
+// it holds a whole image of the game's own: it gets its type back. Anything else stays untouched.
+bool retypeWholeImage()
+{
+    const Bytes bytes = ReadWholeFile(gConfigVRef, gConfigDirID, gConfigName, kConfigSize);
+    if (static_cast<Int>(bytes.size()) != kConfigSize || !imageIsValid(*makeHandle(bytes))) return false;
+    FInfo info;
+    info.fdType = kConfigType;
+    info.fdCreator = kConfigCreator;
+    return SetFInfo(gConfigName, gConfigVRef, info) == noErr;
+}
+
+} // namespace
+
 Boolean ConfigFileChanged()
 {
     ParmBlkPtr pb = fileBlock();
     OSErr err = PBHGetFInfo(pb);
+    if (err == noErr && pb->ioFlFndrInfo == FInfo{} && retypeWholeImage()) err = PBHGetFInfo(pb);
     if (err == noErr) {
         // Without leave to read the file its type cannot be read either.
         if (pb->ioFlFndrInfo.fdType != kConfigType || pb->ioFlFndrInfo.fdCreator != kConfigCreator)
@@ -242,21 +259,34 @@ Boolean ConfigFileChanged()
 
 namespace {
 
-// Opens the file and takes its lock, which every other copy of the game is refused until the file is
-// closed: a copy that finds the file locked is told it is busy, so read-modify-write runs one copy at a time.
-OSErr openLocked(Int& refNum)
+// Locks the image's bytes of an open file for that open file alone, until it is closed.
+OSErr lockImage(Int refNum)
 {
-    if (OSErr err = HOpen(gConfigVRef, gConfigDirID, gConfigName, fsRdWrPerm, refNum); err != noErr) return err;
     ParmBlkPtr pb = makeParamBlock();
     pb->ioRefNum = refNum;
     pb->ioPosMode = fsFromStart;
     pb->ioPosOffset = 0;
     pb->ioReqCount = kConfigSize;
-    // Only another holder makes the file busy; a file opened read-only or on a filesystem without locks
-    // is used unlocked, since reading it is still safe.
-    if (PBLockRange(pb) != afpRangeOverlap) return noErr;
-    FSClose(refNum);
-    return opWrErr;
+    return PBLockRange(pb);
+}
+
+// Opens the file and takes its lock, which every other copy of the game is refused until the file is
+// closed: a copy that finds the file locked is told it is busy, so read-modify-write runs one copy at a time.
+OSErr openLocked(Int& refNum)
+{
+    constexpr Int kReplacedTries = 20;
+    for (Int attempt = 1;; ++attempt) {
+        if (OSErr err = HOpen(gConfigVRef, gConfigDirID, gConfigName, fsRdWrPerm, refNum); err != noErr) return err;
+        // Only another holder makes the file busy; a file opened read-only or on a filesystem without locks
+        // is used unlocked, since reading it is still safe.
+        if (lockImage(refNum) == afpRangeOverlap) {
+            FSClose(refNum);
+            return opWrErr;
+        }
+        // Another copy may have put a new file in the name while this one waited for the lock on the old one.
+        if (HostFiles::shared().isAtItsName(refNum) || attempt >= kReplacedTries) return noErr;
+        FSClose(refNum);
+    }
 }
 
 } // namespace
@@ -299,7 +329,10 @@ void ReadConfigFile()
     pb->ioReqCount = kConfigSize;
     pb->ioPosMode = fsFromStart;
     pb->ioPosOffset = 0;
-    if (OSErr err = PBRead(pb); err != noErr) fatalDiskError(err);
+    OSErr err = PBRead(pb);
+    // A file that ends too soon is a damaged configuration, not a failing disk.
+    if (err == eofErr) ConfigError(kConfigInvalidMessage);
+    if (err != noErr) fatalDiskError(err);
     if (!imageIsValid(*image)) refuseImage(*image);
     gConfig->bytes = std::move(image->bytes);
 }
@@ -370,9 +403,59 @@ void clearCreationLeftovers()
     HostFiles::clearStrayCompanions(HostFiles::shared().folder(gConfigVRef, gConfigDirID));
 }
 
+// The cached image made whole on the disk under a hidden name of this copy's own (temp), typed and open as
+// refNum; refNum stays -1 when the file could not be opened.
+OSErr makeWholeImage(Bytes& temp, Int& refNum)
+{
+    temp = creationName();
+    refNum = -1;
+    OSErr err = HCreate(gConfigVRef, gConfigDirID, temp, kConfigCreator, kConfigType);
+    if (err == noErr) err = HOpen(gConfigVRef, gConfigDirID, temp, fsRdWrPerm, refNum);
+    if (err == noErr) writeImage(refNum);
+    if (err == noErr) {
+        ParmBlkPtr pb = makeParamBlock();
+        pb->ioRefNum = refNum;
+        err = PBFlushFile(pb);
+    }
+    return err;
+}
+
+// A failure while a new image is made: the part-made file goes and the game ends.
+[[noreturn]] void abandonImage(OSErr err, const Bytes& temp, Int refNum)
+{
+    if (refNum != -1) FSClose(refNum);
+    HDelete(gConfigVRef, gConfigDirID, temp);
+    fatalDiskError(err);
+}
+
 } // namespace
 
-void WriteConfigFile() { writeImage(gConfigRef); }
+// The open file is never written in place: a whole new image takes its name in one step, so a stop at any
+// moment leaves the old configuration or the new one. The new file is locked before it takes the name and
+// stays open in the old one's place, so no other copy comes between the write and CloseConfig.
+void WriteConfigFile()
+{
+    if (gConfigRef == -1) fatalDiskError(rfNumErr);
+    // A file the player made read-only is not written, as it was not when written in place.
+    std::optional<HostPath> path = HostFiles::shared().url(gConfigName, gConfigVRef, gConfigDirID);
+    if (path && HostFiles::refusesWriting(*path)) fatalDiskError(ioErr);
+    for (Int attempt = 1;; ++attempt) {
+        Bytes temp;
+        Int refNum = -1;
+        OSErr err = makeWholeImage(temp, refNum);
+        if (err == noErr && lockImage(refNum) == afpRangeOverlap) err = opWrErr;
+        if (err == noErr) err = HReplaceFile(gConfigVRef, gConfigDirID, temp, gConfigName);
+        // The part-made file was cleared by another copy's start: it is made again.
+        if (err == fnfErr && attempt < kOpenTries) {
+            if (refNum != -1) FSClose(refNum);
+            continue;
+        }
+        if (err != noErr) abandonImage(err, temp, refNum);
+        if (gConfigRef != -1) FSClose(gConfigRef);
+        gConfigRef = refNum;
+        return;
+    }
+}
 
 void CreateConfig()
 {
@@ -385,23 +468,20 @@ void CreateConfig()
     // Made whole under a name of its own, then linked into place without replacing anything: the name never
     // holds a part-made file, and a file that another copy put there meanwhile is kept for the caller to read.
     for (Int attempt = 1;; ++attempt) {
-        const Bytes temp = creationName();
-        OSErr err = HCreate(gConfigVRef, gConfigDirID, temp, kConfigCreator, kConfigType);
+        Bytes temp;
         Int refNum = -1;
-        if (err == noErr) err = HOpen(gConfigVRef, gConfigDirID, temp, fsRdWrPerm, refNum);
-        if (err == noErr) writeImage(refNum);
+        OSErr err = makeWholeImage(temp, refNum);
         if (refNum != -1) {
-            // Closing pushes the file to the disk before it takes the name.
             if (OSErr closed = FSClose(refNum); err == noErr) err = closed;
         }
         if (err == noErr) {
             err = HRename(gConfigVRef, gConfigDirID, temp, gConfigName);
             if (err == dupFNErr) err = noErr;
         }
-        HDelete(gConfigVRef, gConfigDirID, temp);
         // The part-made file was cleared by another copy's start: it is made again.
         if (err == fnfErr && attempt < kOpenTries) continue;
-        if (err != noErr) fatalDiskError(err);
+        if (err != noErr) abandonImage(err, temp, -1);
+        HDelete(gConfigVRef, gConfigDirID, temp);
         return;
     }
 }
@@ -481,6 +561,7 @@ void ConfigError(Int n)
 {
     if (sAlertHook) {
         sAlertHook(n);
+        ExitHooks::setExitStatus(1);
         ExitToShell();
     }
     ErrorExit(kGeneralAlert, ConfigMessage(n));

@@ -28,7 +28,17 @@ namespace {
 constexpr Int kDamagedMessage = 1;
 constexpr Int kOwnFileMessage = 2;
 constexpr Int kNotASaveMessage = 3;
+constexpr Int kNameTooLongMessage = 4;
+constexpr Int kNameLostMessage = 5;
 constexpr Int kOpenTries = 10;
+// The longest name a put-file question may answer; a longer one would be cut to another file's name.
+constexpr Int kLongestSaveName = 63;
+// The journey's calendar, which starts in 1848, keeps every fourth year a leap year: true of the century's
+// own years, 1801 to 1899, and of no wider span.
+constexpr Int kFirstTrailYear = 1801;
+constexpr Int kLastTrailYear = 1899;
+
+const FileKind kSavedGameKind{{kSavedGameType, kSavedTrainType}, 0, kOwnFileMessage, kNotASaveMessage};
 
 void ReplyToFile(const SFReply& reply, GameFile& file)
 {
@@ -42,25 +52,25 @@ void ReplyToFile(const SFReply& reply, GameFile& file)
     if (file.fName.empty()) file.fName = Bytes{0};
 }
 
-Boolean AskSaveName()
-{
-    Point where = QuestionCorner(kSaveDialogID, "SaveGameGetRes");
-    WaitForSound();
-    SFReply reply;
-    SFPutFile(where, pstr("Save current game as:"), gSaveFile.fName, nullptr, reply);
-    // A cancelled question keeps the last name, so the next save proposes it again.
-    if (reply.good) ReplyToFile(reply, gSaveFile);
-    return reply.good;
-}
-
 Boolean GameFileFilter(OSType fileType, const Bytes&)
 {
     return fileType != kSavedGameType && fileType != kSavedTrainType;
 }
 
+Boolean AskSaveName()
+{
+    SFReply reply;
+    // A cancelled question keeps the last name, so the next save proposes it again.
+    if (!AskNameToWrite(pstr("Save current game as:"), gSaveFile.fName, kSavedGameKind, reply)) return false;
+    ReplyToFile(reply, gSaveFile);
+    return true;
+}
+
 Boolean AskOpenGame()
 {
     Point where = QuestionCorner(kOpenDialogID, "LoadGameGetRes");
+    // Saved games copied in since the start without their Finder information are offered too.
+    RetypeSavedGames(0);
     WaitForSound();
     SFReply reply;
     SFGetFile(where, pstr(""), GameFileFilter, -1, nullptr, nullptr, reply);
@@ -218,27 +228,94 @@ void ApplySave(const SavedGame& saved)
     gLogInfo.load(saved.logInfo);
 }
 
-// The names of the game's own files: the configuration file, and the hidden side files (".~...") that the
-// configuration, the saves and the exports are made under.
+// The names of the game's own files: the configuration file, the hidden side files (".~...") that the
+// configuration, the saves and the exports are made under, and the companions ("._...") that keep types.
 bool IsOwnFileName(const Bytes& name)
 {
     const Bytes text = chars(name);
-    if (text.size() >= 2 && text[0] == '.' && text[1] == '~') return true;
+    if (text.size() >= 2 && text[0] == '.' && (text[1] == '~' || text[1] == '_')) return true;
     return EqualString(name, gConfigName, false, true);
 }
 
-// Why a save may not take the chosen name, as a message of the saved-game list; 0 when it may. A save
-// replaces only an earlier saved game: anything else of that name would be lost with the journey over it.
-Int SaveNameRefusal()
+// Why a file of this kind may not take the chosen name, as a message of the saved-game list; 0 when it
+// may. Only an earlier file of the kind is replaced: anything else of that name would be lost under it.
+Int NameRefusal(const SFReply& reply, const FileKind& kind)
 {
-    if (IsOwnFileName(gSaveFile.fName)) return kOwnFileMessage;
+    if (reply.nameLost) return kNameLostMessage;
+    if (reply.fName.empty() || reply.fName[0] > kLongestSaveName) return kNameTooLongMessage;
+    if (IsOwnFileName(reply.fName)) return kind.ownFileMessage;
     FInfo info;
-    OSErr err = HGetFInfo(gSaveFile.vRefNum, gSaveFile.dirID, gSaveFile.fName, info);
-    if (err == noErr && info.fdType != kSavedGameType && info.fdType != kSavedTrainType) return kNotASaveMessage;
-    return 0;
+    if (HGetFInfo(reply.vRefNum, 0, reply.fName, info) != noErr) return 0;
+    const bool sameKind = std::find(kind.types.begin(), kind.types.end(), info.fdType) != kind.types.end()
+                          && (kind.creator == 0 || info.fdCreator == kind.creator);
+    return sameKind ? 0 : kind.otherFileMessage;
+}
+
+// A file that is a whole saved game by its contents: its Finder type, or 0 for anything else.
+OSType SavedGameTypeOf(const Bytes& file)
+{
+    if (static_cast<Int>(file.size()) != kSaveFileBytes) return 0;
+    ByteReader r(file);
+    if (static_cast<OSType>((r.u16() << 16) | r.u16()) != os("VOLQ") || r.u16() != 1) return 0;
+    if (Slice(file, kSaveTitleOffset, 11) != pstr("Saved Game")) return 0;
+    const Bytes head = Slice(file, 0, kSaveHeadBytes);
+    const Bytes log = Slice(file, kSaveHeadBytes, kSaveLogBytes);
+    std::optional<SavedGame> saved = ReadSavedGame(head, log, kSavedTrainType);
+    if (!saved) return 0;
+    // This game saves one wagon; a train of several came from a game that saves trains.
+    if (saved->state->wagons > 1) return kSavedTrainType;
+    return ReadSavedGame(head, log, kSavedGameType) ? kSavedGameType : 0;
 }
 
 } // namespace
+
+Bytes ReadWholeFile(Int vRefNum, Int dirID, const Bytes& name, Int limit)
+{
+    Int refNum = -1;
+    if (HOpen(vRefNum, dirID, name, fsRdPerm, refNum) != noErr) return {};
+    Handle bytes = NewHandle(limit + 1);
+    ParmBlkPtr pb = makeParamBlock();
+    pb->ioRefNum = refNum;
+    pb->ioBuffer = Ptr(bytes, 0);
+    pb->ioReqCount = limit + 1;
+    pb->ioPosMode = fsFromStart;
+    PBRead(pb);
+    FSClose(refNum);
+    bytes->bytes.resize(static_cast<std::size_t>(std::clamp<Int>(pb->ioActCount, 0, limit + 1)));
+    return bytes->bytes;
+}
+
+Boolean AskNameToWrite(const Bytes& prompt, const Bytes& proposed, const FileKind& kind, SFReply& reply)
+{
+    const Point where = QuestionCorner(kSaveDialogID, "SaveGameGetRes");
+    // The panel lists the files of the kind, the names a player may write over.
+    auto listed = [&kind](OSType type, const Bytes&) {
+        return std::find(kind.types.begin(), kind.types.end(), type) == kind.types.end();
+    };
+    for (;;) {
+        WaitForSound();
+        SFPutFile(where, prompt, proposed, nullptr, reply, listed);
+        if (!reply.good) return false;
+        const Int refusal = NameRefusal(reply, kind);
+        if (refusal == 0) return true;
+        ShowMessage(kFileMessagesID, refusal);
+    }
+}
+
+void RetypeSavedGames(Int vRefNum)
+{
+    for (const Bytes& name : FolderFileNames(vRefNum)) {
+        if (IsOwnFileName(name)) continue;
+        FInfo info;
+        // Only a file without any Finder information: a type the player or another program gave stays.
+        if (HGetFInfo(vRefNum, 0, name, info) != noErr || info != FInfo{}) continue;
+        const OSType type = SavedGameTypeOf(ReadWholeFile(vRefNum, 0, name, kSaveFileBytes));
+        if (type == 0) continue;
+        info.fdType = type;
+        info.fdCreator = kGameCreator;
+        SetFInfo(name, vRefNum, info);
+    }
+}
 
 Bytes SideName(const Bytes& name, std::string_view suffix)
 {
@@ -300,15 +377,12 @@ void RecoverSavedFiles()
             HRename(0, 0, side, name);
         }
     }
+    RetypeSavedGames(0);
 }
 
 Boolean SaveGame()
 {
     while (AskSaveName()) {
-        if (Int refusal = SaveNameRefusal()) {
-            ShowMessage(kFileMessagesID, refusal);
-            continue;
-        }
         gSave = makeHandle(SaveHead());
         OSErr err = WriteSave();
         gSave.reset();
@@ -327,8 +401,10 @@ std::optional<SavedGame> ReadSavedGame(const Bytes& head, const Bytes& log, OSTy
     saved.state = std::make_shared<GameState>();
     GameState& state = *saved.state;
     state.load(Slice(head, kSaveStateOffset, kSaveStateBytes));
-    // The date is shown and counted on from as it stands.
-    if (!IsTrailDate(state.year, state.month, state.day)) return std::nullopt;
+    // The date is shown and counted on from as it stands: a year outside the journey's would run the
+    // calendar off its end.
+    if (!IsTrailDate(state.year, state.month, state.day) || state.year < kFirstTrailYear || state.year > kLastTrailYear)
+        return std::nullopt;
     state.mode = 0;
     bool anyWagon = false;
     for (Int slot = 0; slot < std::clamp<Int>(state.slots, 0, kWagonSlots); ++slot) {

@@ -6,6 +6,7 @@
 #include "MacToolbox/Geometry.h"
 #include "MacToolbox/MacTypes.h"
 #include "MacToolbox/Memory.h"
+#include "MacToolbox/StandardFile.h"
 
 #include <memory>
 #include <optional>
@@ -57,9 +58,24 @@ extern Handle gSave;
 // The type of the last file chosen for opening.
 extern OSType gGameType;
 
-// Asks for a name and saves the journey; false when the player cancels.
 // The top-left corner of a Standard File question: its dialog's rectangle, centred on the game window.
 Point QuestionCorner(Int dialogID, std::string_view failTag);
+
+// What a file the player names may be written over: an earlier file of one of these types (and of this
+// creator, unless 0), never one of the game's own; the two messages of 'STR#' 3030 that refuse the rest.
+struct FileKind {
+    std::vector<OSType> types;
+    OSType creator = 0;
+    Int ownFileMessage = 0;
+    Int otherFileMessage = 0;
+};
+// Asks for a name to write a file of this kind under, in the put-file question at the save dialog's place,
+// until the player gives one the game may write or cancels (false). A name cut to fit, one with
+// characters the game cannot keep, one of the game's own files, or an earlier file of another kind is
+// refused with a message saying why, and the question comes back.
+Boolean AskNameToWrite(const Bytes& prompt, const Bytes& proposed, const FileKind& kind, SFReply& reply);
+
+// Asks for a name and saves the journey; false when the player cancels.
 Boolean SaveGame();
 // The hidden name ".~name" + suffix beside a file, which the file panels never offer; a long name is cut
 // to keep it within 255 characters.
@@ -69,6 +85,12 @@ std::vector<Bytes> FolderFileNames(Int vRefNum);
 // At start: a saved game or an exported log whose replacement was cut short, so that only its complete
 // side file (".~name.saving", ".~name.old", ".~name.export") is left, takes its name again.
 void RecoverSavedFiles();
+// The bytes of a named file, at most limit + 1 of them (more than limit says the file is longer); none when
+// it cannot be opened.
+Bytes ReadWholeFile(Int vRefNum, Int dirID, const Bytes& name, Int limit);
+// Gives a file of the folder that has no Finder information (copied by a tool that drops it) its saved
+// game's type again when its contents are a whole saved game; other files are left as they are.
+void RetypeSavedGames(Int vRefNum);
 // Asks for a saved game and reads it into gTrain and the trail log; false when cancelled or when the file
 // cannot be read. A file that cannot be read changes nothing.
 Boolean LoadGameFile();

@@ -1376,6 +1376,23 @@ namespace {
 
 constexpr Int kTextAll = 32767;
 constexpr Int kOpenTries = 10;
+constexpr Int kExportOwnFileMessage = 6;
+constexpr Int kNotAnExportMessage = 7;
+// The most WriteFile takes in one call.
+constexpr Int kWriteChunk = 32768;
+
+// An export replaces only an earlier export: a text file the game wrote.
+const FileKind kExportKind{{kTextType}, kTextCreator, kExportOwnFileMessage, kNotAnExportMessage};
+
+// The text as this desktop reads it: UTF-8, a line feed ending each line.
+Bytes ExportedText(const TEHandle& te)
+{
+    if (!te || !te->hText || te->teLength() <= 0) return {};
+    const Bytes& mac = te->hText->bytes;
+    std::string text = fromMacRoman(mac.data(), std::min<std::size_t>(mac.size(), static_cast<std::size_t>(te->teLength())));
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return Bytes(text.begin(), text.end());
+}
 
 // Puts the finished export in place of any earlier file of the name, in one step. Only a file is
 // replaced: a folder of that name stays and the export is refused.
@@ -1410,14 +1427,29 @@ void LogAppendString(const TEHandle& te, const Bytes& text, Boolean addReturn)
 
 void LogUpdate(const TEHandle& te)
 {
+    // The text is built whole and laid out once: an insert per record would lay it all out every time. The
+    // oldest lines go as LogAppendString drops them, so the text is the same.
+    Bytes text;
+    if (te && te->hText) text.assign(te->hText->bytes.begin(), te->hText->bytes.begin() + std::clamp<Int>(te->teLength(), 0, te->hText->count()));
+    std::size_t start = 0;
     Ptr p = gLogInfo.base;
     for (Int i = 0; i < gLogInfo.count && p < gLogInfo.end; ++i, p = NextMessage(p)) {
         if (IsHidden(p)) continue;
         LogLine line;
         Int first = 0;
         FormatMessage(nullptr, p, i, first, line);
-        LogAppendString(te, line.text, true);
+        if (static_cast<Int>(text.size() - start) > kLogTextLimit) {
+            const auto cr = std::find(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), 13);
+            start = cr == text.end() ? text.size() : static_cast<std::size_t>(cr - text.begin()) + 1;
+        }
+        const Bytes added = chars(line.text);
+        text.insert(text.end(), added.begin(), added.end());
+        if (added.size() < 255) text.push_back(13);
     }
+    if (!te) return;
+    text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start));
+    TESetText(text, static_cast<Int>(text.size()), te);
+    TESetSelect(kTextAll, kTextAll, te);
 }
 
 OSErr OpenFile(const Bytes& name, Int& refNum)
@@ -1471,24 +1503,25 @@ OSErr WriteFile(Int refNum, const Ptr& buffer, Int count)
 
 void ExportLog()
 {
-    const Point where = QuestionCorner(kSaveDialogID, "SaveGameGetRes");
-    WaitForSound();
     SFReply reply;
-    SFPutFile(where, pstr("Export log to:"), pstr("Trail Log"), nullptr, reply);
-    if (!reply.good) return;
+    if (!AskNameToWrite(pstr("Export log to:"), pstr("Trail Log.txt"), kExportKind, reply)) return;
     gLogVRef = reply.vRefNum;
     const Bytes temp = SideName(reply.fName, ".export");
     HDelete(gLogVRef, 0, temp);
     // Typed only once complete, so a cut-short export is never taken for the log.
-    if (HCreate(gLogVRef, 0, temp, kTextCreator, 0) != noErr) return;
+    if (const OSErr made = HCreate(gLogVRef, 0, temp, kTextCreator, 0); made != noErr) {
+        DiskError(made, false);
+        return;
+    }
     const Boolean journey = gPlaying == 2;
     if (journey && gLogTE) {
         ClearLogText();
         LogUpdate(gLogTE);
     }
     OSErr err = OpenFile(temp, gLogRef);
-    if (err == noErr && gLogTE && gLogTE->hText && gLogTE->teLength() > 0) {
-        err = WriteFile(gLogRef, Ptr(gLogTE->hText, 0), gLogTE->teLength());
+    const Handle text = makeHandle(ExportedText(gLogTE));
+    for (Int at = 0; err == noErr && at < text->count(); at += kWriteChunk) {
+        err = WriteFile(gLogRef, Ptr(text, at), std::min(kWriteChunk, text->count() - at));
     }
     if (gLogRef != -1) {
         const OSErr closed = FSClose(gLogRef);

@@ -55,6 +55,9 @@ void EnableMenuItem(Int menu, Int item, bool enable)
 
 // Without a window and without a script driving the run, no one can answer an alert, so an error exit
 // must not wait for one.
+// A program that had to stop says so to whatever started it.
+constexpr int kFailedExit = 1;
+
 bool alertsCanBeAnswered() { return !BVApp::isHeadless() || std::getenv("BV_SCRIPT") != nullptr; }
 
 void reportError(const Bytes& text, const Bytes& detail)
@@ -143,6 +146,7 @@ void Fatal(Int code, const Bytes& tag)
     static bool sInFatal = false;
     if (sInFatal) ExitToShell();
     sInFatal = true;
+    ExitHooks::setExitStatus(kFailedExit);
     InitCursor();
     Bytes text;
     GetIndString(text, kErrorTexts, code == memFullErr ? kOutOfMemoryText : kFatalText);
@@ -182,12 +186,14 @@ void DiskError(Int code, Boolean fatal)
     reportError(message, sentence);
     if (alertsCanBeAnswered()) StopAlert(kDiskAlert);
     if (!fatal) return;
+    ExitHooks::setExitStatus(kFailedExit);
     CloseNetwork();
     ExitToShell();
 }
 
 void ErrorExit(Int alertID, const Bytes& text)
 {
+    ExitHooks::setExitStatus(kFailedExit);
     reportError(text, Bytes{0});
     SetAlertText(text);
     if (alertsCanBeAnswered()) StopAlert(alertID, nullptr);

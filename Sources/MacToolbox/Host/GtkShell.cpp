@@ -427,6 +427,18 @@ GtkWidget* newPanel(const char* title, GtkFileChooserAction action, const char* 
     return dialog;
 }
 
+// The panel lists only what enabled passes (folders among them).
+void filterPanel(GtkFileChooser* chooser, const char* name, const std::function<bool(const HostPath&)>& enabled)
+{
+    if (!enabled) return;
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, name);
+    auto* kept = new std::function<bool(const HostPath&)>(enabled);
+    gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_FILENAME, panelFilter, kept,
+                               [](gpointer p) { delete static_cast<std::function<bool(const HostPath&)>*>(p); });
+    gtk_file_chooser_set_filter(chooser, filter);
+}
+
 void openPanel(const StandardFile::OpenRequest& request, std::function<void(std::optional<HostPath>)> done)
 {
     GtkWidget* dialog = newPanel("Open", GTK_FILE_CHOOSER_ACTION_OPEN, "_Open");
@@ -435,12 +447,7 @@ void openPanel(const StandardFile::OpenRequest& request, std::function<void(std:
     std::error_code ec;
     std::filesystem::create_directories(request.folder, ec);
     gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
-    GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, "Files the game can open");
-    auto* enabled = new std::function<bool(const HostPath&)>(request.enabled);
-    gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_FILENAME, panelFilter, enabled,
-                               [](gpointer p) { delete static_cast<std::function<bool(const HostPath&)>*>(p); });
-    gtk_file_chooser_set_filter(chooser, filter);
+    filterPanel(chooser, "Files the game can open", request.enabled);
     g_signal_connect(dialog, "response", G_CALLBACK(onPanelResponse), (new PanelCall{std::move(done), {}}));
     sGtk().quit.panelOpened();
     gtk_widget_show(dialog);
@@ -455,6 +462,7 @@ void savePanel(const StandardFile::SaveRequest& request, std::function<void(std:
     std::filesystem::create_directories(request.folder, ec);
     gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
     gtk_file_chooser_set_current_name(chooser, request.defaultName.c_str());
+    filterPanel(chooser, "Files of this kind", request.listed);
     g_signal_connect(dialog, "response", G_CALLBACK(onPanelResponse), (new PanelCall{std::move(done), {}}));
     sGtk().quit.panelOpened();
     gtk_widget_show(dialog);

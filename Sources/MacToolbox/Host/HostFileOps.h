@@ -33,9 +33,13 @@ OSErr replaceItem(const HostPath& from, const HostPath& to);
 // Opens an existing regular file read-write, else read-only: noErr, fnfErr, or permErr for anything that
 // opens neither way or is no regular file (a folder, a FIFO, a socket, a device).
 OSErr openFile(const HostPath& path, int& fd);
-// Closes the descriptor of the file at path; sync first pushes its data and its folder entry to the disk.
-// Failures are ignored.
-void closeFile(int fd, const HostPath& path, bool sync);
+// Closes the descriptor of the file at path; sync first pushes its data and its folder entry to the disk,
+// and false says that may not have happened.
+bool closeFile(int fd, const HostPath& path, bool sync);
+// Pushes the file's data and its folder entry to the disk; false when that may not have happened.
+bool syncFile(int fd, const HostPath& path);
+// Whether the open descriptor is the file now at the path.
+bool isFileAt(int fd, const HostPath& path);
 // The file's length, 0 when the host cannot tell.
 Int length(int fd);
 // Reads up to count bytes at position into buffer; answers the bytes read, 0 on failure.
@@ -59,8 +63,10 @@ bool writeFinderBytes(const HostPath& file, const Bytes& info);
 // are no AppleDouble file or hold no such entry.
 std::optional<Bytes> parseCompanion(const Bytes& file);
 
-// Tests stop a writer at every host call that changes a file: the hook is told each one's name before it
-// runs (it may end the process there). nullptr removes it.
-void setStepHook(std::function<void(std::string_view call)> hook);
+// Tests stop or fail a writer at every host call that changes a file: the hook is told each one's name
+// before it runs (it may end the process there) and answers whether the call fails (as with EIO) or, for a
+// write, is cut short after part of its bytes. nullptr removes it.
+enum class StepFault { none, fail, cutShort };
+void setStepHook(std::function<StepFault(std::string_view call)> hook);
 
 } // namespace HostFileOps

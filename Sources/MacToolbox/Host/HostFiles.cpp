@@ -34,11 +34,19 @@ constexpr Int kAppleDoubleEntrySize = 12;
 constexpr Int kCompanionMaxSize = 64 * 1024;
 
 std::atomic<bool> sAttributesRefused{false};
-std::function<void(std::string_view)> sStepHook;
+std::function<HostFileOps::StepFault(std::string_view)> sStepHook;
 
-void step(std::string_view call)
+HostFileOps::StepFault step(std::string_view call)
 {
-    if (sStepHook) sStepHook(call);
+    return sStepHook ? sStepHook(call) : HostFileOps::StepFault::none;
+}
+
+// A step the tests make fail, as the disk would: the call then fails with EIO without touching anything.
+bool failed(std::string_view call)
+{
+    if (step(call) == HostFileOps::StepFault::none) return false;
+    errno = EIO;
+    return true;
 }
 
 bool retryable(int error) { return error == EINTR; }
@@ -51,7 +59,7 @@ ssize_t getAttribute(const char* path, void* value, std::size_t size)
 
 int setAttribute(const char* path, const void* value, std::size_t size)
 {
-    step("setxattr");
+    if (failed("setxattr")) return -1;
     if (sAttributesRefused.load()) { errno = ENOTSUP; return -1; }
     return ::setxattr(path, kFinderInfoAttribute, value, size, 0);
 }
@@ -135,7 +143,7 @@ Bytes makeCompanion(const Bytes& info)
 bool writeCompanion(const HostPath& file, const Bytes& info)
 {
     HostPath companion = HostFiles::companionOf(file);
-    step("open companion");
+    if (failed("open companion")) return false;
     int fd = ::open(companion.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     Bytes bytes = makeCompanion(info);
@@ -204,7 +212,7 @@ void HostFileOps::createFolders(const HostPath& folder)
 
 OSErr HostFileOps::createExclusive(const HostPath& path)
 {
-    step("create");
+    if (failed("create")) return ioErr;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) return errno == EEXIST ? dupFNErr : ioErr;
     ::close(fd);
@@ -221,7 +229,7 @@ OSErr HostFileOps::removeChild(const HostPath& folder, const std::string& name)
         result = errno == ENOENT ? fnfErr : ioErr;
     } else if (S_ISDIR(st.st_mode)) {
         if (!removeTree(dir, name.c_str())) result = ioErr;
-    } else if (step("unlink"), ::unlinkat(dir, name.c_str(), 0) != 0) {
+    } else if (failed("unlink") || ::unlinkat(dir, name.c_str(), 0) != 0) {
         result = ioErr;
     }
     if (result == noErr) ::unlinkat(dir, (kCompanionPrefix + name).c_str(), 0);
@@ -231,13 +239,16 @@ OSErr HostFileOps::removeChild(const HostPath& folder, const std::string& name)
 
 namespace {
 
-void syncFolder(const HostPath& folder)
+// False when the folder's entries may not have reached the disk.
+bool syncFolder(const HostPath& folder)
 {
-    step("fsync folder");
+    if (failed("fsync folder")) return false;
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) return true;
+    // A folder that cannot be synced (some filesystems refuse) is taken as written.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
     ::close(fd);
+    return ok;
 }
 
 // Where a file's type lives in a companion, the companion must reach its new name before the file does:
@@ -245,37 +256,36 @@ void syncFolder(const HostPath& folder)
 // one. The companion is copied, not moved, so the file keeps its type under its old name until it has moved.
 // Its copy is made whole under the companion's own companion name, which no classic name can reach (cut
 // to the host's longest name).
-bool placeCompanion(const HostPath& from, const HostPath& to)
+bool placeCompanionBytes(const Bytes& bytes, const HostPath& to)
 {
     constexpr std::size_t kLongestName = 255;
-    Bytes bytes = readSmallFile(HostFiles::companionOf(from), kCompanionMaxSize);
     HostPath target = HostFiles::companionOf(to);
     std::string scratchName = HostFiles::companionOf(target).filename().string();
     scratchName.resize(std::min(scratchName.size(), kLongestName));
     HostPath scratch = target.parent_path() / scratchName;
-    step("open companion");
+    if (failed("open companion")) return false;
     int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     bool ok = HostFileOps::writeAt(fd, 0, bytes.data(), static_cast<Int>(bytes.size()));
-    if (ok) {
-        step("fsync");
-        ::fsync(fd);
-    }
+    if (ok) ok = !failed("fsync") && ::fsync(fd) == 0;
     ::close(fd);
-    step("rename companion");
-    if (!ok || ::rename(scratch.c_str(), target.c_str()) != 0) {
+    if (!ok || failed("rename companion") || ::rename(scratch.c_str(), target.c_str()) != 0) {
         ::unlink(scratch.c_str());
         return false;
     }
     return true;
 }
 
+bool placeCompanion(const HostPath& from, const HostPath& to)
+{
+    return placeCompanionBytes(readSmallFile(HostFiles::companionOf(from), kCompanionMaxSize), to);
+}
+
 // After a move: the companion under the old name has served; where the file has none, a companion left
 // under the new name would give it a type that is not its own.
 void settleCompanions(const HostPath& from, const HostPath& to, bool placed)
 {
-    step("unlink companion");
-    ::unlink(HostFiles::companionOf(placed ? from : to).c_str());
+    if (!failed("unlink companion")) ::unlink(HostFiles::companionOf(placed ? from : to).c_str());
 }
 
 } // namespace
@@ -291,22 +301,22 @@ OSErr HostFileOps::renameItem(const HostPath& from, const HostPath& to)
     // A file whose type could not go with it stays where it is.
     if (placed && !placeCompanion(from, to)) return ioErr;
     // A companion put in place for a move that then fails would type whatever takes the name later.
-    auto failed = [&](OSErr err) {
+    auto undo = [&](OSErr err) {
         if (placed && ::lstat(to.c_str(), &target) != 0) ::unlink(HostFiles::companionOf(to).c_str());
         return err;
     };
-    step("rename");
+    if (failed("rename")) return undo(ioErr);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno == EEXIST) return failed(dupFNErr);
-        if (errno == ENOENT) return failed(fnfErr);
-        if (errno != EINVAL && errno != ENOSYS) return failed(ioErr);
+        if (errno == EEXIST) return undo(dupFNErr);
+        if (errno == ENOENT) return undo(fnfErr);
+        if (errno != EINVAL && errno != ENOSYS) return undo(ioErr);
         // A filesystem without no-replace renames: a file is linked into place, which never replaces
         // either; only where links are refused too is the name checked, then renamed.
         if (S_ISREG(st.st_mode) && ::link(from.c_str(), to.c_str()) == 0) {
             ::unlink(from.c_str());
         } else {
-            if (errno == EEXIST || ::lstat(to.c_str(), &target) == 0) return failed(dupFNErr);
-            if (::rename(from.c_str(), to.c_str()) != 0) return failed(ioErr);
+            if (errno == EEXIST || ::lstat(to.c_str(), &target) == 0) return undo(dupFNErr);
+            if (::rename(from.c_str(), to.c_str()) != 0) return undo(ioErr);
         }
     }
     settleCompanions(from, to, placed);
@@ -321,18 +331,24 @@ OSErr HostFileOps::replaceItem(const HostPath& from, const HostPath& to)
     if (::stat(to.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) return dupFNErr;
     // Until the rename the name keeps the earlier file, whole, now under the new file's type.
     const bool placed = ::lstat(HostFiles::companionOf(from).c_str(), &st) == 0;
+    const Bytes earlier = placed ? readSmallFile(HostFiles::companionOf(to), kCompanionMaxSize) : Bytes{};
     if (placed && !placeCompanion(from, to)) return ioErr;
-    step("rename");
-    if (::rename(from.c_str(), to.c_str()) != 0) return errno == ENOENT ? fnfErr : ioErr;
+    if (failed("rename") || ::rename(from.c_str(), to.c_str()) != 0) {
+        const OSErr err = errno == ENOENT ? fnfErr : ioErr;
+        // The companion put in place would give the earlier file the new one's type.
+        if (placed && (earlier.empty() || !placeCompanionBytes(earlier, to))) ::unlink(HostFiles::companionOf(to).c_str());
+        return err;
+    }
     settleCompanions(from, to, placed);
     syncFolder(to.parent_path());
     return noErr;
 }
 
-void HostFileOps::setStepHook(std::function<void(std::string_view)> hook) { sStepHook = std::move(hook); }
+void HostFileOps::setStepHook(std::function<StepFault(std::string_view)> hook) { sStepHook = std::move(hook); }
 
 OSErr HostFileOps::openFile(const HostPath& path, int& fd)
 {
+    if (failed("open")) return ioErr;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENAMETOOLONG) ? fnfErr : permErr;
     if (!S_ISREG(st.st_mode)) return permErr;
@@ -351,15 +367,25 @@ OSErr HostFileOps::openFile(const HostPath& path, int& fd)
     return noErr;
 }
 
-void HostFileOps::closeFile(int fd, const HostPath& path, bool sync)
+bool HostFileOps::syncFile(int fd, const HostPath& path)
 {
-    if (sync) {
-        step("fsync");
-        ::fsync(fd);
-        // A newly created file is only safe once its folder's entry for it is on the disk too.
-        syncFolder(path.parent_path());
-    }
+    const bool ok = !failed("fsync") && ::fsync(fd) == 0;
+    // A newly created file is only safe once its folder's entry for it is on the disk too.
+    return syncFolder(path.parent_path()) && ok;
+}
+
+bool HostFileOps::closeFile(int fd, const HostPath& path, bool sync)
+{
+    const bool ok = !sync || syncFile(fd, path);
     ::close(fd);
+    return ok;
+}
+
+bool HostFileOps::isFileAt(int fd, const HostPath& path)
+{
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 Int HostFileOps::length(int fd)
@@ -384,8 +410,18 @@ bool HostFileOps::writeAt(int fd, Int position, const std::uint8_t* buffer, Int 
 {
     Int done = 0;
     while (done < count) {
-        step("write");
-        ssize_t put = ::pwrite(fd, buffer + done, static_cast<std::size_t>(count - done), static_cast<off_t>(position + done));
+        const StepFault fault = step("write");
+        if (fault == StepFault::fail) {
+            errno = EIO;
+            return false;
+        }
+        // Cut short: part of the bytes reach the file, then the disk fails.
+        const Int asked = fault == StepFault::cutShort ? (count - done) / 2 : count - done;
+        ssize_t put = asked > 0 ? ::pwrite(fd, buffer + done, static_cast<std::size_t>(asked), static_cast<off_t>(position + done)) : 0;
+        if (fault == StepFault::cutShort) {
+            errno = ENOSPC;
+            return false;
+        }
         if (put < 0 && retryable(errno)) continue;
         if (put <= 0) return false;
         done += put;
@@ -395,7 +431,7 @@ bool HostFileOps::writeAt(int fd, Int position, const std::uint8_t* buffer, Int 
 
 bool HostFileOps::setLength(int fd, Int length)
 {
-    step("truncate");
+    if (failed("truncate")) return false;
     while (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
         if (!retryable(errno)) return false;
     }
@@ -438,7 +474,9 @@ bool HostFileOps::writeFinderBytes(const HostPath& file, const Bytes& info)
         ::unlink(HostFiles::companionOf(file).c_str());
         return true;
     }
-    if (errno == ENOENT || errno == ENOTDIR) return false;
+    // Only a filesystem without attributes takes the companion: after any other failure the attribute
+    // that is there would still win over it on reading.
+    if (errno != ENOTSUP && errno != EOPNOTSUPP) return false;
     return HostFileOps::exists(file) && writeCompanion(file, info);
 }
 
@@ -496,17 +534,24 @@ bool HostFiles::setFinderInfo(const HostPath& file, const FInfo& info)
     return HostFileOps::writeFinderBytes(file, w.bytes);
 }
 
-bool HostFiles::refusesReading(const HostPath& file)
+namespace {
+
+bool refusesOpening(const HostPath& file, int mode)
 {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int fd = ::open(file.c_str(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd >= 0) {
         ::close(fd);
         return false;
     }
-    return errno == EACCES || errno == EPERM;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
 }
+
+} // namespace
+
+bool HostFiles::refusesReading(const HostPath& file) { return refusesOpening(file, O_RDONLY); }
+bool HostFiles::refusesWriting(const HostPath& file) { return refusesOpening(file, O_WRONLY); }
 
 HostPath HostFiles::companionOf(const HostPath& file)
 {
@@ -543,8 +588,7 @@ void HostFiles::clearStrayCompanions(const HostPath& folder)
         if (::lstat((folder / file).c_str(), &st) != 0 && errno == ENOENT) stray.push_back(it->path());
     }
     for (const HostPath& path : stray) {
-        step("unlink companion");
-        ::unlink(path.c_str());
+        if (!failed("unlink companion")) ::unlink(path.c_str());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Game/Init.h"
 
 #include "FontFixtures.h"
+#include "FailAtEveryStep.h"
 #include "KillAtEveryStep.h"
 #include "LandmarkFixture.h"
 #include "TestSupport.h"
@@ -17,7 +18,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -140,41 +143,50 @@ TEST_F(ConfigTest, StartWithoutFileCreatesItFromTheTemplate)
     EXPECT_TRUE(alerts.empty());
 }
 
-TEST_F(ConfigTest, ACreationKilledAtAnyStepLeavesNoFileOrAWholeOne)
+TEST_F(ConfigTest, ACreationKilledOrFailedAtAnyStepLeavesNoFileOrAWholeOne)
 {
     Handle conf = GetResource(os("CONF"), kConfigTemplateID);
     ASSERT_TRUE(conf);
     Bytes expected = conf->bytes;
     expected.resize(kConfigSize, 0);
+    // The file is whole or missing, and the next start reads it or makes it whole, and clears what the
+    // stopped one left beside it.
+    auto nextStart = [&] {
+        if (fs::exists(file)) {
+            EXPECT_EQ(readFile(), expected);
+            EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
+        }
+        ResetConfig();
+        SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
+        ConfigInit();
+        EXPECT_EQ(readFile(), expected);
+        EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
+        EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(HostFiles::listing(folder), std::vector<fs::path>{kFileName});
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            // A companion's copy under way is reused by the next move.
+            if (HostFiles::isCompanion(name) && name != "._._" + std::string(kFileName)) {
+                EXPECT_TRUE(fs::exists(folder / name.substr(2))) << name << " is left without its file";
+            }
+        }
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    };
     // Where the filesystem refuses attributes the type lives in a companion file, moved in a step of its own.
     for (bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "attributes refused" : "attributes kept");
         HostFiles::setAttributesRefused(refused);
-        const int steps = killAtEveryStep([] { ConfigInit(); },
-                                          [&](int, bool) {
-                                              if (fs::exists(file)) {
-                                                  EXPECT_EQ(readFile(), expected);
-                                                  EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
-                                              }
-                                              // The next start reads the file or makes it whole, and clears
-                                              // what the killed one left beside it.
-                                              ResetConfig();
-                                              SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
-                                              ConfigInit();
-                                              EXPECT_EQ(readFile(), expected);
-                                              EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
-                                              EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
-                                              EXPECT_EQ(HostFiles::listing(folder), std::vector<fs::path>{kFileName});
-                                              for (const auto& entry : fs::directory_iterator(folder)) {
-                                                  const std::string name = entry.path().filename().string();
-                                                  // A companion's copy under way is reused by the next move.
-                                                  if (HostFiles::isCompanion(name) && name != "._._" + std::string(kFileName)) {
-                                                      EXPECT_TRUE(fs::exists(folder / name.substr(2))) << name << " is left without its file";
-                                                  }
-                                              }
-                                              for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
-                                          });
-        EXPECT_GT(steps, 3);
+        EXPECT_GT(killAtEveryStep([] { ConfigInit(); }, [&](int, bool) { nextStart(); }), 3);
+        EXPECT_GT(failAtEveryStep([] { ConfigInit(); },
+                                  [&](const StepFailure& f) {
+                                      if (!fs::exists(file)) {
+                                          EXPECT_NE(f.said.find("The Brenvale: "), std::string::npos) << "the failure was not told";
+                                          EXPECT_EQ(f.status, 1);
+                                      }
+                                      nextStart();
+                                  }),
+                  3);
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
     }
     HostFiles::setAttributesRefused(false);
 }
@@ -236,7 +248,7 @@ TEST_F(ConfigDeathTest, ForeignOrNewerFilesEndTheProgramUntouched)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(c.bytes, c.type);
-        EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(0), "config message " + std::to_string(c.message) + "\n");
+        EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(1), "config message " + std::to_string(c.message) + "\n");
         EXPECT_EQ(readFile(), c.bytes);
     }
 }
@@ -247,8 +259,8 @@ TEST_F(ConfigDeathTest, ARefusedFileSpeaksOnStandardErrorAndEndsAHeadlessRun)
     SetConfigAlertHook(nullptr);
     setenv("BV_HEADLESS", "1", 1);
     unsetenv("BV_SCRIPT");
-    Bytes invalid, newer;
-    GetIndString(invalid, kConfigStrings, kConfigInvalidMessage);
+    Bytes newer;
+    const Bytes invalid = ConfigMessage(kConfigInvalidMessage);
     GetIndString(newer, kConfigStrings, kConfigNewerMessage);
     ASSERT_GT(invalid[0], 0);
     struct Case {
@@ -267,16 +279,20 @@ TEST_F(ConfigDeathTest, ARefusedFileSpeaksOnStandardErrorAndEndsAHeadlessRun)
         SCOPED_TRACE(c.what);
         fs::remove_all(file);
         c.place();
-        EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(0), "The Brenvale: " + string(c.text));
+        EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(1), "The Brenvale: " + string(c.text));
     }
 }
 
-// Permission bits stop everyone but root: a run as root gives its rights up first, as the file's owner would not.
-void becomeAnotherUser()
+// Permission bits stop everyone but root: a run as root gives up its right to pass them first, staying the
+// owner of the folders on the way (which may be open to their owner alone, as a private TMPDIR is).
+void obeyPermissionBits()
 {
     if (::geteuid() != 0) return;
-    constexpr uid_t kNobody = 65534;
-    if (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0) std::_Exit(3);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) std::_Exit(3);
+    for (unsigned bit : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) data[bit / 32].effective &= ~(1u << (bit % 32));
+    if (::syscall(SYS_capset, &header, data) != 0) std::_Exit(3);
 }
 
 TEST_F(ConfigDeathTest, AFileThatMayNotBeReadIsSaidToBeSoNotDamaged)
@@ -292,14 +308,34 @@ TEST_F(ConfigDeathTest, AFileThatMayNotBeReadIsSaidToBeSoNotDamaged)
         fs::permissions(file, fs::perms::none);
         EXPECT_EXIT(
             {
-                becomeAnotherUser();
+                obeyPermissionBits();
                 ConfigInit();
             },
-            ::testing::ExitedWithCode(0), "config message " + std::to_string(kConfigUnreadableMessage) + "\n");
+            ::testing::ExitedWithCode(1), "config message " + std::to_string(kConfigUnreadableMessage) + "\n");
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(readFile(), image(1));
     }
     HostFiles::setAttributesRefused(false);
+}
+
+TEST_F(ConfigDeathTest, AFileMadeReadOnlyIsNotReplacedByAnUpdate)
+{
+    writeFile(image(1));
+    ConfigInit();
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_EXIT(
+        {
+            obeyPermissionBits();
+            OpenConfigForUpdate();
+            CopyOptionsOut();
+            gOptions->speed = 9;
+            WriteOptions();
+            CloseConfig();
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFile(), image(1));
+    EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(ConfigTest, TheUnreadableFilesMessageSaysWhereItIsAndFitsTheAlert)
@@ -320,10 +356,44 @@ TEST_F(ConfigTest, TheUnreadableFilesMessageSaysWhereItIsAndFitsTheAlert)
 
 TEST_F(ConfigDeathTest, ShortFileEndsTheProgramAndIsNotOverwritten)
 {
+    // The damaged file's own message, which says where it is, and a status that says the run failed.
     Bytes b = header(1);
     writeFile(b);
-    EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(1), "config message " + std::to_string(kConfigInvalidMessage) + "\n");
     EXPECT_EQ(readFile(), b);
+    const std::string whole = file.string();
+    const std::string shown = whole.size() <= 80 ? whole : whole.substr(whole.size() - 79);
+    EXPECT_NE(string(ConfigMessage(kConfigInvalidMessage)).find(shown), std::string::npos);
+}
+
+TEST_F(ConfigTest, AFileCopiedWithoutItsTypeIsKnownByItsContents)
+{
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "attributes refused" : "attributes kept");
+        HostFiles::setAttributesRefused(refused);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        Bytes b = image(1);
+        b[kConfigOptionsOffset + 271] = 7;
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        ASSERT_EQ(HostFiles::finderInfo(file), FInfo{});
+        ResetConfig();
+        SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
+        ConfigInit();
+        EXPECT_EQ(gOptions->speed, 7);
+        EXPECT_EQ(HostFiles::finderInfo(file), (FInfo{kConfigType, kConfigCreator}));
+        EXPECT_EQ(readFile(), b);
+    }
+    HostFiles::setAttributesRefused(false);
+}
+
+TEST_F(ConfigDeathTest, AnUntypedFileThatIsNoWholeImageIsStillRefused)
+{
+    Bytes b = image(1);
+    b.push_back(0);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(1), "config message " + std::to_string(kConfigInvalidMessage) + "\n");
+    EXPECT_EQ(HostFiles::finderInfo(file), FInfo{});
 }
 
 // MARK: Re-reading and the update protocol
@@ -423,14 +493,14 @@ TEST_F(ConfigDeathTest, DamagedFileDuringTheRunIsRefusedNotWrittenBack)
                 WriteOptions();
                 CloseConfig();
             },
-            ::testing::ExitedWithCode(0), "");
+            ::testing::ExitedWithCode(1), "");
         EXPECT_EQ(readFile(), c.bytes);
     }
 }
 
 TEST_F(ConfigDeathTest, ClosingWhenNothingIsOpenIsFatal)
 {
-    EXPECT_EXIT(CloseConfig(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(CloseConfig(), ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(ConfigTest, FileDeletedDuringTheRunIsMadeAgain)
@@ -487,8 +557,93 @@ TEST_F(ConfigBusyTest, UpdateWaitsForAnotherCopyToFinish)
 
 TEST_F(ConfigBusyDeathTest, FileHeldThroughTwentyTriesIsAFatalDiskError)
 {
-    EXPECT_EXIT(OpenConfigForUpdate(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(OpenConfigForUpdate(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(readFile().size(), static_cast<std::size_t>(kConfigSize));
+}
+
+// MARK: Updates stopped or failed at every step
+
+class ConfigUpdateTest : public ConfigTest {
+protected:
+    Bytes old;
+
+    // The file as the last start left it, read by this copy.
+    void start()
+    {
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+        writeFile(old);
+        ResetConfig();
+        SetConfigAlertHook([](Int n) { std::fprintf(stderr, "config message %lld\n", static_cast<long long>(n)); });
+        ConfigInit();
+    }
+
+    // After a stop: the file is the old image or the new one, typed, and the next start reads it with no
+    // word and clears what was left beside it.
+    void checkNextStart(const Bytes& fresh, const std::string& said = "", bool failed = false)
+    {
+        const Bytes stored = readFile();
+        EXPECT_TRUE(stored == old || stored == fresh) << "torn: " << stored.size() << " bytes";
+        EXPECT_EQ(HostFiles::finderInfo(file), (FInfo{kConfigType, kConfigCreator}));
+        if (failed && stored == old) {
+            EXPECT_TRUE(said.find("The Brenvale: ") != std::string::npos || said.find("config message") != std::string::npos)
+                << "the failure was not told";
+        }
+        ResetConfig();
+        SetConfigAlertHook([](Int n) { ADD_FAILURE() << "message " << n; });
+        ConfigInit();
+        EXPECT_EQ(gConfig->bytes, stored);
+        EXPECT_EQ(HostFiles::listing(folder), std::vector<fs::path>{kFileName});
+        start();
+    }
+};
+
+TEST_F(ConfigUpdateTest, AnUpdateStoppedOrFailedAtAnyStepLeavesTheOldOrTheNewFileWhole)
+{
+    old = image(1);
+    const Bytes legends = legendsImage({{"Silas", 900}});
+    std::copy(legends.begin(), legends.end(), old.begin() + kConfigLegendsOffset);
+    struct Case {
+        const char* what;
+        void (*update)();
+    };
+    const Case cases[] = {
+        {"options",
+         [] {
+             OpenConfigForUpdate();
+             CopyOptionsOut();
+             gOptions->speed = 9;
+             gOptions->password = pstr("bluebird");
+             WriteOptions();
+             CloseConfig();
+         }},
+        {"legends",
+         [] {
+             OpenConfigForUpdate();
+             setLegends(GetLegends(0));
+             AddLegend(1200, pstr("Hester"));
+             WriteLegends(0, legendBytes());
+             CloseConfig();
+         }},
+        {"flush",
+         [] {
+             gConfig->set8(kConfigOptionsOffset + 271, 6);
+             FlushConfig();
+         }},
+    };
+    for (bool refused : {false, true}) {
+        HostFiles::setAttributesRefused(refused);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (refused ? ", attributes refused" : ""));
+            start();
+            c.update();
+            const Bytes fresh = readFile();
+            ASSERT_NE(fresh, old);
+            start();
+            EXPECT_GT(killAtEveryStep(c.update, [&](int, bool) { checkNextStart(fresh); }), 3);
+            EXPECT_GT(failAtEveryStep(c.update, [&](const StepFailure& f) { checkNextStart(fresh, f.said, true); }), 3);
+        }
+    }
+    HostFiles::setAttributesRefused(false);
 }
 
 // MARK: Legends

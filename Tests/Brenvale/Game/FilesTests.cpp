@@ -3,6 +3,7 @@
 
 #include "CoreFixture.h"
 #include "LandmarkFixture.h"
+#include "FailAtEveryStep.h"
 #include "KillAtEveryStep.h"
 #include "TestSupport.h"
 
@@ -25,6 +26,7 @@
 #include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 using core_test::diskErrorKnown;
 using core_test::keysLeft;
@@ -306,6 +308,83 @@ TEST_F(FilesTest, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewGameWhole)
     HostFiles::setAttributesRefused(false);
 }
 
+TEST_F(FilesTest, ASaveFailedAtAnyStepKeepsTheEarlierOrTheNewGameAndSaysSo)
+{
+    for (bool earlier : {false, true}) {
+        for (bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(earlier ? "over an earlier save" : "the first save") + (refused ? ", without attributes" : ""));
+            HostFiles::setAttributesRefused(refused);
+            makeTrain(*gState, 1);
+            gState->year = 1848;
+            Bytes before;
+            if (earlier) {
+                answer("Trail");
+                ASSERT_TRUE(SaveGame());
+                before = readFile("Trail");
+            }
+            gState->year = 1849;
+            const int steps = failAtEveryStep(
+                [] {
+                    // Nobody answers the alert: the error goes to standard error, the question comes back unanswered.
+                    unsetenv("BV_SCRIPT");
+                    answer("Trail");
+                    SaveGame();
+                },
+                [&](const StepFailure& f) {
+                    EXPECT_FALSE(f.exited && f.status != 0) << f.said;
+                    RecoverSavedFiles();
+                    const bool present = fs::exists(path("Trail"));
+                    EXPECT_TRUE(present || !earlier) << "the earlier game is never lost";
+                    const Bytes file = present ? readFile("Trail") : Bytes{};
+                    const bool saved = present && file != before;
+                    if (present) {
+                        EXPECT_EQ(HostFiles::finderInfo(path("Trail")).fdType, kSavedGameType) << "offered";
+                        EXPECT_TRUE(ReadSavedGame(slice(file, 0, kSaveHeadBytes), slice(file, kSaveHeadBytes, kSaveLogBytes), kSavedGameType));
+                    }
+                    if (saved) {
+                        EXPECT_EQ(slice(file, 40, 2), hex("0739"));
+                    } else {
+                        EXPECT_NE(f.said.find("The Brenvale: "), std::string::npos) << "the failure was not told";
+                    }
+                    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+                    if (earlier) writeFile("Trail", before, kSavedGameType);
+                });
+            EXPECT_GT(steps, 3);
+            for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+        }
+    }
+    HostFiles::setAttributesRefused(false);
+}
+
+TEST_F(FilesTest, AFolderCopiedWithoutAttributesIsOfferedWhole)
+{
+    // The data folder as cp -r leaves it on a new machine: every file, no Finder information.
+    GetIndString(gConfigName, kConfigStrings, kConfigNameString);
+    makeTrain(*gState, 1);
+    answer("Trail");
+    ASSERT_TRUE(SaveGame());
+    makeTrain(*gState, 3);
+    writeFile("Company", savedFile(*gState, logInfoImage(0, 0), Bytes(kSaveLogBytes, 0)), kSavedTrainType);
+    writeFile("Notes", hex("564F4C51"), os("TEXT"));
+    const Bytes game = readFile("Trail");
+    for (const char* name : {"Trail", "Company", "Notes"}) ::removexattr(path(name).c_str(), "user.com.apple.FinderInfo");
+    writeFile("Short", slice(game, 0, kSaveFileBytes - 1), 0);
+    ::removexattr(path("Short").c_str(), "user.com.apple.FinderInfo");
+    ASSERT_EQ(HostFiles::finderInfo(path("Trail")), FInfo{});
+
+    RecoverSavedFiles();
+    EXPECT_EQ(HostFiles::finderInfo(path("Trail")), (FInfo{kSavedGameType, kGameCreator}));
+    EXPECT_EQ(HostFiles::finderInfo(path("Company")), (FInfo{kSavedTrainType, kGameCreator}));
+    EXPECT_EQ(HostFiles::finderInfo(path("Notes")), FInfo{}) << "only a whole saved game is recognised";
+    EXPECT_EQ(HostFiles::finderInfo(path("Short")), FInfo{});
+    EXPECT_EQ(readFile("Trail"), game);
+
+    answer("Trail");
+    ASSERT_TRUE(LoadGameFile());
+    EXPECT_EQ(gGameType, kSavedGameType);
+    gConfigName = Bytes{0};
+}
+
 TEST_F(FilesTest, AStartPutsBackOnlyCompleteSideFilesBesideAMissingName)
 {
     Bytes game = savedFile(*gState, logInfoImage(0, 0), Bytes(kSaveLogBytes, 0));
@@ -367,6 +446,10 @@ TEST_F(FilesTest, ASaveRefusesTheGamesOwnFilesAndFilesThatAreNoSavedGame)
         {".~Trail.saving", 2},
         {"Notes.txt", 3},
         {"Untyped", 3},
+        // Names the game cannot keep: cut to fit, or two of them made one.
+        {"A journey whose name runs on well past the sixty-three letters a name holds", 4},
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 5},
+        {"\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,9 +476,32 @@ TEST_F(FilesTest, ASaveRefusesTheGamesOwnFilesAndFilesThatAreNoSavedGame)
     gConfigName = Bytes{0};
 }
 
+TEST_F(FilesTest, TheSaveQuestionListsTheSavedGamesOnly)
+{
+    writeFile("Brenvale Configuration", hex("564F4C51"), kConfigType);
+    writeFile("Trail", hex("01"), kSavedGameType);
+    writeFile("Company", hex("01"), kSavedTrainType);
+    writeFile("Trail Log.txt", hex("01"), os("TEXT"));
+    unsetenv("BV_HEADLESS");
+    StandardFile::SaveRequest asked;
+    StandardFile::setPanels(StandardFile::Panels{
+        nullptr, [&](const StandardFile::SaveRequest& r, std::function<void(std::optional<HostPath>)> done) {
+            asked = r;
+            done(std::nullopt);
+        }});
+    makeTrain(*gState, 1);
+    EXPECT_FALSE(SaveGame());
+    StandardFile::setPanels({});
+    setenv("BV_HEADLESS", "1", 1);
+    ASSERT_TRUE(asked.listed);
+    std::vector<bool> listed;
+    for (const char* name : {"Brenvale Configuration", "Trail", "Company", "Trail Log.txt"}) listed.push_back(asked.listed(path(name)));
+    EXPECT_EQ(listed, (std::vector<bool>{false, true, true, false}));
+}
+
 TEST_F(FilesTest, TheRefusalsReadInFullInTheAlert)
 {
-    for (Int n : {2, 3}) {
+    for (Int n : {2, 3, 4, 5, 6, 7}) {
         SCOPED_TRACE(n);
         Bytes text = IndString(3030, n);
         ASSERT_GT(text.size(), 1u);
@@ -577,9 +683,14 @@ TEST(SavedGameReader, AWholeLogAndEveryDayOfTheCalendarRead)
     EXPECT_TRUE(reads(game));
     EXPECT_TRUE(reads(patched(game, kSaveLogInfoOffset + 24, hex("0028")))) << "four lines a record";
     EXPECT_TRUE(reads(patched(game, kSaveLogInfoOffset + 30, hex("0738050C")))) << "a last date after the last date line";
-    for (const char* day : {"0738021D", "0738011F", "07380C1F", "0737060C", "7FFF0101"}) {
+    for (const char* day : {"0738021D", "0738011F", "07380C1F", "0737060C", "07090101", "076B0C1F"}) {
         SCOPED_TRACE(day);
         EXPECT_TRUE(reads(patched(game, kSaveStateOffset, hex(day))));
+    }
+    // Years the journey never reaches are damage: counted on from, the calendar would run off its end.
+    for (const char* day : {"07080C1F", "076C0101", "7FFF0C1F", "80000101", "00010101"}) {
+        SCOPED_TRACE(day);
+        EXPECT_FALSE(reads(patched(game, kSaveStateOffset, hex(day))));
     }
     EXPECT_TRUE(reads(savedFile(train, logInfoImage(0, 0), {}))) << "an empty log";
 }

@@ -91,14 +91,14 @@ TEST_F(InitTest, AMissingWindowOrMenuBarIsFatal)
 {
     ResourceManager::shared().resetForTesting();
     ResourceManager::shared().open(BV_BINARY_DIR "/Resources/System.rsrc");
-    EXPECT_EXIT(OpenGameWindow(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(OpenGameWindow(), ::testing::ExitedWithCode(1), "");
     EXPECT_FALSE(GetResource(os("WIND"), 1000));
     ExitHooks::setLastPublish(nullptr);
     auto tagAtExit = [] {
         ExitHooks::setLastPublish([] { std::fprintf(stderr, "tag[%s]\n", str(paramStrings[2]).c_str()); });
     };
-    EXPECT_EXIT((tagAtExit(), OpenGameWindow()), ::testing::ExitedWithCode(0), "tag\\[GetNewWindow\\]");
-    EXPECT_EXIT((tagAtExit(), MenusInit()), ::testing::ExitedWithCode(0), "tag\\[GetNewMBar\\]");
+    EXPECT_EXIT((tagAtExit(), OpenGameWindow()), ::testing::ExitedWithCode(1), "tag\\[GetNewWindow\\]");
+    EXPECT_EXIT((tagAtExit(), MenusInit()), ::testing::ExitedWithCode(1), "tag\\[GetNewMBar\\]");
 }
 
 TEST_F(InitTest, TheMenuBarHoldsTheFiveMenus)

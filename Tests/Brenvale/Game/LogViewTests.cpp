@@ -1,15 +1,20 @@
 // The trail-log panel on the game window, and the log's text copy and its export to a file.
 #include "CoreFixture.h"
+#include "FailAtEveryStep.h"
 #include "KillAtEveryStep.h"
 
 #include "Game/Brenvale.h"
 #include "Game/Files.h"
+#include "Game/Init.h"
 #include "Game/Log.h"
 #include "Game/Model.h"
 #include "Game/Packets.h"
+#include "Game/Utils.h"
 #include "MacToolbox/Files.h"
+#include "MacToolbox/Misc.h"
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
@@ -389,6 +394,9 @@ protected:
 
 const std::string kFixtureText = "\xA5 May 9, 1848 \xA5\rA gale on the heights holds up the train.\r"
                                  "\xA5 May 11, 1848 \xA5\rA thunderstorm breaks over the train.\r";
+// The same text as the exported file holds it: UTF-8, a line feed after each line.
+const std::string kFixtureExport = "\xE2\x80\xA2 May 9, 1848 \xE2\x80\xA2\nA gale on the heights holds up the train.\n"
+                                   "\xE2\x80\xA2 May 11, 1848 \xE2\x80\xA2\nA thunderstorm breaks over the train.\n";
 
 } // namespace
 
@@ -411,13 +419,34 @@ TEST_F(LogTextTest, AppendingToAFullTextFirstDropsItsFirstLine)
     EXPECT_EQ(text(gLogTE), filler + "end\r");
 }
 
+TEST_F(LogTextTest, TheWholeLogAddedAtOnceDropsTheSameLinesAsAppendsOneByOne)
+{
+    // Over the limit, each line added first drops the oldest line, whether it comes alone or with the log.
+    std::string start;
+    for (Int i = 0; start.size() <= static_cast<std::size_t>(kLogTextLimit) - 40; ++i) start += "line " + std::to_string(i) + " of the old text\r";
+    fixtureLog();
+    const TEHandle oneByOne = TENew(Rect{0, 0, 100, 100}, Rect{-100, 0, -1, 100});
+    oneByOne->crOnly = -1;
+    for (const TEHandle& te : {gLogTE, oneByOne}) TESetText(Bytes(start.begin(), start.end()), static_cast<Int>(start.size()), te);
+    LogUpdate(gLogTE);
+    for (const char* line : {"\xA5 May 9, 1848 \xA5", "A gale on the heights holds up the train.", "\xA5 May 11, 1848 \xA5",
+                                    "A thunderstorm breaks over the train."}) {
+        Bytes text(line, line + std::strlen(line));
+        text.insert(text.begin(), static_cast<std::uint8_t>(text.size()));
+        LogAppendString(oneByOne, text, true);
+    }
+    EXPECT_EQ(text(gLogTE), text(oneByOne));
+    EXPECT_EQ(text(gLogTE).substr(text(gLogTE).size() - kFixtureText.size()), kFixtureText);
+    EXPECT_NE(text(gLogTE).substr(0, 6), "line 0") << "the oldest lines went";
+}
+
 TEST_F(LogTextTest, ExportDuringAJourneyWritesTheLogAsATextFileAndEmptiesTheCopy)
 {
     gPlaying = 2;
     fixtureLog();
     HostFiles::shared().queueScriptedFile("Trail Log");
     ExportLog();
-    EXPECT_EQ(readFile("Trail Log"), kFixtureText);
+    EXPECT_EQ(readFile("Trail Log"), kFixtureExport);
     const FInfo info = HostFiles::finderInfo(folder / "Trail Log");
     EXPECT_EQ(info.fdType, 0x54455854);
     EXPECT_EQ(info.fdCreator, 0x74747874);
@@ -472,7 +501,7 @@ TEST_F(LogTextTest, AnExportKilledAtAnyStepLeavesTheEarlierOrTheNewFileWhole)
         [&](int, bool finished) {
             RecoverSavedFiles();
             const std::string file = readFile("Trail Log");
-            EXPECT_TRUE(file == "earlier" || file == kFixtureText) << file;
+            EXPECT_TRUE(file == "earlier" || file == kFixtureExport) << file;
             EXPECT_EQ(HostFiles::finderInfo(folder / "Trail Log").fdType, 0x54455854);
             if (finished) {
                 EXPECT_EQ(HostFiles::listing(folder).size(), 1u);
@@ -482,6 +511,116 @@ TEST_F(LogTextTest, AnExportKilledAtAnyStepLeavesTheEarlierOrTheNewFileWhole)
             HostFiles::setFinderInfo(folder / "Trail Log", FInfo{0x54455854, 0x74747874});
         });
     EXPECT_GT(steps, 3);
+}
+
+TEST_F(LogTextTest, AnExportTakesNoFileItDidNotWrite)
+{
+    GetIndString(gConfigName, 3000, 5);
+    const FInfo exported{0x54455854, 0x74747874};
+    struct Case {
+        const char* name;
+        OSType type;
+        OSType creator;
+        Int message;
+    };
+    const Case cases[] = {
+        {"Brenvale Configuration", os("BRCF"), os("BRNV"), 6},
+        {".~Marsh Family.saving", os("BRDC"), os("BRNV"), 6},
+        {"Marsh Family", os("BRDC"), os("BRNV"), 7},
+        {"notes.txt", 0, 0, 7},              // read as text by its name, but not the game's
+        {"Letter", os("TEXT"), os("ABCD"), 7},
+        {"A trail log whose name runs on well past the sixty-three letters a name holds.txt", 0, 0, 4},
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", 0, 0, 5},
+    };
+    fixtureLog();
+    LogUpdate(gLogTE);
+    for (const Case& c : cases) {
+        if (c.message == 4 || c.message == 5) continue;
+        std::ofstream(folder / c.name) << "keep";
+        if (c.type) HostFiles::setFinderInfo(folder / c.name, FInfo{c.type, c.creator});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The refusal's alert, then the question again: the player chooses another name.
+        HostFiles::shared().queueScriptedFile(c.name);
+        pressReturn();
+        HostFiles::shared().queueScriptedFile("Trail Log.txt");
+        ExportLog();
+        EXPECT_FALSE(keysLeft()) << "the refusal was shown";
+        EXPECT_EQ(paramStrings[0], IndString(3030, c.message));
+        if (c.message == 6 || c.message == 7) {
+            EXPECT_EQ(readFile(c.name), "keep");
+        }
+        EXPECT_EQ(readFile("Trail Log.txt"), kFixtureExport);
+        EXPECT_EQ(HostFiles::finderInfo(folder / "Trail Log.txt"), exported) << "an earlier export is replaced";
+    }
+    gConfigName = Bytes{0};
+}
+
+TEST_F(LogTextTest, TheExportQuestionProposesATextNameAndListsExportsOnly)
+{
+    unsetenv("BV_HEADLESS");
+    std::ofstream(folder / "Trail Log.txt") << "x";
+    HostFiles::setFinderInfo(folder / "Trail Log.txt", FInfo{0x54455854, 0x74747874});
+    std::ofstream(folder / "Marsh Family") << "x";
+    HostFiles::setFinderInfo(folder / "Marsh Family", FInfo{os("BRDC"), os("BRNV")});
+    StandardFile::SaveRequest asked;
+    StandardFile::setPanels(StandardFile::Panels{
+        nullptr, [&](const StandardFile::SaveRequest& r, std::function<void(std::optional<HostPath>)> done) {
+            asked = r;
+            done(std::nullopt);
+        }});
+    ExportLog();
+    StandardFile::setPanels({});
+    setenv("BV_HEADLESS", "1", 1);
+    EXPECT_EQ(asked.defaultName, "Trail Log.txt");
+    ASSERT_TRUE(asked.listed);
+    EXPECT_TRUE(asked.listed(folder / "Trail Log.txt"));
+    EXPECT_FALSE(asked.listed(folder / "Marsh Family"));
+    EXPECT_TRUE(asked.listed(folder)) << "folders stay open";
+}
+
+TEST_F(LogTextTest, AnExportFailedAtAnyStepKeepsTheEarlierOrTheNewFileAndSaysSo)
+{
+    fixtureLog();
+    LogUpdate(gLogTE);
+    for (bool earlier : {false, true}) {
+        for (bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(earlier ? "over an earlier export" : "the first export") + (refused ? ", without attributes" : ""));
+            HostFiles::setAttributesRefused(refused);
+            auto place = [&] {
+                for (const auto& name : HostFiles::listing(folder)) std::filesystem::remove(folder / name);
+                for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
+                if (!earlier) return;
+                std::ofstream(folder / "Trail Log.txt") << "earlier";
+                HostFiles::setFinderInfo(folder / "Trail Log.txt", FInfo{0x54455854, 0x74747874});
+            };
+            place();
+            const int steps = failAtEveryStep(
+                [] {
+                    unsetenv("BV_SCRIPT");
+                    HostFiles::shared().queueScriptedFile("Trail Log.txt");
+                    ExportLog();
+                },
+                [&](const StepFailure& f) {
+                    RecoverSavedFiles();
+                    const bool present = std::filesystem::exists(folder / "Trail Log.txt");
+                    EXPECT_TRUE(present || !earlier) << "the earlier export is never lost";
+                    const std::string file = present ? readFile("Trail Log.txt") : "";
+                    if (present) {
+                        EXPECT_TRUE(file == "earlier" || file == kFixtureExport) << file;
+                        EXPECT_EQ(HostFiles::finderInfo(folder / "Trail Log.txt"), (FInfo{0x54455854, 0x74747874}));
+                    }
+                    if (file != kFixtureExport) {
+                        EXPECT_NE(f.said.find("The Brenvale: "), std::string::npos) << "the failure was not told";
+                    }
+                    place();
+                });
+            EXPECT_GT(steps, 3);
+            place();
+        }
+    }
+    HostFiles::setAttributesRefused(false);
 }
 
 TEST_F(LogTextTest, ExportingOverAFolderRefusesAndKeepsIt)

@@ -130,13 +130,13 @@ TEST_F(MainTest, FatalShowsTheTextOfTheCodeItsNumberTagAndVersion)
             printParamTextsAtExit();
             Fatal(-108, "ModelInit2");
         },
-        ::testing::ExitedWithCode(0), "texts\\[" + str(memory) + "\\|-108\\|ModelInit2\\|The Brenvale 1.0\\]");
+        ::testing::ExitedWithCode(1), "texts\\[" + str(memory) + "\\|-108\\|ModelInit2\\|The Brenvale 1.0\\]");
     EXPECT_EXIT(
         {
             printParamTextsAtExit();
             Fatal(-43, pstr("PktInit5"));
         },
-        ::testing::ExitedWithCode(0), "texts\\[" + str(fatal) + "\\|-43\\|PktInit5\\|");
+        ::testing::ExitedWithCode(1), "texts\\[" + str(fatal) + "\\|-43\\|PktInit5\\|");
 }
 
 TEST_F(MainTest, FatalWithoutItsAlertEndsWithTheFirstFailure)
@@ -147,7 +147,7 @@ TEST_F(MainTest, FatalWithoutItsAlertEndsWithTheFirstFailure)
             printParamTextsAtExit();
             Fatal(-5000, "GetNewWindow");
         },
-        ::testing::ExitedWithCode(0), "texts\\[\\|-5000\\|GetNewWindow\\|\\]");
+        ::testing::ExitedWithCode(1), "texts\\[\\|-5000\\|GetNewWindow\\|\\]");
 }
 
 TEST_F(MainTest, ADiskErrorOfAnUnknownCodeIsFatal)
@@ -158,7 +158,7 @@ TEST_F(MainTest, ADiskErrorOfAnUnknownCodeIsFatal)
             printParamTextsAtExit();
             DiskError(-9999, false);
         },
-        ::testing::ExitedWithCode(0), "\\|-9999\\|DiskError\\|");
+        ::testing::ExitedWithCode(1), "\\|-9999\\|DiskError\\|");
 }
 
 TEST_F(MainTest, AnOrdinaryDiskErrorShowsItsCentredAlertAndReturns)
