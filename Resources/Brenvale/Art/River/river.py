@@ -212,7 +212,7 @@ svg('float', 72, 40, 'The wagon caulked and floating, its bed riding low in the 
 # ---- the floated wagon heeled over (copy mode at scene 96, 88): the same wagon, at the same scale,
 #      rolled a third of the way onto its side, the river over its low side ----
 f = behind(96, 88)
-f.append('<g transform="translate(4 6) rotate(28 40 30)">')
+f.append('<g transform="translate(4 1) rotate(-16 36 31)">')
 f += floated()
 f.append('</g>')
 f.append('<path d="M0,25 C10,23 20,26 30,24 C44,22 56,26 80,23 L80,40 L0,40 Z" fill="#808080"/>')
