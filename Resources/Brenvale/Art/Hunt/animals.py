@@ -175,7 +175,7 @@ write('bear', dict(W=104, H=66, ground=64, legh=20, pivot=(16, 44), neck=(78, 26
 
 # Rabbit: long upright ears, a high round haunch, long hind feet, white scut.
 write('rabbit', dict(W=34, H=26, ground=25, legh=5, pivot=(8, 20), neck=(21, 12), title='A rabbit hops',
-    stride=3, lift=3, reach=1, hoof=4, walk=3, death=1, lierot=0, headlie=20,
+    stride=3, lift=3, reach=1, hoof=4, walk=3, death=1, lierot=6, headlie=75,
     legs=[(21, 20, 2.5, 3.5, 2, 1.6, 'front', True, 0.5), (11, 20, 2.5, 3.5, 3, 2, 'hind', True, 0.0)],
     behind=[],
     body=[P('M5,19 C3,13 6,8 12,8 C17,8 21,12 23,16 C24,19 22,21 19,21 L9,21 C6,21 5,20 5,19 Z', '#c0c0c0', 1.3),
