@@ -105,8 +105,10 @@ bd = ['<rect width="262" height="155" fill="#fff"/>',
       '<path d="M0 62 C30 46 60 48 90 58 C120 42 150 44 176 56 C200 48 224 50 262 64" fill="none" stroke="#000" stroke-width="1"/>',
       '<path d="M120 22 c4 -8 16 -8 20 -2 c6 -4 14 0 12 6 z" fill="#fff" stroke="#000" stroke-width="1"/>',
       '<path d="M196 32 c3 -6 12 -6 15 -1 c5 -3 11 0 9 5 z" fill="#fff" stroke="#000" stroke-width="1"/>',
-      # the far plain behind the river, and far bushes on it
-      f'<rect x="0" y="{GROUND}" width="262" height="{WATER - GROUND}" fill="#c0c0c0"/>',
+      # the far plain behind the river, lighter than the near banks: a sparse stipple of dots two pixels
+      # apart on every third row, so that anything standing there still has ink under its feet
+      '<defs><pattern id="plain" width="2" height="3" patternUnits="userSpaceOnUse"><rect width="1" height="1" fill="#000"/></pattern></defs>',
+      f'<rect x="0" y="{GROUND}" width="262" height="{WATER - GROUND}" fill="url(#plain)" shape-rendering="crispEdges"/>',
       f'<path d="M0 {GROUND}.5 H262" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>',
       # the water, its far edge in ink and ripples on it
       f'<rect x="0" y="{WATER}" width="262" height="{155 - WATER}" fill="#808080"/>',
