@@ -125,8 +125,9 @@ TEST_F(RaftTest, EveryPlaceTheRaftOrARockCanTakeLiesOnWater)
 }
 
 // Coming down the river by its own moves, a rock never shrinks, and it keeps growing until the raft's row,
-// where it reaches its full size; the masks of the raft and of every rock are solid.
-TEST_F(RaftTest, ARockGrowsAllTheWayDownToTheRaftsRowAndTheMasksAreSolid)
+// where it reaches its full size; the raft leans as it is steered; the masks of the raft and of every rock
+// are solid.
+TEST_F(RaftTest, RocksGrowToTheRaftsRowTheRaftLeansAndTheMasksAreSolid)
 {
     startRun();
     SetRaftForTesting(-1000, 0, RaftRunForTesting().rocks, 3, 0, kRaftSteps);
@@ -145,6 +146,20 @@ TEST_F(RaftTest, ARockGrowsAllTheWayDownToTheRaftsRowAndTheMasksAreSolid)
     }
     EXPECT_GE(fullAt, 180) << "full size long before the raft";
     EXPECT_LE(fullAt, 210 + 4) << "still growing past the raft";  // the raft stands at v 210
+    // Steered, the load leans four to six pixels to that side at the bonnet's top, enough to read at 1x.
+    auto topMiddle = [&](Int frame) {
+        const BitMap& image = (*frames)[frame];
+        const Int top = sprite_art::InkBox(image).top;
+        Int sum = 0, n = 0;
+        for (Int h = image.bounds.left; h < image.bounds.right; ++h)
+            if (image.get(h, top)) sum += h, ++n;
+        return n == 0 ? 0.0 : static_cast<double>(sum) / static_cast<double>(n);
+    };
+    const double straight = topMiddle(3);
+    EXPECT_GE(straight - topMiddle(2), 4.0) << "leaning left";
+    EXPECT_LE(straight - topMiddle(2), 6.0) << "leaning left";
+    EXPECT_GE(topMiddle(4) - straight, 4.0) << "leaning right";
+    EXPECT_LE(topMiddle(4) - straight, 6.0) << "leaning right";
     for (Int frame = 2; frame <= 10; ++frame) {
         const std::vector<Point> holes = sprite_art::MaskHoles((*frames)[frame]);
         EXPECT_TRUE(holes.empty()) << "frame " << frame << ": " << holes.size() << " pixels see through, the first at v "
