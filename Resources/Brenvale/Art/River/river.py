@@ -196,7 +196,7 @@ f.append('<path d="M4,31.5 h8 M22,35.5 h10 M46,30.5 h8 M60,36.5 h6 M84,33.5 h8" 
 # spray where the cover meets the water
 f.append('<path d="M8,24 l-3,-6 M12,24 l0,-7 M56,23 l2,-6 M60,24 l4,-5" stroke="#000" stroke-width="1.2"/>')
 # the oxen's heads and humps above the water, swimming for the far bank
-for (hx, hy, tone) in ((70, 24, '#808080'), (80, 27, '#fff')):
+for (hx, hy, tone) in ((64, 23, '#808080'), (80, 27, '#fff')):
     f.append(f'<path d="M{hx},{hy+1} C{hx+1},{hy-3} {hx+6},{hy-5} {hx+12},{hy-4} L{hx+16},{hy-5} C{hx+19},{hy-5} {hx+21},{hy-2} {hx+22},{hy+1} Z" fill="{tone}" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
     f.append(f'<path d="M{hx+15},{hy-4} C{hx+14},{hy-8} {hx+16},{hy-10} {hx+19},{hy-11} M{hx+17},{hy-4} C{hx+19},{hy-7} {hx+21},{hy-8} {hx+23},{hy-7}" fill="none" stroke="#000" stroke-width="1.4" stroke-linecap="round"/>')
     f.append(f'<path d="M{hx-3},{hy+2} q4,-2 8,0 M{hx+18},{hy+2} q4,-2 7,0" fill="none" stroke="#fff" stroke-width="1"/>')
@@ -237,7 +237,8 @@ svg('ferry', 104, 56, 'The ferryman poling his flatboat, the wagon aboard.', f)
 # ---- the ferry tipping (copy mode at scene 80, 72): the boat and the wagon on it tilt as one ----
 f = behind(80, 72)
 f.append('<g transform="rotate(11 52 44)">')
-f.append('<path d="M1,37 L103,37 L99,46 L5,46 Z" fill="#404040" stroke="#000" stroke-width="2"/>')
+f.append('<path d="M1,37 L103,37 L99,46 L5,46 Z" fill="#808080" stroke="#000" stroke-width="2"/>')
+f.append('<path d="M4,39.5 h94" stroke="#fff" stroke-width="1"/>')
 f += wagon(16, 22, 56, 20, 6)
 f.append('<path d="M94,-6 L99,38" stroke="#000" stroke-width="2"/>')
 f.append('</g>')
