@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Writes bank.svg: the right bank of the river run, 11 frames that cycle; mirrored it is the left bank.
 # The bank is drawn in depth from the far corner of the sky (x 0, y 27 here, the corner of the scene's white
-# band) toward the viewer: the shoreline runs from that corner down to the frame's edge at y 182, the firs
+# band) toward the viewer: the shoreline runs from that corner down to the frame's edge at y 198, the firs
 # rise from it, nearer ones bigger, and everything below and left of the shoreline is the river's own grey,
 # so the raft and the rocks only ever pass over water. Trees and the wash stand at depths a fixed spacing
 # apart and come nearer by an eleventh of it each frame, so frame 10 leads back into frame 0.
@@ -12,7 +12,7 @@ import os
 W, H = 87, 304
 WATER = (233, 277)          # the open water between the banks, at h 94, v 36
 CORNER = (0.0, 27.0)          # where the far river meets the sky
-SHORE_END = (86.0, 182.0)     # where the shoreline leaves the frame (nearness r = 1)
+SHORE_END = (86.0, 198.0)     # where the shoreline leaves the frame (nearness r = 1), just above the raft
 FRAMES = 11
 SPACING = 0.5                 # between firs, in depth (1 / r)
 LIT = {False: '#fff', True: '#808080'}      # a fir's sides, in front and in the row behind
@@ -104,7 +104,8 @@ def frame(f):
     # The river: below and left of the shoreline, the scene's own grey.
     out.append(f'<path d="{path([far, near, (W, H), (0, H)])}" fill="#808080"/>')
     # The ground of the wood, in shade under the firs.
-    out.append(f'<path d="{path([far, (W + 2, 20), (W + 2, near[1])])}" fill="#404040"/>')
+    edge = shore((W + 2) / SHORE_END[0])
+    out.append(f'<path d="{path([far, (W + 2, 20), edge])}" fill="#404040"/>')
     # Firs far to near, each nearer one over the one behind it; only the land holds them.
     out.append(f'<clipPath id="land-{f}"><path d="{path([far, (far[0], -10), (W + 20, -10), (W + 20, near[1] + 20), near])}"/></clipPath>')
     out.append(f'<g clip-path="url(#land-{f})">')
