@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes every generated picture again from the script beside it: the hunting animals and scenery, the trail
 # map (with the map's dot lists in Map.r), the rivers' landmark picture, the raft run's banks and water, and
-# the crossing's frames. Run it (or `cmake --build build --target art`) after changing one of the scripts.
+# the crossing's frames (with the legends' oxen). Run it (or `cmake --build build --target art`) after changing one of the scripts.
 # With --check it writes them into a copy of Resources/Brenvale instead, and fails, naming the files, when a
 # committed file is not what its script writes.
 set -euo pipefail

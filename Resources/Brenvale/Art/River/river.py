@@ -1,7 +1,7 @@
-# Writes the crossing scene's SVG sources beside itself; `river.py --oxen` prints the goods' yoke of oxen
-# (frame-1 of Art/Setup/vignettes.svg). The copy-mode frames carry the backdrop under them, so run this
+# Writes the crossing scene's SVG sources beside itself, and the goods' yoke of oxen into frame-1 of
+# Art/Setup/vignettes.svg. The copy-mode frames carry the backdrop under them, so run this
 # again after changing the backdrop here rather than editing the SVGs by hand.
-import math, os, random, sys
+import math, os, random
 OUT = os.path.dirname(os.path.abspath(__file__))
 random.seed(5310)
 
@@ -247,7 +247,10 @@ f.append('<path d="M0,43 C12,41 24,44 36,42 C50,40 62,43 80,41 C88,40 96,42 104,
 f.append('<path d="M6,45.5 q5,-3 10,0 M60,46.5 h8 M84,45.5 q5,-3 10,0" fill="none" stroke="#fff" stroke-width="1"/>')
 svg('ferry-upset', 104, 48, 'The flatboat tipping, the wagon sliding with it; stands at scene h 80, v 72.', f)
 
-# the oxen of the goods, for the vignettes
-if '--oxen' in sys.argv:
-    print('\n'.join(ox(16, 36, 1.15, '#404040', sw=1.3) + ox(11, 40, 1.15, '#fff') +
-                    ['<path d="M0 40 L72 40" fill="none" stroke="#000" stroke-width="1" />']))
+# The goods' yoke of oxen, frame-1 of Art/Setup/vignettes.svg, drawn by the same ox as the crossing's.
+vignettes = os.path.join(OUT, '..', 'Setup', 'vignettes.svg')
+v = open(vignettes).read()
+start = v.index('<g id="frame-1">\n') + len('<g id="frame-1">\n')
+end = v.index('<g id="frame-2">')
+oxen = ox(19, 36, 1.15, '#404040', sw=1.3) + ox(11, 40, 1.15, '#fff') + ['<path d="M0 40 L72 40" fill="none" stroke="#000" stroke-width="1" />']
+open(vignettes, 'w').write(v[:start] + '\n'.join(oxen) + '\n</g>\n' + v[end:])
