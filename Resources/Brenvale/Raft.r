@@ -45,3 +45,18 @@ resource 'Imag' (9201, "River banks", purgeable) {
     frame svg "Art/Raft/bank.svg" id "bank-9" ordered;
     frame svg "Art/Raft/bank.svg" id "bank-10" ordered;
 };
+
+// The open water between the banks, at h 94, v 36; its ripples come down with the banks' frames.
+resource 'Imag' (9202, "River water", purgeable) {
+    frame svg "Art/Raft/water.svg" id "water-0" ordered;
+    frame svg "Art/Raft/water.svg" id "water-1" ordered;
+    frame svg "Art/Raft/water.svg" id "water-2" ordered;
+    frame svg "Art/Raft/water.svg" id "water-3" ordered;
+    frame svg "Art/Raft/water.svg" id "water-4" ordered;
+    frame svg "Art/Raft/water.svg" id "water-5" ordered;
+    frame svg "Art/Raft/water.svg" id "water-6" ordered;
+    frame svg "Art/Raft/water.svg" id "water-7" ordered;
+    frame svg "Art/Raft/water.svg" id "water-8" ordered;
+    frame svg "Art/Raft/water.svg" id "water-9" ordered;
+    frame svg "Art/Raft/water.svg" id "water-10" ordered;
+};

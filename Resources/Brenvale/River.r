@@ -76,7 +76,7 @@ resource 'STR#' (3021, "Crossing") {
 // backdrop's. Flag 1 marks the upset, 9 the wagon's arrival, which ends every sprite still waiting.
 resource 'Imag' (5310, "Crossing", purgeable) {
     frame svg "Art/River/backdrop.svg" ordered;                       // 0 banks and water
-    frame svg "Art/River/ripples.svg" id "ripple-1" ordered;          // 1, 2 the water moving
+    frame svg "Art/River/ripples.svg" id "ripple-1" ordered;          // 1, 2 the water moving (masked)
     frame svg "Art/River/ripples.svg" id "ripple-2" ordered;
     frame svg "Art/River/waver.svg" id "arm-down" ordered;            // 3 a man on the far bank
     frame svg "Art/River/splash.svg" id "splash-big";                 // 4, 5 spray, drawn over
@@ -98,17 +98,18 @@ resource 'Imag' (5310, "Crossing", purgeable) {
 resource 'Scpt' (5310, "Crossing") {
     // 0: the backdrop, rearmost, until the wagon is across.
     script { glideTo 0, 64, 9; frame 0; show; waitFlag 9; end; };
-    // 1: a safe crossing: a man on the far bank waves the wagon over.
+    // 1: a safe crossing: a man on the far bank's top waves the wagon over.
     script {
-        glideTo 0, 296, 49; frame 3; show;
+        glideTo 0, 304, 57; frame 3; show;
         label wave; wait 8; frame 16; wait 8; frame 3; loop 5, wave;
         waitFlag 9; end;
     };
-    // 2: every crossing: the river runs.
+    // 2: every crossing: the river's surface, in front of the wagon; it runs for the shortest crossing's
+    // length and then lies still until the wagon is across.
     script {
-        glideTo 0, 160, 129; frame 1; show;
-        label ripple; wait 5; frame 2; wait 5; frame 1; loop 7, ripple;
-        end;
+        glideTo 0, 120, 121; frame 1; show;
+        label ripple; wait 5; frame 2; wait 5; frame 1; loop 8, ripple;
+        waitFlag 9; end;
     };
     // 3 to 6: an upset: spray, then the goods the river carries off.
     script {
@@ -127,36 +128,38 @@ resource 'Scpt' (5310, "Crossing") {
         waitFlag 1; wait 16; glideTo 0, 152, 137; frame 14; show;
         label drift; wait 4; glideBy 0, 8, 0; loop 5, drift; wait 4; frame 17; wait 6; hide; end;
     };
-    // 7 to 9: the wagon's safe crossing, floated, by ferry, forded.
+    // 7 to 9: the wagon's safe crossing. Floated: from the near water's edge over to the far bank's top.
+    // By ferry: from one bank's edge to the other's. Forded: along the near bank's top, down its slope,
+    // through the water to the wheels' hubs, and up onto the far bank's top.
     script {
-        glideTo 0, 96, 81; frame 7; show;
-        glideTo 60, 208, 81; glideTo 16, 248, 41; wait 12; setFlag 9; end;
+        glideTo 0, 128, 89; frame 7; show;
+        glideTo 60, 184, 89; glideTo 16, 254, 50; wait 12; setFlag 9; end;
     };
     script {
-        glideTo 0, 112, 65; frame 9; show;
-        glideTo 70, 184, 65; wait 12; setFlag 9; end;
+        glideTo 0, 124, 73; frame 9; show;
+        glideTo 70, 164, 73; wait 12; setFlag 9; end;
     };
     script {
-        glideTo 0, 64, 33; frame 12; show;
-        glideTo 24, 104, 65; glideTo 36, 160, 85; glideTo 24, 214, 33; wait 12; setFlag 9; end;
+        glideTo 0, 24, 42; frame 12; show;
+        glideTo 24, 108, 86; glideTo 36, 160, 86; glideTo 24, 254, 42; wait 12; setFlag 9; end;
     };
     // 10 to 12: the same ways upset midstream, righted, and brought over.
     script {
-        glideTo 0, 96, 81; frame 7; show;
-        glideTo 28, 160, 81; setFlag 1; mode 0; frame 10; glideTo 0, 160, 105; wait 40;
-        mode -1; frame 7; glideTo 0, 160, 81; setFlag 2;
-        glideTo 24, 208, 81; glideTo 16, 248, 41; wait 12; setFlag 9; end;
+        glideTo 0, 128, 89; frame 7; show;
+        glideTo 28, 160, 89; setFlag 1; mode 0; frame 10; glideTo 0, 160, 97; wait 40;
+        mode -1; frame 7; glideTo 0, 160, 89; setFlag 2;
+        glideTo 24, 184, 89; glideTo 16, 254, 50; wait 12; setFlag 9; end;
     };
     script {
-        glideTo 0, 112, 65; frame 9; show;
-        glideTo 30, 152, 65; setFlag 1; mode 0; frame 11; glideTo 0, 152, 81; wait 40;
-        mode -1; frame 9; glideTo 0, 152, 65; setFlag 2;
-        glideTo 40, 184, 65; wait 12; setFlag 9; end;
+        glideTo 0, 124, 73; frame 9; show;
+        glideTo 30, 144, 73; setFlag 1; mode 0; frame 11; glideTo 0, 144, 81; wait 40;
+        mode -1; frame 9; glideTo 0, 144, 73; setFlag 2;
+        glideTo 40, 164, 73; wait 12; setFlag 9; end;
     };
     script {
-        glideTo 0, 64, 33; frame 12; show;
-        glideTo 24, 104, 65; glideTo 10, 144, 85; setFlag 1; mode 0; frame 13; glideTo 0, 144, 89; wait 40;
-        mode -1; frame 12; glideTo 0, 144, 85; setFlag 2;
-        glideTo 20, 160, 85; glideTo 24, 214, 33; wait 12; setFlag 9; end;
+        glideTo 0, 24, 42; frame 12; show;
+        glideTo 24, 108, 86; glideTo 10, 128, 86; setFlag 1; mode 0; frame 13; glideTo 0, 128, 97; wait 40;
+        mode -1; frame 12; glideTo 0, 128, 86; setFlag 2;
+        glideTo 20, 160, 86; glideTo 24, 254, 42; wait 12; setFlag 9; end;
     };
 };

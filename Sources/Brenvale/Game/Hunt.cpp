@@ -669,6 +669,40 @@ void PlaceScenery()
     sAnimalsOut = 0;
 }
 
+namespace {
+
+// The place nearest the drawn one (in steps of 4 pixels) where a new piece of scenery stands clear of every
+// piece already placed, so that a tree never grows out of a bush; the drawn place when the field is full.
+// It draws no numbers, so the hunt's draws stay as they were.
+Point apart(const Sprite& piece, Point at)
+{
+    const Rect box = piece->cur.src;
+    auto clear = [&](Point p) {
+        const Rect r = box.offsetBy(p.h, p.v);
+        for (Sprite s = sHuntWorld->first; s; s = s->next) {
+            Rect both;
+            if (s != piece && s->id == kIdScenery && SectRect(r, s->cur.dst, both)) return false;
+        }
+        return true;
+    };
+    const Int maxH = kSceneLeft + kSceneWidth - box.width(), maxV = kFieldTop + kFieldHeight - box.height();
+    Point best = at;
+    Int bestDistance = -1;
+    for (Int v = kFieldTop; v <= maxV; v += 4)
+        for (Int h = kSceneLeft; h <= maxH; h += 4) {
+            const Point p{at.v + ((v - at.v) / 4) * 4, at.h + ((h - at.h) / 4) * 4};
+            if (p.v < kFieldTop || p.v > maxV || p.h < kSceneLeft || p.h > maxH) continue;
+            const Int distance = std::abs(p.h - at.h) + std::abs(p.v - at.v);
+            if ((bestDistance < 0 || distance < bestDistance) && clear(p)) {
+                best = p;
+                bestDistance = distance;
+            }
+        }
+    return best;
+}
+
+}  // namespace
+
 void AddScenery(Int base, Int range, Int id, Int mode)
 {
     if (!sHuntWorld) return;
@@ -680,7 +714,7 @@ void AddScenery(Int base, Int range, Int id, Int mode)
     const BitMap frame = (*sScenery)[f];
     const Int h = kSceneLeft + RandomN(kSceneWidth - frameWidth(frame));
     const Int v = kFieldTop + RandomN(kFieldHeight - frameHeight(frame));
-    setPosition(s, Point{v, h});
+    setPosition(s, apart(s, Point{v, h}));
     placeByDepth(s);
 }
 

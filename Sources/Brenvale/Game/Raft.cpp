@@ -37,6 +37,7 @@ constexpr Int kMarkerId = -4;
 constexpr Int kLeftBankId = -1;
 constexpr Int kRightBankId = -2;
 constexpr Int kFirstRockId = -5;
+constexpr Int kWaterId = 1;
 constexpr Int kRaftTop = 210;
 constexpr Int kNoRockYet = -999;
 constexpr Int kCrashPause = 100;
@@ -52,8 +53,8 @@ constexpr std::array<std::array<std::array<Int, 2>, 4>, 3> kRaftEdge{{
 Int s16(Int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 
 SpriteWorld sRaftWorld;
-ImageList sRaftImages, sBankImages, sMirrorImages;
-BitMaps sRaftFrames, sRightBank, sLeftBank, sRaftMasks;
+ImageList sRaftImages, sBankImages, sMirrorImages, sWaterImages;
+BitMaps sRaftFrames, sRightBank, sLeftBank, sWater, sRaftMasks;
 Int sRiverLeft = 0;
 Int sRaftNext = 0;
 Int sSteer = 0;
@@ -152,6 +153,7 @@ void openRaftItem(const View& view)
     loadFrames(sRaftImages, sRaftFrames, kRaftImages, false);
     loadFrames(sBankImages, sRightBank, kBankImages, false);
     loadFrames(sMirrorImages, sLeftBank, kBankImages, true);
+    loadFrames(sWaterImages, sWater, kWaterImages, false);
     sRaftMasks = std::make_shared<BitMapsRec>(kRaftFrameCount);
     for (Int f = 2; f < kRaftFrameCount; ++f) MakeMask(sRaftFrames, f, sRaftMasks);
     if (!sRaftWorld) sRaftWorld = SpriteWorldRec::make();
@@ -179,7 +181,7 @@ void openRaftItem(const View& view)
 void closeRaftItem(const View& view)
 {
     if (sRaftWorld) SWDispose(sRaftWorld);
-    for (ImageList* list : {&sRaftImages, &sBankImages, &sMirrorImages})
+    for (ImageList* list : {&sRaftImages, &sBankImages, &sMirrorImages, &sWaterImages})
         if (*list) (*list)->frames.clear();
     RemoveTimer(view);
 }
@@ -389,8 +391,10 @@ void MoveMarker(const Sprite& sprite)
 void NewBanks(const SpriteWorld& world)
 {
     world->drawBackground = DrawRiver;
-    for (auto [id, frames, interval, h] : {std::tuple{kLeftBankId, sLeftBank, Int{1}, Int{7}},
-                                          std::tuple{kRightBankId, sRightBank, Int{5}, Int{327}}}) {
+    // The open water between the banks cycles with them, so its ripples come down the river in step.
+    for (auto [id, frames, interval, h, v] : {std::tuple{kLeftBankId, sLeftBank, Int{1}, Int{7}, Int{9}},
+                                             std::tuple{kRightBankId, sRightBank, Int{5}, Int{327}, Int{9}},
+                                             std::tuple{kWaterId, sWater, Int{1}, Int{94}, Int{36}}}) {
         Sprite s = SWAddSprite(world);
         s->id = id;
         s->frames = frames;
@@ -399,7 +403,7 @@ void NewBanks(const SpriteWorld& world)
         s->moveInterval = 0;
         setFrames(s, 0, kRaftFrameCount - 1);
         s->frameInterval = interval;
-        place(s, h, 9);
+        place(s, h, v);
     }
 }
 
@@ -482,7 +486,8 @@ void MoveRock(const Sprite& sprite)
         freeRock(sprite);
         return;
     }
-    const Int frame = v < 64 ? 10 : std::max<Int>(5, 10 - (v - 39) / 12);
+    // The rock grows all the way to the raft's row, where it reaches its full size.
+    const Int frame = v < 64 ? 10 : std::max<Int>(5, 10 - (v - 39) / 34);
     if (frame != sprite->curFrame) {
         sprite->firstFrame = sprite->lastFrame = frame;
         SpriteSetFrame(sprite, frame);
@@ -597,8 +602,9 @@ void FinishRaft()
     for (std::size_t i = 0; i < kPersons; ++i)
         if (gRaftDrowned[i]) gRaftLoss.people[i] = 1;
     if (gRaftWagon.people == 0) {
+        // The scene stays, still, until the game-over screen opens in its place: closed now, it would
+        // uncover the travel screen, whose status column draws the drowning before that screen comes.
         sendRaftLoss();
-        ClosePanel(RaftPanel);
     } else {
         OpenPanel(ArrivingPanel);
     }
@@ -659,8 +665,8 @@ void RaftResetForTesting()
     gRaftDrowned.fill(false);
     if (sRaftWorld) SWDispose(sRaftWorld);
     sRaftWorld = nullptr;
-    sRaftImages = sBankImages = sMirrorImages = nullptr;
-    sRaftFrames = sRightBank = sLeftBank = sRaftMasks = nullptr;
+    sRaftImages = sBankImages = sMirrorImages = sWaterImages = nullptr;
+    sRaftFrames = sRightBank = sLeftBank = sWater = sRaftMasks = nullptr;
     sRiverLeft = sRaftNext = sSteer = sRaftH = sRaftWidth = sCrashPause = 0;
     sRocks = sMaxRocks = sRockWait = 0;
     sLastRockX = kNoRockYet;

@@ -19,6 +19,7 @@ constexpr Int kRaftDITL = 9200;
 constexpr Int kArrivingDITL = 9202;
 constexpr Int kRaftImages = 9200;
 constexpr Int kBankImages = 9201;
+constexpr Int kWaterImages = 9202;
 constexpr Int kArrivingTexts = 3026;
 
 constexpr Int kRaftSteps = 1340;

@@ -50,7 +50,8 @@ constexpr Int kDrownedText = 8;
 constexpr Int kPartyGoneText = 25;
 
 constexpr Int kCrossFrameCount = 18;
-constexpr std::array<Int, 3> kMaskedFrames{7, 9, 12};
+// The river's surface (1, 2) is drawn in front of the wagon, so it is masked too.
+constexpr std::array<Int, 5> kMaskedFrames{1, 2, 7, 9, 12};
 
 constexpr Int kStepTicks = 3;
 constexpr Int kResultTicks = 180;
@@ -170,14 +171,17 @@ void openCrossingItem(const View& view)
     for (Int f : kMaskedFrames) MakeMask(sCrossFrames2, f, sCrossMasks);
 
     const Handle scripts = GetResource(os("Scpt"), kCrossScripts);
+    // The river's surface stands in front of the wagon and behind what the river carries off, so the
+    // wheels go under and the goods float on it.
     if (gCrossOutcome != kCrossSafe) {
         for (Int record : {3, 4, 5, 6}) addScriptSprite(scripts, record, false);
+        addScriptSprite(scripts, 2, true);
         addScriptSprite(scripts, 10 + m, true);
     } else {
+        addScriptSprite(scripts, 2, true);
         addScriptSprite(scripts, 7 + m, true);
         addScriptSprite(scripts, 1, false);
     }
-    addScriptSprite(scripts, 2, false);
     addScriptSprite(scripts, 0, false);
     SWAnimate(sCrossWorld, std::nullopt, true, false);
     sCrossFrames = 0;
@@ -727,6 +731,8 @@ void SendCrossingLosses()
         if (gCrossLoss.people[static_cast<std::size_t>(i)] == 1 && w.illness[static_cast<std::size_t>(i)] != kIllnessDead) n += 1;
     if (n > 0 && w.people - n > 0) News(kNewsDrowned, gMySlot, n, false);
 }
+
+SpriteWorld CrossingWorldForTesting() { return sCrossWorld; }
 
 void RiverResetForTesting()
 {

@@ -5,6 +5,7 @@
 
 #include "Game/Brenvale.h"
 #include "Game/Panels.h"
+#include "Game/Sprites.h"
 
 #include "MacToolbox/Geometry.h"
 #include "MacToolbox/MacTypes.h"
@@ -98,3 +99,5 @@ std::vector<Bytes> CrossingLossLines();
 
 // Tests only: every global and file static of the crossing back to its start.
 void RiverResetForTesting();
+// Tests only: the crossing's animation world, while it is built.
+SpriteWorld CrossingWorldForTesting();

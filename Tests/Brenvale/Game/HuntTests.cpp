@@ -444,6 +444,28 @@ TEST_F(HuntSceneTest, FixedPicturesStayBehindAndLowerSceneryIsDrawnInFront)
     }
 }
 
+// At spot after spot, the pieces of scenery each stand clear of the others: no tree grows out of a bush.
+TEST_F(HuntSceneTest, SceneryPiecesStandApart)
+{
+    openHunt();
+    Int pieces = 0;
+    for (Int spot = 0; spot < 40; ++spot) {
+        std::vector<Rect> placed;
+        for (const Sprite& s : sprites()) {
+            if (s->id != 2) continue;
+            for (const Rect& other : placed) {
+                Rect both;
+                EXPECT_FALSE(SectRect(s->cur.dst, other, both)) << "spot " << spot;
+            }
+            placed.push_back(s->cur.dst);
+        }
+        pieces += static_cast<Int>(placed.size());
+        gHuntOver = true;
+        step();
+    }
+    EXPECT_GT(pieces, 40) << "spots with more than one piece";
+}
+
 TEST_F(HuntSceneTest, BulletGlidesToTheClickAndTheAnimalThereIsShot)
 {
     openHunt();

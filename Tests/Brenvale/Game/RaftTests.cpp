@@ -1,4 +1,5 @@
 #include "RiverFixture.h"
+#include "SpriteArt.h"
 
 #include "Game/Score.h"
 
@@ -56,7 +57,7 @@ TEST_F(RaftTest, RainSetsHowManyRocksTheRiverCarries)
     }
 }
 
-// The backdrop the scene draws (the river and both banks, in each of the banks' frames) holds no ink but the
+// The backdrop the scene draws (the river, both banks and the open water, in each of their frames) holds no ink but the
 // river's grey pattern under any frame of the raft at any place from bank to bank, nor under a rock at any
 // place down any of the eight columns it can come from: whatever is drawn of a bank there would have the
 // raft or a rock on the shore.
@@ -90,8 +91,10 @@ TEST_F(RaftTest, EveryPlaceTheRaftOrARockCanTakeLiesOnWater)
     SetPort(river);
     FillRect(bounds, qd.gray);
     SetPort(shown);
+    // The banks and the open water between them stay; the rest goes.
+    auto backdrop = [](const Sprite& s) { return s->id == -1 || s->id == -2 || s->id == 1; };
     for (Sprite s = world->first; s; s = s->next)
-        if (s->id != -1 && s->id != -2) s->cur.visible = false;
+        if (!backdrop(s)) s->cur.visible = false;
     // Every pixel some place covers, once.
     std::vector<Point> covered;
     {
@@ -109,7 +112,7 @@ TEST_F(RaftTest, EveryPlaceTheRaftOrARockCanTakeLiesOnWater)
     }
     for (Int frame = 0; frame < 11; ++frame) {
         for (Sprite s = world->first; s; s = s->next)
-            if (s->id == -1 || s->id == -2) SpriteSetFrame(s, frame);
+            if (backdrop(s)) SpriteSetFrame(s, frame);
         SWDraw(world, world->last.lock(), bounds, true);
         const BitMap& drawn = world->port->portBits;
         Int stray = 0;
@@ -118,6 +121,49 @@ TEST_F(RaftTest, EveryPlaceTheRaftOrARockCanTakeLiesOnWater)
             if (drawn.get(p.h, p.v) && !river->portBits.get(p.h, p.v) && stray++ == 0) first = p;
         EXPECT_EQ(stray, 0) << "bank frame " << frame << ": ink off the river first at v " << first.v << ", h "
                             << first.h;
+    }
+}
+
+// Coming down the river by its own moves, a rock never shrinks, and it keeps growing until the raft's row,
+// where it reaches its full size; the raft leans as it is steered; the masks of the raft and of every rock
+// are solid.
+TEST_F(RaftTest, RocksGrowToTheRaftsRowTheRaftLeansAndTheMasksAreSolid)
+{
+    startRun();
+    SetRaftForTesting(-1000, 0, RaftRunForTesting().rocks, 3, 0, kRaftSteps);
+    const Sprite rock = rocks().front();
+    const BitMaps frames = rock->frames;
+    Rect last{};
+    Int fullAt = -1;
+    while (rock->cur.visible) {
+        const Rect box = sprite_art::InkBox(rock->cur.image);
+        EXPECT_GE(box.width(), last.width()) << "at v " << rock->cur.pos.v;
+        EXPECT_GE(box.height(), last.height()) << "at v " << rock->cur.pos.v;
+        if (fullAt < 0 && rock->curFrame == 5) fullAt = rock->cur.pos.v;
+        last = box;
+        MoveRock(rock);
+        SpriteMove(rock, 0, rock->moveDH, rock->moveDV);
+    }
+    EXPECT_GE(fullAt, 180) << "full size long before the raft";
+    EXPECT_LE(fullAt, 210 + 4) << "still growing past the raft";  // the raft stands at v 210
+    // Steered, the load leans four to six pixels to that side at the bonnet's top, enough to read at 1x.
+    auto topMiddle = [&](Int frame) {
+        const BitMap& image = (*frames)[frame];
+        const Int top = sprite_art::InkBox(image).top;
+        Int sum = 0, n = 0;
+        for (Int h = image.bounds.left; h < image.bounds.right; ++h)
+            if (image.get(h, top)) sum += h, ++n;
+        return n == 0 ? 0.0 : static_cast<double>(sum) / static_cast<double>(n);
+    };
+    const double straight = topMiddle(3);
+    EXPECT_GE(straight - topMiddle(2), 4.0) << "leaning left";
+    EXPECT_LE(straight - topMiddle(2), 6.0) << "leaning left";
+    EXPECT_GE(topMiddle(4) - straight, 4.0) << "leaning right";
+    EXPECT_LE(topMiddle(4) - straight, 6.0) << "leaning right";
+    for (Int frame = 2; frame <= 10; ++frame) {
+        const std::vector<Point> holes = sprite_art::MaskHoles((*frames)[frame]);
+        EXPECT_TRUE(holes.empty()) << "frame " << frame << ": " << holes.size() << " pixels see through, the first at v "
+                                   << holes.front().v << ", h " << holes.front().h;
     }
 }
 
@@ -404,11 +450,18 @@ TEST_F(RaftTest, TheReportCarriesTheRunsTotalAndTheLeaderEndsTheTrail)
         EXPECT_EQ(gRaftLoss.supply, (std::array<Int, kSupplyCount>{2, 0, 0, 0, 0, 0, 300}));
         EXPECT_EQ(gRaftLoss.people, (std::array<Int, kPersons>{0, 1, 0, c.raftPeople == 0 ? 1 : 0, 0}));
         EXPECT_EQ(FindPanel(ArrivingPanel) != nullptr, c.arriving);
-        EXPECT_FALSE(FindPanel(RaftPanel));
         if (!c.arriving) {
             EXPECT_EQ(take(kPacketCommand), std::vector<Bytes>{gRaftLoss.bytes()}) << "sent at once";
+            // The scene's last frame stands, covering the travel screen, until the game-over screen
+            // takes its place.
+            EXPECT_TRUE(FindPanel(RaftPanel));
+            OpenPanel(GameOverPanel);
+            OpenPending();
+            EXPECT_TRUE(FindPanel(GameOverPanel));
+            EXPECT_FALSE(FindPanel(RaftPanel));
             continue;
         }
+        EXPECT_FALSE(FindPanel(RaftPanel));
         EXPECT_TRUE(take(kPacketCommand).empty());
         runTimers(60);
         EXPECT_EQ(take(kPacketCommand), std::vector<Bytes>{gRaftLoss.bytes()});

@@ -1,4 +1,5 @@
 #include "RiverFixture.h"
+#include "SpriteArt.h"
 
 #include "Game/Status.h"
 #include "Game/Travel.h"
@@ -357,6 +358,61 @@ TEST_F(RiverTest, EveryCrossingPlaysToItsEndThenShowsItsResultAndOpensTheMenus)
         for (Int item : {7, 6, 2, 4}) EXPECT_TRUE(gameItemEnabled(item));
         EXPECT_EQ(TimerCount(), timersBefore + 1) << "only the result's timer is left";
     }
+}
+
+// Played step by step, every way across and every upset keeps the wagon on the ground or in the water: at
+// every step the lowest ink row of each masked sprite (the wagon, the ferry) has ink of the backdrop (bank,
+// plain or water) just under each of its inked pixels, never the white sky; and the masks of the wagon's
+// frames are solid, so nothing of the backdrop shows through a cover.
+TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWater)
+{
+    for (const Int method : {1, 2, 3})
+        for (const Int outcome : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << "method " << method << " outcome " << outcome);
+            fresh();
+            gCrossWagons = 1;
+            gCrossMethod = method;
+            gCrossOutcome = gCrossResult = outcome;
+            OpenPanel(CrossingPanel);
+            OpenPending();
+            const SpriteWorld world = CrossingWorldForTesting();
+            ASSERT_TRUE(world && world->first);
+            const BitMaps frames = world->first->frames;
+            const BitMap backdrop = (*frames)[0];
+            const Point corner = world->bounds.topLeft();
+            auto ground = [&](Int h, Int v) {
+                for (Int dv = 1; dv <= 3; ++dv)
+                    for (Int dh = -1; dh <= 1; ++dh)
+                        if (backdrop.get(h + dh - corner.h, v + dv - corner.v)) return true;
+                return v + 1 >= world->bounds.bottom;
+            };
+            Int looked = 0;
+            for (Int pass = 0; pass < 3000 && FindPanel(CrossingPanel); ++pass) {
+                for (Sprite s = world->first; s; s = s->next) {
+                    const BitMap& image = s->cur.image;
+                    if (!s->cur.visible || s->cur.mode != -1 || image.sameStorage((*frames)[1]) ||
+                        image.sameStorage((*frames)[2]))
+                        continue;
+                    const Int row = sprite_art::LowestInkRow(image);
+                    const Int v = s->cur.dst.top + row - image.bounds.top;
+                    for (Int x = image.bounds.left; x < image.bounds.right; ++x) {
+                        const Int h = s->cur.dst.left + x - image.bounds.left;
+                        if (!image.get(x, row) || h < world->bounds.left || h >= world->bounds.right) continue;
+                        ++looked;
+                        ASSERT_TRUE(ground(h, v)) << "pass " << pass << ": the sprite's foot at v " << v << ", h " << h
+                                                  << " stands on nothing";
+                    }
+                }
+                runTimers(1);
+            }
+            EXPECT_GT(looked, 1000);
+            for (const Int frame : {7, 9, 12}) {
+                const std::vector<Point> holes = sprite_art::MaskHoles((*frames)[frame]);
+                EXPECT_TRUE(holes.empty()) << "frame " << frame << ": " << holes.size()
+                                           << " pixels see through, the first at v " << holes.front().v << ", h "
+                                           << holes.front().h;
+            }
+        }
 }
 
 TEST_F(RiverTest, AMissingOrShortScriptResourceStillEndsTheCrossing)

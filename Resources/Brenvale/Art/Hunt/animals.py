@@ -45,7 +45,9 @@ def frame(a, fid, phase=None, death=0):
         q = rot(p, piv, body_rot)
         return (q[0], q[1] + body_dy)
     tr = f'translate(0,{body_dy:.1f}) rotate({body_rot},{piv[0]},{piv[1]})'
-    out = [f'<g id="{fid}">']
+    # room above the head for what stands up from it (a pronghorn's horns)
+    shift = f' transform="translate(0,{a["top"]})"' if a.get('top') else ''
+    out = [f'<g id="{fid}"{shift}>']
     legs_far, legs_near = [], []
     for L in a['legs']:
         hx, hy, l1, l2, w1, w2, kind, near, off = L
@@ -116,11 +118,13 @@ write('bison', dict(W=124, H=84, ground=82, legh=28, pivot=(24, 54), neck=(98, 3
 ant = 'M96,40 C92,30 86,22 78,16 C72,12 66,8 60,3 M86,24 L84,12 M78,17 L74,5 M70,11 L66,2 M97,38 C98,28 96,20 92,14 M95,26 L102,20'
 write('elk', dict(W=116, H=114, ground=112, legh=38, pivot=(26, 76), neck=(84, 60), title='An elk walks',
     stride=9, lift=6, reach=0, hoof=3, walk=3, death=2, fallrot=-8, lierot=-2, headfall=18, headlie=40,
-    legs=[(76, 74, 19, 19, 5, 3, 'front', False, 0.5), (30, 72, 19, 20, 7, 3, 'hind', False, 0.0),
-          (84, 74, 19, 19, 5, 3, 'front', True, 0.0), (22, 72, 19, 20, 7, 3, 'hind', True, 0.5)],
+    legs=[(76, 74, 19, 19, 7, 3, 'front', False, 0.5), (30, 72, 19, 20, 9, 3, 'hind', False, 0.0),
+          (84, 74, 19, 19, 7, 3, 'front', True, 0.0), (22, 72, 19, 20, 9, 3, 'hind', True, 0.5)],
     behind=[],
-    body=[P('M16,62 C16,54 26,50 40,50 C56,50 70,52 80,48 L88,56 C92,66 90,76 84,80 C70,82 50,80 40,80 C28,82 18,78 16,70 Z', '#c0c0c0'),
-          P('M16,62 C16,54 22,51 28,51 C30,58 30,70 26,80 C20,78 16,74 16,68 Z', '#fff', 1),
+    # a deep chest, the belly drawn up behind it and a rounded rump, so the body is not a box
+    body=[P('M16,58 C16,50 24,47 34,48 C44,49 52,53 62,52 C70,51 76,44 82,44 L90,56 C94,68 92,80 84,86 C78,89 70,84 64,80 C56,75 46,75 38,78 C30,81 22,79 18,72 C16,68 16,62 16,58 Z', '#c0c0c0'),
+          '<path d="M40,76 C50,73 58,74 66,80 C72,84 78,86 84,84" fill="none" stroke="#808080" stroke-width="3"/>',
+          P('M16,60 C14,52 20,49 26,49 C30,56 30,68 26,79 C20,78 16,72 16,66 Z', '#fff', 1),
           '<path d="M16,60 l-3,4" stroke="#000" stroke-width="2"/>'],
     head=[P('M78,48 C82,40 88,36 94,36 C98,40 98,46 94,50 C92,58 90,68 84,74 C80,66 78,58 78,48 Z', '#404040'),
           P('M92,36 C96,34 100,36 104,40 C108,44 110,48 108,51 C104,52 100,50 97,48 C94,46 92,42 92,36 Z', '#808080'),
@@ -144,7 +148,7 @@ write('deer', dict(W=84, H=78, ground=76, legh=26, pivot=(18, 48), neck=(60, 38)
           '<circle cx="73" cy="17" r="1" fill="#000"/>', '<circle cx="80" cy="23" r="1" fill="#000"/>']))
 
 # Pronghorn: pale belly and rump, dark saddle, short black horns with a prong, banded throat.
-write('pronghorn', dict(W=82, H=64, ground=62, legh=22, pivot=(16, 40), neck=(58, 30), title='A pronghorn runs',
+write('pronghorn', dict(W=82, H=70, top=6, ground=62, legh=22, pivot=(16, 40), neck=(58, 30), title='A pronghorn runs',
     stride=8, lift=5, reach=0, hoof=2, walk=3, death=2, fallrot=-9, lierot=-2, headfall=20, headlie=45,
     legs=[(50, 40, 11, 12, 4, 2.5, 'front', False, 0.5), (20, 38, 11, 13, 5, 2.5, 'hind', False, 0.0),
           (56, 40, 11, 12, 4, 2.5, 'front', True, 0.0), (14, 38, 11, 13, 5, 2.5, 'hind', True, 0.5)],
@@ -156,26 +160,30 @@ write('pronghorn', dict(W=82, H=64, ground=62, legh=22, pivot=(16, 40), neck=(58
           '<path d="M57,22 L64,20 M55,27 L62,25" stroke="#fff" stroke-width="1.6"/>',
           P('M62,10 C66,7 70,8 74,12 C77,15 78,17 76,19 C72,19 68,18 64,16 Z', '#fff', 1.3),
           '<path d="M68,13 L76,18" stroke="#000" stroke-width="1.6"/>',
-          '<path d="M64,9 L63,1 L61,3 M63,5 L66,4" fill="none" stroke="#000" stroke-width="2" stroke-linecap="round"/>',
+          # the horns are the animal at 1x: tall, black, hooked back at the tips, a prong forward
+          '<path d="M67.5,11 C67.5,7 67,2 68.5,-2.5 L66.5,-3.5 M67.5,4 L71,3" fill="none" stroke="#404040" stroke-width="2" stroke-linecap="round"/>',
+          '<path d="M63.5,10 C63,6 62,1 63.5,-3.5 L61,-4.5 M63,3.5 L66.5,2.5" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="round"/>',
           '<circle cx="68" cy="11" r="1" fill="#000"/>']))
 
 # Bear: a round humped back, heavy legs, a low head with round ears and a pale muzzle.
 write('bear', dict(W=104, H=66, ground=64, legh=20, pivot=(16, 44), neck=(78, 26), title='A bear walks',
-    stride=5, lift=4, reach=0, hoof=7, walk=4, death=2, fallrot=-8, lierot=-1, headfall=18, headlie=22,
+    stride=5, lift=4, reach=0, hoof=0, walk=4, death=2, fallrot=-8, lierot=-1, headfall=18, headlie=22,
     legs=[(68, 44, 10, 11, 10, 7, 'front', False, 0.5), (24, 42, 10, 12, 11, 7, 'hind', False, 0.25),
           (76, 44, 10, 11, 10, 7, 'front', True, 0.0), (16, 42, 10, 12, 11, 7, 'hind', True, 0.75)],
     behind=[],
     body=[P('M8,36 C6,24 14,16 28,14 C40,12 50,12 58,8 C68,4 76,8 80,16 L84,40 C82,48 76,50 70,50 C56,52 36,50 24,52 C14,52 8,46 8,36 Z', '#404040', 2),
           '<path d="M14,26 C20,18 32,16 44,15 C52,14 58,10 66,9" fill="none" stroke="#c0c0c0" stroke-width="3" stroke-linecap="round"/>'],
-    head=[P('M76,16 C84,16 90,20 94,24 C98,26 102,28 102,32 C102,36 98,38 94,38 C90,40 84,42 80,40 Z', '#404040', 2),
-          P('M93,26 C97,27 101,29 101,32 C101,35 98,37 94,37 Z', '#c0c0c0', 1),
-          '<circle cx="101" cy="31" r="1.5" fill="#000"/>',
-          P('M80,17 C79,12 82,10 85,12 C86,14 85,16 84,18 Z', '#404040', 1.5),
-          '<circle cx="89" cy="24" r="1.1" fill="#fff"/>']))
+    # the head carried low: a forehead rising to round ears on top, a muzzle that tapers to the nose
+    head=[P('M74,14 C80,12 86,14 90,18 L99,25 C103,27 103,32 99,33 L92,36 C86,40 80,40 76,38 Z', '#404040', 2),
+          P('M91,21 L99,25 C103,27 103,32 99,33 L92,34 C94,30 94,25 91,21 Z', '#c0c0c0', 1),
+          '<circle cx="101" cy="29" r="1.8" fill="#000"/>',
+          P('M82,15 C81,9 86,8 88,11 C89,13 88,15 87,16 Z', '#404040', 1.5),
+          P('M77,15 C75,9 80,7 83,10 C84,12 83,14 82,15 Z', '#404040', 1.5),
+          '<circle cx="89" cy="22" r="1.1" fill="#fff"/>']))
 
 # Rabbit: long upright ears, a high round haunch, long hind feet, white scut.
 write('rabbit', dict(W=34, H=26, ground=25, legh=5, pivot=(8, 20), neck=(21, 12), title='A rabbit hops',
-    stride=3, lift=3, reach=1, hoof=4, walk=3, death=1, lierot=0, headlie=20,
+    stride=3, lift=3, reach=1, hoof=4, walk=3, death=1, lierot=6, headlie=75,
     legs=[(21, 20, 2.5, 3.5, 2, 1.6, 'front', True, 0.5), (11, 20, 2.5, 3.5, 3, 2, 'hind', True, 0.0)],
     behind=[],
     body=[P('M5,19 C3,13 6,8 12,8 C17,8 21,12 23,16 C24,19 22,21 19,21 L9,21 C6,21 5,20 5,19 Z', '#c0c0c0', 1.3),

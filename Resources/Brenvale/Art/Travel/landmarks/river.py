@@ -19,28 +19,46 @@ add(f'<path class="o w" transform="translate(24,30)" d="{cloud}"/>')
 add(f'<path class="o w" transform="translate(176,26) scale(1.1)" d="{cloud}"/>')
 # Far hills behind the trees, light, one line.
 add('<path class="o l" d="M-2,66 C20,52 40,48 62,54 C80,58 92,46 114,44 C136,42 150,54 170,52 C190,50 206,40 226,42 C244,44 254,52 264,50 L264,74 L-2,74 Z"/>')
-# The far shore's trees: cottonwood crowns of a few sizes, overlapping, with a fir here and there.
+# The far shore's trees: clumps of cottonwoods of a few sizes and firs among them, overlapping, with open
+# shore between the clumps, so that at 1x they read as a wood and not as a row of one oval.
 shore = 72
 trees = []
 x = -6
 while x < W + 6:
-    kind = 'fir' if random.random() < 0.2 else 'cotton'
-    size = random.choice([0.7, 0.9, 1.1, 1.35])
-    trees.append((x, kind, size))
-    x += int(random.uniform(12, 20) * size)
+    clump = random.randint(2, 5)
+    for _ in range(clump):
+        kind = 'fir' if random.random() < 0.4 else 'cotton'
+        size = random.choice([0.6, 0.8, 1.0, 1.2, 1.5]) * (1.15 if kind == 'fir' else 1.0)
+        trees.append((x, kind, size))
+        x += int(random.uniform(8, 15) * size)
+    x += int(random.uniform(14, 34))
 # draw back row first (smaller, higher), then front row
 def cotton(cx, base, s, fill='w'):
-    r = 9 * s
-    top = base - 20 * s
-    # crown: three lobes, lit upper left
-    d = (f'M{cx-r:.1f},{base-6*s:.1f} C{cx-r-3*s:.1f},{top+8*s:.1f} {cx-r*0.4:.1f},{top:.1f} {cx:.1f},{top+1*s:.1f} '
-         f'C{cx+r*0.6:.1f},{top-2*s:.1f} {cx+r+4*s:.1f},{top+6*s:.1f} {cx+r:.1f},{base-7*s:.1f} '
-         f'C{cx+r*0.6:.1f},{base-2*s:.1f} {cx-r*0.6:.1f},{base-1*s:.1f} {cx-r:.1f},{base-6*s:.1f} Z')
+    """A cottonwood: a trunk forking under a tall crown whose edge is a run of leafy lobes, lit upper left."""
+    import math
+    rx, ry = 8 * s, 11 * s
+    cy = base - 9 * s - ry
+    lobes = 9
+    pts = []
+    for i in range(lobes):
+        a = 2 * math.pi * i / lobes + 0.3
+        k = 1.0 - 0.18 * ((i * 7) % 3) / 2
+        pts.append((cx + rx * k * math.cos(a), cy + ry * k * math.sin(a)))
+    d = f'M{pts[0][0]:.1f},{pts[0][1]:.1f}'
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:] + pts[:1]):
+        mx, my = (x0 + x1) / 2, (y0 + y1) / 2
+        ox, oy = mx - cx, my - cy
+        n = math.hypot(ox, oy) or 1.0
+        d += f' Q{mx + ox / n * 3 * s:.1f},{my + oy / n * 3 * s:.1f} {x1:.1f},{y1:.1f}'
+    d += ' Z'
+    # the trunk and its fork, under the crown
+    add(f'<path class="o" d="M{cx:.1f},{base:.1f} V{cy + ry * 0.6:.1f} M{cx:.1f},{cy + ry * 0.9:.1f} l{-3 * s:.1f},{-4 * s:.1f} M{cx:.1f},{cy + ry * 0.8:.1f} l{3 * s:.1f},{-5 * s:.1f}" fill="none"/>')
     add(f'<path class="o {fill}" d="{d}"/>')
     if fill == 'w':
         # the side away from the light
-        add(f'<path fill="#808080" d="M{cx+2*s:.1f},{top+4*s:.1f} C{cx+r*0.7:.1f},{top+3*s:.1f} {cx+r+2*s:.1f},{top+8*s:.1f} {cx+r-1:.1f},{base-7*s:.1f} C{cx+r*0.5:.1f},{base-3*s:.1f} {cx:.1f},{base-3*s:.1f} {cx-2*s:.1f},{base-4*s:.1f} C{cx+2*s:.1f},{base-10*s:.1f} {cx+4*s:.1f},{top+10*s:.1f} {cx+2*s:.1f},{top+4*s:.1f} Z"/>')
-    add(f'<path class="t" d="M{cx:.1f},{base:.1f} v{-5*s:.1f}"/>')
+        add(f'<clipPath id="c{cx:.0f}"><path d="{d}"/></clipPath>')
+        add(f'<ellipse cx="{cx + rx * 0.9:.1f}" cy="{cy + ry * 0.5:.1f}" rx="{rx:.1f}" ry="{ry:.1f}" fill="#808080" clip-path="url(#c{cx:.0f})"/>')
+        add(f'<path class="o" d="{d}" fill="none"/>')
 def fir(cx, base, s):
     h = 26 * s; w = 7 * s
     pts = [(cx, base - h)]
