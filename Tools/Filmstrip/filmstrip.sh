@@ -2,8 +2,7 @@
 # Writes a filmstrip sheet of each action scene, at 1x and 2x, into OUT (filmstrip.sh GAME OUT): the game
 # runs headless under each scene's script here (the raft run, a crossing with a mishap, a hunt), over the
 # saved journey its end-to-end run starts from, and the frames it shoots are laid out by filmstrip.py.
-# While the scripted runs follow the wall clock the frames vary a little from run to run; on script time
-# they are the same every time and can be compared like shots.
+# The runs play on script time, so the sheets are the same every time and can be compared like shots.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
