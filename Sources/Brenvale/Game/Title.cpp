@@ -71,6 +71,27 @@ Int sNextFrame = 0;
 std::array<Int, kAnimationSlots> sMinWait{}, sRandWait{}, sStepFrames{}, sWait{}, sCycles{}, sDirection{},
     sTimes{};
 
+// The masks of the title's frames, made once for the frames of one 'Imag' resource: every showing of the
+// title draws the same frames, and making the masks was most of the cost of returning to it.
+struct TitleMasks {
+    std::weak_ptr<HandleRec> source;
+    Int depth = -1;
+    BitMaps masks;
+};
+TitleMasks sTitleMasks;
+
+BitMaps titleMasks()
+{
+    const Handle source = GetResource(os("Imag"), sTitleImages->resID);
+    if (!sTitleMasks.masks || sTitleMasks.source.lock() != source || sTitleMasks.depth != sTitleImages->depth) {
+        sTitleMasks.masks = std::make_shared<BitMapsRec>(kTitleFrames);
+        for (Int f = 1; f < kTitleFrames; ++f) MakeMask(sTitleFrames, f, sTitleMasks.masks);
+        sTitleMasks.source = source;
+        sTitleMasks.depth = sTitleImages->depth;
+    }
+    return sTitleMasks.masks;
+}
+
 std::size_t slot(const Sprite& sprite) { return static_cast<std::size_t>(std::clamp<Int>(sprite->id, 0, kAnimationSlots - 1)); }
 
 // Shows the sprite on frame n at once, as if it had always been there.
@@ -100,8 +121,7 @@ void addAnimation(Int id, const Animation& a)
     const Sprite sprite = SWAddSprite(sTitleWorld);
     sprite->id = id;
     sprite->frames = sTitleFrames;
-    sprite->masks = std::make_shared<BitMapsRec>(kTitleFrames);
-    for (Int f = a.first; f <= a.last; ++f) MakeMask(sTitleFrames, f, sprite->masks);
+    sprite->masks = titleMasks();
     sprite->firstFrame = a.first;
     sprite->lastFrame = a.last;
     placeSprite(sprite, a.first, a.v, a.h);
