@@ -2,12 +2,13 @@
 
 resource 'STR#' (3022, "Hunting") {
     "There is no game to be had near ^0. Move on down the trail before you go hunting.";   // 1
-    "You brought back ^0 pounds of meat. Bullets used: ^1.";                            // 2
+    "You brought back ^0 of meat. Bullets used: ^1.";                                   // 2
     "You have no bullets left. Buy a box at a fort before you go hunting.";              // 3
     "The weather is too severe for hunting. Wait for it to clear.";                       // 4
-    "You shot ^0 pounds of meat (bullets used: ^1), but your party could carry only ^2 pounds back.";  // 5
-    "You shot ^0 pounds of meat (bullets used: ^1), but the wagon had room for only ^2 pounds more.";  // 6
+    "You shot ^0 of meat (bullets used: ^1), but your party could carry only ^2 back.";  // 5
+    "You shot ^0 of meat (bullets used: ^1), but the wagon had room for only ^2 more.";  // 6
     "\rThe more a place is hunted, the warier its game.";  // 7, after every result
+    "pound"; "pounds";                                                                    // 8, 9: after a weight
 };
 
 // The notices of one line: at a landmark, without bullets, in severe weather. ^0 is the notice.

@@ -220,7 +220,7 @@ resource 'STR#' (1526, "Request answers") {
 };
 
 resource 'STR#' (1507, "Decisions") {
-    "You hunted and brought back ^5 pounds of food";     // 105
+    "You hunted and brought back ^5";                    // 105
     "The captain decided to ";                           // 106
     "The train voted to ";                               // 107
     "The train decided to ";                             // 108

@@ -51,6 +51,8 @@ constexpr Int kTextSevereWeather = 4;
 constexpr Int kTextCarried = 5;
 constexpr Int kTextFoodLimit = 6;
 constexpr Int kTextClosing = 7;
+constexpr Int kTextPound = 8;
+constexpr Int kTextPounds = 9;
 
 constexpr Int kSceneItem = 3;
 constexpr Int kHintItem = 4;
@@ -585,18 +587,24 @@ Int HuntPanel(View view, Msg& msg)
     }
 }
 
+// A weight with its word: "1 pound", "48 pounds".
+Bytes weightText(Int pounds)
+{
+    return JoinStrings(JoinStrings(NumberText(pounds), pstr(" ")), huntText(pounds == 1 ? kTextPound : kTextPounds));
+}
+
 Bytes HuntResultText()
 {
     Bytes text;
     if (gHuntResult == gHuntShot) {
         text = huntText(kTextResult);
-        FillParam(text, 0, NumberText(gHuntResult));
+        FillParam(text, 0, weightText(gHuntResult));
         FillParam(text, 1, NumberText(gHuntBullets));
     } else {
         text = huntText(gHuntResult == gHuntCarried ? kTextCarried : kTextFoodLimit);
-        FillParam(text, 0, NumberText(gHuntShot));
+        FillParam(text, 0, weightText(gHuntShot));
         FillParam(text, 1, NumberText(gHuntBullets));
-        FillParam(text, 2, NumberText(gHuntResult));
+        FillParam(text, 2, weightText(gHuntResult));
     }
     // Together they may run past one string's 255 characters.
     Bytes chars(text.begin() + 1, text.end());

@@ -680,7 +680,8 @@ Bytes formatDecision(const Ptr& m, Int kind)
     Bytes text = IndString(kDecisionNews, kind - 104);
     switch (kind) {
     case 105:
-        FillParam(text, 5, NumberText(b));
+        // "1 pound of food", "48 pounds of food".
+        FillParam(text, 5, JoinStrings(JoinStrings(NumberText(b), pstr(" ")), IndString(kGoodsWords, b == 1 ? 14 : 7)));
         break;
     case 110:
         FillParam(text, 0, IndString(kLogWords, gState->wagons == 1 ? 2 : 12));

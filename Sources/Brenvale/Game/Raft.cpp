@@ -77,16 +77,6 @@ Wagon& myWagon() { return SlotWagon(*gState, gMySlot); }
 
 void sendRaftLoss() { QueuePackets(kPacketCommand, gState->leader, gRaftLoss.bytes(), kLossPacketSize, 0); }
 
-Bytes joined(const Bytes& a, const Bytes& b)
-{
-    Bytes chars = pstrChars(a);
-    const Bytes more = pstrChars(b);
-    chars.insert(chars.end(), more.begin(), more.end());
-    if (chars.size() > 255) chars.resize(255);
-    chars.insert(chars.begin(), static_cast<std::uint8_t>(chars.size()));
-    return chars;
-}
-
 void place(const Sprite& s, Int h, Int v)
 {
     s->cur.pos = Point{v, h};
@@ -531,9 +521,9 @@ std::vector<Bytes> RaftLossLines()
     std::vector<Bytes> lines = SupplyLossLines(gRaftLoss);
     // The text carries its own leading space, as the crossing's list shows it.
     const Bytes drowned = IndString(kCrossTexts, 8);
-    if (gRaftLoss.people[0] != 0) lines.push_back(joined(gState->names[static_cast<std::size_t>(gMySlot & 31)], drowned));
+    if (gRaftLoss.people[0] != 0) lines.push_back(JoinStrings(gState->names[static_cast<std::size_t>(gMySlot & 31)], drowned));
     for (std::size_t i = 1; i < kPersons; ++i)
-        if (gRaftLoss.people[i] != 0) lines.push_back(joined(gRaftWagon.family[i - 1], drowned));
+        if (gRaftLoss.people[i] != 0) lines.push_back(JoinStrings(gRaftWagon.family[i - 1], drowned));
     return lines;
 }
 

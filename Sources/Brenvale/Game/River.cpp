@@ -94,15 +94,6 @@ Bytes decimal(Int v)
     return s;
 }
 
-void appendBytes(Bytes& s, const Bytes& tail)
-{
-    Bytes chars = pstrChars(s);
-    const Bytes more = pstrChars(tail);
-    chars.insert(chars.end(), more.begin(), more.end());
-    if (chars.size() > 255) chars.resize(255);
-    chars.insert(chars.begin(), static_cast<std::uint8_t>(chars.size()));
-    s = chars;
-}
 
 void drawAt(Int h, Int v, const Bytes& s)
 {
@@ -212,7 +203,7 @@ Int RiverPanel(View view, Msg& msg)
             view->style = gListStyle;
             const Int depth = gState->riverDepth;
             Bytes feet = decimal(depth / 2);
-            appendBytes(feet, pstr(depth % 2 != 0 ? ".5" : ".0"));
+            feet = JoinStrings(feet, pstr(depth % 2 != 0 ? ".5" : ".0"));
             ParamText(decimal(gState->riverWidth), feet);
             return riverLayout(kRiverDITL);
         }
@@ -700,7 +691,7 @@ std::vector<Bytes> CrossingLossLines()
         if (gCrossLoss.people[static_cast<std::size_t>(i)] == 0) continue;
         Bytes s = w.family[static_cast<std::size_t>(i - 1)];
         if (s.empty()) s = {0};
-        appendBytes(s, IndString(kCrossTexts, kDrownedText));
+        s = JoinStrings(s, IndString(kCrossTexts, kDrownedText));
         lines.push_back(s);
     }
     return lines;

@@ -58,10 +58,7 @@ Bytes commas(Int value)
 }
 
 // Appends the characters of a length-prefixed text, cut at 255.
-void append(Bytes& text, const Bytes& more)
-{
-    StrReplace(text, static_cast<Int>(pstrChars(text).size()), 0, more);
-}
+void append(Bytes& text, const Bytes& more) { text = JoinStrings(text, more); }
 
 // The health word of a wagon, in small letters.
 Bytes healthWord(const Wagon& w)

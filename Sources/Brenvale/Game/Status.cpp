@@ -48,15 +48,6 @@ Bytes commas(Int value)
     return s;
 }
 
-// The two strings' characters as one string, cut to 255.
-Bytes join(Bytes a, const Bytes& b)
-{
-    if (a.empty()) a = {0};
-    for (std::size_t i = 1; i < b.size() && a.size() < 256; ++i) a.push_back(b[i]);
-    a[0] = static_cast<std::uint8_t>(a.size() - 1);
-    return a;
-}
-
 Bytes text(const char* s) { return pstr(s); }
 
 void erase(Int top, Int left, Int bottom, Int right)
@@ -227,8 +218,8 @@ void DrawStatus(const View& item, Boolean full)
         drawAt(IndString(kColumnWords, 11), 41, 177);
         TextFace(0);
     }
-    Bytes date = join(join(IndString(kMonthNames, state.month), text(" ")), NumberText(state.day));
-    DrawCentered(join(join(date, text(", ")), NumberText(state.year)), 34, kColumnWidth);
+    Bytes date = JoinStrings(JoinStrings(IndString(kMonthNames, state.month), text(" ")), NumberText(state.day));
+    DrawCentered(JoinStrings(JoinStrings(date, text(", ")), NumberText(state.year)), 34, kColumnWidth);
     DrawCentered(IndString(kWeatherWords, 2 * state.weather + 1), kWeatherBaseline1, kWeatherWidth);
     DrawCentered(IndString(kWeatherWords, 2 * state.weather + 2), kWeatherBaseline2, kWeatherWidth);
     if (full) {
@@ -240,11 +231,11 @@ void DrawStatus(const View& item, Boolean full)
     Boolean doingBold = false;
     const Bytes doingText = doing(state, doingBold);
     const Value values[] = {
-        {141, join(NumberText(state.toNext), miles), 131, 75, 143, false},
-        {153, join(commas(state.miles & 0xFFFF), miles), 0, -1, 0, false},
+        {141, JoinStrings(NumberText(state.toNext), miles), 131, 75, 143, false},
+        {153, JoinStrings(commas(state.miles & 0xFFFF), miles), 0, -1, 0, false},
         {189, IndString(kPaceNames, state.pace + 1), 179, 60, 191, false},
         {201, IndString(kRationNames, wagon.rations + 1), 191, 60, 203, false},
-        {213, join(commas(food), IndString(kColumnWords, 8)), 203, 56, 215, food < 101 && sBlink > 0},
+        {213, JoinStrings(commas(food), IndString(kColumnWords, 8)), 203, 56, 215, food < 101 && sBlink > 0},
         {225, IndString(kHealthWords, wagon.health / 35 + 1), 215, 56, 227, wagon.health > 104 && sBlink > 0},
         {248, doingText, 238, 40, 250, doingBold},
     };
@@ -289,7 +280,7 @@ void DrawParty(const View& item)
         const Int illness = sShownIllness[static_cast<std::size_t>(i)];
         const Bytes word = illness == kIllnessWell ? IndString(kHealthWords, sShownHealth / 35 + 1)
                                                    : IndString(kIllnessWords, illness + 1);
-        const Bytes dashed = join(name, Bytes{2, ' ', kEnDash});
+        const Bytes dashed = JoinStrings(name, Bytes{2, ' ', kEnDash});
         if (StringWidth(name) > half - 10 && StringWidth(dashed) + StringWidth(word) <= scope.width()) {
             // A name too long for the column keeps its word on its line, just after it, rather than leaving
             // the word alone on the next.
@@ -321,12 +312,12 @@ void DrawSupplies(const View& item)
         const Int shown = sShownSupply[static_cast<std::size_t>(i)];
         const Int v = i == kSupplyOxen ? ((shown & 0xFFFF) + 1) / 2 : shown;
         drawEndingAt(commas(v), col, y, y - 12, 0, y + 2);
-        drawAt(join(IndString(kGoodsWords, v == 1 ? i + 8 : i + 1), text("    ")), col + 6, y);
+        drawAt(JoinStrings(IndString(kGoodsWords, v == 1 ? i + 8 : i + 1), text("    ")), col + 6, y);
     }
     Bytes money;
     CentsToString(sShownMoney, money);
     // Whole dollars only: the point and the two digits of cents go.
-    Bytes dollars = join(text("$"), money);
+    Bytes dollars = JoinStrings(text("$"), money);
     dollars.resize(static_cast<std::size_t>(std::max<Int>(static_cast<Int>(dollars.size()) - 3, 2)));
     dollars[0] = static_cast<std::uint8_t>(dollars.size() - 1);
     drawEndingAt(dollars, col, 114, 102, 0, 116);

@@ -113,6 +113,16 @@ Bytes NumberText(Int value)
     return text;
 }
 
+Bytes JoinStrings(const Bytes& a, const Bytes& b)
+{
+    Bytes chars = pstrChars(a);
+    const Bytes more = pstrChars(b);
+    chars.insert(chars.end(), more.begin(), more.end());
+    if (chars.size() > 255) chars.resize(255);
+    chars.insert(chars.begin(), static_cast<std::uint8_t>(chars.size()));
+    return chars;
+}
+
 void FillParam(Bytes& text, Int digit, const Bytes& value)
 {
     const Int at = PStrPos(Bytes{2, '^', static_cast<std::uint8_t>('0' + digit)}, text);

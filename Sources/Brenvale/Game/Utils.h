@@ -45,6 +45,8 @@ void PStrCopy(const Bytes& source, Bytes& destination);
 Bytes IndString(Int list, Int index);
 // The value in decimal, as NumToString gives it.
 Bytes NumberText(Int value);
+// The characters of two length-prefixed strings as one, cut at 255.
+Bytes JoinStrings(const Bytes& a, const Bytes& b);
 // Replaces the template's first ^digit with the value; a template without it is left alone.
 void FillParam(Bytes& text, Int digit, const Bytes& value);
 

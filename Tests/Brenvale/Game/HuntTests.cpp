@@ -341,6 +341,7 @@ TEST_F(HuntTest, ResultTextSaysWhetherTheKillWasCut)
     };
     const Case cases[] = {
         {120, 120, 200, "You brought back 120 pounds of meat. Bullets used: 7."},
+        {1, 1, 200, "You brought back 1 pound of meat. Bullets used: 7."},
         {300, 200, 200, "You shot 300 pounds of meat (bullets used: 7), but your party could carry only 200 pounds back."},
         {50, 10, 200, "You shot 50 pounds of meat (bullets used: 7), but the wagon had room for only 10 pounds more."},
     };

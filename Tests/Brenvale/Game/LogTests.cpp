@@ -616,7 +616,7 @@ TEST_F(LogFormat, RequestsFillTheirValue)
 TEST_F(LogFormat, DecisionsAppendTheirActions)
 {
     expectAll({
-                  {"69 01 96 00", filled(1507, 1, {{5, "150"}})},
+                  {"69 01 96 00", filled(1507, 1, {{5, "150 pounds"}})},
                   {"6E 01 02 00", filled(1507, 6, {{0, "The train"}, {6, "your party"}}) + "you: broken wheel."},
                   {"6E 02 01 00", filled(1507, 6, {{0, "The train"}, {6, "Jones"}}) + "they: no oxen."},
                   {"6F 01 00 00", filled(1507, 25, {})},
