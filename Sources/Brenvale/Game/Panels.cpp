@@ -85,6 +85,24 @@ Int sTrackPart = 0;
 // may be anywhere and up, must not decide whether the click landed.
 bool sPressing = false;
 
+// The question that holds the screen, and whether it is acting on its own click or key now.
+ViewProc sHolder = nullptr;
+bool sHolderActing = false;
+
+// The open panel that holds the screen, or none.
+View holdingPanel() { return sHolder ? FindPanel(sHolder) : nullptr; }
+
+// Sends a click or key to a root child; what the holding question does then may open panels.
+Int sendToChild(const View& child, Msg& msg)
+{
+    const bool holder = sHolder && child->user == sHolder;
+    const bool was = sHolderActing;
+    if (holder) sHolderActing = true;
+    const Int answer = SendMsg(child, msg);
+    sHolderActing = was;
+    return answer;
+}
+
 // Strict overlap: rectangles that only touch do not overlap.
 bool overlaps(const Rect& a, const Rect& b)
 {
@@ -225,10 +243,12 @@ void closeChildren(const View& view)
 Int keyToChildren(const View& view, Msg& msg, View* taker = nullptr)
 {
     Int number = childCount(view);
+    // While a question holds the screen, the root's keys go to it alone.
+    const View held = view == gRootView ? holdingPanel() : nullptr;
     for (View c = view->child; c;) {
         View next = c->next;
-        if (c->disabled == 0) {
-            const Int answer = SendMsg(c, msg);
+        if (c->disabled == 0 && (!held || c == held)) {
+            const Int answer = sendToChild(c, msg);
             if ((answer & 0xFFFF) != 0) {
                 if (taker) *taker = c;
                 return withNumber(answer, number);
@@ -583,6 +603,8 @@ Boolean RootEvent(EventRecord& event)
 void OpenPanel(ViewProc proc)
 {
     if (!proc || sPending.size() >= kPendingLimit) return;
+    // A question that holds the screen is replaced only by what its own buttons open, or by another question.
+    if (holdingPanel() && !sHolderActing && proc != sHolder) return;
     sPending.push_back(proc);
 }
 
@@ -598,6 +620,10 @@ void OpenPending()
 }
 
 Int PendingPanelCount() { return static_cast<Int>(sPending.size()); }
+
+void HoldScreen(ViewProc question) { sHolder = question; }
+
+ViewProc ScreenHolder() { return holdingPanel() ? sHolder : nullptr; }
 
 View FindPanel(ViewProc proc)
 {
@@ -705,8 +731,11 @@ void PressButton(const View& panel, Int n)
     PortScope scope(rootWindow());
     for (View c = gRootView->child; c; c = c->next) {
         if (c->disabled != 0 || !contains(c->r, p)) continue;
+        const View held = holdingPanel();
+        if (held && c != held) break;
         sPressing = true;
-        SendMsg(c, kMsgClick, p.toLong(), 0);
+        Msg click{kMsgClick, p.toLong(), 0, {}};
+        sendToChild(c, click);
         sPressing = false;
         break;
     }
@@ -751,9 +780,11 @@ Int RootHandler(View view, Msg& msg)
         Point p = Point::fromLong(msg.param);
         GlobalToLocal(p);
         msg.param = p.toLong();
+        const View held = holdingPanel();
         for (View c = view->child; c; c = c->next) {
             if (c->disabled == 0 && contains(c->r, p)) {
-                SendMsg(c, msg);
+                // While a question holds the screen, a click elsewhere reaches nothing.
+                if (!held || c == held) sendToChild(c, msg);
                 break;
             }
         }
@@ -1670,6 +1701,8 @@ void PanelsResetForTesting()
     sTrackView = nullptr;
     sTrackPart = 0;
     sPressing = false;
+    sHolder = nullptr;
+    sHolderActing = false;
     gKeyPanel = nullptr;
     gReturnItem = gCancelItem = gOutlineItem = gEditItems = gTENumeric = gTEMaxChars = gTEMaxWidth = 0;
     gTELimitWidth = false;
