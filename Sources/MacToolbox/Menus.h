@@ -49,6 +49,8 @@ public:
             friend bool operator==(const M&, const M&) = default;
         };
         std::vector<M> menus;
+        // A modal dialog is in front: no menu item can act, whatever the menus say.
+        bool modal = false;
         friend bool operator==(const Snapshot&, const Snapshot&) = default;
     };
 
@@ -57,6 +59,7 @@ public:
     std::map<Int, MenuHandle> loaded;
     bool dirty = false;
     Int pendingChoice = 0;
+    bool modal = false;
 
     static MenuBar& shared();
     // Tests only.
@@ -70,11 +73,17 @@ public:
     Snapshot published();
     // How a host with menus hears of a changed snapshot: posted to the main queue; nothing headless.
     void setRebuild(std::function<void()> rebuild);
+    // Whether a modal dialog is in front, published at once; game thread.
+    void setModal(bool inFront);
+    // The quit request's Command-Q under a modal dialog: the dialog's loop would take it, so it waits and
+    // is queued once no modal dialog is in front. True when it waits; any thread.
+    bool holdQuitKey();
 
 private:
     std::mutex lock;
     Snapshot snapshot;
     std::function<void()> rebuild;
+    bool quitKeyHeld = false;
 };
 
 void InitMenus();

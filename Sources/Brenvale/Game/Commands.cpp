@@ -227,7 +227,7 @@ void DoMenu(Int choice)
         }
         break;
     case kEditMenu:
-        if (item >= 3 && item <= 6) RootEditCommand(item - 1);
+        if (item >= kCutItem && item <= kClearItem) RootEditCommand(item - 1);
         break;
     case kGameMenu:
         if (item == 1) Introduction();

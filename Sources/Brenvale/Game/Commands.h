@@ -19,6 +19,10 @@ constexpr Int kExportItem = 4;
 constexpr Int kExitItem = 6;
 constexpr Int kQuitItem = 7;
 
+// Edit menu items: Cut, Copy, Paste and Clear, which act on the focused field.
+constexpr Int kCutItem = 3;
+constexpr Int kClearItem = 6;
+
 // Runs the command of a menu choice (menu id << 16 | item); 0 does nothing.
 void DoMenu(Int choice);
 // Leave the journey for the title, or quit; true when done at once, false when a confirmation asks first.

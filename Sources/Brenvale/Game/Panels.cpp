@@ -2,6 +2,7 @@
 #include "Game/Panels.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Commands.h"
 #include "Game/IconButton.h"
 #include "Game/Init.h"
 
@@ -10,6 +11,7 @@
 #include "MacToolbox/Fonts.h"
 #include "MacToolbox/Icons.h"
 #include "MacToolbox/Memory.h"
+#include "MacToolbox/Menus.h"
 #include "MacToolbox/Misc.h"
 #include "MacToolbox/Picture.h"
 #include "MacToolbox/Region.h"
@@ -84,6 +86,26 @@ Int sTrackPart = 0;
 // True while PressButton delivers its click: the press is made by the keyboard, so the real mouse, which
 // may be anywhere and up, must not decide whether the click landed.
 bool sPressing = false;
+
+// The Edit menu as last set to follow the focus, and whether its commands were enabled.
+MenuHandle sEditMenu;
+bool sEditEnabled = false;
+
+// The Edit menu's commands act only on a focused field, so the menu shows them enabled only then.
+void followFocusInEditMenu()
+{
+    const MenuHandle edit = GetMHandle(kEditMenu);
+    if (!edit) return;
+    const bool field = gTE && gFocus && gFocus->disabled == 0;
+    if (edit == sEditMenu && field == sEditEnabled) return;
+    sEditMenu = edit;
+    sEditEnabled = field;
+    for (Int item = kCutItem; item <= kClearItem; ++item) {
+        if (field) EnableItem(edit, item);
+        else DisableItem(edit, item);
+    }
+    DrawMenuBar();
+}
 
 // The question that holds the screen, and whether it is acting on its own click or key now.
 ViewProc sHolder = nullptr;
@@ -597,6 +619,7 @@ Boolean RootEvent(EventRecord& event)
     }
     EventRecord waiting;
     if (!EventAvail(updateMask, waiting)) TimersRun();
+    followFocusInEditMenu();
     return consumed;
 }
 
@@ -1703,6 +1726,8 @@ void PanelsResetForTesting()
     sPressing = false;
     sHolder = nullptr;
     sHolderActing = false;
+    sEditMenu = nullptr;
+    sEditEnabled = false;
     gKeyPanel = nullptr;
     gReturnItem = gCancelItem = gOutlineItem = gEditItems = gTENumeric = gTEMaxChars = gTEMaxWidth = 0;
     gTELimitWidth = false;
