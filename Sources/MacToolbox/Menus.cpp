@@ -22,10 +22,24 @@ void MenuBar::reset()
     dirty = false;
     pendingChoice = 0;
     modal = false;
+    inverted = false;
     std::lock_guard<std::mutex> held(lock);
     snapshot = Snapshot{};
     rebuild = nullptr;
     quitKeyHeld = false;
+    flash = nullptr;
+}
+
+void MenuBar::setFlash(std::function<void(bool)> f)
+{
+    std::lock_guard<std::mutex> held(lock);
+    flash = std::move(f);
+}
+
+std::function<void(bool)> MenuBar::flashHost()
+{
+    std::lock_guard<std::mutex> held(lock);
+    return flash;
 }
 
 void MenuBar::setModal(bool inFront)
@@ -70,6 +84,15 @@ void MenuBar::syncIfNeeded()
     }
     if (quitKey) BVApp::queueQuitKey();
     if (post) MainQueue::post(std::move(post));
+}
+
+void FlashMenuBar(Int)
+{
+    MenuBar& menus = MenuBar::shared();
+    GrafPtr bar = GrafPort::make(Screen::shared().bits());
+    bar->invert(Region(Rect{0, 0, Screen::shared().viewport().top, Screen::kWidth}));
+    menus.inverted = !menus.inverted;
+    if (auto flash = menus.flashHost()) MainQueue::post([flash, inverted = menus.inverted] { flash(inverted); });
 }
 
 MenuBar::Snapshot MenuBar::published()

@@ -60,6 +60,8 @@ public:
     bool dirty = false;
     Int pendingChoice = 0;
     bool modal = false;
+    // FlashMenuBar left the bar inverted.
+    bool inverted = false;
 
     static MenuBar& shared();
     // Tests only.
@@ -78,12 +80,16 @@ public:
     // The quit request's Command-Q under a modal dialog: the dialog's loop would take it, so it waits and
     // is queued once no modal dialog is in front. True when it waits; any thread.
     bool holdQuitKey();
+    // How the host shows FlashMenuBar in its own bar: told (on the main queue) whether the bar is inverted.
+    void setFlash(std::function<void(bool inverted)> flash);
+    std::function<void(bool)> flashHost();
 
 private:
     std::mutex lock;
     Snapshot snapshot;
     std::function<void()> rebuild;
     bool quitKeyHeld = false;
+    std::function<void(bool)> flash;
 };
 
 void InitMenus();
@@ -101,7 +107,9 @@ inline void DisposeMenu(const MenuHandle&) {}
 MenuHandle GetMHandle(Int menuID);
 inline void AddResMenu(const MenuHandle&, ResType) {}
 inline void HiliteMenu(Int) {}
-inline void FlashMenuBar(Int) {}
+// Inverts the menu bar, or puts it back: the screen's menu-bar rows and the host's own bar, which
+// shows them. Every call toggles, whatever the menu id.
+void FlashMenuBar(Int menuID);
 void EnableItem(const MenuHandle& menu, Int item);
 void DisableItem(const MenuHandle& menu, Int item);
 void CheckItem(const MenuHandle& menu, Int item, Boolean checked);

@@ -558,6 +558,24 @@ void rebuildMenus()
     gtk_widget_show_all(g.menubar);
 }
 
+// The host bar shows FlashMenuBar as the screen's bar would: inverted, white titles on black.
+void flashHostBar(bool inverted)
+{
+    GtkShell& g = sGtk();
+    if (!g.menubar) return;
+    // On the whole screen, so the rule reaches the bar's titles as well as the bar.
+    static const bool styled = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css, "menubar.bv-flash { background: black; } menubar.bv-flash > menuitem { color: white; }", -1, nullptr);
+        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        return true;
+    }();
+    (void)styled;
+    GtkStyleContext* style = gtk_widget_get_style_context(g.menubar);
+    if (inverted) gtk_style_context_add_class(style, "bv-flash");
+    else gtk_style_context_remove_class(style, "bv-flash");
+}
+
 // ---- Clipboard
 
 void writeClipboard(const std::string& text)
@@ -692,6 +710,7 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     gtk_container_add(GTK_CONTAINER(g.window), box);
 
     MenuBar::shared().setRebuild(rebuildMenus);
+    MenuBar::shared().setFlash(flashHostBar);
     rebuildMenus();
     Cursors::shared().setHost(Cursors::Host{
         setHostCursor,
