@@ -80,6 +80,15 @@ constexpr std::size_t kMaxDamageRuns = 16;
 // Set while a refresh waits in the main loop, so a burst of publishes asks for one.
 std::atomic<bool> sRefreshQueued{false};
 
+// A frame the compositor could not take yet (it still held every buffer) is sent again this soon.
+constexpr guint kFlushRetryMs = 8;
+
+gboolean flushAgain(gpointer)
+{
+    GtkShell& g = sGtk();
+    return g.frame && !g.frame->flush() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+
 gboolean refresh(gpointer)
 {
     GtkShell& g = sGtk();
@@ -128,7 +137,8 @@ gboolean refresh(gpointer)
         for (const Run& r : runs) box = Run{box.top, r.bottom, std::min(box.left, r.left), std::max(box.right, r.right)};
         runs.assign(1, box);
     }
-    // On X the changed area goes to the window through the server's copy; elsewhere GTK repaints it.
+    // On X the changed area goes to the window through the server's copy, under Wayland to the view's own
+    // surface; elsewhere GTK repaints it.
     const Int scale = BVApp::scale;
     for (const Run& r : runs) {
         if (g.frame->direct())
@@ -137,7 +147,7 @@ gboolean refresh(gpointer)
             gtk_widget_queue_draw_area(g.view, static_cast<int>(r.left * scale), static_cast<int>(r.top * scale),
                                        static_cast<int>((r.right - r.left) * scale), static_cast<int>((r.bottom - r.top) * scale));
     }
-    if (!runs.empty()) g.frame->flush();
+    if (!runs.empty() && !g.frame->flush()) g_timeout_add(kFlushRetryMs, flushAgain, nullptr);
     return G_SOURCE_REMOVE;
 }
 
@@ -639,6 +649,17 @@ void setIcons()
     }
 }
 
+// A Wayland compositor without a keyboard or pointer (a headless one, a kiosk) has no seat, and GTK asks the
+// missing seat for them as it starts and opens windows: each ask fails GDK's check of its argument. The
+// game needs neither to run, so those checks, and only they, go unsaid; every other message is GLib's.
+void quietMissingSeat(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+{
+    static const char* const kSeatChecks[] = {"assertion 'GDK_IS_SEAT (seat)' failed", "assertion 'GDK_IS_DEVICE (device)' failed"};
+    for (const char* check : kSeatChecks)
+        if (message && std::strstr(message, check)) return;
+    g_log_default_handler(domain, level, message, nullptr);
+}
+
 } // namespace
 
 void HostShell::showFailure(const std::string& title, const std::string& reason)
@@ -656,6 +677,7 @@ void HostShell::showFailure(const std::string& title, const std::string& reason)
 void HostShell::runWindowed(const std::string& title, std::function<void()> game)
 {
     nameProgram();
+    g_log_set_handler("Gdk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL), quietMissingSeat, nullptr);
     if (!gtk_init_check(nullptr, nullptr)) {
         if (std::getenv("BV_SCRIPT")) {
             std::fputs("No display to open a window on (DISPLAY and WAYLAND_DISPLAY); running without one, as "
