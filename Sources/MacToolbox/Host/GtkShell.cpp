@@ -43,6 +43,7 @@ struct GtkShell {
     std::unique_ptr<ViewBuffer> frame;
     std::vector<std::uint8_t> shownPixels;
     Int shownSerial = -1;
+    int frameScale = 1;
     bool iconified = false;
 
     bool buttonDown = false;
@@ -102,10 +103,14 @@ gboolean refresh(gpointer)
     struct { Int width = 0, height = 0; } size;
     screen.frontSize(size.width, size.height);
     bool all = false;
-    if (!g.frame || size.width != g.frame->width() || size.height != g.frame->height()) {
+    // A window moved to a display of another scale needs a frame made for it.
+    GdkWindow* viewWindow = gtk_widget_get_window(g.view);
+    const int windowScale = viewWindow ? gdk_window_get_scale_factor(viewWindow) : 1;
+    if (!g.frame || size.width != g.frame->width() || size.height != g.frame->height() || windowScale != g.frameScale) {
+        g.frameScale = windowScale;
         g.frame.reset();
         if (size.width < 1 || size.height < 1) return G_SOURCE_REMOVE;
-        g.frame = ViewBuffer::make(gtk_widget_get_window(g.view), static_cast<int>(size.width), static_cast<int>(size.height),
+        g.frame = ViewBuffer::make(viewWindow, static_cast<int>(size.width), static_cast<int>(size.height),
                                    static_cast<int>(BVApp::scale));
         if (!g.frame) return G_SOURCE_REMOVE;
         g.shownPixels.assign(static_cast<std::size_t>(size.width * size.height), 0);
