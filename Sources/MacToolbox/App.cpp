@@ -2,6 +2,7 @@
 
 #include "Events.h"
 #include "Host/Shell.h"
+#include "Menus.h"
 #include "OSUtils.h"
 #include "Resources.h"
 #include "Screen.h"
@@ -264,6 +265,17 @@ void BVApp::requestQuit()
 {
     Input& in = Input::shared();
     in.quitRequested.store(true);
+    // A modal dialog ends on the flag; its Command-Q waits for the main loop, where the game's Quit acts.
+    if (MenuBar::shared().holdQuitKey()) {
+        in.wake();
+        return;
+    }
+    queueQuitKey();
+}
+
+void BVApp::queueQuitKey()
+{
+    Input& in = Input::shared();
     std::lock_guard<std::mutex> held(in.lock);
     in.mods = cmdKey;
     in.enqueueKeyDown(0x0C71, 12);

@@ -48,8 +48,11 @@ public:
     // Opens the resource files in order; when one cannot be read, says which and why on standard error
     // and, windowed, in a message window titled as given, then ends the process with status 1.
     static void openResourceFiles(const std::string& title, const std::vector<std::string>& paths);
-    // Asks the game to quit: the quit flag and a Command-Q key-down.
+    // Asks the game to quit: the quit flag and a Command-Q key-down, which waits while a modal dialog is in
+    // front (the flag ends the dialog; the key then reaches the game's main loop).
     static void requestQuit();
+    // Queues the quit request's Command-Q key-down; any thread.
+    static void queueQuitKey();
     // Ends the process with status 0: flushes the standard streams and leaves without running destructors,
     // since other threads may still be using process-wide state.
     [[noreturn]] static void exitProcess();

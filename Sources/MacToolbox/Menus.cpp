@@ -21,9 +21,41 @@ void MenuBar::reset()
     loaded.clear();
     dirty = false;
     pendingChoice = 0;
+    modal = false;
+    inverted = false;
     std::lock_guard<std::mutex> held(lock);
     snapshot = Snapshot{};
     rebuild = nullptr;
+    quitKeyHeld = false;
+    flash = nullptr;
+}
+
+void MenuBar::setFlash(std::function<void(bool)> f)
+{
+    std::lock_guard<std::mutex> held(lock);
+    flash = std::move(f);
+}
+
+std::function<void(bool)> MenuBar::flashHost()
+{
+    std::lock_guard<std::mutex> held(lock);
+    return flash;
+}
+
+void MenuBar::setModal(bool inFront)
+{
+    if (modal == inFront) return;
+    modal = inFront;
+    dirty = true;
+    syncIfNeeded();
+}
+
+bool MenuBar::holdQuitKey()
+{
+    std::lock_guard<std::mutex> held(lock);
+    if (!snapshot.modal) return false;
+    quitKeyHeld = true;
+    return true;
 }
 
 void MenuBar::setRebuild(std::function<void()> r)
@@ -39,14 +71,28 @@ void MenuBar::syncIfNeeded()
     Snapshot next;
     next.menus.reserve(menus.size());
     for (const MenuHandle& m : menus) next.menus.push_back(Snapshot::M{m->menuID, m->title, m->enabled, m->items});
+    next.modal = modal;
     std::function<void()> post;
+    bool quitKey = false;
     {
         std::lock_guard<std::mutex> held(lock);
         if (next == snapshot) return;
         snapshot = std::move(next);
         post = rebuild;
+        quitKey = quitKeyHeld && !snapshot.modal;
+        if (quitKey) quitKeyHeld = false;
     }
+    if (quitKey) BVApp::queueQuitKey();
     if (post) MainQueue::post(std::move(post));
+}
+
+void FlashMenuBar(Int)
+{
+    MenuBar& menus = MenuBar::shared();
+    GrafPtr bar = GrafPort::make(Screen::shared().bits());
+    bar->invert(Region(Rect{0, 0, Screen::shared().viewport().top, Screen::kWidth}));
+    menus.inverted = !menus.inverted;
+    if (auto flash = menus.flashHost()) MainQueue::post([flash, inverted = menus.inverted] { flash(inverted); });
 }
 
 MenuBar::Snapshot MenuBar::published()

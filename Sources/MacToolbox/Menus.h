@@ -49,6 +49,8 @@ public:
             friend bool operator==(const M&, const M&) = default;
         };
         std::vector<M> menus;
+        // A modal dialog is in front: no menu item can act, whatever the menus say.
+        bool modal = false;
         friend bool operator==(const Snapshot&, const Snapshot&) = default;
     };
 
@@ -57,6 +59,9 @@ public:
     std::map<Int, MenuHandle> loaded;
     bool dirty = false;
     Int pendingChoice = 0;
+    bool modal = false;
+    // FlashMenuBar left the bar inverted.
+    bool inverted = false;
 
     static MenuBar& shared();
     // Tests only.
@@ -70,11 +75,21 @@ public:
     Snapshot published();
     // How a host with menus hears of a changed snapshot: posted to the main queue; nothing headless.
     void setRebuild(std::function<void()> rebuild);
+    // Whether a modal dialog is in front, published at once; game thread.
+    void setModal(bool inFront);
+    // The quit request's Command-Q under a modal dialog: the dialog's loop would take it, so it waits and
+    // is queued once no modal dialog is in front. True when it waits; any thread.
+    bool holdQuitKey();
+    // How the host shows FlashMenuBar in its own bar: told (on the main queue) whether the bar is inverted.
+    void setFlash(std::function<void(bool inverted)> flash);
+    std::function<void(bool)> flashHost();
 
 private:
     std::mutex lock;
     Snapshot snapshot;
     std::function<void()> rebuild;
+    bool quitKeyHeld = false;
+    std::function<void(bool)> flash;
 };
 
 void InitMenus();
@@ -92,7 +107,9 @@ inline void DisposeMenu(const MenuHandle&) {}
 MenuHandle GetMHandle(Int menuID);
 inline void AddResMenu(const MenuHandle&, ResType) {}
 inline void HiliteMenu(Int) {}
-inline void FlashMenuBar(Int) {}
+// Inverts the menu bar, or puts it back: the screen's menu-bar rows and the host's own bar, which
+// shows them. Every call toggles, whatever the menu id.
+void FlashMenuBar(Int menuID);
 void EnableItem(const MenuHandle& menu, Int item);
 void DisableItem(const MenuHandle& menu, Int item);
 void CheckItem(const MenuHandle& menu, Int item, Boolean checked);

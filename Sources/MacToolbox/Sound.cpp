@@ -3,6 +3,7 @@
 #include "App.h"
 #include "Events.h"
 #include "Host/AudioHost.h"
+#include "Menus.h"
 
 #include <algorithm>
 #include <chrono>
@@ -79,6 +80,9 @@ public:
 };
 
 std::mutex sOutputLock;
+
+// Silent beeps whose flash is still up; the bar is put back when the last one ends. Game thread.
+int sFlashes = 0;
 
 } // namespace
 
@@ -163,6 +167,7 @@ void AudioOut::reset()
     setOutput(nullptr);
     std::lock_guard<std::mutex> held(sOutputLock);
     muted_.reset();
+    sFlashes = 0;
 }
 
 // ---- The end timers
@@ -374,6 +379,15 @@ OSErr SndDoImmediate(const SndChannelPtr& chan, const SndCommand& cmd)
 
 void SysBeep(Int)
 {
-    if (AudioOut::shared().muted()) return;
-    MainQueue::post([] { AudioOut::shared().beep(); });
+    if (AudioOut::shared().start()) {
+        MainQueue::post([] { AudioOut::shared().beep(); });
+        return;
+    }
+    // Nothing to hear it on: the classic silent beep, a flash of the menu bar, so a refusal is still seen.
+    if (sFlashes++ == 0) FlashMenuBar(0);
+    SoundTimer::arm(kSilentBeepTicks, [] {
+        GameThread::perform([] {
+            if (sFlashes > 0 && --sFlashes == 0) FlashMenuBar(0);
+        });
+    });
 }

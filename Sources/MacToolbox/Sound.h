@@ -58,7 +58,10 @@ OSErr SndDisposeChannel(const SndChannelPtr& chan, Boolean quietNow);
 OSErr SndPlay(const SndChannelPtr& chan, const Handle& sndHdl, Boolean async);
 OSErr SndDoCommand(const SndChannelPtr& chan, const SndCommand& cmd, Boolean noWait);
 OSErr SndDoImmediate(const SndChannelPtr& chan, const SndCommand& cmd);
+// The host's beep; when nothing can be heard (muted, or no audio device) the menu bar flashes instead for
+// kSilentBeepTicks. The duration is ignored.
 void SysBeep(Int duration);
+constexpr Int kSilentBeepTicks = 12;
 
 // The samples (unsigned 8-bit, 128 silence) and rate in Hz of a sampled 'snd ' resource.
 struct SampledSound {

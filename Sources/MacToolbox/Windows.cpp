@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "Memory.h"
+#include "Menus.h"
 #include "Misc.h"
 #include "Resources.h"
 #include "Screen.h"
@@ -264,6 +265,8 @@ void WindowManager::checkActivation()
         pendingActivates.emplace_back(next, true);
     }
     lastActive = next;
+    // The host's menus show that nothing in them acts while a modal dialog is in front.
+    MenuBar::shared().setModal(next && next->windowKind() == dialogKind);
 }
 
 void WindowManager::show(const WindowPtr& w)

@@ -234,3 +234,16 @@ TEST(HostShell, MenuValidationReadsTheBuiltSnapshot)
         EXPECT_EQ(choiceEnabled(s, c.choice), c.enabled);
     }
 }
+
+TEST(HostShell, UnderAModalDialogNoMirroredItemActs)
+{
+    MenuBar::Snapshot s = demoBar();
+    s.modal = true;
+    const MenuBarModel model = buildMenus(s);
+    ASSERT_TRUE(model.appleItem);
+    EXPECT_FALSE(model.appleItem->enabled);
+    for (const MenuModel& m : model.menus)
+        for (const MenuItemModel& i : m.items) EXPECT_FALSE(i.enabled) << i.title;
+    EXPECT_FALSE(choiceEnabled(s, Choice{1001, 1}));
+    EXPECT_FALSE(choiceEnabled(s, Choice{128, 1}));
+}

@@ -6,6 +6,7 @@
 #include "QuickDraw.h"
 #include "Resources.h"
 #include "Screen.h"
+#include "Windows.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,39 @@ TEST(Menus, SnapshotRebuildsOnlyWhenItChanged)
     DrawMenuBar();
     MainQueue::drain();
     EXPECT_EQ(rebuilds, 2);
+}
+
+TEST(Menus, AModalDialogInFrontIsPublishedAndHoldsTheQuitKey)
+{
+    Input& in = Input::shared();
+    auto queued = [&in] {
+        std::lock_guard<std::mutex> held(in.lock);
+        return in.queue.size();
+    };
+    const WindowPtr plain = NewWindow(nullptr, Rect{40, 40, 200, 300}, pstr("Game"), true, documentProc, nullptr, false, 0);
+    EXPECT_FALSE(MenuBar::shared().published().modal);
+    // A quit request with no dialog in front queues its key at once.
+    BVApp::requestQuit();
+    EXPECT_EQ(queued(), 1u);
+    in.reset();
+
+    const WindowPtr dialog = NewWindow(nullptr, Rect{60, 60, 160, 260}, pstr(""), false, dBoxProc, nullptr, false, 0);
+    dialog->setWindowKind(dialogKind);
+    ShowWindow(dialog);
+    EXPECT_TRUE(MenuBar::shared().published().modal) << "published without DrawMenuBar";
+    EXPECT_EQ(MenuBar::shared().dump(), "") << "the listing shows the menus as the game set them";
+    BVApp::requestQuit();
+    EXPECT_TRUE(in.quitRequested.load());
+    EXPECT_EQ(queued(), 0u) << "the dialog's loop must not take the key";
+    DisposeWindow(dialog);
+    EXPECT_FALSE(MenuBar::shared().published().modal);
+    ASSERT_EQ(queued(), 1u) << "the key reaches the main loop once the dialog is gone";
+    {
+        std::lock_guard<std::mutex> held(in.lock);
+        EXPECT_EQ(in.queue[0].message, 0x0C71);
+        EXPECT_EQ(in.queue[0].modifiers & cmdKey, cmdKey);
+    }
+    DisposeWindow(plain);
 }
 
 TEST(Menus, SnapshotFollowsChangesMadeWithoutDrawMenuBar)

@@ -2,6 +2,8 @@
 
 #include "App.h"
 #include "Events.h"
+#include "Menus.h"
+#include "Screen.h"
 #include "TestSupport.h"
 
 #include <atomic>
@@ -463,6 +465,43 @@ TEST_F(SoundTest, MutedSoundsAreSilentButEndAndCallBackOnTime)
     EXPECT_EQ(output.starts, 0);
     EXPECT_EQ(output.cuts, 0);
     EXPECT_TRUE(output.played.empty());
+}
+
+TEST_F(SoundTest, ABeepNothingCanHearFlashesTheMenuBar)
+{
+    const BitMap& screen = Screen::shared().bits();
+    std::vector<bool> host;
+    MenuBar::shared().setFlash([&host](bool inverted) { host.push_back(inverted); });
+    struct Case {
+        const char* mute;
+        bool device;
+        bool flashes;
+    };
+    for (const Case& c : {Case{"1", true, true}, Case{"0", false, true}, Case{"0", true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.mute << c.device);
+        setenv("BV_MUTE", c.mute, 1);
+        AudioOut::shared().reset();
+        AudioOut::shared().setOutput(&output);
+        output.works = c.device;
+        output.beeps = 0;
+        host.clear();
+        SysBeep(1);
+        // A second refusal during the flash keeps the bar inverted until the later one's time is over.
+        advance(ticks(kSilentBeepTicks / 2));
+        SysBeep(1);
+        while (MainQueue::drain()) {}
+        EXPECT_EQ(output.beeps, c.flashes ? 0 : 2);
+        EXPECT_EQ(screen.get(0, 0), c.flashes) << "the screen's menu-bar rows";
+        EXPECT_EQ(screen.get(511, 19), c.flashes);
+        EXPECT_FALSE(screen.get(0, 20)) << "the view below is left alone";
+        advance(ticks(kSilentBeepTicks / 2 + 1));
+        EXPECT_EQ(screen.get(0, 0), c.flashes) << "still up for the second refusal";
+        advance(ticks(kSilentBeepTicks));
+        while (MainQueue::drain()) {}
+        EXPECT_FALSE(screen.get(0, 0));
+        const std::vector<bool> once = c.flashes ? std::vector<bool>{true, false} : std::vector<bool>();
+        EXPECT_EQ(host, once) << "the host's bar flashes once";
+    }
 }
 
 TEST(SoundHeadless, HeadlessOutputIsSilentAndNeedsNoDevice)

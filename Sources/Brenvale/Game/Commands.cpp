@@ -20,6 +20,7 @@
 #include "MacToolbox/Misc.h"
 #include "MacToolbox/Resources.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -63,11 +64,55 @@ void leaveJourney(Boolean quitting)
     SendSystemMessage(kBroadcast, quitting ? kMsgQuitTrain : kMsgExitTrain, 0, 0);
 }
 
+// The File menu's commands a question makes no sense under (it offers its own save), and their states
+// before it was asked.
+constexpr Int kHeldItems[] = {kOpenItem, kSaveItem};
+struct HeldMenu {
+    MenuHandle file;
+    std::vector<Boolean> enabled;
+};
+std::optional<HeldMenu> sHeldMenu;
+
+// While the question is up the train stands and the File menu offers only what can act.
+void holdForQuestion()
+{
+    PauseTrain();
+    if (sHeldMenu) return;
+    const MenuHandle file = GetMHandle(kFileMenu);
+    if (!file) return;
+    std::vector<Boolean> states;
+    for (Int item : kHeldItems) {
+        states.push_back(item <= static_cast<Int>(file->items.size()) && file->items[static_cast<std::size_t>(item - 1)].enabled);
+        DisableItem(file, item);
+    }
+    sHeldMenu = HeldMenu{file, states};
+    DrawMenuBar();
+}
+
+void restoreMenu()
+{
+    if (!sHeldMenu) return;
+    const MenuHandle file = GetMHandle(kFileMenu);
+    for (std::size_t i = 0; file && file == sHeldMenu->file && i < sHeldMenu->enabled.size(); ++i) {
+        if (sHeldMenu->enabled[i]) EnableItem(file, kHeldItems[i]);
+    }
+    sHeldMenu.reset();
+    DrawMenuBar();
+}
+
+// The question is answered: the menu as it was; the train goes on only when the journey does.
+void endQuestion(Boolean backToJourney)
+{
+    ResumeTrain(backToJourney);
+    restoreMenu();
+}
+
 Int confirmation(View view, Msg& msg, ViewProc self, Int question, Boolean quitting)
 {
     const Int layout = PanelLayout(1, 3, kConfirmDITL);
     switch (msg.what) {
     case kMsgOpen:
+        if (view->data.has_value()) holdForQuestion();
         if (!view->data.has_value()) {
             ParamText(IndString(kConfigStrings, question));
             // Return saves first; Command-period and Escape only go back to the journey.
@@ -82,18 +127,34 @@ Int confirmation(View view, Msg& msg, ViewProc self, Int question, Boolean quitt
         return layout;
     case kMsgClick:
         switch (msg.param & 0xFFFF) {
-        case kLeaveItem: leaveJourney(quitting); break;
+        case kLeaveItem:
+            endQuestion(false);
+            leaveJourney(quitting);
+            break;
         case kSaveFirstItem:
-            if (moving()) OpenPanel(OnlyInTimeOutPanel);
-            else if (!SaveGame()) ShowTravelScreen();
-            else leaveJourney(quitting);
+            if (moving()) {
+                endQuestion(true);
+                OpenPanel(OnlyInTimeOutPanel);
+            } else if (!SaveGame()) {
+                endQuestion(true);
+                ShowTravelScreen();
+            } else {
+                endQuestion(false);
+                leaveJourney(quitting);
+            }
             break;
         case kBackItem:
+            endQuestion(true);
             ClosePanel(self);
             ShowTravelScreen();
             break;
         default: break;
         }
+        return 1;
+    case kMsgClose:
+        // Replaced by the other question, which holds the train in turn, or closed with the window.
+        if (ScreenHolder() == self) ResumeTrain(false);
+        restoreMenu();
         return 1;
     default:
         return 1;
@@ -154,7 +215,7 @@ void DoMenu(Int choice)
         }
         break;
     case kEditMenu:
-        if (item >= 3 && item <= 6) RootEditCommand(item - 1);
+        if (item >= kCutItem && item <= kClearItem) RootEditCommand(item - 1);
         break;
     case kGameMenu:
         if (item == kIntroItem) Introduction();
@@ -183,6 +244,7 @@ Boolean ExitGame()
 {
     gResume.reset();
     if (gPlaying == 2) {
+        HoldScreen(ExitPanel);
         OpenPanel(TravelScenePanel);
         OpenPanel(ExitPanel);
         return false;
@@ -200,6 +262,7 @@ Boolean QuitGame()
 {
     gResume.reset();
     if (gPlaying == 2) {
+        HoldScreen(QuitPanel);
         OpenPanel(TravelScenePanel);
         OpenPanel(QuitPanel);
         return false;

@@ -2,6 +2,7 @@
 #include "Game/Panels.h"
 
 #include "Game/Brenvale.h"
+#include "Game/Commands.h"
 #include "Game/IconButton.h"
 #include "Game/Init.h"
 
@@ -10,6 +11,7 @@
 #include "MacToolbox/Fonts.h"
 #include "MacToolbox/Icons.h"
 #include "MacToolbox/Memory.h"
+#include "MacToolbox/Menus.h"
 #include "MacToolbox/Misc.h"
 #include "MacToolbox/Picture.h"
 #include "MacToolbox/Region.h"
@@ -83,6 +85,44 @@ Int sTrackPart = 0;
 // True while PressButton delivers its click: the press is made by the keyboard, so the real mouse, which
 // may be anywhere and up, must not decide whether the click landed.
 bool sPressing = false;
+
+// The Edit menu as last set to follow the focus, and whether its commands were enabled.
+MenuHandle sEditMenu;
+bool sEditEnabled = false;
+
+// The Edit menu's commands act only on a focused field, so the menu shows them enabled only then.
+void followFocusInEditMenu()
+{
+    const MenuHandle edit = GetMHandle(kEditMenu);
+    if (!edit) return;
+    const bool field = gTE && gFocus && gFocus->disabled == 0;
+    if (edit == sEditMenu && field == sEditEnabled) return;
+    sEditMenu = edit;
+    sEditEnabled = field;
+    for (Int item = kCutItem; item <= kClearItem; ++item) {
+        if (field) EnableItem(edit, item);
+        else DisableItem(edit, item);
+    }
+    DrawMenuBar();
+}
+
+// The question that holds the screen, and whether it is acting on its own click or key now.
+ViewProc sHolder = nullptr;
+bool sHolderActing = false;
+
+// The open panel that holds the screen, or none.
+View holdingPanel() { return sHolder ? FindPanel(sHolder) : nullptr; }
+
+// Sends a click or key to a root child; what the holding question does then may open panels.
+Int sendToChild(const View& child, Msg& msg)
+{
+    const bool holder = sHolder && child->user == sHolder;
+    const bool was = sHolderActing;
+    if (holder) sHolderActing = true;
+    const Int answer = SendMsg(child, msg);
+    sHolderActing = was;
+    return answer;
+}
 
 // Strict overlap: rectangles that only touch do not overlap.
 bool overlaps(const Rect& a, const Rect& b)
@@ -224,10 +264,12 @@ void closeChildren(const View& view)
 Int keyToChildren(const View& view, Msg& msg, View* taker = nullptr)
 {
     Int number = childCount(view);
+    // While a question holds the screen, the root's keys go to it alone.
+    const View held = view == gRootView ? holdingPanel() : nullptr;
     for (View c = view->child; c;) {
         View next = c->next;
-        if (c->disabled == 0) {
-            const Int answer = SendMsg(c, msg);
+        if (c->disabled == 0 && (!held || c == held)) {
+            const Int answer = sendToChild(c, msg);
             if ((answer & 0xFFFF) != 0) {
                 if (taker) *taker = c;
                 return withNumber(answer, number);
@@ -576,12 +618,15 @@ Boolean RootEvent(EventRecord& event)
     }
     EventRecord waiting;
     if (!EventAvail(updateMask, waiting)) TimersRun();
+    followFocusInEditMenu();
     return consumed;
 }
 
 void OpenPanel(ViewProc proc)
 {
     if (!proc || sPending.size() >= kPendingLimit) return;
+    // A question that holds the screen is replaced only by what its own buttons open, or by another question.
+    if (holdingPanel() && !sHolderActing && proc != sHolder) return;
     sPending.push_back(proc);
 }
 
@@ -597,6 +642,10 @@ void OpenPending()
 }
 
 Int PendingPanelCount() { return static_cast<Int>(sPending.size()); }
+
+void HoldScreen(ViewProc question) { sHolder = question; }
+
+ViewProc ScreenHolder() { return holdingPanel() ? sHolder : nullptr; }
 
 View FindPanel(ViewProc proc)
 {
@@ -704,8 +753,11 @@ void PressButton(const View& panel, Int n)
     PortScope scope(rootWindow());
     for (View c = gRootView->child; c; c = c->next) {
         if (c->disabled != 0 || !contains(c->r, p)) continue;
+        const View held = holdingPanel();
+        if (held && c != held) break;
         sPressing = true;
-        SendMsg(c, kMsgClick, p.toLong(), 0);
+        Msg click{kMsgClick, p.toLong(), 0, {}};
+        sendToChild(c, click);
         sPressing = false;
         break;
     }
@@ -750,9 +802,11 @@ Int RootHandler(View view, Msg& msg)
         Point p = Point::fromLong(msg.param);
         GlobalToLocal(p);
         msg.param = p.toLong();
+        const View held = holdingPanel();
         for (View c = view->child; c; c = c->next) {
             if (c->disabled == 0 && contains(c->r, p)) {
-                SendMsg(c, msg);
+                // While a question holds the screen, a click elsewhere reaches nothing.
+                if (!held || c == held) sendToChild(c, msg);
                 break;
             }
         }
@@ -1669,6 +1723,10 @@ void PanelsResetForTesting()
     sTrackView = nullptr;
     sTrackPart = 0;
     sPressing = false;
+    sHolder = nullptr;
+    sHolderActing = false;
+    sEditMenu = nullptr;
+    sEditEnabled = false;
     gKeyPanel = nullptr;
     gReturnItem = gCancelItem = gOutlineItem = gEditItems = gTENumeric = gTEMaxChars = gTEMaxWidth = 0;
     gTELimitWidth = false;

@@ -163,6 +163,11 @@ void OpenPanel(ViewProc proc);
 void OpenPending();
 // The number of panels waiting to open.
 Int PendingPanelCount();
+// Names the question that holds the screen once it is open: until it closes, clicks and keys reach it
+// alone, and no panel opens but those its own buttons open or another question.
+void HoldScreen(ViewProc question);
+// That question while it is open, else none.
+ViewProc ScreenHolder();
 // Closes the open panel whose procedure is proc; nothing when none is open.
 void ClosePanel(ViewProc proc);
 // The open panel whose procedure is proc, or none.

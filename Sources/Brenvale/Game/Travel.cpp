@@ -74,6 +74,17 @@ void hunt()
     else if (CountAilments(*gState, -1, kWagonTalking, 0) == 0) Hunt();
 }
 
+// A landmark reached shows its picture, whatever panel stands in the travel view's place: ShowTravelScreen
+// replaces it. A question waits for its answer, and a mourning picture keeps its time.
+void noticeArrival()
+{
+    const GameState& s = *gState;
+    if (s.landmark == gShownLandmark || s.landmark >= kLastLandmark || s.toNext != 0 || s.landmark == gArrivedAt) return;
+    if (ScreenHolder() || FindPanel(MourningPanel)) return;
+    gShownLandmark = s.landmark;
+    ShowTravelScreen();
+}
+
 void endMourning()
 {
     ClosePanel(MourningPanel);
@@ -130,7 +141,12 @@ Int LeftButtonsPanel(View view, Msg& msg)
         default: break;
         }
         return 1;
-    case kMsgTimer: followIcon(view, gShownStatus, myRations(), kRationsIcons, false); return 1;
+    case kMsgTimer:
+        followIcon(view, gShownStatus, myRations(), kRationsIcons, false);
+        // The column stands beside every panel of the travel screen, so it is the one to see an arrival;
+        // covered by a scene it waits.
+        if (view->disabled == 0) noticeArrival();
+        return 1;
     case kMsgClose: RemoveTimer(view); return 1;
     default: return 0;
     }
@@ -216,14 +232,7 @@ Int TravelPanel(View view, Msg& msg)
         installImage(view, kMapImages, 0);
         InstallUserItem(view, 2, TrailItem);
         return layout;
-    case kMsgTimer: {
-        const GameState& s = *gState;
-        if (s.landmark != gShownLandmark && s.landmark < kLastLandmark && s.toNext == 0 && s.landmark != gArrivedAt) {
-            gShownLandmark = s.landmark;
-            ShowTravelScreen();
-        }
-        return 1;
-    }
+    case kMsgTimer: noticeArrival(); return 1;
     case kMsgClose: RemoveTimer(view); return 1;
     default: return 0;
     }

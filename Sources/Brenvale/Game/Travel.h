@@ -88,6 +88,10 @@ Int NoTollPanel(View view, Msg& msg);
 void Continue(Int code);
 // Queues the rest command for so many days to the leader.
 void SendRest(Int days);
+// A question's pause of the train: a moving train stops, with no word in the log, while the question is up;
+// resumed, it goes on when asked to and still between landmarks.
+void PauseTrain();
+void ResumeTrain(Boolean goOn);
 
 // MARK: The trail map
 

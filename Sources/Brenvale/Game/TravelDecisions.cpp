@@ -30,6 +30,9 @@ constexpr Int kFirstFork = 6;
 constexpr Int kSecondFork = 13;
 
 Boolean moving() { return (gState->mode & kModeMoving) != 0; }
+
+// The train was moving when a question stopped it.
+Boolean sHeldMoving = false;
 Boolean inMask(Int mask, Int landmark) { return landmark >= 0 && landmark < 16 && ((mask >> landmark) & 1) != 0; }
 
 Int routeLayout()
@@ -148,6 +151,21 @@ void Continue(Int code)
     }
     SendCommand(kCommandContinue, s.route, 0);
     if (s.wagons != 1) ShowTravelScreen();
+}
+
+void PauseTrain()
+{
+    if (sHeldMoving || !moving()) return;
+    sHeldMoving = true;
+    SendCommand(kCommandStop, 0, 0);
+}
+
+void ResumeTrain(Boolean goOn)
+{
+    const Boolean wasMoving = sHeldMoving;
+    sHeldMoving = false;
+    // Arrived meanwhile: the landmark waits for the player's own continue.
+    if (goOn && wasMoving && gState->toNext != 0) SendCommand(kCommandContinue, gState->route, 0);
 }
 
 void SendRest(Int days)

@@ -43,6 +43,7 @@ struct GtkShell {
     std::unique_ptr<ViewBuffer> frame;
     std::vector<std::uint8_t> shownPixels;
     Int shownSerial = -1;
+    int frameScale = 1;
     bool iconified = false;
 
     bool buttonDown = false;
@@ -80,6 +81,15 @@ constexpr std::size_t kMaxDamageRuns = 16;
 // Set while a refresh waits in the main loop, so a burst of publishes asks for one.
 std::atomic<bool> sRefreshQueued{false};
 
+// A frame the compositor could not take yet (it still held every buffer) is sent again this soon.
+constexpr guint kFlushRetryMs = 8;
+
+gboolean flushAgain(gpointer)
+{
+    GtkShell& g = sGtk();
+    return g.frame && !g.frame->flush() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+
 gboolean refresh(gpointer)
 {
     GtkShell& g = sGtk();
@@ -93,10 +103,14 @@ gboolean refresh(gpointer)
     struct { Int width = 0, height = 0; } size;
     screen.frontSize(size.width, size.height);
     bool all = false;
-    if (!g.frame || size.width != g.frame->width() || size.height != g.frame->height()) {
+    // A window moved to a display of another scale needs a frame made for it.
+    GdkWindow* viewWindow = gtk_widget_get_window(g.view);
+    const int windowScale = viewWindow ? gdk_window_get_scale_factor(viewWindow) : 1;
+    if (!g.frame || size.width != g.frame->width() || size.height != g.frame->height() || windowScale != g.frameScale) {
+        g.frameScale = windowScale;
         g.frame.reset();
         if (size.width < 1 || size.height < 1) return G_SOURCE_REMOVE;
-        g.frame = ViewBuffer::make(gtk_widget_get_window(g.view), static_cast<int>(size.width), static_cast<int>(size.height),
+        g.frame = ViewBuffer::make(viewWindow, static_cast<int>(size.width), static_cast<int>(size.height),
                                    static_cast<int>(BVApp::scale));
         if (!g.frame) return G_SOURCE_REMOVE;
         g.shownPixels.assign(static_cast<std::size_t>(size.width * size.height), 0);
@@ -128,7 +142,8 @@ gboolean refresh(gpointer)
         for (const Run& r : runs) box = Run{box.top, r.bottom, std::min(box.left, r.left), std::max(box.right, r.right)};
         runs.assign(1, box);
     }
-    // On X the changed area goes to the window through the server's copy; elsewhere GTK repaints it.
+    // On X the changed area goes to the window through the server's copy, under Wayland to the view's own
+    // surface; elsewhere GTK repaints it.
     const Int scale = BVApp::scale;
     for (const Run& r : runs) {
         if (g.frame->direct())
@@ -137,7 +152,7 @@ gboolean refresh(gpointer)
             gtk_widget_queue_draw_area(g.view, static_cast<int>(r.left * scale), static_cast<int>(r.top * scale),
                                        static_cast<int>((r.right - r.left) * scale), static_cast<int>((r.bottom - r.top) * scale));
     }
-    if (!runs.empty()) g.frame->flush();
+    if (!runs.empty() && !g.frame->flush()) g_timeout_add(kFlushRetryMs, flushAgain, nullptr);
     return G_SOURCE_REMOVE;
 }
 
@@ -566,6 +581,24 @@ void rebuildMenus()
     gtk_widget_show_all(g.menubar);
 }
 
+// The host bar shows FlashMenuBar as the screen's bar would: inverted, white titles on black.
+void flashHostBar(bool inverted)
+{
+    GtkShell& g = sGtk();
+    if (!g.menubar) return;
+    // On the whole screen, so the rule reaches the bar's titles as well as the bar.
+    static const bool styled = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css, "menubar.bv-flash { background: black; } menubar.bv-flash > menuitem { color: white; }", -1, nullptr);
+        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        return true;
+    }();
+    (void)styled;
+    GtkStyleContext* style = gtk_widget_get_style_context(g.menubar);
+    if (inverted) gtk_style_context_add_class(style, "bv-flash");
+    else gtk_style_context_remove_class(style, "bv-flash");
+}
+
 // ---- Clipboard
 
 void writeClipboard(const std::string& text)
@@ -629,6 +662,17 @@ void setIcons()
     }
 }
 
+// A Wayland compositor without a keyboard or pointer (a headless one, a kiosk) has no seat, and GTK asks the
+// missing seat for them as it starts and opens windows: each ask fails GDK's check of its argument. The
+// game needs neither to run, so those checks, and only they, go unsaid; every other message is GLib's.
+void quietMissingSeat(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+{
+    static const char* const kSeatChecks[] = {"assertion 'GDK_IS_SEAT (seat)' failed", "assertion 'GDK_IS_DEVICE (device)' failed"};
+    for (const char* check : kSeatChecks)
+        if (message && std::strstr(message, check)) return;
+    g_log_default_handler(domain, level, message, nullptr);
+}
+
 } // namespace
 
 void HostShell::showFailure(const std::string& title, const std::string& reason)
@@ -646,6 +690,7 @@ void HostShell::showFailure(const std::string& title, const std::string& reason)
 void HostShell::runWindowed(const std::string& title, std::function<void()> game)
 {
     nameProgram();
+    g_log_set_handler("Gdk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL), quietMissingSeat, nullptr);
     if (!gtk_init_check(nullptr, nullptr)) {
         if (std::getenv("BV_SCRIPT")) {
             std::fputs("No display to open a window on (DISPLAY and WAYLAND_DISPLAY); running without one, as "
@@ -700,6 +745,7 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     gtk_container_add(GTK_CONTAINER(g.window), box);
 
     MenuBar::shared().setRebuild(rebuildMenus);
+    MenuBar::shared().setFlash(flashHostBar);
     rebuildMenus();
     Cursors::shared().setHost(Cursors::Host{
         setHostCursor,

@@ -234,7 +234,7 @@ std::pair<Int, Int> updateRowWords(const std::uint8_t* pixels, Int count, std::u
 MenuBarModel buildMenus(const MenuBar::Snapshot& snapshot)
 {
     auto isApple = [](const MenuBar::Snapshot::M& m) { return m.title.size() > 1 && m.title[0] > 0 && m.title[1] == 0x14; };
-    auto item = [](const MenuBar::Snapshot::M& m, const MenuInfo::Item& it, Int number) {
+    auto item = [&snapshot](const MenuBar::Snapshot::M& m, const MenuInfo::Item& it, Int number) {
         MenuItemModel model;
         model.separator = it.isSeparator();
         model.title = decodeText(it.text);
@@ -243,7 +243,7 @@ MenuBarModel buildMenus(const MenuBar::Snapshot& snapshot)
             model.key = key < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(key))) : static_cast<char32_t>(std::towlower(static_cast<wint_t>(key)));
         }
         model.choice = Choice{m.id, number};
-        model.enabled = it.enabled && m.enabled;
+        model.enabled = it.enabled && m.enabled && !snapshot.modal;
         model.checked = it.mark != 0;
         return model;
     };
@@ -270,6 +270,7 @@ MenuBarModel buildMenus(const MenuBar::Snapshot& snapshot)
 
 bool choiceEnabled(const MenuBar::Snapshot& snapshot, const Choice& choice)
 {
+    if (snapshot.modal) return false;
     for (const MenuBar::Snapshot::M& m : snapshot.menus) {
         if (m.id != choice.menuID) continue;
         if (!m.enabled) return false;

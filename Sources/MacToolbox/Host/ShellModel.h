@@ -104,9 +104,10 @@ struct MenuBarModel {
     // The mirrored menus, the apple menu left out.
     std::vector<MenuModel> menus;
 };
+// Under a modal dialog every mirrored item is disabled.
 MenuBarModel buildMenus(const MenuBar::Snapshot& snapshot);
-// Whether a mirrored item is enabled in the snapshot: its menu (the first with the id) enabled and the
-// item there and enabled.
+// Whether a mirrored item is enabled in the snapshot: no modal dialog in front, its menu (the first with
+// the id) enabled and the item there and enabled.
 bool choiceEnabled(const MenuBar::Snapshot& snapshot, const Choice& choice);
 
 } // namespace ShellModel

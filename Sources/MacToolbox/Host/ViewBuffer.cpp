@@ -133,6 +133,7 @@ std::unique_ptr<ViewBuffer> ViewBuffer::make(GdkWindow* window, int width, int h
         b->heap_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
         b->words_ = b->heap_.data();
         b->stride_ = static_cast<std::size_t>(width);
+        b->w_ = {ViewWayland::surface(window, width, height, scale), ViewWayland::destroy};
     }
     return b;
 }
@@ -141,7 +142,9 @@ ViewBuffer::~ViewBuffer() = default;
 
 void ViewBuffer::put(int left, int top, int width, int height)
 {
-    if (!x_ || width < 1 || height < 1) return;
+    if (width < 1 || height < 1) return;
+    if (w_) ViewWayland::damage(*w_, left, top, width, height);
+    if (!x_) return;
     X& x = *x_;
     XShmPutImage(x.display, x.copy, x.gc, x.image, left, top, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height), False);
     const int s = x.scale;
@@ -149,7 +152,8 @@ void ViewBuffer::put(int left, int top, int width, int height)
                      static_cast<unsigned>(height * s));
 }
 
-void ViewBuffer::flush()
+bool ViewBuffer::flush()
 {
     if (x_) XFlush(x_->display);
+    return !w_ || ViewWayland::present(*w_, words_, stride_);
 }

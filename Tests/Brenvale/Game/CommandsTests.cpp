@@ -313,4 +313,23 @@ TEST_F(CommandsTest, TheEditMenuWorksOnTheFocusedField)
     EXPECT_EQ(core_test::str(text), "");
 }
 
+TEST_F(CommandsTest, TheEditMenuIsEnabledOnlyWhileAFieldHasTheFocus)
+{
+    auto editEnabled = [] {
+        std::vector<bool> out;
+        for (Int item = kCutItem; item <= kClearItem; ++item) out.push_back(enabled(kEditMenu, item));
+        return out;
+    };
+    pump();
+    EXPECT_EQ(editEnabled(), std::vector<bool>(4, false)) << "no field, nothing to cut or paste";
+    gStartMoney = 80000;
+    const View store = openStore(true);
+    ASSERT_TRUE(gFocus);
+    pump();
+    EXPECT_EQ(editEnabled(), std::vector<bool>(4, true));
+    ClosePanel(StorePanel);
+    pump();
+    EXPECT_EQ(editEnabled(), std::vector<bool>(4, false));
+}
+
 } // namespace

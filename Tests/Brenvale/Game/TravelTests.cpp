@@ -72,9 +72,12 @@ TEST_F(TravelTest, MourningTextIsTheListsFirstLineCentred)
 #include "Game/Commands.h"
 #include "Game/Guide.h"
 #include "Game/Hunt.h"
+#include "Game/Init.h"
 #include "Game/Status.h"
 #include "Game/Talk.h"
 #include "Game/Trade.h"
+
+#include "MacToolbox/Menus.h"
 
 namespace {
 
@@ -88,6 +91,15 @@ protected:
         openWindow();
     }
     static Int icon(ViewProc column) { return IconButtonOf(GetItem(FindPanel(column), 5))->iconID; }
+    // A click at the middle of an item, through the window as the player makes it.
+    static void clickItem(ViewProc proc, Int item)
+    {
+        const View panel = FindPanel(proc);
+        ASSERT_TRUE(panel);
+        const View it = GetItem(panel, item);
+        ASSERT_TRUE(it);
+        click((it->r.left + it->r.right) / 2, (it->r.top + it->r.bottom) / 2);
+    }
 };
 
 TEST_F(TravelScreenTest, ColumnsShowTheRationsAndThePaceAndFollowThemAtTheirTimer)
@@ -287,6 +299,101 @@ TEST_F(TravelScreenTest, EveryLandmarkHasAPictureThatFitsItsPlace)
     }
     EXPECT_EQ(LandmarkPicture(-5), 0);
     EXPECT_EQ(LandmarkPicture(40), 14);
+}
+
+
+TEST_F(TravelScreenTest, AQuestionHoldsTheTrainAndEveryOtherButton)
+{
+    MenusInit();
+    // The commands to the leader, whether the bus delivered them during the passes or they still wait.
+    std::vector<Int> delivered;
+    AddFilter(kPacketCommand, [&delivered](const PacketHeader& p) {
+        if (!p.data.empty()) delivered.push_back(p.data[0]);
+    });
+    auto sent = [&delivered] {
+        std::vector<Int> all = delivered;
+        for (Int c : commands()) all.push_back(c);
+        delivered.clear();
+        return all;
+    };
+    gPlaying = 2;
+    gState->mode = kModeJourney | kModeMoving;
+    EnableItem(GetMHandle(kFileMenu), kSaveItem);
+    ShowTravelScreen();
+    pump();
+    sent();
+    DoMenu(kFileMenu << 16 | kQuitItem);
+    pump();
+    ASSERT_TRUE(FindPanel(QuitPanel));
+    EXPECT_EQ(sent(), std::vector<Int>{4}) << "the train stops while the question is up";
+    EXPECT_FALSE(GetMHandle(kFileMenu)->items[kSaveItem - 1].enabled) << "the question offers its own save";
+    gState->mode = kModeJourney;
+    // The stopped train's button, the hunt, the rations and the travel view: none acts, none replaces the
+    // question, and the column's timers open nothing over it.
+    const std::pair<ViewProc, Int> others[] = {{TimeOutPanel, 1}, {RightButtonsPanel, 6}, {LeftButtonsPanel, 5}, {LeftButtonsPanel, 2}};
+    for (const auto& [panel, item] : others) {
+        SCOPED_TRACE(item);
+        clickItem(panel, item);
+        runTimers(16);
+        pump();
+        EXPECT_TRUE(FindPanel(QuitPanel));
+        EXPECT_TRUE(sent().empty());
+        EXPECT_FALSE(gHunting);
+        EXPECT_FALSE(FindPanel(RationsPanel));
+    }
+    // Asked again it stays; the other question may take its place and holds in turn.
+    DoMenu(kFileMenu << 16 | kQuitItem);
+    pump();
+    EXPECT_TRUE(FindPanel(QuitPanel));
+    DoMenu(kFileMenu << 16 | kExitItem);
+    pump();
+    ASSERT_TRUE(FindPanel(ExitPanel));
+    EXPECT_FALSE(FindPanel(QuitPanel));
+    clickItem(RightButtonsPanel, 6);
+    EXPECT_FALSE(gHunting);
+    // Its own way back: the train goes on and the menu is as it was.
+    clickItem(ExitPanel, 4);
+    EXPECT_FALSE(FindPanel(ExitPanel));
+    EXPECT_EQ(sent(), std::vector<Int>{5});
+    EXPECT_TRUE(GetMHandle(kFileMenu)->items[kSaveItem - 1].enabled);
+    EXPECT_FALSE(gQuit);
+}
+
+TEST_F(TravelScreenTest, AnArrivalClosesAPanelLeftOpenButWaitsForAQuestion)
+{
+    struct Case {
+        ViewProc column;
+        Int item;
+        ViewProc left;  // the panel left open over the travel view
+    };
+    const Case cases[] = {{LeftButtonsPanel, 5, RationsPanel}, {RightButtonsPanel, 3, TalkPanel},
+                          {RightButtonsPanel, 5, PacePanel},   {LeftButtonsPanel, 3, GuidePanel},
+                          {LeftButtonsPanel, 0, QuitPanel}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        gShownLandmark = -1;
+        gPlaying = 2;
+        gState->toNext = 30;
+        ShowTravelScreen();
+        pump();
+        if (c.left == QuitPanel) DoMenu(kFileMenu << 16 | kQuitItem);
+        else hit(c.column, c.item);
+        pump();
+        ASSERT_TRUE(FindPanel(c.left));
+        gState->toNext = 0;
+        runTimers(16);
+        pump();
+        if (c.left == QuitPanel) {
+            EXPECT_TRUE(FindPanel(QuitPanel)) << "the question waits for its answer";
+            EXPECT_FALSE(FindPanel(LandmarkPanel));
+            clickItem(QuitPanel, 4);
+            pump();
+        } else {
+            EXPECT_FALSE(FindPanel(c.left));
+        }
+        EXPECT_TRUE(FindPanel(LandmarkPanel)) << "the landmark's picture shows";
+        EXPECT_EQ(gShownLandmark, 2);
+    }
 }
 
 } // namespace
