@@ -273,6 +273,11 @@ void BVApp::requestQuit()
     queueQuitKey();
 }
 
+void BVApp::withdrawQuit()
+{
+    Input::shared().quitRequested.store(false);
+}
+
 void BVApp::queueQuitKey()
 {
     Input& in = Input::shared();

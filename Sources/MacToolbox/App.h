@@ -51,6 +51,9 @@ public:
     // Asks the game to quit: the quit flag and a Command-Q key-down, which waits while a modal dialog is in
     // front (the flag ends the dialog; the key then reaches the game's main loop).
     static void requestQuit();
+    // The game answered the quit request with a way back: dialogs and pauses no longer end on the flag, and
+    // the next close asks the game again rather than ending the process.
+    static void withdrawQuit();
     // Queues the quit request's Command-Q key-down; any thread.
     static void queueQuitKey();
     // Ends the process with status 0: flushes the standard streams and leaves without running destructors,

@@ -105,6 +105,11 @@ TEST(HostShell, CloseRequestsAlwaysEndTheProgram)
     gate.panelOpened();
     EXPECT_EQ(gate.panelClosed(), A::None);
     EXPECT_EQ(gate.closeRequested(), A::AskGame);
+
+    // A quit the game took back: the next close asks again, the one after ends.
+    gate.withdrawn();
+    EXPECT_EQ(gate.closeRequested(), A::AskGame);
+    EXPECT_EQ(gate.closeRequested(), A::EndProcess);
 }
 
 TEST(HostShell, HardwareKeysMapToClassicKeyCodes)

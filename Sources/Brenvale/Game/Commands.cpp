@@ -15,6 +15,7 @@
 #include "Game/Travel.h"
 #include "Game/Utils.h"
 
+#include "MacToolbox/App.h"
 #include "MacToolbox/Events.h"
 #include "MacToolbox/Menus.h"
 #include "MacToolbox/Misc.h"
@@ -101,10 +102,12 @@ void restoreMenu()
 }
 
 // The question is answered: the menu as it was; the train goes on only when the journey does.
-void endQuestion(Boolean backToJourney)
+void endQuestion(Boolean backToJourney, Boolean quitting)
 {
     ResumeTrain(backToJourney);
     restoreMenu();
+    // Back on the trail, a quit asked of the host is taken back, so later dialogs and closes act as usual.
+    if (backToJourney && quitting) BVApp::withdrawQuit();
 }
 
 Int confirmation(View view, Msg& msg, ViewProc self, Int question, Boolean quitting)
@@ -128,23 +131,23 @@ Int confirmation(View view, Msg& msg, ViewProc self, Int question, Boolean quitt
     case kMsgClick:
         switch (msg.param & 0xFFFF) {
         case kLeaveItem:
-            endQuestion(false);
+            endQuestion(false, quitting);
             leaveJourney(quitting);
             break;
         case kSaveFirstItem:
             if (moving()) {
-                endQuestion(true);
+                endQuestion(true, quitting);
                 OpenPanel(OnlyInTimeOutPanel);
             } else if (!SaveGame()) {
-                endQuestion(true);
+                endQuestion(true, quitting);
                 ShowTravelScreen();
             } else {
-                endQuestion(false);
+                endQuestion(false, quitting);
                 leaveJourney(quitting);
             }
             break;
         case kBackItem:
-            endQuestion(true);
+            endQuestion(true, quitting);
             ClosePanel(self);
             ShowTravelScreen();
             break;

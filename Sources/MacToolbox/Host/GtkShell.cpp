@@ -314,6 +314,14 @@ gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer)
     return FALSE;
 }
 
+// The game may have answered the last request with a way back since; then a close asks it again.
+ShellModel::QuitGate& quitGate()
+{
+    ShellModel::QuitGate& gate = sGtk().quit;
+    if (!Input::shared().quitRequested.load()) gate.withdrawn();
+    return gate;
+}
+
 void act(ShellModel::QuitGate::Action action)
 {
     switch (action) {
@@ -326,7 +334,7 @@ void act(ShellModel::QuitGate::Action action)
 // The close box and the host's Quit.
 void closeRequested()
 {
-    act(sGtk().quit.closeRequested());
+    act(quitGate().closeRequested());
 }
 
 gboolean onDelete(GtkWidget*, GdkEvent*, gpointer)
@@ -424,7 +432,7 @@ void onPanelResponse(GtkDialog* dialog, gint response, gpointer data)
     delete call;
     gtk_widget_destroy(GTK_WIDGET(dialog));
     done(answer);
-    act(sGtk().quit.panelClosed());
+    act(quitGate().panelClosed());
 }
 
 gboolean panelFilter(const GtkFileFilterInfo* info, gpointer data)

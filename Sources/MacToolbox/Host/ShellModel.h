@@ -69,6 +69,8 @@ public:
     bool panelUp() const { return panels_ > 0; }
     // The held request's action, once the last panel is closed.
     Action panelClosed();
+    // The game took back the quit it was asked for: the next close asks it again.
+    void withdrawn() { asked_ = false; }
     void resetForTesting() { *this = QuitGate{}; }
 
 private:

@@ -107,11 +107,17 @@ TEST_F(CommandsTest, CommandPeriodAndEscapeNeverThrowTheJourneyAway)
             DoMenu(choice(kFileMenu, confirmation == ExitPanel ? kExitItem : kQuitItem));
             pump();
             ASSERT_TRUE(FindPanel(confirmation));
+            // As the close box asks: the flag stays up while the question does.
+            Input::shared().quitRequested.store(true);
             key(modifiers != 0 ? '.' : 27, modifiers);
             EXPECT_FALSE(FindPanel(confirmation)) << "back to the journey";
             EXPECT_EQ(gPlaying, 2);
             EXPECT_FALSE(gQuit);
             EXPECT_TRUE(systemMessages().empty());
+            // Back on the trail a quit is taken back, so the next dialog does not end at once; the leave
+            // question never touches it.
+            EXPECT_EQ(Input::shared().quitRequested.load(), confirmation == ExitPanel);
+            Input::shared().quitRequested.store(false);
         }
         // Return saves first, which the moving train refuses.
         DoMenu(choice(kFileMenu, confirmation == ExitPanel ? kExitItem : kQuitItem));
