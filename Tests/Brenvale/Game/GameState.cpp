@@ -4,6 +4,7 @@
 #include "Game/Brenvale.h"
 #include "Game/Config.h"
 #include "Game/Controls.h"
+#include "Game/Hunt.h"
 #include "Game/IconButton.h"
 #include "Game/Images.h"
 #include "Game/Log.h"
@@ -51,6 +52,7 @@ const bool sGameReset = addProcessReset([] {
     PanelsResetForTesting();
     ControlsResetForTesting();
     StatusResetForTesting();
+    HuntResetForTesting();
     ResetConfig();
 });
 
