@@ -9,6 +9,7 @@
 # ImageMagick; as root it installs the Debian packages weston, xvfb, xauth and imagemagick when missing.
 set -euo pipefail
 build="$(cd "${1:?usage: scripts/wayland-e2e.sh <build-dir>}" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
 
 packages=(weston xvfb xauth imagemagick)
 missing=()
@@ -30,27 +31,8 @@ rm -rf "$out"
 mkdir -p "$out/data" "$out/shots" "$out/runtime"
 chmod 700 "$out/runtime"
 
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-fail() {
-  echo "wayland-e2e: $*"
-  for f in "$out"/*.err; do
-    if [ -s "$f" ]; then echo "--- $f"; tail -n 20 "$f"; fi
-  done
-  exit 1
-}
-step() { echo "wayland-e2e: $*"; }
-wait_for() { # <seconds> <command...>
-  local tries=$(($1 * 10)); shift
-  while ! "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
+e2e_name=wayland-e2e
+source "$here/window-steps.sh"
 running() { kill -0 "$1" 2>/dev/null; }
 
 unset DISPLAY WAYLAND_DISPLAY BV_HEADLESS BV_SCRIPT

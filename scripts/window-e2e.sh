@@ -19,31 +19,9 @@ for tool in Xvfb openbox xdotool xclip setxkbmap xprop xwininfo import convert i
   command -v "$tool" >/dev/null || { echo "window-e2e: $tool is missing"; exit 1; }
 done
 
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-# Says what failed and shows what the programs wrote on standard error.
-fail() {
-  echo "window-e2e: $*"
-  for f in "$out"/*.err; do
-    case "$f" in */openbox.err | */xvfb.err) continue ;; esac
-    if [ -s "$f" ]; then echo "--- $f"; tail -n 20 "$f"; fi
-  done
-  exit 1
-}
-step() { echo "window-e2e: $*"; }
-
-# Retries a command every tenth of a second until it succeeds or the seconds run out.
-wait_for() { # <seconds> <command...>
-  local tries=$(($1 * 10)); shift
-  while ! "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
+e2e_name=window-e2e
+e2e_quiet_logs="openbox.err xvfb.err"
+source "$root/scripts/window-steps.sh"
 
 # The server picks a free display and writes its number once it accepts clients. The screen holds the game's
 # window at twice the scale.
