@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Writes a filmstrip sheet of each action scene, at 1x and 2x, into OUT (filmstrip.sh GAME OUT): the game
-# runs headless under each scene's script here (the raft run, a crossing with a mishap, a hunt), over the
-# saved journey its end-to-end run starts from, and the frames it shoots are laid out by filmstrip.py.
+# Writes a filmstrip sheet of each action scene, at 1x and 2x, into OUT (filmstrip.sh GAME PNGTOOL OUT): the
+# game runs headless under each scene's script here (the raft run, a crossing with a mishap, a hunt), over
+# the saved journey its end-to-end run starts from, and the PNG tool (bvpngcmp --strip) lays out the frames
+# it shoots.
 # The runs play on script time, so the sheets are the same every time and can be compared like shots.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-out="$2"
+strip_tool="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
+out="$3"
 runs="$here/../../Tests/EndToEnd/game"
 mkdir -p "$out"
 work="$(mktemp -d)"
@@ -23,8 +25,8 @@ strip() {
     "$game" >"$dir/stdout.txt" 2>"$dir/stderr.txt" || { cat "$dir/stderr.txt" >&2; return 1; }
   local frames=("$dir"/frame-*.png)
   [ -e "${frames[0]}" ] || { echo "filmstrip.sh: the $scene run shot no frames" >&2; return 1; }
-  python3 "$here/filmstrip.py" "$out/$scene.png" 1 "$@" "${frames[@]}"
-  python3 "$here/filmstrip.py" "$out/$scene-2x.png" 2 "$@" "${frames[@]}"
+  "$strip_tool" --strip "$out/$scene.png" 1 "$@" "${frames[@]}"
+  "$strip_tool" --strip "$out/$scene-2x.png" 2 "$@" "${frames[@]}"
 }
 
 strip raft raft-run 9 9 494 304 &

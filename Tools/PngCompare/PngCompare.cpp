@@ -8,10 +8,14 @@
 //   bvpngcmp --sheet <old.png> <new.png> <out.png>
 //     writes the old picture, the new one and their difference (black where they differ) side by side, a
 //     few pixels apart.
+//   bvpngcmp --strip <out.png> <scale> <left> <top> <width> <height> <frame.png>...
+//     writes a filmstrip: each frame cut to the rectangle, scaled by the whole number, four to a row on a
+//     grey (checked) ground, in the order given.
 #include "Host/Shell.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -93,6 +97,43 @@ int writeSheet(const char* oldPath, const char* newPath, const char* outPath)
     return out ? 0 : 2;
 }
 
+int writeStrip(int count, char** argv)
+{
+    constexpr Int kColumns = 4, kGap = 4;
+    Int numbers[5];
+    for (int i = 0; i < 5; ++i) {
+        char* end = nullptr;
+        numbers[i] = std::strtol(argv[1 + i], &end, 10);
+        if (!end || *end != '\0' || numbers[i] < (i == 0 ? 1 : 0) || numbers[i] > 4096) {
+            std::fprintf(stderr, "bvpngcmp: %s is not a scale or a place\n", argv[1 + i]);
+            return 2;
+        }
+    }
+    const auto [scale, left, top, width, height] = numbers;
+    const Int frames = count - 6;
+    const Int cellW = width * scale + kGap, cellH = height * scale + kGap;
+    const Int sheetW = kColumns * cellW + kGap, sheetH = (frames + kColumns - 1) / kColumns * cellH + kGap;
+    Bytes sheet(static_cast<std::size_t>(sheetW * sheetH));
+    for (Int v = 0; v < sheetH; ++v)
+        for (Int h = 0; h < sheetW; ++h) sheet[static_cast<std::size_t>(v * sheetW + h)] = (v + h) & 1;
+    for (Int n = 0; n < frames; ++n) {
+        auto frame = loadOrSay(argv[6 + n]);
+        if (!frame) return 2;
+        const Int x0 = kGap + n % kColumns * cellW, y0 = kGap + n / kColumns * cellH;
+        for (Int y = 0; y < height * scale; ++y)
+            for (Int x = 0; x < width * scale; ++x) {
+                const Int sv = top + y / scale, sh = left + x / scale;
+                const bool inside = sv < frame->height && sh < frame->width;
+                sheet[static_cast<std::size_t>((y0 + y) * sheetW + x0 + x)] = inside ? at(*frame, sv, sh) : 0;
+            }
+    }
+    std::optional<Bytes> png = HostShell::encodePNG(sheet, sheetW, sheetH);
+    if (!png) return 2;
+    std::ofstream out(argv[0], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    return out ? 0 : 2;
+}
+
 int compare(const char* actualPath, const char* expectedPath)
 {
     auto actual = loadOrSay(actualPath);
@@ -122,7 +163,9 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--frame") == 0) return checkFrame(argv[2]);
     if (argc == 5 && std::strcmp(argv[1], "--sheet") == 0) return writeSheet(argv[2], argv[3], argv[4]);
+    if (argc >= 9 && std::strcmp(argv[1], "--strip") == 0) return writeStrip(argc - 2, argv + 2);
     if (argc == 3 && argv[1][0] != '-') return compare(argv[1], argv[2]);
-    std::fprintf(stderr, "usage: bvpngcmp <actual.png> <expected.png> | --frame <shot.png> | --sheet <old.png> <new.png> <out.png>\n");
+    std::fprintf(stderr, "usage: bvpngcmp <actual.png> <expected.png> | --frame <shot.png> | --sheet <old.png> <new.png> "
+                         "<out.png> | --strip <out.png> <scale> <left> <top> <width> <height> <frame.png>...\n");
     return 2;
 }
