@@ -7,8 +7,10 @@
 #include "Resources.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -159,31 +161,35 @@ std::optional<Rect> thumbRect(const ControlRecord& c, const BarGeometry& g)
     return Rect{r.top + offset, r.left, r.top + offset + 16, r.right};
 }
 
-Region arrowRegion(const Rect& box, bool pointsUp)
+// The arrow about the centre of a box at the origin, filled or as its outline: every bar's arrows are the
+// same shape, made once and moved into each box.
+const Region& arrowShape(bool pointsUp, bool filled)
 {
-    const Int top = (box.top + box.bottom) / 2 - 5;
-    const Int cx = (box.left + box.right) / 2;
-    static constexpr Int kHalf[10] = {0, 1, 2, 3, 4, 5, 2, 2, 2, 2};
-    std::vector<std::vector<Int>> rows;
-    for (int i = 0; i < 10; ++i) {
-        const Int half = kHalf[pointsUp ? i : 9 - i];
-        rows.push_back({cx - half, cx + half + 1});
-    }
-    return Region::normalized(top, rows);
+    static const std::array<Region, 4> shapes = [] {
+        std::array<Region, 4> made;
+        for (int up = 0; up < 2; ++up) {
+            static constexpr Int kHalf[10] = {0, 1, 2, 3, 4, 5, 2, 2, 2, 2};
+            std::vector<std::vector<Int>> rows;
+            for (int i = 0; i < 10; ++i) {
+                const Int half = kHalf[up ? i : 9 - i];
+                rows.push_back({-half, half + 1});
+            }
+            const Region arrow = Region::normalized(-5, rows);
+            const Region eroded = arrow.intersection(arrow.offsetBy(1, 0))
+                                      .intersection(arrow.offsetBy(-1, 0))
+                                      .intersection(arrow.offsetBy(0, 1))
+                                      .intersection(arrow.offsetBy(0, -1));
+            made[static_cast<std::size_t>(2 * up)] = arrow.subtracting(eroded);
+            made[static_cast<std::size_t>(2 * up + 1)] = arrow;
+        }
+        return made;
+    }();
+    return shapes[static_cast<std::size_t>(2 * (pointsUp ? 1 : 0) + (filled ? 1 : 0))];
 }
 
 void drawArrow(GrafPort& port, const Rect& box, bool pointsUp, bool filled)
 {
-    const Region arrow = arrowRegion(box, pointsUp);
-    if (filled) {
-        port.paint(arrow);
-        return;
-    }
-    const Region eroded = arrow.intersection(arrow.offsetBy(1, 0))
-                              .intersection(arrow.offsetBy(-1, 0))
-                              .intersection(arrow.offsetBy(0, 1))
-                              .intersection(arrow.offsetBy(0, -1));
-    port.paint(arrow.subtracting(eroded));
+    port.paint(arrowShape(pointsUp, filled).offsetBy((box.left + box.right) / 2, (box.top + box.bottom) / 2));
 }
 
 } // namespace

@@ -87,6 +87,10 @@ std::shared_ptr<FontStrike> FontStrike::parse(const Bytes& bytes, Int face)
         s->ow[static_cast<std::size_t>(i)] = x.has(owAt, 2) ? x.s16(owAt) : -1;
     }
     s->ownFace = face;
+    for (Int c = 0; c < 256; ++c) {
+        const Int entry = s->ow[static_cast<std::size_t>(s->glyphIndex(c))];
+        s->advances[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(entry == -1 ? -1 : entry & 0xFF);
+    }
     return s;
 }
 
@@ -483,20 +487,43 @@ FontInfo FontManager::info(const GrafPort& port)
     return fi;
 }
 
+namespace {
+
+// The pen's advance over one character in the port's settings, the strike already chosen.
+Int advance(const FontStrike& s, Int extra, const GrafPort& port, std::uint8_t c)
+{
+    const Int glyph = s.advances[c];
+    Int w = glyph != -1 ? glyph + extra : 0;
+    if (c == 0x20) w += port.spExtra;
+    return w;
+}
+
+} // namespace
+
 Int FontManager::width(const GrafPort& port, const std::uint8_t* text, std::size_t count)
 {
     if (count == 0) return 0;
     const StrikeChoice choice = strike(port.txFont, port.txSize, port.txFace);
     if (!choice.strike) return 0;
-    const FontStrike& s = *choice.strike;
     const Int extra = extraWidth(choice.face);
     Int total = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        const Int entry = s.ow[static_cast<std::size_t>(s.glyphIndex(text[k]))];
-        if (entry != -1) total += (entry & 0xFF) + extra;
-        if (text[k] == 0x20) total += port.spExtra;
-    }
+    for (std::size_t k = 0; k < count; ++k) total += advance(*choice.strike, extra, port, text[k]);
     return total;
+}
+
+void FontManager::measure(const GrafPort& port, const Bytes& text, Int first, Int count, std::vector<Int>& offsets)
+{
+    const Int n = std::max<Int>(count, 0);
+    offsets.assign(static_cast<std::size_t>(n) + 1, 0);
+    const StrikeChoice choice = strike(port.txFont, port.txSize, port.txFace);
+    if (!choice.strike) return;
+    const Int extra = extraWidth(choice.face);
+    const Int size = static_cast<Int>(text.size());
+    for (Int i = 0; i < n; ++i) {
+        const Int at = std::max<Int>(first + i, 0);
+        const Int w = at < size ? advance(*choice.strike, extra, port, text[static_cast<std::size_t>(at)]) : 0;
+        offsets[static_cast<std::size_t>(i) + 1] = offsets[static_cast<std::size_t>(i)] + w;
+    }
 }
 
 namespace {
@@ -727,12 +754,5 @@ Int TextWidth(const Bytes& text, Int first, Int count)
 
 void MeasureText(Int count, const Bytes& text, Int first, std::vector<Int>& offsets)
 {
-    const Int n = std::max<Int>(count, 0);
-    offsets.assign(static_cast<std::size_t>(n) + 1, 0);
-    const Int size = static_cast<Int>(text.size());
-    for (Int i = 0; i < n; ++i) {
-        const Int at = std::max<Int>(first + i, 0);
-        const Int w = at < size ? FontManager::shared().width(*thePort, &text[static_cast<std::size_t>(at)], 1) : 0;
-        offsets[static_cast<std::size_t>(i) + 1] = offsets[static_cast<std::size_t>(i)] + w;
-    }
+    FontManager::shared().measure(*thePort, text, first, count, offsets);
 }

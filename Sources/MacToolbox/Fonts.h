@@ -6,6 +6,8 @@
 #include "Memory.h"
 #include "QuickDraw.h"
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,6 +75,8 @@ public:
     std::vector<Int> loc; // lastChar - firstChar + 3 entries, 0 to 65535
     std::vector<Int> ow;  // same count; -1 = no glyph
     Int ownFace = 0;
+    // The advance of each character code, its own glyph's or the missing glyph's; -1 where neither is there.
+    std::array<std::int16_t, 256> advances{};
 
     // The strike of a resource's bytes with `face` as its own style, or nothing when the bytes are not a
     // usable strike (short, lastChar below firstChar, negative rowWords or height, an image longer than the
@@ -159,6 +163,9 @@ public:
     FontInfo info(const GrafPort& port);
     Int width(const GrafPort& port, const std::uint8_t* text, std::size_t count);
     Int width(const GrafPort& port, const Bytes& text) { return width(port, text.data(), text.size()); }
+    // The pen's offset after each of count characters of text from index first, from 0 before the first;
+    // a character past the text's end adds nothing.
+    void measure(const GrafPort& port, const Bytes& text, Int first, Int count, std::vector<Int>& offsets);
     // Draws at the port's pen in txMode under the port's clipping and moves the pen; while a region is
     // being recorded the pen only moves.
     void draw(GrafPort& port, const std::uint8_t* text, std::size_t count);

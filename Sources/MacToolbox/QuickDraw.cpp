@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <type_traits>
 
 const RGBColor RGBColor::black{0, 0, 0};
@@ -1273,17 +1274,38 @@ void fillClipped(const Raster& d, Clipper& clip, const Pattern& pattern, const T
     fillBands(tBands.data(), tBands.size(), tSpans.data(), d.rowBytes, pat, tScratch.data(), t.op);
 }
 
-void fillRegion(GrafPort& port, const Region& shape, const Pattern& pattern, Int mode)
+// The port's drawable area, to be narrowed to a shape.
+Clipper portClip(const GrafPort& port)
 {
     Clipper clip;
     clip.region(port.visRgn->region);
     clip.region(port.clipRgn->region);
     clip.rect(port.portBits.bounds);
+    return clip;
+}
+
+void fillRegion(GrafPort& port, const Region& shape, const Pattern& pattern, Int mode)
+{
+    Clipper clip = portClip(port);
     clip.region(shape);
     if (clip.empty() || !port.portBits.baseAddr) return;
     const Raster d = rasterOf(port.portBits);
     ScreenMark mark{&port.portBits.baseAddr};
     fillClipped(d, clip, pattern, reduce(mode, port.fgColor, port.bkColor), mark);
+}
+
+// Rectangles apart from one another filled as one drawing: the screen changes once.
+void fillRects(GrafPort& port, std::span<const Rect> rects, const Pattern& pattern, Int mode)
+{
+    if (!port.portBits.baseAddr) return;
+    const Raster d = rasterOf(port.portBits);
+    ScreenMark mark{&port.portBits.baseAddr};
+    const Transfer t = reduce(mode, port.fgColor, port.bkColor);
+    for (const Rect& r : rects) {
+        Clipper clip = portClip(port);
+        clip.rect(r);
+        if (!clip.empty()) fillClipped(d, clip, pattern, t, mark);
+    }
 }
 
 // An unscaled transfer of the clipped area: destination row r reads source row r + dRow, destination
@@ -1498,7 +1520,18 @@ void GrafPort::frameRect(const Rect& r)
 {
     if (r.isEmpty()) return;
     const Rect limit = shapeLimit(r);
-    frame(Region(r.intersection(limit)), Region(frameInner(r, pnSize).intersection(limit)));
+    const Rect outer = r.intersection(limit);
+    const Rect inner = frameInner(r, pnSize).intersection(limit);
+    if (recording || pnVis < 0 || inner.isEmpty() || pnSize.h < 0 || pnSize.v < 0) {
+        frame(Region(outer), Region(inner));
+        return;
+    }
+    // The four sides apart, each a plain rectangle to fill: the same pixels as the ring, far cheaper.
+    const Rect sides[4] = {Rect{outer.top, outer.left, inner.top, outer.right},
+                           Rect{inner.bottom, outer.left, outer.bottom, outer.right},
+                           Rect{inner.top, outer.left, inner.bottom, inner.left},
+                           Rect{inner.top, inner.right, inner.bottom, outer.right}};
+    fillRects(*this, sides, pnPat, pnMode);
 }
 
 void GrafPort::frameRoundRect(const Rect& r, Int ow, Int oh)

@@ -255,17 +255,18 @@ Int ResourceManager::open(ResourceFileRef file)
     return add(std::move(file));
 }
 
+std::size_t ResourceManager::searchStartLocked() const
+{
+    const Int cur = current;
+    for (std::size_t i = 0; i < files_.size(); ++i)
+        if (files_[i]->refNum == cur) return i;
+    return files_.size() - 1;
+}
+
 std::vector<ResourceFileRef> ResourceManager::searchOrderLocked(bool onlyCurrent) const
 {
     if (files_.empty()) return {};
-    const Int cur = current;
-    std::size_t start = files_.size() - 1;
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-        if (files_[i]->refNum == cur) {
-            start = i;
-            break;
-        }
-    }
+    const std::size_t start = searchStartLocked();
     if (onlyCurrent) return {files_[start]};
     std::vector<ResourceFileRef> order;
     order.reserve(start + 1);
@@ -294,10 +295,14 @@ Handle ResourceManager::cached(const ResourceFile& file, const ResourceFile::Ent
 Handle ResourceManager::get(ResType type, Int id, bool onlyCurrent)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    for (const auto& file : searchOrderLocked(onlyCurrent)) {
-        if (const auto* e = file->find(type, id)) {
-            resError = noErr;
-            return cached(*file, *e);
+    // The search order walked in place: the game looks up a resource for nearly every text it shows.
+    if (!files_.empty()) {
+        const std::size_t start = searchStartLocked();
+        for (std::size_t i = start + 1; i-- > (onlyCurrent ? start : 0);) {
+            if (const auto* e = files_[i]->find(type, id)) {
+                resError = noErr;
+                return cached(*files_[i], *e);
+            }
         }
     }
     resError = resNotFound;

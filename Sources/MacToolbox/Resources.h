@@ -128,6 +128,8 @@ public:
 private:
     ResourceManager() = default;
     Int add(std::shared_ptr<ResourceFile> file);
+    // Where the search starts: the current file, else the newest.
+    std::size_t searchStartLocked() const;
     std::vector<ResourceFileRef> searchOrderLocked(bool onlyCurrent) const;
 
     struct CacheKey {

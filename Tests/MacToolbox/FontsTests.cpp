@@ -259,6 +259,12 @@ TEST(FontManager, SpacesAddSpaceExtraAndCodesWithoutAnyGlyphMeasureZero)
     SpaceExtra(0x00028000);
     EXPECT_EQ(port->spExtra, 2);
     EXPECT_EQ(TextWidth(Bytes{'a', ' ', 0x01}, 0, 3), 3 + 5 + 0);
+    // Measured glyph by glyph, bold: the face's extra on every glyph, none on a code without one.
+    TextFace(bold);
+    std::vector<Int> offsets;
+    MeasureText(4, Bytes{'a', ' ', 0x01, 'a'}, 0, offsets);
+    EXPECT_EQ(offsets, (std::vector<Int>{0, 4, 10, 10, 14}));
+    TextFace(normal);
     EXPECT_EQ(CharWidth(0x1FF), 0); // 0xFF: no glyph, no missing glyph
     SpaceExtra(-65536);
     EXPECT_EQ(port->spExtra, -1);

@@ -610,6 +610,30 @@ TEST(Frames, BandsInsideTheShape)
         }
 }
 
+TEST(Frames, ARectangleFramesAsItsRingPaintedUnderAnyClipModeAndPen)
+{
+    struct Case { Point pen; Int mode; };
+    const Case cases[] = {{{1, 1}, patCopy}, {{3, 2}, patXor}, {{2, 5}, notPatOr}, {{6, 6}, patBic}, {{-1, 2}, patCopy}};
+    const Rect r{3, 2, 17, 27};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pen.h * 100 + c.mode);
+        auto drawn = [&](bool asRing) {
+            GrafPtr p = port(Rect{0, 0, 20, 32});
+            PaintRect(Rect{0, 0, 10, 32}); // ink under the frame, for the modes that read it
+            // A clip of two rectangles, so the frame is cut along a step.
+            SetClip(makeRgnHandle(Region(Rect{0, 0, 12, 20}).unionWith(Region(Rect{5, 10, 20, 32}))));
+            PenSize(c.pen.h, c.pen.v);
+            PenPat(qd.gray);
+            PenMode(c.mode);
+            const Rect in{r.top + c.pen.v, r.left + c.pen.h, r.bottom - c.pen.v, r.right - c.pen.h};
+            if (asRing) PaintRgn(makeRgnHandle(Region(r).subtracting(in.isEmpty() ? Region() : Region(in))));
+            else FrameRect(r);
+            return picture(p->portBits);
+        };
+        EXPECT_EQ(drawn(false), drawn(true));
+    }
+}
+
 TEST(Frames, SmallShapesAndZeroPens)
 {
     struct Case { const char* what; Point pen; std::vector<std::string> expect; };
