@@ -3,7 +3,7 @@
 // heard after it (trimming a log near full), the reader scrolls through it, its text is formatted as the
 // export takes it, and the journey is left for the title, which drains and empties the log. The first byte
 // chooses the Finder type: even a one-wagon game, odd a saved train.
-#include "FuzzSupport.h"
+#include "LogFuzzSupport.h"
 
 #include "Game/Brenvale.h"
 #include "Game/Files.h"
@@ -22,7 +22,6 @@
 #include "MacToolbox/Resources.h"
 #include "MacToolbox/Windows.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -31,59 +30,13 @@
 
 namespace {
 
-std::atomic<std::uint64_t> sNow{1'000'000'000};
-constexpr std::uint64_t kTick = 16'666'667;
+using namespace logfuzz;
 
-void pump()
-{
-    for (int idle = 0; idle < 4;) {
-        EventRecord e;
-        const bool got = WaitNextEvent(everyEvent, e, 0);
-        RootEvent(e);
-        idle = got ? 0 : idle + 1;
-    }
-}
-
-// Time for the log item's timer to drain the news queues and lay the new records out.
+// The log's timer and then the events it leaves for the screen.
 void drain()
 {
-    for (Int i = 0; i <= kLogTimer; ++i) {
-        sNow += kTick;
-        TimersRun();
-    }
+    runLogTimer();
     pump();
-}
-
-// News heard on the packet bus, as the dispatcher hands it to the log's filter: the next day's storm and a
-// word from this wagon, a few times over, so that a log near full is trimmed.
-void hearNews()
-{
-    for (Int i = 0; i < 12; ++i) {
-        ByteWriter w;
-        w.u16(gState->year);
-        w.u8(gState->month);
-        w.u8(gState->day + 1);
-        if (i % 2 == 0) {
-            w.u8(0);
-            w.u8(0);
-        } else {
-            w.u8(kNewsChat);
-            w.u8(gMySlot);
-            w.raw(pstr("Fording at dawn"));
-        }
-        PacketHeader packet;
-        packet.type = kPacketNews;
-        packet.data = w.bytes;
-        packet.length = static_cast<Int>(packet.data.size()) + kPacketHeaderLength;
-        NewsFilter(packet);
-        if (i % 4 == 3) drain();
-    }
-}
-
-void scroll(Int part)
-{
-    Msg m{kMsgClick, part << 16 | part, 0, {}};
-    LogScrollAction(gLogView, m);
 }
 
 } // namespace
@@ -93,17 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::filesystem::path folder = [] {
         std::filesystem::path f = std::filesystem::temp_directory_path() / ("bv-fuzz-resume-" + std::to_string(::getpid()));
         std::filesystem::create_directories(f);
-        setenv("BV_HEADLESS", "1", 1);
-        unsetenv("BV_SCRIPT");
-        TickClock::setSource([] { return sNow.load(); });
-        Input::setWaiter([](std::uint64_t ns) { sNow += ns; });
-        ResourceManager::shared().openImage(gameResourceFile("System.rsrc"));
-        ResourceManager::shared().openImage(gameResourceFile("Brenvale.rsrc"));
-        MessagesInit();
-        gWindow = GetNewWindow(1000, nullptr, nullptr);
-        SetPort(gWindow);
-        PanelsInit();
-        RootOpen(gWindow, true);
+        openGameWindow();
         return f;
     }();
     if (size < 1 || !gWindow) return 0;
@@ -133,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (gPlaying == 2) {
         if (!gLogView) __builtin_trap();
         drain();
-        hearNews();
-        for (Int part : {inPageUp, inPageUp, inUpButton, inPageDown, inDownButton}) scroll(part);
+        hearNews(drain);
+        scrollAbout();
         drain();
         if (gLogInfo.end < gLogInfo.base || gLogInfo.end - gLogInfo.base > kLogBufferSize) __builtin_trap();
     }
