@@ -4,6 +4,7 @@
 #include "Misc.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace {
@@ -333,9 +334,10 @@ OSErr PBWrite(const ParmBlkPtr& pb, Boolean)
     if (!pb->ioBuffer.block) return pb->ioResult = ioErr;
     Int count = std::min(std::max<Int>(pb->ioReqCount, 0), bufferRoom(pb->ioBuffer));
     if (count > 0) {
-        // A write that fails (a file opened for reading only, a full disk) is reported, never taken as done.
+        // A write that fails (a file opened for reading only, a full disk) is reported, never taken as done;
+        // a full disk as such, so the caller can ask for room and write again.
         if (!HostFileOps::writeAt(file->fd, position, pb->ioBuffer.block->data() + pb->ioBuffer.offset, count))
-            return pb->ioResult = ioErr;
+            return pb->ioResult = (errno == ENOSPC || errno == EDQUOT) ? dskFulErr : ioErr;
         file->written = true;
     }
     pb->ioActCount = count;

@@ -723,6 +723,26 @@ TEST_F(Files, PBWrite_WritesWhatTheBufferHoldsAndFillsGapsWithZeros)
     EXPECT_EQ(std::filesystem::file_size(data / "Save"), 20u);
 }
 
+TEST_F(Files, PBWrite_TellsAFullDiskFromAFailingOne)
+{
+    // A full disk cuts the write short (ENOSPC), a failing one refuses it (EIO); only the first can be
+    // mended by making room, so the caller is told which.
+    struct Case { HostFileOps::StepFault fault; OSErr result; };
+    for (const Case& c : {Case{HostFileOps::StepFault::cutShort, dskFulErr}, Case{HostFileOps::StepFault::fail, ioErr}}) {
+        SCOPED_TRACE(c.result);
+        ASSERT_EQ(HCreate(0, 0, pstr("Save"), os("BRNV"), os("BSAV")), noErr);
+        Int ref = openFile("Save");
+        Handle buffer = makeHandle(pattern(100));
+        HostFileOps::setStepHook([&c](std::string_view call) { return call == "write" ? c.fault : HostFileOps::StepFault::none; });
+        EXPECT_EQ(PBWrite(ioBlock(ref, fsFromStart, 0, 100, Ptr(buffer, 0))), c.result);
+        HostFileOps::setStepHook(nullptr);
+        EXPECT_EQ(PBWrite(ioBlock(ref, fsFromStart, 0, 100, Ptr(buffer, 0))), noErr) << "the next write goes through";
+        EXPECT_EQ(FSClose(ref), noErr);
+        EXPECT_EQ(readHostFile(data / "Save"), pattern(100));
+        ASSERT_EQ(HDelete(0, 0, pstr("Save")), noErr);
+    }
+}
+
 TEST_F(Files, PBWrite_WithoutABufferAnswersIoErrAndChangesNothing)
 {
     ASSERT_EQ(HCreate(0, 0, pstr("Save"), os("BRNV"), os("BSAV")), noErr);

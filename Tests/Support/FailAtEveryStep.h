@@ -23,8 +23,9 @@ struct StepFailure {
 };
 
 // Runs write in a child process whose nth changing host call fails (EIO; a write is also tried cut short
-// after half its bytes), for n = 1, 2, ... until a child gets through the whole write with no call left to
-// fail; check runs in this process after each failed run. Answers the number of steps the write took.
+// after half its bytes, as a disk that fills), for n = 1, 2, ... until a child gets through the whole write
+// with no call left to fail; check runs in this process after each failed run. Answers the number of steps
+// the write took.
 inline int failAtEveryStep(const std::function<void()>& write, const std::function<void(const StepFailure&)>& check)
 {
     for (int n = 1; n < 500; ++n) {

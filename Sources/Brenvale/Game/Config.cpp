@@ -352,7 +352,8 @@ void writeImage(Int refNum)
         pb->ioPosOffset = 0;
         OSErr err = PBWrite(pb);
         if (err == noErr) return;
-        if (err != dskFulErr) fatalDiskError(err);
+        // The player may make room while the alert shows; with no one to answer it the error stands.
+        if (err != dskFulErr || (!sAlertHook && !AlertsCanBeAnswered())) fatalDiskError(err);
         configAlert(kConfigDiskFullMessage);
     }
 }

@@ -136,12 +136,11 @@ OSErr WriteSaveData()
         OSErr err = Transfer(PBWrite, gSave, kSaveHeadBytes, fsFromStart);
         if (err == noErr) err = Transfer(PBWrite, gLogBuffer, kSaveLogBytes, fsFromMark);
         if (err == noErr) return noErr;
-        if (err != dskFulErr) {
+        // The player may make room while the alert shows; the whole file is written again.
+        if (err != dskFulErr || !AskForRoom()) {
             DiskError(err, false);
             return err;
         }
-        // The player may make room while the alert shows; the whole file is written again.
-        ShowMessage(kConfigStrings, kConfigDiskFullMessage);
     }
 }
 
@@ -268,6 +267,13 @@ OSType SavedGameTypeOf(const Bytes& file)
 }
 
 } // namespace
+
+Boolean AskForRoom()
+{
+    if (!AlertsCanBeAnswered()) return false;
+    ShowMessage(kConfigStrings, kConfigDiskFullMessage);
+    return true;
+}
 
 Bytes ReadWholeFile(Int vRefNum, Int dirID, const Bytes& name, Int limit)
 {

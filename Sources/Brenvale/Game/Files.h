@@ -75,6 +75,9 @@ struct FileKind {
 // refused with a message saying why, and the question comes back.
 Boolean AskNameToWrite(const Bytes& prompt, const Bytes& proposed, const FileKind& kind, SFReply& reply);
 
+// On a full disk: asks the player to make room, so that the write is tried again; false when no one is
+// there to answer, and the write fails as on any disk error.
+Boolean AskForRoom();
 // Asks for a name and saves the journey; false when the player cancels.
 Boolean SaveGame();
 // The hidden name ".~name" + suffix beside a file, which the file panels never offer; a long name is cut

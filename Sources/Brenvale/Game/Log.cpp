@@ -1490,15 +1490,11 @@ OSErr WriteFile(Int refNum, const Ptr& buffer, Int count)
         pb->ioPosOffset = 0;
         const OSErr err = PBWrite(pb, false);
         if (err == noErr) return noErr;
-        if (err != dskFulErr) {
+        // The player may make room while the alert shows; then the write is tried again.
+        if (err != dskFulErr || !AskForRoom()) {
             DiskError(err, false);
             return err;
         }
-        // The player may make room while the alert shows; then the write is tried again.
-        Bytes text;
-        GetIndString(text, kConfigStrings, kConfigDiskFullMessage);
-        SetAlertText(text);
-        StopAlert(kGeneralAlert, nullptr);
     }
 }
 

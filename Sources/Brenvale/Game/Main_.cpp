@@ -52,13 +52,8 @@ void EnableMenuItem(Int menu, Int item, bool enable)
     else DisableItem(GetMHandle(menu), item);
 }
 
-
-// Without a window and without a script driving the run, no one can answer an alert, so an error exit
-// must not wait for one.
 // A program that had to stop says so to whatever started it.
 constexpr int kFailedExit = 1;
-
-bool alertsCanBeAnswered() { return !BVApp::isHeadless() || std::getenv("BV_SCRIPT") != nullptr; }
 
 void reportError(const Bytes& text, const Bytes& detail)
 {
@@ -67,6 +62,8 @@ void reportError(const Bytes& text, const Bytes& detail)
 }
 
 } // namespace
+
+bool AlertsCanBeAnswered() { return !BVApp::isHeadless() || std::getenv("BV_SCRIPT") != nullptr; }
 
 void DoEvent()
 {
@@ -166,7 +163,7 @@ void Fatal(Int code, const Bytes& tag)
     detail.push_back(')');
     detail[0] = static_cast<std::uint8_t>(std::min<std::size_t>(detail.size() - 1, 255));
     reportError(text, detail);
-    if (alertsCanBeAnswered()) DCenteredAlert(kFatalAlert);
+    if (AlertsCanBeAnswered()) DCenteredAlert(kFatalAlert);
     CloseNetwork();
     ExitToShell();
 }
@@ -184,7 +181,7 @@ void DiskError(Int code, Boolean fatal)
     if (!alert) Fatal(ResError(), "DiskError");
     CenterAlert(alert);
     reportError(message, sentence);
-    if (alertsCanBeAnswered()) StopAlert(kDiskAlert);
+    if (AlertsCanBeAnswered()) StopAlert(kDiskAlert);
     if (!fatal) return;
     ExitHooks::setExitStatus(kFailedExit);
     CloseNetwork();
@@ -196,7 +193,7 @@ void ErrorExit(Int alertID, const Bytes& text)
     ExitHooks::setExitStatus(kFailedExit);
     reportError(text, Bytes{0});
     SetAlertText(text);
-    if (alertsCanBeAnswered()) StopAlert(alertID, nullptr);
+    if (AlertsCanBeAnswered()) StopAlert(alertID, nullptr);
     CloseNetwork();
     ExitToShell();
 }

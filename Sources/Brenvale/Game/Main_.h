@@ -42,6 +42,9 @@ void ActivateWindow(const WindowPtr& window, Boolean active);
 [[noreturn]] inline void Fatal(Int code, std::string_view tag) { Fatal(code, pstr(tag)); }
 // Returns only for a non-fatal error whose text is known.
 void DiskError(Int code, Boolean fatal);
+// Whether anyone can answer an alert: a window, or a script driving a headless run. Without either, an
+// error is told on standard error and nothing waits for an answer.
+bool AlertsCanBeAnswered();
 // Ends the run over an error the game cannot go on from: the text goes to standard error, then to stop
 // alert alertID where someone can answer it.
 [[noreturn]] void ErrorExit(Int alertID, const Bytes& text);

@@ -44,7 +44,7 @@ bool isFileAt(int fd, const HostPath& path);
 Int length(int fd);
 // Reads up to count bytes at position into buffer; answers the bytes read, 0 on failure.
 Int readAt(int fd, Int position, std::uint8_t* buffer, Int count);
-// Writes all count bytes at position; false when the host fails at any point.
+// Writes all count bytes at position; false when the host fails at any point, with errno saying why.
 bool writeAt(int fd, Int position, const std::uint8_t* buffer, Int count);
 bool setLength(int fd, Int length);
 // Takes (lock) or gives back an exclusive lock on count bytes from position, held by this open file alone:

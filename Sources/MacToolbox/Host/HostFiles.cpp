@@ -423,6 +423,7 @@ bool HostFileOps::writeAt(int fd, Int position, const std::uint8_t* buffer, Int 
             return false;
         }
         if (put < 0 && retryable(errno)) continue;
+        if (put == 0) errno = EIO;
         if (put <= 0) return false;
         done += put;
     }

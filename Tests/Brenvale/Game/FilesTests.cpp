@@ -242,6 +242,34 @@ TEST_F(FilesTest, AFailedWriteKeepsThePreviousSavedGame)
     EXPECT_FALSE(gSave);
 }
 
+TEST_F(FilesTest, AFullDiskAsksForRoomAndThenWritesTheWholeGame)
+{
+    makeTrain(*gState, 1);
+    answer("Trail");
+    ASSERT_TRUE(SaveGame());
+    // The disk fills part-way through the first write; the player makes room and answers the alert.
+    bool filled = false;
+    HostFileOps::setStepHook([&filled](std::string_view call) {
+        if (call != "write" || filled) return HostFileOps::StepFault::none;
+        filled = true;
+        return HostFileOps::StepFault::cutShort;
+    });
+    gState->year = 1850;
+    answer("Trail");
+    pressReturn();
+    const Boolean saved = SaveGame();
+    HostFileOps::setStepHook(nullptr);
+
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(filled);
+    EXPECT_FALSE(keysLeft()) << "the full disk was told";
+    const Bytes file = readFile("Trail");
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(kSaveFileBytes));
+    EXPECT_TRUE(ReadSavedGame(slice(file, 0, kSaveHeadBytes), slice(file, kSaveHeadBytes, kSaveLogBytes), kSavedGameType));
+    EXPECT_EQ(slice(file, 40, 2), hex("073A"));
+    EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"});
+}
+
 TEST_F(FilesTest, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewGameWhole)
 {
     struct Case {
