@@ -9,6 +9,7 @@
 #include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Management.h"
+#include "Game/MenuItems.h"
 #include "Game/Model.h"
 #include "Game/Setup.h"
 #include "Game/Store.h"
@@ -226,15 +227,15 @@ void DoMenu(Int choice)
         break;
     case kManagementMenu:
         switch (item) {
-        case 1: DCenteredAlert(kManagementAbout); break;
-        case 2:
+        case kManagementAboutItem: DCenteredAlert(kManagementAbout); break;
+        case kLockItem:
             if (gManagement) DisableManagement();
             else EnableManagement();
             break;
-        case 4: LegendsDialog(); break;
-        case 5: TimeDialog(); break;
-        case 6: NetworkDialog(); break;
-        case 7: ChangePassword(); break;
+        case kLegendsItem: LegendsDialog(); break;
+        case kTimeItem: TimeDialog(); break;
+        case kNetworkItem: NetworkDialog(); break;
+        case kPasswordItem: ChangePassword(); break;
         default: break;
         }
         break;

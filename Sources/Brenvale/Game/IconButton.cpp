@@ -16,7 +16,7 @@ namespace {
 
 constexpr Int kSrcCopy = 0;
 constexpr Int kSrcOr = 1;
-constexpr Int kButtonsColorID = kButtonImagesID + 10000;
+constexpr Int kButtonsColorID = kButtonImagesID + kColorOffset;
 constexpr Int kMaxButtonDepth = 4;
 
 constexpr Int kPictureWidth = 42;

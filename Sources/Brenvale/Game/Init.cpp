@@ -162,7 +162,7 @@ void OpenGameWindow()
     if (!gWindow) Fatal(ResError(), "GetNewWindow");
     GetPort(gSavePort);
     SetPort(gWindow);
-    TextFont(6322);
+    TextFont(kTextFont);
     TextSize(14);
     TextFace(1);
     RootOpen(gWindow, true);

@@ -211,7 +211,7 @@ void maskKey(const DialogPtr& dialog, EventRecord& event, Int c, const TEHandle&
 void setManagementMenu(bool unlocked)
 {
     MenuHandle menu = GetMenu(kManagementMenu);
-    for (Int item = 4; item <= 7; ++item) {
+    for (Int item = kLegendsItem; item <= kPasswordItem; ++item) {
         if (unlocked) EnableItem(menu, item);
         else DisableItem(menu, item);
     }

@@ -23,9 +23,13 @@ constexpr Int kUndoItem = 1;
 constexpr Int kIntroItem = 1;
 constexpr Int kSoundItem = 2;
 
-// Management menu items.
+// Management menu items; the items from Legends to Change Password open only while it is unlocked.
+constexpr Int kManagementAboutItem = 1;
 constexpr Int kLockItem = 2;
+constexpr Int kLegendsItem = 4;
+constexpr Int kTimeItem = 5;
 constexpr Int kNetworkItem = 6;
+constexpr Int kPasswordItem = 7;
 
 // The mark of a checked item.
 constexpr Int kCheckMark = 18;

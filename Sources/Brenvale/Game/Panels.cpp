@@ -22,9 +22,9 @@
 #include <cassert>
 #include <vector>
 
-const TextStyleRec gDefaultStyle{6322, 1, 1, 14, 0};
-const TextStyleRec gInfoStyle{6322, 1, 1, 12, 0};
-const TextStyleRec gListStyle{6322, 0, 1, 12, 0};
+const TextStyleRec gDefaultStyle{kTextFont, 1, 1, 14, 0};
+const TextStyleRec gInfoStyle{kTextFont, 1, 1, 12, 0};
+const TextStyleRec gListStyle{kTextFont, 0, 1, 12, 0};
 
 const std::array<Rect, kPanelRectCount> gPanelRects{{
     {0, 0, 0, 0},
@@ -778,7 +778,7 @@ Int RootHandler(View view, Msg& msg)
         view->type = -1;
         Msg te{kMsgOpen, 0, 0, {}};
         EditTE(nullptr, te);
-        gBorderImages = ImageListRec::make(kBorderImages, kBorderImages + 10000, 0, 4, std::min<Int>(gScreenDepth, 8));
+        gBorderImages = ImageListRec::make(kBorderImages, kBorderImages + kColorOffset, 0, 4, std::min<Int>(gScreenDepth, 8));
         LoadAllFrames(gBorderImages);
         AddTimer(view, 7);
         return 1;

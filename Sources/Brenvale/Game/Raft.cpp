@@ -96,7 +96,7 @@ void setFrames(const Sprite& s, Int first, Int last)
 void loadFrames(ImageList& list, BitMaps& frames, Int resID, Boolean mirrored)
 {
     frames = std::make_shared<BitMapsRec>(kRaftFrameCount);
-    list = ImageListRec::make(resID, resID + 10000, 0, kRaftFrameCount, std::min<Int>(gScreenDepth, 8));
+    list = ImageListRec::make(resID, resID + kColorOffset, 0, kRaftFrameCount, std::min<Int>(gScreenDepth, 8));
     gMirror = mirrored;
     LoadAllFrames(list);
     gMirror = false;

@@ -149,7 +149,7 @@ void openCrossingItem(const View& view)
     AddTimer(view, 0);
     sCrossFrames2 = std::make_shared<BitMapsRec>(kCrossFrameCount);
     sCrossMasks = std::make_shared<BitMapsRec>(kCrossFrameCount);
-    sCrossImages = ImageListRec::make(kCrossImages, kCrossImages + 10000, 0, kCrossFrameCount, std::min<Int>(gScreenDepth, 8));
+    sCrossImages = ImageListRec::make(kCrossImages, kCrossImages + kColorOffset, 0, kCrossFrameCount, std::min<Int>(gScreenDepth, 8));
     LoadAllFrames(sCrossImages);
     for (Int i = 0; i < kCrossFrameCount && i < static_cast<Int>(sCrossImages->frames.size()); ++i)
         sCrossFrames2->set(i, sCrossImages->frames[static_cast<std::size_t>(i)]);

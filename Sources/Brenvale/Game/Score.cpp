@@ -304,7 +304,7 @@ void disableJourneyItems()
 // Item n shows the first frame of an 'Imag'.
 void installPicture(const View& panel, Int n, Int images)
 {
-    InstallUserItem(panel, n, ImageItemProc, 0, ImageSpec{images, images + 10000, 0, 1, std::min<Int>(gScreenDepth, 8)});
+    InstallUserItem(panel, n, ImageItemProc, 0, ImageSpec{images, images + kColorOffset, 0, 1, std::min<Int>(gScreenDepth, 8)});
 }
 
 // The name of item 3, or the list's default when it is empty, entered with gFinalScore into the table

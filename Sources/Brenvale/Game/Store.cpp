@@ -53,10 +53,10 @@ constexpr Int kHaveRight = 33;
 // A count past this many digits is over every limit anyway.
 constexpr Int kLargestCount = 999'999'999;
 
-constexpr TextStyleRec kPanelStyle{6322, 0, 0, 12, 0};
-constexpr TextStyleRec kTitleStyle{6322, 1, 0, 14, 1};
-constexpr TextStyleRec kColumnStyle{6322, 1, 0, 12, -1};
-constexpr TextStyleRec kNoteStyle{6322, 1, 0, 12, 0};
+constexpr TextStyleRec kPanelStyle{kTextFont, 0, 0, 12, 0};
+constexpr TextStyleRec kTitleStyle{kTextFont, 1, 0, 14, 1};
+constexpr TextStyleRec kColumnStyle{kTextFont, 1, 0, 12, -1};
+constexpr TextStyleRec kNoteStyle{kTextFont, 1, 0, 12, 0};
 
 std::array<Int, kSupplyCount> sShownCounts{};
 Int sTooManyItem = 0;
@@ -267,7 +267,7 @@ Int StorePanel(View view, Msg& msg)
         PushKeys();
         PopKeys();
         InstallUserItem(view, kPictureItem, ImageItemProc, 0,
-                        ImageSpec{kStoreImages, kStoreImages + 10000, 0, 1, std::min<Int>(gScreenDepth, 8)});
+                        ImageSpec{kStoreImages, kStoreImages + kColorOffset, 0, 1, std::min<Int>(gScreenDepth, 8)});
         DisableView(GetItem(view, gFormingShown ? kLeaveItem : kHelpItem));
         return layout;
     case kMsgClick:

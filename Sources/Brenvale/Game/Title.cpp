@@ -324,7 +324,7 @@ Int TitlePanel(View view, Msg& msg)
         ClearKeys();
         AddTimer(view, kTitleInterval);
         InstallUserItem(view, 1, TitleItem);
-        TextFont(6322);
+        TextFont(kTextFont);
         TextSize(14);
         TextFace(bold);
         if (gLogTE) {
