@@ -23,6 +23,7 @@
 #include <cstring>
 
 Int gModelTicks = 0;
+Boolean gModelHeld = false;
 std::array<ModelMessage, kMessageSlots> gMessages{};
 Int gMessageCount = 0;
 std::array<std::uint8_t, kGameStateSize> gStateBuffer{};
@@ -76,8 +77,10 @@ void ModelVBL(const VBLTaskPtr& task)
     if (gLobbyState != 0) LobbyVBL();
     GameState& t = *gTrain;
     if (t.mode == 0) return;
-    Int ticks = (gModelTicks + 1) & 255;
-    if (ticks < t.speed) {
+    const Int ticks = (gModelTicks + 1) & 255;
+    if (gModelHeld) {
+        // A question holds the journey: the steps towards the next day wait where they stood.
+    } else if (ticks < t.speed) {
         gModelTicks = ticks;
     } else if ((t.mode & (kModeMoving | kModeCrossing)) == kModeMoving || (t.mode & kModeResting) != 0) {
         NextDay();

@@ -41,6 +41,8 @@ constexpr Int kMsgMourning = 13;
 
 // Model steps counted towards the next day (0 to 255).
 extern Int gModelTicks;
+// While a question holds the journey no day passes, moving or resting; the steps wait where they stood.
+extern Boolean gModelHeld;
 extern std::array<ModelMessage, kMessageSlots> gMessages;
 // Busy slots of gMessages.
 extern Int gMessageCount;

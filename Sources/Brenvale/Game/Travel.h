@@ -88,8 +88,8 @@ Int NoTollPanel(View view, Msg& msg);
 void Continue(Int code);
 // Queues the rest command for so many days to the leader.
 void SendRest(Int days);
-// A question's pause of the train: a moving train stops, with no word in the log, while the question is up;
-// resumed, it goes on when asked to and still between landmarks.
+// A question's pause of the train: a moving train stops, with no word in the log, and a resting one's days
+// wait, while the question is up; resumed, it goes on when asked to and still between landmarks.
 void PauseTrain();
 void ResumeTrain(Boolean goOn);
 

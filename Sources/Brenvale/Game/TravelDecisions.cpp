@@ -155,6 +155,8 @@ void Continue(Int code)
 
 void PauseTrain()
 {
+    // A resting train's days wait with it: the question holds the whole journey.
+    gModelHeld = true;
     if (sHeldMoving || !moving()) return;
     sHeldMoving = true;
     SendCommand(kCommandStop, 0, 0);
@@ -164,6 +166,7 @@ void ResumeTrain(Boolean goOn)
 {
     const Boolean wasMoving = sHeldMoving;
     sHeldMoving = false;
+    gModelHeld = false;
     // Arrived meanwhile: the landmark waits for the player's own continue.
     if (goOn && wasMoving && gState->toNext != 0) SendCommand(kCommandContinue, gState->route, 0);
 }

@@ -27,6 +27,7 @@ const bool sGameReset = addProcessReset([] {
     gState = std::make_shared<GameState>();
     gPrev = std::make_shared<GameState>();
     gModelTicks = 0;
+    gModelHeld = false;
     gMessages = {};
     gMessageCount = 0;
     gStateBuffer = {};

@@ -2,6 +2,7 @@
 #include "Game/Trade.h"
 
 #include "Game/Main_.h"
+#include "Game/Travel.h"
 #include "ModelFixture.h"
 #include "TestSupport.h"
 
@@ -109,6 +110,29 @@ TEST_F(Model, ClockStopsOnAMachineThatDoesNotLeadAndAfterTheLastBroadcastOfAFini
     }
     ModelVBL(gModelVBL);
     EXPECT_TRUE(takePackets().empty()) << "no journey, no broadcast";
+}
+
+TEST_F(Model, NoDayPassesWhileAQuestionHoldsTheJourney)
+{
+    ModelInit();
+    startTrain();
+    train().leader = gMyID;
+    train().speed = 1;
+    train().mode = kModeJourney | kModeResting;
+    train().restDays = 3;
+    CopyState(train(), *gState);
+    auto days = [] {
+        for (Int i = 0; i < 20; ++i) ModelVBL(gModelVBL);
+        takePackets();
+    };
+    PauseTrain();
+    days();
+    EXPECT_EQ(train().restDays, 3) << "the rest waits for the answer";
+    EXPECT_EQ(train().day, 10);
+    ResumeTrain(false);
+    days();
+    EXPECT_EQ(train().restDays, 0) << "and goes on after it";
+    EXPECT_GT(train().day, 10);
 }
 
 // MARK: Broadcast and reassembly
