@@ -42,8 +42,6 @@ constexpr Int kBackButton = 1;
 // Landmarks -1 to 14 whose bit landmark + 1 is set have a store.
 constexpr Int kStoreLandmarks = 0xA929;
 
-Boolean moving() { return (gState->mode & kModeMoving) != 0; }
-
 Boolean inStore() { return (PlayerWagon().flags & kWagonInStore) != 0 || (FindPanel(StorePanel) && !gFormingShown); }
 
 // Every notice over the set-up screens and the store (the panels of layer 2) closes with them.
@@ -136,7 +134,7 @@ Int confirmation(View view, Msg& msg, ViewProc self, Int question, Boolean quitt
             leaveJourney(quitting);
             break;
         case kSaveFirstItem:
-            if (moving()) {
+            if (TrainMoving()) {
                 endQuestion(true, quitting);
                 OpenPanel(OnlyInTimeOutPanel);
             } else if (!SaveGame()) {
@@ -203,7 +201,7 @@ void DoMenu(Int choice)
             LoadGame();
             break;
         case kSaveItem:
-            if (moving()) OpenPanel(OnlyInTimeOutPanel);
+            if (TrainMoving()) OpenPanel(OnlyInTimeOutPanel);
             else SaveGame();
             break;
         case kExportItem: ExportLog(); break;

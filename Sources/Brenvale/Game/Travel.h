@@ -91,6 +91,8 @@ void SendRest(Int days);
 // A question's pause of the train: a moving train stops, with no word in the log, and a resting one's days
 // wait, while the question is up; resumed, it goes on when asked to and still between landmarks.
 void PauseTrain();
+// Whether this machine's train is on the move.
+Boolean TrainMoving();
 void ResumeTrain(Boolean goOn);
 
 // MARK: The trail map

@@ -29,8 +29,6 @@ constexpr Int kSecondChoiceItem = 3;
 constexpr Int kFirstFork = 6;
 constexpr Int kSecondFork = 13;
 
-Boolean moving() { return (gState->mode & kModeMoving) != 0; }
-
 // The train was moving when a question stopped it.
 Boolean sHeldMoving = false;
 Boolean inMask(Int mask, Int landmark) { return landmark >= 0 && landmark < 16 && ((mask >> landmark) & 1) != 0; }
@@ -125,7 +123,7 @@ Int trainButton(const View& view, const Msg& msg, Int ditl, Boolean whileMoving,
         return PanelLayout(1, 8, ditl);
     case kMsgClick: press(); return 1;
     case kMsgTimer:
-        if (moving() != whileMoving) OpenPanel(other);
+        if (TrainMoving() != whileMoving) OpenPanel(other);
         return 1;
     case kMsgClose: RemoveTimer(view); return 1;
     default: return 1;
@@ -153,11 +151,13 @@ void Continue(Int code)
     if (s.wagons != 1) ShowTravelScreen();
 }
 
+Boolean TrainMoving() { return (gState->mode & kModeMoving) != 0; }
+
 void PauseTrain()
 {
     // A resting train's days wait with it: the question holds the whole journey.
     gModelHeld = true;
-    if (sHeldMoving || !moving()) return;
+    if (sHeldMoving || !TrainMoving()) return;
     sHeldMoving = true;
     SendCommand(kCommandStop, 0, 0);
 }
