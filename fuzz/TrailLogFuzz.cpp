@@ -1,10 +1,10 @@
 // A saved game's trail log, as the resumed journey's log panel takes it: the input is the log's 34-byte
 // bookkeeping image and then its records. A log the loader would accept is laid out in the panel's box (every
 // record formatted and wrapped), hears news after it (trimming a log near full) and is scrolled through while
-// the log is covered, as under a dialog, is uncovered and drawn, gives the export's text and is closed and
-// emptied as the journey leaves it. The panel is opened once and the input is only the log's own bytes, so
-// the records' kinds and fields get the fuzzer's time; the whole resume, screens and all, is the resume
-// target's.
+// the log is covered, as under a dialog, is uncovered and drawn, and gives the export's text; the next
+// input closes it as a journey leaving does, and finds it empty. The panel is opened once and the input is
+// only the log's own bytes, so the records' kinds and fields get the fuzzer's time; the whole resume,
+// screens and all, is the resume target's.
 #include "LogFuzzSupport.h"
 
 #include "Game/Brenvale.h"
