@@ -12,10 +12,6 @@ constexpr Int kNoticeTexts = 3024;
 constexpr Int kConfirmDITL = 5230;
 constexpr Int kNoticeDITL = 6320;
 
-// Edit menu items: Cut, Copy, Paste and Clear, which act on the focused field.
-constexpr Int kCutItem = 3;
-constexpr Int kClearItem = 6;
-
 // Runs the command of a menu choice (menu id << 16 | item); 0 does nothing.
 void DoMenu(Int choice);
 // Leave the journey for the title, or quit; true when done at once, false when a confirmation asks first.

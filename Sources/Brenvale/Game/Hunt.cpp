@@ -43,7 +43,6 @@ Boolean gHuntOver = false;
 
 namespace {
 
-constexpr std::array<Int, 4> kHuntMenuItems{kQuitItem, kExitItem, kSaveItem, kExportItem};
 constexpr Int kTextNoHunting = 1;
 constexpr Int kTextResult = 2;
 constexpr Int kTextNoBullets = 3;
@@ -139,15 +138,6 @@ std::optional<Cursor> sCrosshair;
 Boolean newPlace() { return (gState->miles & 0xFFFF) != gLastHuntMiles; }
 
 Bytes huntText(Int index) { return IndString(kHuntTexts, index); }
-
-void enableHuntItems(Boolean on)
-{
-    const MenuHandle menu = GetMHandle(kFileMenu);
-    for (Int item : kHuntMenuItems) {
-        if (on) EnableItem(menu, item);
-        else DisableItem(menu, item);
-    }
-}
 
 void leaveForTravel(ViewProc panel)
 {
@@ -480,7 +470,7 @@ void Hunt()
 
 void StartHunt()
 {
-    enableHuntItems(false);
+    EnableJourneyItems(false);
     const Int lm = gState->landmark, mo = gState->month;
     sSnow = gState->snow;
     const Boolean dryMonth = mo < 4 || mo > 9;
@@ -519,7 +509,7 @@ void StartHunt()
     sHunterFrame = lm > 4 ? 1 : 0;
     gHuntCarried = SlotWagon(*gState, gMySlot).people >= 2 ? kLargeLoad : kSmallLoad;
     if (gHunting) OpenPanel(HuntWaitPanel);
-    else enableHuntItems(true);
+    else EnableJourneyItems(true);
 }
 
 void HuntOver(Int pounds, Int shots)
@@ -535,7 +525,7 @@ void HuntOver(Int pounds, Int shots)
     QueuePackets(kPacketNews, kBroadcast, news.bytes, 0);
     gHuntResult = pounds;
     gHuntBullets = shots;
-    enableHuntItems(true);
+    EnableJourneyItems(true);
     OpenPanel(HuntResultPanel);
 }
 

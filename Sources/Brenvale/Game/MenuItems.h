@@ -15,9 +15,13 @@ constexpr Int kSaveItem = 2;
 constexpr Int kExportItem = 4;
 constexpr Int kExitItem = 6;
 constexpr Int kQuitItem = 7;
+// The File menu's commands of a journey under way, which its scenes withdraw while they play.
+constexpr Int kJourneyItems[] = {kSaveItem, kExportItem, kExitItem, kQuitItem};
 
-// Edit menu items.
+// Edit menu items; Cut to Clear act on the focused field.
 constexpr Int kUndoItem = 1;
+constexpr Int kCutItem = 3;
+constexpr Int kClearItem = 6;
 
 // Game menu items.
 constexpr Int kIntroItem = 1;

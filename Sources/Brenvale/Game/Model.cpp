@@ -205,8 +205,7 @@ void applyMessage(const ModelMessage& m)
         gState->day = t.day;
         gState->startDay = t.day;
         gPlaying = 2;
-        MenuHandle file = GetMHandle(kFileMenu);
-        for (Int item : {kExportItem, kSaveItem, kExitItem, kQuitItem}) EnableItem(file, item);
+        EnableJourneyItems(true);
         ShowTravelScreen();
         break;
     }

@@ -2,9 +2,9 @@
 #include "Game/Panels.h"
 
 #include "Game/Brenvale.h"
-#include "Game/Commands.h"
 #include "Game/IconButton.h"
 #include "Game/Init.h"
+#include "Game/MenuItems.h"
 
 #include "MacToolbox/Controls.h"
 #include "MacToolbox/Events.h"

@@ -199,8 +199,7 @@ Int RaftMaxRocks(Int rain)
 void StartRaft()
 {
     // Quit goes too, as in the other scenes: its confirmation would open under the raft, unanswerable.
-    if (const MenuHandle menu = GetMHandle(kFileMenu))
-        for (Int item : {kExitItem, kSaveItem, kExportItem, kQuitItem}) DisableItem(menu, item);
+    EnableJourneyItems(false);
     gRaftLoss.command = 11;
     gRaftLoss.slot = gMySlot;
     sendRaftLoss();

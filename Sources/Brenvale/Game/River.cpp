@@ -67,16 +67,6 @@ Int riverLayout(Int ditl) { return PanelLayout(gCrossWagons == 1 ? 1 : 3, kRiver
 // A choice was made since the river panel last opened, so its close is the crossing's start.
 Boolean sChosen = false;
 
-void setMenuItems(std::initializer_list<Int> items, bool enable)
-{
-    const MenuHandle menu = GetMHandle(kFileMenu);
-    if (!menu) return;
-    for (Int item : items) {
-        if (enable) EnableItem(menu, item);
-        else DisableItem(menu, item);
-    }
-}
-
 // The ferry is not offered at landmarks 1 and 11, the guide only at 11.
 void disableMissingWays(const View& panel)
 {
@@ -185,7 +175,7 @@ void closeCrossingItem(const View& view)
     if (sCrossImages) sCrossImages->frames.clear();
     for (Int f : kMaskedFrames) DisposeBitMaps(sCrossMasks, f, 1);
     RemoveTimer(view);
-    setMenuItems({kExitItem, kQuitItem, kSaveItem, kExportItem}, true);
+    EnableJourneyItems(true);
 }
 
 } // namespace
@@ -284,7 +274,7 @@ Int RiverInfoPanel(View view, Msg& msg)
 
 void ChooseCrossing(Int method)
 {
-    setMenuItems({kQuitItem, kExitItem, kSaveItem, kExportItem}, false);
+    EnableJourneyItems(false);
 
     ByteWriter news = newsHeader(gState->wagons == 1 ? kNewsAction : kNewsTrainAction);
     news.u8(kActionCrossing);

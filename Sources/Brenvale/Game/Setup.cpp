@@ -396,8 +396,7 @@ Int MonthPanel(View, Msg& msg)
     DropQueued(kPacketState);
     ShowTravelScreen();
     gPlaying = 2;
-    MenuHandle file = GetMHandle(kFileMenu);
-    for (Int item2 : {kExportItem, kSaveItem, kExitItem, kQuitItem}) EnableItem(file, item2);
+    EnableJourneyItems(true);
     return 1;
 }
 

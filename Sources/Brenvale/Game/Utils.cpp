@@ -212,6 +212,15 @@ Int CountAilments(const GameState& state, Int position, Int m1, Int m2)
     return count(position);
 }
 
+void EnableJourneyItems(Boolean on)
+{
+    const MenuHandle file = GetMHandle(kFileMenu);
+    for (Int item : kJourneyItems) {
+        if (on) EnableItem(file, item);
+        else DisableItem(file, item);
+    }
+}
+
 void ToTitle()
 {
     gMachines = 0;

@@ -60,6 +60,8 @@ Int ListWagons(const ListHandle& list, Int flags, std::vector<Int>& map);
 Int CountAilments(const GameState& state, Int position, Int m1, Int m2);
 // Ends the journey's bookkeeping, closes the log panel and opens the title screen.
 void ToTitle();
+// Offers or withdraws the File menu's commands of a journey (save, export, leave and quit).
+void EnableJourneyItems(Boolean on);
 
 // Moves the rectangle, keeping its size, to the centre of the game window (or of the screen below the menu
 // bar when it would not fit there).
