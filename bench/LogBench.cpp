@@ -26,25 +26,9 @@ struct FullLog {
 // A day of news: the date moves on every few records, the kinds cycle through the events and talk.
 void hearDay(Int day)
 {
-    for (Int k = 0; k < 4; ++k) {
-        ByteWriter w;
-        w.u16(1848 + day / 300);
-        w.u8(1 + day / 28 % 10);
-        w.u8(1 + day % 28);
-        if (k == 3) {
-            w.u8(kNewsChat);
-            w.u8(0);
-            w.raw(pstr("We ford at dawn if the river falls"));
-        } else {
-            w.u8((day * 3 + k) % 63);
-            w.u8(k);
-        }
-        PacketHeader packet;
-        packet.type = kPacketNews;
-        packet.data = w.bytes;
-        packet.length = static_cast<Int>(packet.data.size()) + kPacketHeaderLength;
-        NewsFilter(packet);
-    }
+    const Int year = 1848 + day / 300, month = 1 + day / 28 % 10, date = 1 + day % 28;
+    for (Int k = 0; k < 3; ++k) hear(year, month, date, (day * 3 + k) % 63, k);
+    hear(year, month, date, kNewsChat, 0, pstr("We ford at dawn if the river falls"));
     FlushNews(nullptr);
 }
 

@@ -66,29 +66,33 @@ inline void runLogTimer()
     }
 }
 
-// The next day's storm and a word from this wagon, a few times over, as the dispatcher hands them to the
-// log's filter, the log's timer running after every fourth: a log near full is trimmed.
+// One piece of news as the dispatcher hands it to the log's filter: its day, its kind and the slot it
+// names, then for talk its words (a length-prefixed string).
+inline void hear(Int year, Int month, Int day, Int kind, Int slot, const Bytes& words = {})
+{
+    ByteWriter w;
+    w.u16(year);
+    w.u8(month);
+    w.u8(day);
+    w.u8(kind);
+    w.u8(slot);
+    w.raw(words);
+    PacketHeader packet;
+    packet.type = kPacketNews;
+    packet.data = w.bytes;
+    packet.length = static_cast<Int>(packet.data.size()) + kPacketHeaderLength;
+    NewsFilter(packet);
+}
+
+// The next day's storm and a word from this wagon, a few times over, the log's timer running after every
+// fourth: a log near full is trimmed.
 template <typename Drain>
 void hearNews(Drain drain)
 {
     for (Int i = 0; i < 12; ++i) {
-        ByteWriter w;
-        w.u16(gState->year);
-        w.u8(gState->month);
-        w.u8(gState->day + 1);
-        if (i % 2 == 0) {
-            w.u8(0);
-            w.u8(0);
-        } else {
-            w.u8(kNewsChat);
-            w.u8(gMySlot);
-            w.raw(pstr("Fording at dawn"));
-        }
-        PacketHeader packet;
-        packet.type = kPacketNews;
-        packet.data = w.bytes;
-        packet.length = static_cast<Int>(packet.data.size()) + kPacketHeaderLength;
-        NewsFilter(packet);
+        const GameState& s = *gState;
+        if (i % 2 == 0) hear(s.year, s.month, s.day + 1, 0, 0);
+        else hear(s.year, s.month, s.day + 1, kNewsChat, gMySlot, pstr("Fording at dawn"));
         if (i % 4 == 3) drain();
     }
 }
