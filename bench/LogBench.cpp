@@ -14,8 +14,6 @@ namespace {
 
 using namespace logfuzz;
 
-constexpr Int kTextItem = 1;
-
 struct FullLog {
     View item;
     Bytes buffer;
@@ -40,9 +38,7 @@ const FullLog& fullLog()
         gState = std::make_shared<GameState>();
         gState->mode = kModeJourney;
         for (Int slot = 0; slot < 5; ++slot) gState->names[static_cast<std::size_t>(slot)] = pstr("Abernathy");
-        OpenPanel(LogPanel);
-        pump();
-        made.item = GetItem(FindPanel(LogPanel), kTextItem);
+        made.item = openLogPanel();
         SendMsg(made.item, kMsgClose);
         for (Int day = 0; gLogInfo.end - gLogInfo.base < kLogBufferSize - 256; ++day) hearDay(day);
         made.buffer = gLogBuffer->bytes;

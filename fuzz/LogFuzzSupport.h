@@ -57,6 +57,14 @@ inline void pump()
     }
 }
 
+// The log panel opened alone on the root, as the travel screen opens it among others; its text item.
+inline View openLogPanel()
+{
+    OpenPanel(LogPanel);
+    pump();
+    return GetItem(FindPanel(LogPanel), kLogTextItem);
+}
+
 // Time for the log item's timer to drain the news queues and lay the new records out.
 inline void runLogTimer()
 {

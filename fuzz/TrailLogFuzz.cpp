@@ -30,8 +30,6 @@ namespace {
 
 using namespace logfuzz;
 
-constexpr Int kTextItem = 1;
-
 View logItem()
 {
     static const View item = [] {
@@ -44,9 +42,7 @@ View logItem()
         gState->day = 1;
         gMySlot = 0;
         gState->names[0] = pstr("Marsh");
-        OpenPanel(LogPanel);
-        pump();
-        return GetItem(FindPanel(LogPanel), kTextItem);
+        return openLogPanel();
     }();
     return item;
 }
@@ -77,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scrollAbout();
     runLogTimer();
     if (gLogInfo.end < gLogInfo.base || gLogInfo.end - gLogInfo.base > kLogBufferSize) __builtin_trap();
-    EnableItem2(FindPanel(LogPanel), kTextItem);
+    EnableItem2(FindPanel(LogPanel), kLogTextItem);
     SendMsg(item, kMsgUpdate);
     // The text the export writes, every visible record formatted.
     LogUpdate(nullptr);

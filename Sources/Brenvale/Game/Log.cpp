@@ -920,8 +920,6 @@ View gLogView;
 
 namespace {
 
-constexpr Int kLogTextItem = 1;
-constexpr Int kLogScrollItem = 2;
 constexpr Int kLogPanelRect = 6;
 constexpr Int kLogThumbHit = (inThumb << 16) | kLogScrollItem;
 constexpr Int kLogLayoutKept = 19;

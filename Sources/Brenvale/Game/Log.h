@@ -192,6 +192,8 @@ void SetLogCacheCount(Int count);
 
 // The trail-log panel: layer 0 below the travel panels, its 'DITL' a text item and a scroll bar.
 constexpr Int kLogPanelItems = 1600;
+constexpr Int kLogTextItem = 1;
+constexpr Int kLogScrollItem = 2;
 constexpr Int kLogMostLines = 8;      // the log's box at the most: a taller font fits fewer
 constexpr Int kLogTimer = 15;         // ticks between drains
 constexpr Int kLogFollowDelay = 900;  // ticks after the last scroll before new lines pull the view down
