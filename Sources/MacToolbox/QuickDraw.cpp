@@ -1301,8 +1301,9 @@ void fillRects(GrafPort& port, std::span<const Rect> rects, const Pattern& patte
     const Raster d = rasterOf(port.portBits);
     ScreenMark mark{&port.portBits.baseAddr};
     const Transfer t = reduce(mode, port.fgColor, port.bkColor);
+    const Clipper drawable = portClip(port);
     for (const Rect& r : rects) {
-        Clipper clip = portClip(port);
+        Clipper clip = drawable;
         clip.rect(r);
         if (!clip.empty()) fillClipped(d, clip, pattern, t, mark);
     }
