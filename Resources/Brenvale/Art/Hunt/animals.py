@@ -174,12 +174,14 @@ write('bear', dict(W=104, H=66, ground=64, legh=20, pivot=(16, 44), neck=(78, 26
     body=[P('M8,36 C6,24 14,16 28,14 C40,12 50,12 58,8 C68,4 76,8 80,16 L84,40 C82,48 76,50 70,50 C56,52 36,50 24,52 C14,52 8,46 8,36 Z', '#404040', 2),
           '<path d="M14,26 C20,18 32,16 44,15 C52,14 58,10 66,9" fill="none" stroke="#c0c0c0" stroke-width="3" stroke-linecap="round"/>'],
     # the head carried low: a forehead rising to round ears on top, a muzzle that tapers to the nose
-    head=[P('M74,14 C80,12 86,14 90,18 L99,25 C103,27 103,32 99,33 L92,36 C86,40 80,40 76,38 Z', '#404040', 2),
-          P('M91,21 L99,25 C103,27 103,32 99,33 L92,34 C94,30 94,25 91,21 Z', '#c0c0c0', 1),
-          '<circle cx="101" cy="29" r="1.8" fill="#000"/>',
-          P('M82,15 C81,9 86,8 88,11 C89,13 88,15 87,16 Z', '#404040', 1.5),
-          P('M77,15 C75,9 80,7 83,10 C84,12 83,14 82,15 Z', '#404040', 1.5),
-          '<circle cx="89" cy="22" r="1.1" fill="#fff"/>']))
+    head=[P('M74,16 C78,11 86,11 90,16 C92,19 94,22 97,25 C100,27 100,32 97,34 L90,37 C84,40 79,40 76,38 Z', '#404040', 2),
+          P('M90,24 C93,24 95,25 97,26 C100,28 100,32 97,34 L91,35 C93,31 93,27 90,24 Z', '#c0c0c0', 1),
+          '<circle cx="97.5" cy="28.5" r="2.4" fill="#000"/>',
+          # round ears standing clear of the head, the mark of a bear beside a hog
+          '<circle cx="79" cy="11.5" r="3.4" fill="#404040" stroke="#000" stroke-width="1.5"/>',
+          '<circle cx="86" cy="11" r="3.4" fill="#404040" stroke="#000" stroke-width="1.5"/>',
+          '<circle cx="86" cy="11" r="1.2" fill="#fff"/>',
+          '<circle cx="87" cy="20" r="1.2" fill="#fff"/>']))
 
 # Rabbit: long upright ears, a high round haunch, long hind feet, white scut.
 write('rabbit', dict(W=34, H=26, ground=25, legh=5, pivot=(8, 20), neck=(21, 12), title='A rabbit hops',
