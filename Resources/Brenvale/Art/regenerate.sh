@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes every generated picture again from the script beside it: the hunting animals and scenery, the trail
-# map (with the map's dot lists in Map.r), the rivers' landmark picture, the raft run's banks and water, and
-# the crossing's frames (with the legends' oxen). Run it (or `cmake --build build --target art`) after changing one of the scripts.
+# map (with the map's dot lists in Map.r), the rivers' landmark picture, the raft run's banks and water, the
+# crossing's frames (with the legends' oxen), and the sounds (Sounds/make-sounds.py). Run it (or
+# `cmake --build build --target art`) after changing one of the scripts.
 # With --check it writes them into a copy of Resources/Brenvale instead, and fails, naming the files, when a
 # committed file is not what its script writes.
 set -euo pipefail
@@ -14,6 +15,7 @@ generate() {
   python3 "$1/Travel/landmarks/river.py"
   python3 "$1/Raft/make-bank.py"
   python3 "$1/River/river.py"
+  python3 "$1/../Sounds/make-sounds.py"
 }
 
 if [ "${1:-}" = --check ]; then

@@ -247,4 +247,53 @@ TEST_F(SoundQueueTest, SilenceSoundCutsAndEmptiesTheQueue)
     EXPECT_EQ(gChannel->userInfo, kSoundPlaying);
 }
 
+// The game's own sounds as built: a click is a sample that leaves the curve the samples before it drew
+// (a second difference) far more than any sample near it does; a player hears it where a note is cut.
+TEST(GameSounds, TheBuiltSoundsEndInSilenceWithoutClicksAndTheTunesAreHeard)
+{
+    struct Case {
+        Int id;
+        const char* name;
+        bool tonal;
+    };
+    const Case cases[] = {
+        {9001, "mourning phrase", true}, {9007, "opening tune", true}, {9002, "shot", false},
+        {9003, "bullet's thud", false},  {9004, "empty click", false},  {9006, "raft crash", false},
+    };
+    ResourceManager::shared().resetForTesting();
+    ASSERT_GT(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sound = sampledSound(GetResource(os("snd "), c.id));
+        ASSERT_TRUE(sound);
+        const Bytes& x = sound->samples;
+        const Int n = static_cast<Int>(x.size());
+        ASSERT_GT(n, 100);
+        // Silence is 128; the last five milliseconds fall to it.
+        EXPECT_EQ(x.back(), 128);
+        Int loud = n;
+        for (Int i = n - static_cast<Int>(sound->rate / 200); i < n && loud == n; ++i)
+            if (std::abs(Int{x[i]} - 128) > 2) loud = i;
+        EXPECT_EQ(loud, n) << "still sounding at sample " << loud << " of " << n;
+        if (!c.tonal) continue;
+
+        EXPECT_EQ(sound->rate, 22050.0);
+        EXPECT_LT(soundDurationTicks(n, sound->rate), kSoundWaitTicks);
+        Int peak = 0;
+        for (std::uint8_t s : x) peak = std::max(peak, std::abs(Int{s} - 128));
+        EXPECT_GE(peak, 96) << "peak " << peak << " of 128";
+        EXPECT_LE(peak, 121) << "peak " << peak << " of 128";
+
+        std::vector<Int> bend(x.size(), 0);
+        for (Int i = 2; i < n; ++i) bend[i] = std::abs(Int{x[i]} - 2 * Int{x[i - 1]} + Int{x[i - 2]});
+        constexpr Int kAround = 160; // longer than a period of the lowest note
+        for (Int i = 2; i < n; ++i) {
+            Int around = 0;
+            for (Int j = std::max<Int>(2, i - kAround); j <= std::min(n - 1, i + kAround); ++j)
+                if (j < i - 1 || j > i + 2) around = std::max(around, bend[j]);
+            ASSERT_LE(bend[i], 3 * around + 4) << "a click at sample " << i << " of " << n;
+        }
+    }
+}
+
 } // namespace
