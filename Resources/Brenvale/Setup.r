@@ -19,10 +19,10 @@ resource 'DITL' (9220, "Before the journey") {
 resource 'DITL' (9020, "Party set-up") {
     button {274, 404, 294, 474} "OK";                           // 1
     editText {62, 30, 80, 151} "";                              // 2 the leader
-    editText {118, 30, 136, 151} "";                            // 3 to 6 the others
-    editText {142, 30, 160, 151} "";
-    editText {166, 30, 184, 151} "";
-    editText {190, 30, 208, 151} "";
+    editText {118, 30, 136, 151} "";                            // 3 to 6 the others, their frames apart
+    editText {145, 30, 163, 151} "";
+    editText {172, 30, 190, 151} "";
+    editText {199, 30, 217, 151} "";
     userItem disabled {62, 182, 238, 350};                      // 7 the frame of the trades
     userItem {70, 194, 234, 340};                               // 8 the trades
     button {246, 182, 266, 350} "About the Trades";             // 9

@@ -287,6 +287,23 @@ std::vector<ControlHandle> ControlManager::takeAll(const WindowPtr& window)
     return taken;
 }
 
+void DimRect(const Rect& r)
+{
+    if (!thePort) return;
+    const BitMap& bits = thePort->portBits;
+    const Rect area = r.intersection(bits.bounds);
+    if (area.isEmpty()) return;
+    BitMap cleared(area);
+    for (Int v = area.top; v < area.bottom; ++v)
+        for (Int h = area.left; h < area.right; ++h) {
+            if (!qd.gray.bit(h, v) || !bits.get(h, v)) continue;
+            const bool across = bits.get(h - 1, v) || bits.get(h + 1, v);
+            const bool along = bits.get(h, v - 1) || bits.get(h, v + 1);
+            if (across && along) cleared.set(h, v, true);
+        }
+    CopyBits(cleared, bits, area, area, srcBic, nullptr);
+}
+
 // ---- The standard definitions
 
 Int standardButton(Int variation, const ControlHandle& control, Int message, Int param)
@@ -325,8 +342,13 @@ Int standardButton(Int variation, const ControlHandle& control, Int message, Int
         port.frameRoundRect(r, 16, 16);
         drawTitle((r.left + r.right - fonts.width(port, title)) / 2);
         if (c.contrlHilite == kCtlInactive) {
-            // Dimmed as a whole, frame and title alike, so it reads as a button that cannot be pressed.
-            port.fill(Region::roundRect(r, 16, 16, port.shapeLimit(r)), qd.gray, patBic);
+            // Dimmed as a whole, so it reads as a button that cannot be pressed: the frame grey, the title
+            // lighter but whole.
+            const Rect inside = r.insetBy(1, 1);
+            Region ring = Region::roundRect(r, 16, 16, port.shapeLimit(r));
+            if (!inside.isEmpty()) ring = ring.subtracting(Region::roundRect(inside, 14, 14, port.shapeLimit(inside)));
+            port.fill(ring, qd.gray, patBic);
+            DimRect(inside);
         } else if (c.contrlHilite != 0) {
             const Rect inside = r.insetBy(1, 1);
             if (!inside.isEmpty()) port.fill(Region::roundRect(inside, 14, 14, port.shapeLimit(inside)), qd.black, patXor);
@@ -351,7 +373,10 @@ Int standardButton(Int variation, const ControlHandle& control, Int message, Int
         if (c.contrlValue != 0) port.paint(Region::roundRect(Rect{mid - 3, r.left + 5, mid + 3, r.left + 11}, 6, 6));
     }
     drawTitle(r.left + 18);
-    if (c.contrlHilite == kCtlInactive) fillRect(port, r, qd.gray, patBic);
+    if (c.contrlHilite == kCtlInactive) {
+        fillRect(port, box, qd.gray, patBic);
+        DimRect(Rect{r.top, box.right, r.bottom, r.right});
+    }
     return 0;
 }
 

@@ -143,6 +143,11 @@ private:
     std::map<Int, std::vector<ControlHandle>> controls_; // by windowID(), newest first
 };
 
+// Greys what is drawn in r on the current port as a dimmed control shows it: the grey pattern takes every
+// other pixel of ink two or more pixels thick and leaves one-pixel strokes whole, so every letter of a dimmed
+// title keeps its shape at 1x while the whole reads grey. Clipped as drawing is.
+void DimRect(const Rect& r);
+
 // The standard definitions, registered under ids 0 and 1.
 Int standardButton(Int variation, const ControlHandle& control, Int message, Int param);
 Int scrollBar(Int variation, const ControlHandle& control, Int message, Int param);

@@ -652,7 +652,7 @@ TEST_F(ControlsTest, CheckBoxAndRadioButtonMarksRingsAndDimming)
     }
 }
 
-TEST_F(ControlsTest, CheckBoxDimmedDrawsEverythingThenGraysTheWholeRectangle)
+TEST_F(ControlsTest, CheckBoxDimmedDrawsEverythingThenGraysItsBoxAndThickInk)
 {
     useBoxFont();
     GrafPtr port = testPort(Rect{0, 0, 16, 32});
@@ -666,6 +666,25 @@ TEST_F(ControlsTest, CheckBoxDimmedDrawsEverythingThenGraysTheWholeRectangle)
             const bool gray = qd.gray.bit(h, v);
             EXPECT_EQ(dimmed[v][h], gray ? '.' : full[v][h]) << h << "," << v;
         }
+}
+
+// A dimmed title stays legible at 1x: ink one pixel thick in either direction is left whole, and thicker
+// ink loses the gray's pixels.
+TEST_F(ControlsTest, DimRectKeepsOnePixelStrokesWholeAndGraysThickerInk)
+{
+    GrafPtr port = testPort(Rect{0, 0, 6, 12});
+    // A vertical and a horizontal line, a diagonal and a bar three wide.
+    const std::vector<std::string> ink = {
+        "#.###.......", "#.###.####..", "#.###.......", "#.###..#....", "#.###...#...", "#........#..",
+    };
+    for (Int v = 0; v < 6; ++v)
+        for (Int h = 0; h < 12; ++h) setPixel(*port, h, v, ink[v][h] == '#');
+    SetPort(port);
+    DimRect(Rect{0, 0, 6, 12});
+    EXPECT_EQ(pixelRows(*port), (std::vector<std::string>{
+                                    "#..#........", "#.#.#.####..", "#..#........", "#.#.#..#....",
+                                    "#..#....#...", "#........#..",
+                                }));
 }
 
 TEST_F(ControlsTest, VerticalScrollBarArrowsTrackAndThumb)

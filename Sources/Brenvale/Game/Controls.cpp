@@ -112,7 +112,9 @@ RgnHandle rectRgn(const Rect& r)
     return rgn;
 }
 
-void dim(const Rect& r)
+
+// A control drawn as a picture dims as a whole; a title dims with DimRect, which keeps its letters whole.
+void dimPicture(const Rect& r)
 {
     PenPat(kGray);
     PenMode(kPatBic);
@@ -157,7 +159,7 @@ void drawTitle(const ControlHandle& control, Int variation)
             end = i;
         }
     }
-    if (control->contrlHilite == kCtlInactive) dim(Rect{cr.top, cr.left + kTitleInset, cr.bottom, cr.right});
+    if (control->contrlHilite == kCtlInactive) DimRect(Rect{cr.top, cr.left + kTitleInset, cr.bottom, cr.right});
     TextFont(font);
     TextFace(face);
     TextSize(size);
@@ -237,7 +239,7 @@ Int GuideTabDef(Int, const ControlHandle& control, Int message, Int param)
     FrameRoundRect(outline, ht, ht);
     MoveTo(cr.right - 1, cr.top);
     LineTo(cr.right - 1, cr.bottom);
-    if (control->contrlHilite == kCtlInactive) dim(cr);
+    if (control->contrlHilite == kCtlInactive) dimPicture(cr);
     else if (control->contrlHilite != 0) InvertRoundRect(outline, ht, ht);
     return 0;
 }
@@ -273,7 +275,7 @@ Int PageCornerDef(Int, const ControlHandle& control, Int message, Int param)
     else if (control->contrlHilite == kCornerPrevious)
         invertTriangle(Point::hv(l + 1, t + 1), Point::hv(r - 1, t + 1), Point::hv(r - 1, b - 2));
     else if (control->contrlHilite == kCtlInactive)
-        dim(cr);
+        dimPicture(cr);
     return 0;
 }
 

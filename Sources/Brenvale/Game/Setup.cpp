@@ -330,13 +330,19 @@ Int NoNamePanel(View view, Msg& msg)
     }
 }
 
+constexpr Int kOccupationsHeadingItem = 2;
+
 Int OccupationsInfoPanel(View view, Msg& msg)
 {
     const Int layout = PanelLayout(2, 13, kOccupationsInfoDITL);
     switch (msg.what) {
     case kMsgOpen:
         view->style = gInfoStyle;
-        if (view->data.has_value()) bindReturn(view);
+        if (view->data.has_value()) {
+            bindReturn(view);
+            // The heading stands a size above the paragraphs, as the introduction's does.
+            SetItemSize(view, kOccupationsHeadingItem, 14);
+        }
         return layout;
     case kMsgClick:
         ClearKeys();
