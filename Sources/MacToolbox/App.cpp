@@ -6,6 +6,7 @@
 #include "OSUtils.h"
 #include "Resources.h"
 #include "Screen.h"
+#include "ScriptHost.h"
 
 #include <pthread.h>
 
@@ -227,6 +228,7 @@ void BVApp::run(const std::string& title, std::function<void()> game)
     // from here on in either mode.
     ExitHooks::setLastPublish([] { Screen::shared().publish(true); });
     ExitHooks::setMainQueuePost([](std::function<void()> work) { MainQueue::post(std::move(work)); });
+    ScriptHost::refuseUnreadable();
     if (!isHeadless()) {
         // Returns only when it found no display and fell back to headless.
         sApp().windowedShell(title, game);
