@@ -202,8 +202,9 @@ TEST(AppDeathTest, UnreadableResourceFilesSayWhichAndWhyAndEndWithStatusOne)
             unsetenv("BV_SCRIPT");
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
-            BVApp::openResourceFiles("Test cannot start", {damaged, missing});
+            BVApp::openResourceFiles("Test cannot start", {damaged, missing}, {folder.string(), folder.string() + "/../share/test"});
         },
-        testing::ExitedWithCode(1), "Damaged.rsrc: not a resource file \\(its resource map lies outside the file\\).\n.*Missing.rsrc: no such file");
+        testing::ExitedWithCode(1), "Damaged.rsrc: not a resource file \\(its resource map lies outside the file\\).\n.*Missing.rsrc: no such "
+                                    "file.\n.*looked for in " + folder.string() + " and " + folder.parent_path().string() + "/share/test\\.");
     std::filesystem::remove_all(folder);
 }
