@@ -35,9 +35,6 @@ bool startHostThread(std::function<void()> body, std::size_t stackSize, const ch
 
 class BVApp {
 public:
-    // Host points per screen pixel.
-    static constexpr Int scale = 2;
-
     // The shell's entry: the headless start-up when BV_HEADLESS is present (whatever its value), else the
     // windowed shell (GTK). Without a display the windowed shell says so on standard error and runs
     // headless when BV_SCRIPT names a script, or ends the process with status 1 when none is given.
