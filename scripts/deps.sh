@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libgtk-3-dev libsdl2-dev librsvg2-dev librsvg2-bin libssl-dev
+  libpng-dev libgtk-3-dev libsdl2-dev librsvg2-dev librsvg2-bin libssl-dev shared-mime-info libglib2.0-bin
   fonts-dejavu-core fonts-urw-base35
 )
 missing=()
