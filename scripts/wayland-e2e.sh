@@ -2,7 +2,7 @@
 # Runs the game in a real window under a Wayland compositor (weston's headless backend, pixman renderer),
 # as GTK draws natively there: a screenshot of the compositor's output shows the window's menu bar legible
 # on the theme's background, the view whole within its outer frame and crisp at the display's normal and
-# twice scale; a compositor without a keyboard or pointer makes the game write nothing on standard error;
+# twice scale, and at its own size on an output too small for twice; a compositor without a keyboard or pointer makes the game write nothing on standard error;
 # and the title's idle cost in the window is held against the same title's on an X display (Xvfb) in the
 # same run: at most 1.5 times it. Screenshots go to <build>/wayland-e2e.
 # Usage: scripts/wayland-e2e.sh <build-dir>. Needs weston (10 or later) with weston-screenshooter, Xvfb and

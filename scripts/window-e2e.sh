@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Drives the demo and the game in real GTK windows on a virtual display under a small window manager, with
 # real X input: clicks, typed keys and Command (Ctrl) chords on two keyboard layouts, a menu chosen with the
-# mouse, F10, the clipboard both ways, the cursor over the view, the open panel, the close box and SIGTERM,
-# the menu bar's titles legible on the theme's background at the display's normal and twice scale, and a
-# program whose resource files are missing. Screenshots of the real windows go to <build>/window-e2e.
+# mouse, F10, the clipboard both ways, the cursor over the view, the open panel (with no session bus, and
+# not a word on standard error), the close box and SIGTERM, the menu bar's titles legible on the theme's
+# background at the display's normal and twice scale, the view at its own size where the display's scale
+# leaves no room for twice, and a program whose resource files are missing. Screenshots of the real windows go to <build>/window-e2e.
 # Usage: scripts/window-e2e.sh <build-dir>. Needs Xvfb, openbox, xdotool, xclip, setxkbmap, xprop, xwininfo,
 # ImageMagick (import, convert, identify) and a C compiler with the X11 and XFixes headers.
 set -euo pipefail
