@@ -14,7 +14,8 @@ if [ $# -gt 0 ]; then
 fi
 cmake --build "$build" --parallel "$(nproc)" --target brenvale
 out="$root/out/game"
-mkdir -p "$out/data"
+# The game makes its data folder itself, private to the player (0700).
+mkdir -p "$out"
 if [ -z "${BV_HEADLESS+set}" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   echo "The Brenvale runs in a window; its files go to $out/data. Quit with Ctrl-Q or the window's close box."
   BV_DATA="$out/data" exec "$build/brenvale"

@@ -2,7 +2,7 @@
 # Runs the game in a real window under a Wayland compositor (weston's headless backend, pixman renderer),
 # as GTK draws natively there: a screenshot of the compositor's output shows the window's menu bar legible
 # on the theme's background, the view whole within its outer frame and crisp at the display's normal and
-# twice scale; a compositor without a keyboard or pointer makes the game write nothing on standard error;
+# twice scale, and at its own size on an output too small for twice; a compositor without a keyboard or pointer makes the game write nothing on standard error;
 # and the title's idle cost in the window is held against the same title's on an X display (Xvfb) in the
 # same run: at most 1.5 times it. Screenshots go to <build>/wayland-e2e.
 # Usage: scripts/wayland-e2e.sh <build-dir>. Needs weston (10 or later) with weston-screenshooter, Xvfb and
@@ -47,15 +47,16 @@ panel-position=none
 locking=false
 EOF
 
-# The compositor at a scale, on a socket of its own; sets WAYLAND_DISPLAY.
-compositor() { # <scale>
-  local socket="bv-wayland-$1"
+# The compositor at a scale, on a socket of its own, with an output of 1300 by 900 points (or the given
+# size in points); sets WAYLAND_DISPLAY.
+compositor() { # <scale> [<width> <height>]
+  local socket="bv-wayland-$1-${2:-1300}"
   # The debug flag lets the screenshooter take the output.
-  weston --backend=headless-backend.so --use-pixman --width=1300 --height=900 --scale="$1" --socket="$socket" \
-    --config="$out/weston.ini" --debug >"$out/weston-$1.log" 2>&1 &
+  weston --backend=headless-backend.so --use-pixman --width="${2:-1300}" --height="${3:-900}" --scale="$1" \
+    --socket="$socket" --config="$out/weston.ini" --debug >"$out/weston-$1-${2:-1300}.log" 2>&1 &
   pids+=("$!")
   weston_pid=$!
-  wait_for 10 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not start (weston-$1.log)"
+  wait_for 10 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston did not start (weston-$1-${2:-1300}.log)"
   export WAYLAND_DISPLAY="$socket"
 }
 # Starts the game in the compositor's window; sets pid.
@@ -143,6 +144,15 @@ compositor 2
 launch game-2x GDK_SCALE=2
 wait_for 20 title_shown "$out/shots/game-2x.png" 2048 1288 || fail "the title did not show in a 2048 by 1288 view (game-2x.png)"
 check_shot "$out/shots/game-2x.png" 4 game-2x
+kill -TERM "$pid"
+wait "$pid" 2>/dev/null || true
+
+step "at twice the scale on a screen too small for the window at twice the size, the view is shown at its own size"
+# An output of 650 by 450 points, 1300 by 900 pixels: the view's 512 by 322 points fit, twice that does not.
+compositor 2 650 450
+launch game-small GDK_SCALE=2
+wait_for 20 title_shown "$out/shots/game-small.png" 1024 644 || fail "the title did not show in a 1024 by 644 view (game-small.png)"
+check_shot "$out/shots/game-small.png" 2 game-small
 kill -TERM "$pid"
 wait "$pid" 2>/dev/null || true
 unset WAYLAND_DISPLAY

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Drives the demo and the game in real GTK windows on a virtual display under a small window manager, with
 # real X input: clicks, typed keys and Command (Ctrl) chords on two keyboard layouts, a menu chosen with the
-# mouse, F10, the clipboard both ways, the cursor over the view, the open panel, the close box and SIGTERM,
-# the menu bar's titles legible on the theme's background at the display's normal and twice scale, and a
-# program whose resource files are missing. Screenshots of the real windows go to <build>/window-e2e.
+# mouse, F10, the clipboard both ways, the cursor over the view, the open panel (with no session bus, and
+# not a word on standard error), the close box and SIGTERM, the menu bar's titles legible on the theme's
+# background at the display's normal and twice scale, the view at its own size where the display's scale
+# leaves no room for twice, and a program whose resource files are missing. Screenshots of the real windows go to <build>/window-e2e.
 # Usage: scripts/window-e2e.sh <build-dir>. Needs Xvfb, openbox, xdotool, xclip, setxkbmap, xprop, xwininfo,
 # ImageMagick (import, convert, identify) and a C compiler with the X11 and XFixes headers.
 set -euo pipefail
@@ -30,9 +31,11 @@ pids+=("$!")
 wait_for 10 test -s "$out/display" || fail "the virtual display did not start"
 export DISPLAY=":$(head -n 1 "$out/display")"
 unset WAYLAND_DISPLAY BV_HEADLESS BV_SCRIPT
-# The file panel keeps its settings in memory, with no session bus to store them. The light default theme,
-# whatever the caller's, is the one the menu bar's check expects.
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 GTK_THEME=Adwaita
+# No session bus, as on a bare X display: the programs keep the file panel's settings in memory themselves,
+# without a word on standard error. The light default theme, whatever the caller's, is the one the menu
+# bar's check expects.
+unset GSETTINGS_BACKEND DBUS_SESSION_BUS_ADDRESS
+export NO_AT_BRIDGE=1 GTK_THEME=Adwaita
 openbox >"$out/openbox.err" 2>&1 &
 pids+=("$!")
 wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "the window manager did not start"
@@ -204,6 +207,7 @@ xdotool windowactivate --sync "$panel" >/dev/null 2>&1 || true
 xdotool key Escape
 ended "$demo_pid" 10
 [ "$status" = 0 ] || fail "the held close request did not end the demo with status 0 (status $status)"
+! grep -q "dconf" "$out/demo.err" || fail "the open panel warned of its settings: $(grep -m1 dconf "$out/demo.err")"
 
 step "SIGTERM ends a program that does not act on it (its open panel is up) within a few seconds"
 launch "$demo" demo-term '^The Brenvale Demo$'
@@ -262,6 +266,21 @@ bar_legible "$out/shots/game-2x.png" || fail "at GDK_SCALE=2 the game's menu bar
 kill -TERM "$game_pid"
 ended "$game_pid" 6
 [ "$status" = 0 ] || fail "SIGTERM did not end the game at GDK_SCALE=2 with status 0 (status $status)"
+
+step "where the monitor cannot hold the window at twice the size, the view is shown at its own size"
+# At a desktop scale of 3 the 2200 by 1500 screen is 733 by 500 points: the window is 512 points wide.
+GDK_SCALE=3 launch "$game" game-3x '^The Brenvale$'
+game_pid=$pid
+wait_for 15 view_drawn "$win" || fail "the game's view stayed blank at GDK_SCALE=3"
+shot "$win" game-3x
+size3="$(identify -format '%w %h' "$out/shots/game-3x.png")"
+w3="${size3% *}"
+h3="${size3#* }"
+[ "$w3" = 1536 ] || fail "at GDK_SCALE=3 the window is $w3 pixels wide, not the view's 512 points at 3"
+[ "$h3" -le 1500 ] || fail "at GDK_SCALE=3 the window is $h3 pixels tall, more than the screen"
+kill -TERM "$game_pid"
+ended "$game_pid" 6
+[ "$status" = 0 ] || fail "SIGTERM did not end the game at GDK_SCALE=3 with status 0 (status $status)"
 
 step "a program without its resource files says why and ends with status 1"
 lone="$out/lone"

@@ -24,7 +24,8 @@ resource 'DITL' (9180, "Resume") {
 };
 
 // A damaged file, then the names a save may not take: the game's own files, and files that are no saved game;
-// names the game cannot keep whole (for saves and exports alike); then the names an export may not take.
+// names the game cannot keep whole (for saves and exports alike); then the names an export may not take;
+// then a file chosen to open that is no saved journey, and one that is not there (^0 is its name).
 resource 'STR#' (3030, "Saved games") {
     "That saved game is damaged and cannot be opened.";
     "That name belongs to one of The Brenvale's own files. Save the journey under another name.";
@@ -33,4 +34,6 @@ resource 'STR#' (3030, "Saved games") {
     "That name holds letters The Brenvale cannot write in a file's name, and another file could be taken for it. Choose a name of plain letters.";
     "That name belongs to one of The Brenvale's own files. Export the log under another name.";
     "A file of that name is already here, and it is not a trail log The Brenvale wrote. Export the log under another name, so that the file is kept.";
+    "“^0” is not a saved journey of this game, so it cannot be opened.";
+    "“^0” could not be found. It may have been moved or removed since it was chosen.";
 };

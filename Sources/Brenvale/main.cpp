@@ -8,7 +8,8 @@
 
 int main()
 {
-    BVApp::openResourceFiles("The Brenvale cannot start", {resourcePath("System.rsrc"), resourcePath("Brenvale.rsrc")});
+    BVApp::openResourceFiles("The Brenvale cannot start", {resourcePath("System.rsrc"), resourcePath("Brenvale.rsrc")},
+                             resourceFolders());
     // The game's file was opened last, so it is the current one: the about box reads its version there.
     RecordAppResFile();
     RegisterGameControls();

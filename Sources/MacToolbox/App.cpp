@@ -6,6 +6,7 @@
 #include "OSUtils.h"
 #include "Resources.h"
 #include "Screen.h"
+#include "ScriptHost.h"
 
 #include <pthread.h>
 
@@ -227,6 +228,7 @@ void BVApp::run(const std::string& title, std::function<void()> game)
     // from here on in either mode.
     ExitHooks::setLastPublish([] { Screen::shared().publish(true); });
     ExitHooks::setMainQueuePost([](std::function<void()> work) { MainQueue::post(std::move(work)); });
+    ScriptHost::refuseUnreadable();
     if (!isHeadless()) {
         // Returns only when it found no display and fell back to headless.
         sApp().windowedShell(title, game);
@@ -235,7 +237,7 @@ void BVApp::run(const std::string& title, std::function<void()> game)
     HostShell::runHeadless(std::move(game));
 }
 
-void BVApp::openResourceFiles(const std::string& title, const std::vector<std::string>& paths)
+void BVApp::openResourceFiles(const std::string& title, const std::vector<std::string>& paths, const std::vector<std::string>& searched)
 {
     std::string reason;
     for (const std::string& path : paths) {
@@ -253,6 +255,14 @@ void BVApp::openResourceFiles(const std::string& title, const std::vector<std::s
             reason += "Cannot read " + path + ": not a resource file (" + ResourceFile::describe(opened.front()->problem) + ").\n";
     }
     if (reason.empty()) return;
+    if (!searched.empty()) {
+        reason += "They were looked for in ";
+        for (std::size_t i = 0; i < searched.size(); ++i) {
+            if (i > 0) reason += i + 1 == searched.size() ? " and " : ", ";
+            reason += std::filesystem::path(searched[i]).lexically_normal().string();
+        }
+        reason += ".\n";
+    }
     reason += "The program's files are incomplete; build or install it again.";
     std::fprintf(stderr, "%s\n", reason.c_str());
     std::fflush(stderr);

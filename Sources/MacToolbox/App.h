@@ -35,9 +35,6 @@ bool startHostThread(std::function<void()> body, std::size_t stackSize, const ch
 
 class BVApp {
 public:
-    // Host points per screen pixel.
-    static constexpr Int scale = 2;
-
     // The shell's entry: the headless start-up when BV_HEADLESS is present (whatever its value), else the
     // windowed shell (GTK). Without a display the windowed shell says so on standard error and runs
     // headless when BV_SCRIPT names a script, or ends the process with status 1 when none is given.
@@ -45,9 +42,11 @@ public:
     [[noreturn]] static void run(const std::string& title, std::function<void()> game);
     // Hooks run once, in order, before the game thread starts.
     static std::vector<std::function<void()>>& willStart();
-    // Opens the resource files in order; when one cannot be read, says which and why on standard error
-    // and, windowed, in a message window titled as given, then ends the process with status 1.
-    static void openResourceFiles(const std::string& title, const std::vector<std::string>& paths);
+    // Opens the resource files in order; when one cannot be read, says which and why (and, when given,
+    // the folders they were looked for in) on standard error and, windowed, in a message window titled as
+    // given, then ends the process with status 1.
+    static void openResourceFiles(const std::string& title, const std::vector<std::string>& paths,
+                                  const std::vector<std::string>& searched = {});
     // Asks the game to quit: the quit flag and a Command-Q key-down, which waits while a modal dialog is in
     // front (the flag ends the dialog; the key then reaches the game's main loop).
     static void requestQuit();

@@ -8,17 +8,18 @@
 #include "Screen.h"
 #include "Host/ShellModel.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 namespace {
 
@@ -352,19 +353,56 @@ ScriptHost::Hooks ScriptHost::Hooks::live()
     return h;
 }
 
+namespace {
+
+// The script file's text and lines; nothing, with why, when it cannot be read or is no UTF-8 text.
+std::optional<std::vector<std::string>> readScript(const char* path, std::string& why)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = std::strerror(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    std::optional<std::vector<std::string>> split = ScriptHost::lines(text);
+    if (!split) why = "it is not UTF-8 text";
+    return split;
+}
+
+} // namespace
+
+void ScriptHost::refuseUnreadable()
+{
+    const char* script = std::getenv("BV_SCRIPT");
+    if (!script) return;
+    std::string why;
+    if (readScript(script, why)) return;
+    // A run whose script never starts would wait for ever on input that never comes.
+    std::fprintf(stderr, "The script %s cannot be read (%s), so nothing is run.\n", script, why.c_str());
+    std::fflush(nullptr);
+    _exit(1);
+}
+
 std::optional<ScriptHost::Script> ScriptHost::load()
 {
     const char* script = std::getenv("BV_SCRIPT");
     if (!script) return std::nullopt;
-    std::ifstream file(script, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    std::optional<std::vector<std::string>> split = lines(text);
-    if (!split) {
-        std::fprintf(stderr, "The script %s is not UTF-8 text; none of it is run.\n", script);
-        return std::nullopt;
-    }
+    std::string why;
+    std::optional<std::vector<std::string>> split = readScript(script, why);
+    if (!split) return std::nullopt;
     Script loaded{std::move(*split), {}};
     if (const char* folder = std::getenv("BV_OUT"); folder && *folder) {
         loaded.out = folder;

@@ -52,6 +52,9 @@ public:
     };
     // The script of BV_SCRIPT with the output folder of BV_OUT; nothing without a readable UTF-8 script.
     static std::optional<Script> load();
+    // When BV_SCRIPT names a file that cannot be read as a script, says which and why on standard error
+    // and ends the process with status 1.
+    static void refuseUnreadable();
     // Starts the script thread; returns at once. At its end a clock on script time runs on in real time.
     static void start(Script script);
     // Loads and starts, when there is a script.

@@ -100,7 +100,17 @@ void SFGetFile(Point, const Bytes&, const FileFilterProcPtr& fileFilter, Int num
     if (!answer) return;
     FInfo info = HostFiles::finderInfo(*answer);
     Bytes name = HostFiles::classicName(*answer);
-    if (fileFilter && fileFilter(info.fdType, name)) return;
+    // The caller tells the player which file it was and why it cannot be opened.
+    std::error_code ec;
+    if (!std::filesystem::exists(*answer, ec)) {
+        reply.chosenName = name;
+        reply.chosenMissing = true;
+        return;
+    }
+    if (fileFilter && fileFilter(info.fdType, name)) {
+        reply.chosenName = name;
+        return;
+    }
     reply.good = true;
     reply.fType = info.fdType;
     reply.vRefNum = HostFiles::shared().wd(answer->parent_path());

@@ -20,6 +20,11 @@ struct SFReply {
     // SFPutFile: the chosen host name holds characters Mac Roman lacks, so fName ("?" for each) does not
     // name that file and two such names may come out as one.
     Boolean nameLost = false;
+    // SFGetFile, good false: the classic name of a file that was chosen but is not answered, one zero byte
+    // for a cancel; chosenMissing when that file is not there (removed or moved since it was chosen, or a
+    // name typed for a file that never was), else the file filter left it out.
+    Bytes chosenName{0};
+    Boolean chosenMissing = false;
 };
 
 // As in Files.h, which this header leaves out: it and Resources.h both define some result codes.

@@ -489,6 +489,8 @@ void TECopy(const TEHandle& te)
     const Int length = te->textLength();
     const Int lo = std::clamp<Int>(std::min(te->selStart, te->selEnd), 0, length);
     const Int hi = std::clamp<Int>(std::max(te->selStart, te->selEnd), 0, length);
+    // Copying nothing keeps what the player copied last, here and on the desktop's clipboard.
+    if (lo == hi) return;
     const auto& text = te->hText->bytes;
     TEScrap::bytes().assign(text.begin() + lo, text.begin() + hi);
     TEScrap::toPasteboard();

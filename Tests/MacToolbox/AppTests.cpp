@@ -73,15 +73,52 @@ TEST(AppDeathTest, NoDisplayWithoutAScriptEndsWithStatusOneAndSaysWhy)
 TEST(AppDeathTest, NoDisplayWithAScriptRunsHeadless)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string script = std::filesystem::temp_directory_path().string() + "/bv-nodisplay-" + std::to_string(::getpid());
+    std::ofstream(script) << "wait 5\n";
     EXPECT_EXIT(
         {
             unsetenv("BV_HEADLESS");
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
-            setenv("BV_SCRIPT", "/nonexistent/script", 1);
+            setenv("BV_SCRIPT", script.c_str(), 1);
             BVApp::run("Test", [] {});
         },
         testing::ExitedWithCode(0), "running without one");
+    std::filesystem::remove(script);
+}
+
+TEST(AppDeathTest, AScriptThatCannotBeReadEndsTheRunWithStatusOneAndNamesIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bv-app-script";
+    std::filesystem::create_directories(folder / "a folder");
+    std::ofstream(folder / "latin1.txt") << "type caf\xe9\n";
+    struct Case {
+        std::string path;
+        std::string why;
+    };
+    const Case cases[] = {
+        {(folder / "script.txt").string(), "No such file or directory"},
+        {(folder / "a folder").string(), "Is a directory"},
+        {(folder / "latin1.txt").string(), "it is not UTF-8 text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        // The game would end the run at once with status 0: only the refusal gives 1.
+        for (const char* headless : std::initializer_list<const char*>{"1", nullptr}) {
+            EXPECT_EXIT(
+                {
+                    if (headless) setenv("BV_HEADLESS", headless, 1);
+                    else unsetenv("BV_HEADLESS");
+                    unsetenv("DISPLAY");
+                    unsetenv("WAYLAND_DISPLAY");
+                    setenv("BV_SCRIPT", c.path.c_str(), 1);
+                    BVApp::run("Test", [] {});
+                },
+                testing::ExitedWithCode(1), "The script " + c.path + " cannot be read \\(" + c.why + "\\)");
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(App, RequestQuitSetsTheFlagAndQueuesCommandQ)
@@ -165,8 +202,9 @@ TEST(AppDeathTest, UnreadableResourceFilesSayWhichAndWhyAndEndWithStatusOne)
             unsetenv("BV_SCRIPT");
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
-            BVApp::openResourceFiles("Test cannot start", {damaged, missing});
+            BVApp::openResourceFiles("Test cannot start", {damaged, missing}, {folder.string(), folder.string() + "/../share/test"});
         },
-        testing::ExitedWithCode(1), "Damaged.rsrc: not a resource file \\(its resource map lies outside the file\\).\n.*Missing.rsrc: no such file");
+        testing::ExitedWithCode(1), "Damaged.rsrc: not a resource file \\(its resource map lies outside the file\\).\n.*Missing.rsrc: no such "
+                                    "file.\n.*looked for in " + folder.string() + " and " + folder.parent_path().string() + "/share/test\\.");
     std::filesystem::remove_all(folder);
 }

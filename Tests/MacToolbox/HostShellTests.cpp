@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 using namespace ShellModel;
 
 TEST(HostShell, ViewPointsMapThroughScaleAndViewport)
@@ -20,6 +23,51 @@ TEST(HostShell, ViewPointsMapThroughScaleAndViewport)
         EXPECT_EQ(globalPoint(c.x, c.y, 2, viewport), std::make_pair(c.h, c.v));
     }
     EXPECT_EQ(globalPoint(7.0, 9.0, 1, Rect{40, 10, 100, 100}), std::make_pair(Int{17}, Int{49}));
+}
+
+TEST(HostShell, TheViewIsShownTwiceItsSizeOnlyWhereTheWorkAreaHoldsTheWindow)
+{
+    struct Case {
+        const char* name;
+        Int areaWidth, areaHeight;
+        Int scale;
+    };
+    // The 512 by 322 view under a 30-point menu bar in a frame of 16 by 48 points: 1040 by 722 at twice.
+    const Case cases[] = {
+        {"a desktop at scale 2 on 1400 by 1000", 700, 473, 1},
+        {"1920 by 1080 below a top bar", 1920, 1053, 2},
+        {"1366 by 768 below a top bar", 1366, 741, 2},
+        {"1280 by 720 below a top bar", 1280, 693, 1},
+        {"just wide and tall enough", 1040, 722, 2},
+        {"a point too narrow", 1039, 722, 1},
+        {"a point too short", 1040, 721, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShellModel::viewScale(512, 322, 16, 48 + 30, c.areaWidth, c.areaHeight), c.scale);
+    }
+}
+
+TEST(HostShell, WithoutASessionBusThePanelsKeepTheirSettingsInMemory)
+{
+    struct Case {
+        const char* user;
+        const char* address;
+        bool socket;
+        std::optional<std::string> backend;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false, "memory"},
+        {"", "", false, "memory"},
+        {nullptr, "unix:path=/run/user/1000/bus", false, std::nullopt},
+        {nullptr, nullptr, true, std::nullopt},
+        {"dconf", nullptr, false, std::nullopt}, // the user's choice stays
+        {"keyfile", nullptr, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user ? c.user : "unset") + " / " + (c.address ? c.address : "unset") + (c.socket ? " / socket" : ""));
+        EXPECT_EQ(ShellModel::settingsBackend(c.user, c.address, c.socket), c.backend);
+    }
 }
 
 TEST(HostShell, ModifiersMapToClassicBits)

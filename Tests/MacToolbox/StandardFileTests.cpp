@@ -77,6 +77,44 @@ TEST_F(StandardFileTest, HeadlessIgnoresTheTypesButNotTheFilter)
     EXPECT_EQ(reply.fType, 0u);
 }
 
+TEST_F(StandardFileTest, AChosenFileThatIsNotAnsweredIsNamedWithWhy)
+{
+    file("Notes", os("TEXT"));
+    file("Game", os("BRDC"));
+    auto gamesOnly = [](OSType t, const Bytes&) { return t != os("BRDC"); };
+    struct Case {
+        const char* queued; // nothing: the panel was cancelled
+        bool good;
+        Bytes chosen;
+        bool missing;
+    };
+    for (const Case& c : {Case{"Notes", false, pstr("Notes"), false}, Case{"Gone West", false, pstr("Gone West"), true},
+                          Case{"Sub", false, pstr("Sub"), false}, Case{"Game", true, Bytes{0}, false}, Case{nullptr, false, Bytes{0}, false}}) {
+        SCOPED_TRACE(c.queued ? c.queued : "cancelled");
+        if (c.queued) HostFiles::shared().queueScriptedFile(c.queued);
+        SFReply reply;
+        SFGetFile(Point{}, pstr(""), gamesOnly, -1, nullptr, nullptr, reply);
+        EXPECT_EQ(reply.good, c.good);
+        EXPECT_EQ(reply.chosenName, c.chosen);
+        EXPECT_EQ(reply.chosenMissing, c.missing);
+        if (!c.good) {
+            EXPECT_EQ(reply.fName, Bytes{0}) << "the reply itself is a cancel's";
+        }
+    }
+    // Removed after the panel chose it: the same as a name that never was.
+    unsetenv("BV_HEADLESS");
+    StandardFile::setPanels(StandardFile::Panels{[&](const StandardFile::OpenRequest&, std::function<void(std::optional<HostPath>)> done) {
+                                                     std::filesystem::remove(folder / "Game");
+                                                     done(folder / "Game");
+                                                 },
+                                                 nullptr});
+    SFReply reply;
+    SFGetFile(Point{}, pstr(""), gamesOnly, -1, nullptr, nullptr, reply);
+    EXPECT_FALSE(reply.good);
+    EXPECT_EQ(reply.chosenName, pstr("Game"));
+    EXPECT_TRUE(reply.chosenMissing);
+}
+
 TEST_F(StandardFileTest, PanelEnableRule)
 {
     HostPath game = file("Game", os("BRDC"));

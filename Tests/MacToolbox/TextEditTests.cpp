@@ -494,11 +494,29 @@ TEST_F(TextEditTest, CutCopyPasteThroughTheScrap)
     EXPECT_EQ(b->selStart, 6);
     EXPECT_EQ(asString(TEScrapHandle()), "hello");
 
-    TESetSelect(3, 3, b); // copying nothing empties the scrap and the pasteboard
-    TECopy(b);
-    EXPECT_EQ(TEScrpLength(), 0);
-    TEPaste(b);
-    EXPECT_EQ(asString(b->hText), "ahellob");
+}
+
+TEST_F(TextEditTest, CopyAndCutOfNothingKeepTheClipboard)
+{
+    std::optional<std::string> board = "from elsewhere";
+    int writes = 0;
+    HostPasteboard::setHost([&](const std::string& t) { ++writes; board = t; }, [&] { return board; });
+    TEHandle te = record("Ezra");
+    TESetSelect(0, 4, te);
+    TECopy(te);
+    EXPECT_EQ(board, "Ezra");
+    for (auto edit : {TECopy, TECut}) {
+        TESetSelect(2, 2, te);
+        edit(te);
+        EXPECT_EQ(board, "Ezra");
+        EXPECT_EQ(asString(TEScrapHandle()), "Ezra");
+        EXPECT_EQ(asString(te->hText), "Ezra");
+    }
+    EXPECT_EQ(writes, 1);
+    // The next paste brings back what was copied rather than deleting the selection.
+    TESetSelect(0, 4, te);
+    TEPaste(te);
+    EXPECT_EQ(asString(te->hText), "Ezra");
 }
 
 TEST_F(TextEditTest, PasteboardTextConvertsByTable)

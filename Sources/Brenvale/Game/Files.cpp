@@ -30,6 +30,8 @@ constexpr Int kOwnFileMessage = 2;
 constexpr Int kNotASaveMessage = 3;
 constexpr Int kNameTooLongMessage = 4;
 constexpr Int kNameLostMessage = 5;
+constexpr Int kNotAJourneyMessage = 8;
+constexpr Int kNotFoundMessage = 9;
 constexpr Int kOpenTries = 10;
 // The longest name a put-file question may answer; a longer one would be cut to another file's name.
 constexpr Int kLongestSaveName = 63;
@@ -50,6 +52,31 @@ void ReplyToFile(const SFReply& reply, GameFile& file)
     std::size_t keep = reply.fName.empty() ? 0 : std::min<std::size_t>(reply.fName.size(), std::size_t{reply.fName[0]} + 1);
     file.fName.assign(reply.fName.begin(), reply.fName.begin() + static_cast<std::ptrdiff_t>(keep));
     if (file.fName.empty()) file.fName = Bytes{0};
+}
+
+void ShowMessage(const Bytes& text)
+{
+    SetAlertText(text);
+    StopAlert(kGeneralAlert, nullptr);
+}
+
+void ShowMessage(Int listID, Int index)
+{
+    Bytes text;
+    GetIndString(text, listID, index);
+    ShowMessage(text);
+}
+
+// A message of the saved-game list about a file, its name in place of ^0.
+void ShowNamedMessage(Int index, const Bytes& fileName)
+{
+    Bytes text;
+    GetIndString(text, kFileMessagesID, index);
+    ParamText(fileName);
+    Bytes message = expandParams(chars(text));
+    if (message.size() > 255) message.resize(255);
+    message.insert(message.begin(), static_cast<std::uint8_t>(message.size()));
+    ShowMessage(message);
 }
 
 Boolean GameFileFilter(OSType fileType, const Bytes&)
@@ -74,23 +101,14 @@ Boolean AskOpenGame()
     WaitForSound();
     SFReply reply;
     SFGetFile(where, pstr(""), GameFileFilter, -1, nullptr, nullptr, reply);
-    if (!reply.good) return false;
-    ReplyToFile(reply, gSaveFile);
-    gGameType = reply.fType;
-    return true;
-}
-
-void ShowMessage(const Bytes& text)
-{
-    SetAlertText(text);
-    StopAlert(kGeneralAlert, nullptr);
-}
-
-void ShowMessage(Int listID, Int index)
-{
-    Bytes text;
-    GetIndString(text, listID, index);
-    ShowMessage(text);
+    if (reply.good) {
+        ReplyToFile(reply, gSaveFile);
+        gGameType = reply.fType;
+        return true;
+    }
+    // A file chosen but not answered: the player is told which and why, not left at the title guessing.
+    if (reply.chosenName.size() > 1) ShowNamedMessage(reply.chosenMissing ? kNotFoundMessage : kNotAJourneyMessage, reply.chosenName);
+    return false;
 }
 
 // Opens the named file of the chosen folder into gSaveRef, waiting out another program's hold on it.

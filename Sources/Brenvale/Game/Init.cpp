@@ -24,6 +24,7 @@
 #include "MacToolbox/Resources.h"
 #include "MacToolbox/Screen.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -85,13 +86,27 @@ void PlayOpeningTune()
     }
 }
 
+std::vector<std::string> resourceFoldersIn(const std::string& appResources, const std::string& module)
+{
+    std::vector<std::string> folders;
+    if (!appResources.empty()) folders.push_back(appResources);
+    // Installed: the program in bin, its files in share/brenvale.
+    for (const std::string& folder : {module, module + "/Resources", module + "/../share/brenvale"}) {
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    return folders;
+}
+
+std::vector<std::string> resourceFolders()
+{
+    return resourceFoldersIn(applicationResourceFolder(), programFolder());
+}
+
 std::string resourcePathIn(const std::string& appResources, const std::string& module, const std::string& name)
 {
-    if (!appResources.empty() && exists(appResources + "/" + name)) return appResources + "/" + name;
-    if (exists(module + "/" + name)) return module + "/" + name;
-    if (exists(module + "/Resources/" + name)) return module + "/Resources/" + name;
-    // Installed: the program in bin, its files in share/brenvale.
-    if (exists(module + "/../share/brenvale/" + name)) return module + "/../share/brenvale/" + name;
+    for (const std::string& folder : resourceFoldersIn(appResources, module)) {
+        if (exists(folder + "/" + name)) return folder + "/" + name;
+    }
     return module + "/" + name;
 }
 

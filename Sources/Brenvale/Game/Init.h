@@ -5,6 +5,7 @@
 #include "MacToolbox/MacTypes.h"
 
 #include <string>
+#include <vector>
 
 // The game window and the menu bar.
 constexpr Int kGameWindow = 1000;
@@ -26,6 +27,10 @@ extern Bytes gConfigName;
 // the first of module/name and module/Resources/name that exists, else module/name.
 std::string resourcePath(const std::string& name);
 std::string resourcePathIn(const std::string& appResources, const std::string& module, const std::string& name);
+// The folders looked in, in order: the application's resource folder, the program's folder, its Resources
+// folder and, for an installed copy, ../share/brenvale beside it.
+std::vector<std::string> resourceFolders();
+std::vector<std::string> resourceFoldersIn(const std::string& appResources, const std::string& module);
 // The game's main routine on the game thread; ends the process.
 [[noreturn]] void main_();
 void Initialize();

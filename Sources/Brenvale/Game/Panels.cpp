@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 #include <vector>
 
 const TextStyleRec gDefaultStyle{kTextFont, 1, 1, 14, 0};
@@ -85,6 +86,21 @@ Int sTrackPart = 0;
 // True while PressButton delivers its click: the press is made by the keyboard, so the real mouse, which
 // may be anywhere and up, must not decide whether the click landed.
 bool sPressing = false;
+
+// The event passes, counted by RootEvent; the pass of the event being handled.
+Int sPass = 0;
+// True while a press of the mouse is routed down the tree.
+bool sMousePress = false;
+
+// Whether a press taken in this pass fell on the view while the screen showed it. Drawn in pass d, the view
+// reaches the screen by the next pass's event fetch at the latest; only a press taken after that one fell
+// on it. A press that went down on what the view replaced (a button that gave way to another as a timer
+// fired) belongs to nothing: it must not act on the newcomer.
+bool pressFellOn(const View& view)
+{
+    if (!sMousePress) return true;
+    return view->drawnPass >= 0 && view->drawnPass + 2 <= sPass;
+}
 
 // The Edit menu as last set to follow the focus, and whether its commands were enabled.
 MenuHandle sEditMenu;
@@ -524,6 +540,9 @@ Int SendMsg(const View& view, Msg& msg)
     assert(view->handler && "a view receives messages only through its handler");
     if (!view->handler) return 0;
     const View keep = view;
+    if (msg.what == kMsgEnable || msg.what == kMsgDisable) keep->drawnPass = -1;
+    // Drawing an uncovered view puts it on the screen.
+    if (msg.what == kMsgUpdate && keep->disabled == 0 && keep->drawnPass < 0) keep->drawnPass = sPass;
     return keep->handler(keep, msg);
 }
 
@@ -580,6 +599,7 @@ void RootClose(const WindowPtr& window)
 
 Boolean RootEvent(EventRecord& event)
 {
+    ++sPass;
     OpenPending();
     bool consumed = false;
     const WindowPtr window = rootWindow();
@@ -589,7 +609,9 @@ Boolean RootEvent(EventRecord& event)
         WindowPtr hit;
         const Int part = FindWindow(event.where, hit);
         if (gRootView && part == inContent && window && hit == window && FrontWindow() == window) {
+            const bool outer = std::exchange(sMousePress, true);
             SendMsg(gRootView, kMsgClick, Point{event.where.v, event.where.h}.toLong(), event.modifiers);
+            sMousePress = outer;
             consumed = true;
         }
         break;
@@ -756,8 +778,10 @@ void PressButton(const View& panel, Int n)
         const View held = holdingPanel();
         if (held && c != held) break;
         sPressing = true;
+        const bool mouse = std::exchange(sMousePress, false);
         Msg click{kMsgClick, p.toLong(), 0, {}};
         sendToChild(c, click);
+        sMousePress = mouse;
         sPressing = false;
         break;
     }
@@ -806,7 +830,7 @@ Int RootHandler(View view, Msg& msg)
         for (View c = view->child; c; c = c->next) {
             if (c->disabled == 0 && contains(c->r, p)) {
                 // While a question holds the screen, a click elsewhere reaches nothing.
-                if (!held || c == held) sendToChild(c, msg);
+                if ((!held || c == held) && pressFellOn(c)) sendToChild(c, msg);
                 break;
             }
         }
@@ -923,6 +947,7 @@ Int PanelHandler(View view, Msg& msg)
         for (View c = view->child; c;) {
             View next = c->next;
             if (c->disabled == 0 && contains(c->r, p)) {
+                if (!pressFellOn(c)) break;
                 const Int answer = SendMsg(c, msg);
                 if ((answer & 0xFFFF) == 0) break;
                 msg.param = withNumber(answer, number);
@@ -1723,6 +1748,8 @@ void PanelsResetForTesting()
     sTrackView = nullptr;
     sTrackPart = 0;
     sPressing = false;
+    sPass = 0;
+    sMousePress = false;
     sHolder = nullptr;
     sHolderActing = false;
     sEditMenu = nullptr;

@@ -82,6 +82,9 @@ struct ViewRec {
     View child;
     std::weak_ptr<ViewRec> prev;
     View next;
+    // The event pass in which the view was first drawn since it was made or last uncovered; -1 while it has
+    // not been. A mouse press reaches only views on the screen before it went down.
+    Int drawnPass = -1;
 };
 
 // Sends a message through the view's handler.

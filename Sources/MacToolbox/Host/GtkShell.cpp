@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +46,8 @@ struct GtkShell {
     Int shownSerial = -1;
     int frameScale = 1;
     bool iconified = false;
+    // Host points per screen pixel: 2 where the monitor's work area holds the window at 2, else 1.
+    Int scale = 2;
 
     bool buttonDown = false;
     std::set<std::uint32_t> keysHeld;
@@ -111,7 +114,7 @@ gboolean refresh(gpointer)
         g.frame.reset();
         if (size.width < 1 || size.height < 1) return G_SOURCE_REMOVE;
         g.frame = ViewBuffer::make(viewWindow, static_cast<int>(size.width), static_cast<int>(size.height),
-                                   static_cast<int>(BVApp::scale));
+                                   static_cast<int>(g.scale));
         if (!g.frame) return G_SOURCE_REMOVE;
         g.shownPixels.assign(static_cast<std::size_t>(size.width * size.height), 0);
         all = true;
@@ -144,7 +147,7 @@ gboolean refresh(gpointer)
     }
     // On X the changed area goes to the window through the server's copy, under Wayland to the view's own
     // surface; elsewhere GTK repaints it.
-    const Int scale = BVApp::scale;
+    const Int scale = g.scale;
     for (const Run& r : runs) {
         if (g.frame->direct())
             g.frame->put(static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top));
@@ -179,9 +182,9 @@ gboolean drawView(GtkWidget* widget, cairo_t* cr, gpointer)
 {
     GtkShell& g = sGtk();
     const ViewBuffer* frame = g.frame.get();
-    const double scale = static_cast<double>(BVApp::scale);
-    if (!frame || gtk_widget_get_allocated_width(widget) > frame->width() * BVApp::scale
-        || gtk_widget_get_allocated_height(widget) > frame->height() * BVApp::scale) {
+    const double scale = static_cast<double>(g.scale);
+    if (!frame || gtk_widget_get_allocated_width(widget) > frame->width() * g.scale
+        || gtk_widget_get_allocated_height(widget) > frame->height() * g.scale) {
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
     }
@@ -215,7 +218,7 @@ void setModifiers(Int mods)
 
 void mouseAt(double x, double y)
 {
-    auto [h, v] = ShellModel::globalPoint(x, y, BVApp::scale, Screen::shared().viewport());
+    auto [h, v] = ShellModel::globalPoint(x, y, sGtk().scale, Screen::shared().viewport());
     Input::shared().setMouse(h, v, sGtk().buttonDown);
 }
 
@@ -391,7 +394,8 @@ void setHostCursor(const HostCursor& c)
     if (g.cursor) g_object_unref(g.cursor);
     g.cursor = nullptr;
     if (!c.arrow && g.view) {
-        int side = static_cast<int>(16 * BVApp::scale);
+        const Int scale = g.scale;
+        int side = static_cast<int>(16 * scale);
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
         cairo_surface_flush(s);
         unsigned char* data = cairo_image_surface_get_data(s);
@@ -399,13 +403,13 @@ void setHostCursor(const HostCursor& c)
         for (int y = 0; y < side; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
             for (int x = 0; x < side; ++x) {
-                row[x] = c.pixels[static_cast<std::size_t>((y / BVApp::scale) * 16 + x / BVApp::scale)];
+                row[x] = c.pixels[static_cast<std::size_t>((y / scale) * 16 + x / scale)];
             }
         }
         cairo_surface_mark_dirty(s);
         g.cursor = gdk_cursor_new_from_surface(gtk_widget_get_display(g.view), s,
-                                                static_cast<double>(c.hotSpot.h * BVApp::scale),
-                                                static_cast<double>(c.hotSpot.v * BVApp::scale));
+                                                static_cast<double>(c.hotSpot.h * scale),
+                                                static_cast<double>(c.hotSpot.v * scale));
         cairo_surface_destroy(s);
     }
     restoreCursor();
@@ -681,11 +685,60 @@ void quietMissingSeat(const gchar* domain, GLogLevelFlags level, const gchar* me
     g_log_default_handler(domain, level, message, nullptr);
 }
 
+// Without a session bus GTK's panels cannot reach the desktop's settings service and warn on every read of
+// a setting; they keep them for the run instead. A backend the user chose stays.
+void keepSettingsWithoutABus()
+{
+    bool socket = false;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        struct stat st {};
+        socket = ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+    }
+    if (std::optional<std::string> backend = ShellModel::settingsBackend(std::getenv("GSETTINGS_BACKEND"),
+                                                                         std::getenv("DBUS_SESSION_BUS_ADDRESS"), socket))
+        ::setenv("GSETTINGS_BACKEND", backend->c_str(), 1);
+}
+
+// Room for the window manager's title bar and borders, which are not known before the window is shown.
+constexpr Int kFrameWidth = 16;
+constexpr Int kFrameHeight = 48;
+
+// The monitor the window opens on: the one under the pointer, where a centred window goes, else the
+// primary one, else the first.
+GdkMonitor* startMonitor(GdkDisplay* display)
+{
+    if (GdkSeat* seat = gdk_display_get_default_seat(display)) {
+        if (GdkDevice* pointer = gdk_seat_get_pointer(seat)) {
+            gint x = 0, y = 0;
+            gdk_device_get_position(pointer, nullptr, &x, &y);
+            if (GdkMonitor* m = gdk_display_get_monitor_at_point(display, x, y)) return m;
+        }
+    }
+    if (GdkMonitor* m = gdk_display_get_primary_monitor(display)) return m;
+    return gdk_display_get_monitor(display, 0);
+}
+
+// Twice the size where the work area holds the window so, else once: a window larger than the screen
+// would put the title's buttons out of reach.
+Int chooseScale(const Rect& viewport, GtkWidget* menubar)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = display ? startMonitor(display) : nullptr;
+    if (!monitor) return 2;
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    gint bar = 0;
+    gtk_widget_get_preferred_height(menubar, nullptr, &bar);
+    return ShellModel::viewScale(viewport.right - viewport.left, viewport.bottom - viewport.top, kFrameWidth,
+                                 kFrameHeight + bar, area.width, area.height);
+}
+
 } // namespace
 
 void HostShell::showFailure(const std::string& title, const std::string& reason)
 {
     nameProgram();
+    keepSettingsWithoutABus();
     if (std::getenv("BV_SCRIPT") || !gtk_init_check(nullptr, nullptr)) return;
     setIcons();
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", title.c_str());
@@ -698,6 +751,7 @@ void HostShell::showFailure(const std::string& title, const std::string& reason)
 void HostShell::runWindowed(const std::string& title, std::function<void()> game)
 {
     nameProgram();
+    keepSettingsWithoutABus();
     g_log_set_handler("Gdk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL), quietMissingSeat, nullptr);
     if (!gtk_init_check(nullptr, nullptr)) {
         if (std::getenv("BV_SCRIPT")) {
@@ -720,10 +774,6 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     for (auto& hook : BVApp::willStart()) hook();
     setIcons();
 
-    Rect viewport = Screen::shared().viewport();
-    int width = static_cast<int>(BVApp::scale * (viewport.right - viewport.left));
-    int height = static_cast<int>(BVApp::scale * (viewport.bottom - viewport.top));
-
     g.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     // The window keeps its themed background: the menu bar is drawn on it, with no background of its own.
     // On X the view has its own X window, so its frames never repaint the window under it.
@@ -741,7 +791,6 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     g.menubar = gtk_menu_bar_new();
     g.view = gtk_drawing_area_new();
-    gtk_widget_set_size_request(g.view, width, height);
     gtk_widget_set_can_focus(g.view, TRUE);
     gtk_widget_add_events(g.view, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     g_signal_connect(g.view, "draw", G_CALLBACK(drawView), nullptr);
@@ -755,6 +804,10 @@ void HostShell::runWindowed(const std::string& title, std::function<void()> game
     MenuBar::shared().setRebuild(rebuildMenus);
     MenuBar::shared().setFlash(flashHostBar);
     rebuildMenus();
+    const Rect viewport = Screen::shared().viewport();
+    g.scale = chooseScale(viewport, g.menubar);
+    gtk_widget_set_size_request(g.view, static_cast<int>(g.scale * (viewport.right - viewport.left)),
+                                static_cast<int>(g.scale * (viewport.bottom - viewport.top)));
     Cursors::shared().setHost(Cursors::Host{
         setHostCursor,
         [] { ++sGtk().hideLevel; restoreCursor(); },

@@ -104,6 +104,20 @@ std::pair<Int, Int> globalPoint(double x, double y, Int scale, const Rect& viewp
     return {viewport.left + static_cast<Int>(std::floor(x / s)), viewport.top + static_cast<Int>(std::floor(y / s))};
 }
 
+Int viewScale(Int viewWidth, Int viewHeight, Int extraWidth, Int extraHeight, Int areaWidth, Int areaHeight)
+{
+    constexpr Int kLarge = 2;
+    const bool fits = kLarge * viewWidth + extraWidth <= areaWidth && kLarge * viewHeight + extraHeight <= areaHeight;
+    return fits ? kLarge : 1;
+}
+
+std::optional<std::string> settingsBackend(const char* userBackend, const char* busAddress, bool busSocket)
+{
+    if (userBackend && *userBackend) return std::nullopt;
+    if ((busAddress && *busAddress) || busSocket) return std::nullopt;
+    return std::string("memory");
+}
+
 Int macModifiers(std::uint32_t hostState)
 {
     Int m = 0;

@@ -28,6 +28,16 @@ constexpr std::uint32_t kHostMeta = 1u << 28;
 // top-left. Not clamped: a drag beyond the view gives points outside the viewport.
 std::pair<Int, Int> globalPoint(double x, double y, Int scale, const Rect& viewport);
 
+// Host points per screen pixel for a window that shows a view of viewWidth by viewHeight screen pixels
+// beside extraWidth by extraHeight host points (its menu bar and frame): 2 where a work area of areaWidth
+// by areaHeight host points holds that window at 2, else 1.
+Int viewScale(Int viewWidth, Int viewHeight, Int extraWidth, Int extraHeight, Int areaWidth, Int areaHeight);
+
+// The GSettings backend a windowed run sets for the host's panels: "memory" when the user chose none
+// (userBackend) and no session bus is there to reach the settings service (no busAddress, no bus socket),
+// so the panels keep their settings for the run instead of warning on every read; nothing otherwise.
+std::optional<std::string> settingsBackend(const char* userBackend, const char* busAddress, bool busSocket);
+
 // Classic modifier bits of a host state. The PC keyboard has no Command key: Control stands in for it,
 // as Linux programs use it for their shortcuts; Alt is Option and Super is the classic Control.
 Int macModifiers(std::uint32_t hostState);

@@ -115,8 +115,10 @@ protected:
     }
 
     // A click at a window point (the window's content lies at global v 20).
+    // The player presses what the screen shows: the passes before the press draw what just opened.
     static void click(Int h, Int v, Int releaseH, Int releaseV)
     {
+        pump();
         Input::shared().setMouse(h, v + 20, true);
         Input::shared().setMouse(releaseH, releaseV + 20, false);
         pump();

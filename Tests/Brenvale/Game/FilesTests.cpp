@@ -529,11 +529,13 @@ TEST_F(FilesTest, TheSaveQuestionListsTheSavedGamesOnly)
 
 TEST_F(FilesTest, TheRefusalsReadInFullInTheAlert)
 {
-    for (Int n : {2, 3, 4, 5, 6, 7}) {
+    for (Int n : {2, 3, 4, 5, 6, 7, 8, 9}) {
         SCOPED_TRACE(n);
         Bytes text = IndString(3030, n);
         ASSERT_GT(text.size(), 1u);
-        EXPECT_TRUE(core_test::fitsTheGeneralAlert(chars(text)));
+        // The open refusals name a file: a name as long as a save may take.
+        ParamText(pstr(std::string(63, 'W')));
+        EXPECT_TRUE(core_test::fitsTheGeneralAlert(expandParams(chars(text))));
     }
 }
 
@@ -589,10 +591,23 @@ TEST_F(FilesTest, ATrainFileLoadsAndOtherFilesAreNotOffered)
 
     gTrain->year = 1234;
     writeFile("Notes", savedFile(train, logInfoImage(0, 0), {}), os("TEXT"));
-    answer("Notes");
-    EXPECT_FALSE(LoadGameFile());
-    EXPECT_EQ(gTrain->year, 1234);
-    EXPECT_EQ(gGameType, kSavedTrainType) << "nothing was chosen";
+    // A file chosen that cannot be opened is named, with why, and nothing is loaded.
+    struct Case {
+        const char* name;
+        std::string message;
+    };
+    for (const Case& c : {Case{"Notes", "\xD2Notes\xD3 is not a saved journey of this game, so it cannot be opened."},
+                          Case{"Gone West", "\xD2Gone West\xD3 could not be found. It may have been moved or removed since it was chosen."}}) {
+        SCOPED_TRACE(c.name);
+        paramStrings[0] = pstr("");
+        answer(c.name);
+        pressReturn();
+        EXPECT_FALSE(LoadGameFile());
+        EXPECT_FALSE(keysLeft()) << "the message was shown";
+        EXPECT_EQ(chars(paramStrings[0]), Bytes(c.message.begin(), c.message.end()));
+        EXPECT_EQ(gTrain->year, 1234);
+        EXPECT_EQ(gGameType, kSavedTrainType) << "nothing was chosen";
+    }
 }
 
 TEST_F(FilesTest, AShortOrDamagedFileChangesNothing)

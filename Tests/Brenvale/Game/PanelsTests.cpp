@@ -69,6 +69,7 @@ const ViewProc kNotice = TestPanel<2, 10, 0>;
 const ViewProc kNotice2 = TestPanel<3, 3, 0, 1>;
 const ViewProc kScene = TestPanel<3, 13, 0>;
 const ViewProc kLog = TestPanel<0, 6, 0>;
+const ViewProc kContinue = TestPanel<1, 3, kItems, 2>; // takes the travel panel's place
 
 class PanelsTest : public CoreTest {
 protected:
@@ -77,7 +78,7 @@ protected:
         CoreTest::SetUp();
         sSeen.clear();
         sNames = {{kTravel, "travel"}, {kMessage, "message"}, {kNotice, "notice"},
-                  {kNotice2, "notice2"}, {kScene, "scene"}, {kLog, "log"}};
+                  {kNotice2, "notice2"}, {kScene, "scene"}, {kLog, "log"}, {kContinue, "continue"}};
         openTestResources({{"DITL", kItems, ditl({
                                                 {4, {10, 10, 30, 70}, text("One")},
                                                 {8, {40, 10, 60, 200}, text("Text ^0")},
@@ -254,6 +255,42 @@ TEST_F(PanelsTest, ClicksThatHitNothingReportNothing)
     sSeen.clear();
     click(GetItem(travel, 4)->r.left + 3, GetItem(travel, 4)->r.top + 3);
     EXPECT_TRUE(seenBy("travel").empty());
+}
+
+TEST_F(PanelsTest, APressGoesToNothingWhenWhatItFellOnGaveWayBeforeItWasHandled)
+{
+    struct Case {
+        const char* name;
+        // Between the travel panel's drawing and the press: the continue panel queued to open, or opened.
+        bool openedBeforePress;
+    };
+    for (const Case& c : {Case{"pressed as a timer queued the newcomer", false}, Case{"pressed before the newcomer was drawn", true}}) {
+        SCOPED_TRACE(c.name);
+        open({kTravel});
+        const Rect two = GetItem(FindPanel(kTravel), 4)->r;
+        pump();
+        OpenPanel(kContinue);
+        if (c.openedBeforePress) openPass();
+        sSeen.clear();
+        Input::shared().setMouse(two.left + 5, two.top + 25, true);
+        Input::shared().setMouse(two.left + 5, two.top + 25, false);
+        pump();
+        ASSERT_TRUE(FindPanel(kContinue));
+        EXPECT_TRUE(seenBy("continue").empty() || seenBy("continue").back().what != kMsgClick);
+        for (const Seen& seen : sSeen) EXPECT_NE(seen.what, kMsgClick) << seen.who;
+        // Pressed once it is on the screen, the newcomer's button acts.
+        click(two.left + 5, two.top + 5);
+        ASSERT_FALSE(seenBy("continue").empty());
+        EXPECT_EQ(seenBy("continue").back().what, kMsgClick);
+        EXPECT_EQ(seenBy("continue").back().param, (inButton << 16) | 4);
+        ClosePanel(kContinue);
+    }
+    // A press made by the keys is no mouse press: it acts on what is there.
+    open({kTravel});
+    sSeen.clear();
+    PressButton(FindPanel(kTravel), 1);
+    ASSERT_FALSE(seenBy("travel").empty());
+    EXPECT_EQ(seenBy("travel").back().what, kMsgClick);
 }
 
 TEST_F(PanelsTest, KeysAnswerWithTheItemAndPanelNumbersAndRepeatsOfReturnAreNotOffered)

@@ -46,6 +46,33 @@ TEST_F(DecisionsTest, TimeOutAndContinueChangePlacesWithTheTrainsMovingBit)
     EXPECT_TRUE(FindPanel(ContinuePanel));
 }
 
+TEST_F(DecisionsTest, AClickOnTimeOutThatTurnedIntoContinueBeforeTheGameTookItDecidesNothing)
+{
+    gState->landmark = 2;
+    gState->toNext = 30;
+    gState->mode = kModeJourney | kModeMoving;
+    ASSERT_TRUE(open(TimeOutPanel));
+    const Rect button = GetItem(FindPanel(TimeOutPanel), 1)->r;
+    pump();
+    takeAll();
+    // The train stops on its own (a landmark reached): the button's timer queues Continue in its place,
+    // while the player's click on Time Out waits for the game.
+    gState->mode = kModeJourney;
+    runTimers(6);
+    ASSERT_EQ(PendingPanelCount(), 1);
+    Input::shared().setMouse(button.left + 5, button.top + 25, true);
+    Input::shared().setMouse(button.left + 5, button.top + 25, false);
+    pump();
+    ASSERT_TRUE(FindPanel(ContinuePanel));
+    std::vector<Int> actions;
+    EXPECT_TRUE(commands(&actions).empty()) << "the player chose nothing";
+    EXPECT_TRUE(actions.empty());
+    // Clicked once it shows, Continue goes on.
+    click(button.left + 5, button.top + 5);
+    EXPECT_EQ(commands(&actions), std::vector<Int>{kContinue});
+    EXPECT_EQ(actions, std::vector<Int>{kActionContinue << 8});
+}
+
 TEST_F(DecisionsTest, ContinueGoesOnOrOpensTheRiverOrTheRouteChoice)
 {
     struct Case {
