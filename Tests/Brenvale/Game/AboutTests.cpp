@@ -1,6 +1,7 @@
 // The about box over the game's resource file: its version and system texts, its keys, and a scripted run
 // that switches the pane with quick clicks.
 #include "Game/About.h"
+#include "ProcessState.h"
 
 #include "CoreFixture.h"
 
@@ -173,7 +174,7 @@ protected:
             }
         });
         About();
-        Input::setWaiter([this](std::uint64_t ns) { now += ns; });
+        Input::setWaiter(advancingWaiter(now));
     }
 };
 

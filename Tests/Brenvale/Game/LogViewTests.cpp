@@ -464,7 +464,7 @@ TEST_F(LogTextTest, ExportDuringAJourneyWritesTheLogAsATextFileAndEmptiesTheCopy
 
 TEST_F(LogTextTest, AFailedWriteIsReportedAndLeavesTheEarlierFile)
 {
-    if (!diskErrorKnown(ioErr)) GTEST_SKIP() << "the disk-error texts are not in the resource file yet";
+    ASSERT_TRUE(diskErrorKnown(ioErr)) << "the disk-error texts are missing from the resource files";
     std::ofstream(folder / "Trail Log") << "earlier";
     // Outside a journey the text copy is written as it stands.
     for (Int i = 0; i < 100; ++i) LogAppendString(gLogTE, pstr(std::string(80, 'a')), true);
@@ -625,7 +625,7 @@ TEST_F(LogTextTest, AnExportFailedAtAnyStepKeepsTheEarlierOrTheNewFileAndSaysSo)
 
 TEST_F(LogTextTest, ExportingOverAFolderRefusesAndKeepsIt)
 {
-    if (!diskErrorKnown(dupFNErr)) GTEST_SKIP() << "the disk-error texts are not in the resource file yet";
+    ASSERT_TRUE(diskErrorKnown(dupFNErr)) << "the disk-error texts are missing from the resource files";
     std::filesystem::create_directories(folder / "Trail Log");
     std::ofstream(folder / "Trail Log" / "Keep") << "x";
     fixtureLog();

@@ -1,6 +1,7 @@
 // The management area: the stored password form, the password dialogs with their masked fields, the
 // legends dialog and the settings dialogs, run against a temporary configuration file.
 #include "Game/Management.h"
+#include "ProcessState.h"
 
 #include "Game/Brenvale.h"
 #include "Game/Config.h"
@@ -78,7 +79,7 @@ protected:
     {
         // The clock moves on a little at every look too, so waits end while events are still queued.
         TickClock::setSource([this] { return now += 1'000'000; });
-        Input::setWaiter([this](std::uint64_t ns) { now += ns; });
+        Input::setWaiter(advancingWaiter(now));
         Input::shared().reset();
         WindowManager::shared().resetForTesting();
         ResourceManager::shared().resetForTesting();
