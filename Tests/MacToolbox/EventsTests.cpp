@@ -283,6 +283,18 @@ TEST_F(EventsTest, OSEventAvailSeesOnlyMouseAndKeysWithoutServicing)
     EXPECT_EQ(e.message, 7);
     EXPECT_EQ(queued(), 2u);
     EXPECT_FALSE(ran);
+
+    // Keys and their repeats too, each under its own mask bit.
+    FlushEvents(everyEvent, 0);
+    PostEvent(keyDown, 'a');
+    PostEvent(autoKey, 'b');
+    ASSERT_TRUE(OSEventAvail(autoKeyMask, e));
+    EXPECT_EQ(e.what, autoKey);
+    EXPECT_EQ(e.message, 'b');
+    ASSERT_TRUE(OSEventAvail(keyDownMask | autoKeyMask, e));
+    EXPECT_EQ(e.what, keyDown);
+    EXPECT_FALSE(OSEventAvail(mDownMask | mUpMask | keyUpMask, e));
+    EXPECT_EQ(queued(), 2u);
 }
 
 TEST_F(EventsTest, WaitNextEventSleepsAtMostTwoTicksAndReportsButtonUp)

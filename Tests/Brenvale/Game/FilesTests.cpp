@@ -477,6 +477,7 @@ TEST_F(FilesTest, ASaveRefusesTheGamesOwnFilesAndFilesThatAreNoSavedGame)
         {"Untyped", 3},
         // Names the game cannot keep: cut to fit, or two of them made one.
         {"A journey whose name runs on well past the sixty-three letters a name holds", 4},
+        {"A journey whose name is sixty-four letters, one more than it may", 4},
         {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 5},
         {"\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", 5},
     };
@@ -496,6 +497,14 @@ TEST_F(FilesTest, ASaveRefusesTheGamesOwnFilesAndFilesThatAreNoSavedGame)
     EXPECT_EQ(readFile("Notes.txt"), hex("4E6F746573"));
     EXPECT_EQ(readFile("Untyped"), hex("01"));
     EXPECT_EQ(listing(), (std::vector<fs::path>{"Brenvale Configuration", "Notes.txt", "Trail", "Train", "Untyped"}));
+
+    // Sixty-three letters are as many as a name may hold.
+    const std::string longest = "A journey whose name is sixty-three letters; as many as it may.";
+    answer(longest);
+    ASSERT_TRUE(SaveGame());
+    EXPECT_EQ(gSaveFile.fName, pstr(longest));
+    EXPECT_EQ(readFile(longest).size(), static_cast<std::size_t>(kSaveFileBytes));
+    fs::remove(path(longest));
 
     // A saved game of either kind is replaced as before.
     answer("Train");

@@ -530,6 +530,7 @@ TEST_F(LogTextTest, AnExportTakesNoFileItDidNotWrite)
         {"notes.txt", 0, 0, 7},              // read as text by its name, but not the game's
         {"Letter", os("TEXT"), os("ABCD"), 7},
         {"A trail log whose name runs on well past the sixty-three letters a name holds.txt", 0, 0, 4},
+        {"Trail log export of sixty-four letters, one more than it may.txt", 0, 0, 4},
         {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", 0, 0, 5},
     };
     fixtureLog();
@@ -554,6 +555,11 @@ TEST_F(LogTextTest, AnExportTakesNoFileItDidNotWrite)
         EXPECT_EQ(readFile("Trail Log.txt"), kFixtureExport);
         EXPECT_EQ(HostFiles::finderInfo(folder / "Trail Log.txt"), exported) << "an earlier export is replaced";
     }
+    // Sixty-three letters are as many as a name may hold.
+    const std::string longest = "Trail log exports of sixty-three letters, as many as it may.txt";
+    HostFiles::shared().queueScriptedFile(longest);
+    ExportLog();
+    EXPECT_EQ(readFile(longest), kFixtureExport);
     gConfigName = Bytes{0};
 }
 
