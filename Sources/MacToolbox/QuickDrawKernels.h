@@ -758,21 +758,23 @@ extern const RowKernels kOrNarrow, kOrWide, kBicNarrow, kBicWide, kXorNarrow, kX
     {                                                                                                                  \
         fillBandsT<OP, WIDE>(bands, nb, spans, rowBytes, pat, scratch);                                                \
     }
+// Each operation's kernels live in a namespace of its own (not an anonymous one: clang names the resolvers
+// of target clones alike in every file).
 #if defined(__x86_64__)
 #define BV_ROW_KERNELS_WIDE(OP, NAME)                                                                                  \
-    namespace {                                                                                                        \
+    namespace NAME {                                                                                                   \
     BV_ROW_KERNEL_BUILD(__attribute__((target("avx512bw,avx512vl,avx2"))), Wide, OP, true)                             \
     }                                                                                                                  \
-    const RowKernels NAME##Wide{fillRowsWide, blitRowsWide, fillBandsWide};
+    const RowKernels k##NAME##Wide{NAME::fillRowsWide, NAME::blitRowsWide, NAME::fillBandsWide};
 #else
-#define BV_ROW_KERNELS_WIDE(OP, NAME) const RowKernels NAME##Wide{fillRowsNarrow, blitRowsNarrow, fillBandsNarrow};
+#define BV_ROW_KERNELS_WIDE(OP, NAME) const RowKernels k##NAME##Wide = k##NAME##Narrow;
 #endif
 #define BV_ROW_KERNELS(OP, NAME)                                                                                       \
     namespace QuickDrawKernels {                                                                                       \
-    namespace {                                                                                                        \
+    namespace NAME {                                                                                                   \
     BV_ROW_KERNEL_BUILD(__attribute__((target_clones("avx2", "default"))), Narrow, OP, false)                          \
     }                                                                                                                  \
-    const RowKernels NAME##Narrow{fillRowsNarrow, blitRowsNarrow, fillBandsNarrow};                                    \
+    const RowKernels k##NAME##Narrow{NAME::fillRowsNarrow, NAME::blitRowsNarrow, NAME::fillBandsNarrow};               \
     BV_ROW_KERNELS_WIDE(OP, NAME)                                                                                      \
     }
 
