@@ -163,7 +163,10 @@ protected:
     void run()
     {
         Int start = -1;
-        Input::setWaiter([&](std::uint64_t ns) {
+        // Once the script is done, a dialog still waiting fails the test rather than spinning.
+        auto unanswered = advancingWaiter(now);
+        Input::setWaiter([&, unanswered](std::uint64_t ns) {
+            if (script.empty()) return unanswered(ns);
             now += ns;
             const Int tick = TickCount();
             if (start < 0) start = tick;

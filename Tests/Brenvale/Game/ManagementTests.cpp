@@ -318,9 +318,12 @@ TEST_F(ManagementTest, HintKeepsAtMostThreeLinesOfItsField)
     const Point ok = itemPoint(2044, 1);
     steps.push_back([ok] { clickHeld(ok); });
     std::size_t next = 0;
-    Input::setWaiter([&](std::uint64_t ns) {
+    // Once the steps are done, a dialog still waiting fails the test rather than spinning.
+    auto unanswered = advancingWaiter(now);
+    Input::setWaiter([&, unanswered](std::uint64_t ns) {
+        if (next == steps.size()) return unanswered(ns);
         now += ns;
-        if (next < steps.size()) steps[next++]();
+        steps[next++]();
     });
     ChangePassword();
     EXPECT_EQ(next, steps.size());
@@ -415,9 +418,12 @@ TEST_F(ManagementTest, LegendsDialogRemovesEveryChosenRowOnDoneOnly)
         [&] { keyHeld(kReturn); },
     };
     std::size_t next = 0;
-    Input::setWaiter([&](std::uint64_t ns) {
+    // Once the steps are done, a dialog still waiting fails the test rather than spinning.
+    auto unanswered = advancingWaiter(now);
+    Input::setWaiter([&, unanswered](std::uint64_t ns) {
+        if (next == steps.size()) return unanswered(ns);
         now += ns;
-        if (next < steps.size()) steps[next++]();
+        steps[next++]();
     });
     LegendsDialog();
     EXPECT_EQ(next, steps.size());
