@@ -1,8 +1,8 @@
 // The cost of a pause: `Delay` of half a second with the input queue empty, and the same pause with a key
 // press waiting in the queue (a click or key during a pause of the game). The baseline is the empty queue:
 // a pause sleeps tick by tick, and an event it leaves for the game must not turn that sleep into a spin. The
-// benchmark reports an error when the pause with a queued event costs more than twice the CPU time of the
-// empty one (with a millisecond of slack for timer noise).
+// benchmark reports an error, and exits with status 1, when the pause with a queued event costs more than
+// twice the CPU time of the empty one (with a millisecond of slack for timer noise).
 #include "Events.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +35,7 @@ double pause(benchmark::State& state)
 }
 
 double sEmptyCpu = -1;
+bool sOver = false;
 
 void BM_DelayEmptyQueue(benchmark::State& state)
 {
@@ -54,7 +55,10 @@ void BM_DelayEventQueued(benchmark::State& state)
     state.counters["cpu_s"] = cpu;
     if (sEmptyCpu >= 0) {
         state.counters["ratio_to_empty"] = sEmptyCpu > 0 ? cpu / sEmptyCpu : 0;
-        if (cpu > 2 * sEmptyCpu + 0.001) state.SkipWithError("a pause with a queued event spins");
+        if (cpu > 2 * sEmptyCpu + 0.001) {
+            state.SkipWithError("a pause with a queued event spins");
+            sOver = true;
+        }
     }
     Input::shared().reset();
 }
@@ -63,4 +67,10 @@ void BM_DelayEventQueued(benchmark::State& state)
 
 BENCHMARK(BM_DelayEmptyQueue)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelayEventQueued)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return sOver ? 1 : 0;
+}

@@ -1,10 +1,11 @@
-// The cost of an idle game: the demo runs headless with a script that only waits, its main loop polling
-// WaitNextEvent with no sleep as the game's does, and the CPU time it used is compared with the wall time.
-// The baseline is a child that sleeps for the same time (the physical limit: no work at all). The demo must
-// stay under 2% of one core; the benchmark reports an error when it does not.
+// The cost of an idle program: the demo runs headless on the host's real clock (its script is empty, so
+// script time ends at once), its main loop polling WaitNextEvent with no sleep as the game's does, and the
+// CPU time it uses over some seconds, after a second to start, is compared with the wall time. The
+// baseline is a child that sleeps for the same time (the physical limit: no work at all). The demo must
+// stay under 2% of one core; the benchmark reports an error, and exits with status 1, when it does not.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,12 +13,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
-constexpr double kIdleSeconds = 10;
+constexpr double kIdleSeconds = 5;
+constexpr double kStartSeconds = 1;
 constexpr double kBudgetPercent = 2;
+
+bool sOver = false;
 
 std::string buildFolder()
 {
@@ -29,35 +36,58 @@ std::string buildFolder()
     return path.substr(0, path.rfind('/'));
 }
 
+// A process's CPU time so far, in seconds (its own and its threads'), or -1.
+double cpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return -1;
+    // The command name may hold spaces; the fields after it are fixed.
+    std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) ticks += std::stod(field); // utime, stime
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 struct ChildCost {
     double cpuSeconds = -1;
     double wallSeconds = 0;
-    int status = -1;
+    bool ran = false;
 };
 
-// Runs argv in a child with the given extra environment and answers its CPU and wall time.
-ChildCost runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+// Starts argv with the given extra environment, lets it start, measures its CPU over the idle seconds on
+// the wall clock, and kills it.
+ChildCost measureChild(const std::vector<std::string>& argv, const std::vector<std::string>& env)
 {
-    auto start = std::chrono::steady_clock::now();
+    ChildCost cost;
     pid_t pid = fork();
     if (pid == 0) {
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        freopen("/dev/null", "w", stdout);
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
         execv(args[0], args.data());
         _exit(127);
     }
-    ChildCost cost;
     if (pid < 0) return cost;
-    rusage usage{};
-    int status = 0;
-    if (wait4(pid, &status, 0, &usage) != pid) return cost;
+    std::this_thread::sleep_for(std::chrono::duration<double>(kStartSeconds));
+    const double before = cpuSeconds(pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSeconds));
+    const double after = cpuSeconds(pid);
     cost.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cost.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                      + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Still running at the end: it did not stop or fail on the way.
+    int status = 0;
+    cost.ran = before >= 0 && after >= 0 && waitpid(pid, &status, WNOHANG) == 0;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    if (cost.ran) cost.cpuSeconds = after - before;
     return cost;
 }
 
@@ -71,30 +101,29 @@ void report(benchmark::State& state, const ChildCost& cost)
 
 void BM_SleepingChild(benchmark::State& state)
 {
-    for (auto _ : state) report(state, runChild({"/bin/sleep", std::to_string(kIdleSeconds)}, {}));
+    for (auto _ : state) report(state, measureChild({"/bin/sleep", std::to_string(kStartSeconds + kIdleSeconds + 5)}, {}));
 }
 
 void BM_IdleDemo(benchmark::State& state)
 {
-    std::string folder = buildFolder();
-    std::string demo = folder + "/Tools/Demo/bvdemo";
+    std::string demo = buildFolder() + "/Tools/Demo/bvdemo";
     char scriptPath[] = "/tmp/bv-idle-XXXXXX";
     int fd = mkstemp(scriptPath);
     if (fd < 0) {
         state.SkipWithError("cannot write the idle script");
+        sOver = true;
         return;
     }
-    std::string script = "wait " + std::to_string(kIdleSeconds) + "\nquit\n";
-    bool written = write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size());
     close(fd);
     for (auto _ : state) {
-        ChildCost cost = written ? runChild({demo}, {"BV_HEADLESS=1", std::string("BV_SCRIPT=") + scriptPath, "BV_OUT=/tmp", "BV_MUTE=1"})
-                                 : ChildCost{};
+        ChildCost cost = measureChild({demo}, {"BV_HEADLESS=1", std::string("BV_SCRIPT=") + scriptPath, "BV_OUT=/tmp", "BV_MUTE=1"});
         report(state, cost);
-        if (cost.status != 0) {
+        if (!cost.ran) {
             state.SkipWithError(("the demo did not run: " + demo).c_str());
+            sOver = true;
         } else if (100 * cost.cpuSeconds / cost.wallSeconds >= kBudgetPercent) {
             state.SkipWithError("the idle demo used 2% of a core or more");
+            sOver = true;
         }
     }
     unlink(scriptPath);
@@ -104,4 +133,11 @@ void BM_IdleDemo(benchmark::State& state)
 
 BENCHMARK(BM_SleepingChild)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleDemo)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return sOver ? 1 : 0;
+}

@@ -231,5 +231,5 @@ int main(int argc, char** argv)
     if (t.count("PublishUnchanged"))
         std::printf("%-44s %8.1f ns\n", "publish with nothing changed", t["PublishUnchanged"]);
     std::printf("%s\n", allOk ? "all within their limits" : "SOME OVER THEIR LIMITS");
-    return 0;
+    return allOk ? 0 : 1;
 }

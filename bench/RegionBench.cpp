@@ -78,18 +78,21 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     constexpr double kLimit = 4;
+    bool ok = true;
     std::printf("\nRatios measured in this run (cost per rectangle):\n");
     for (const std::string shape : {"Random", "TopToBottom"}) {
         const std::string small = shape + "/" + std::to_string(kSmall), large = shape + "/" + std::to_string(kLarge);
         if (!reporter.ns.count(small) || !reporter.ns.count(large)) {
             std::printf("%s: not measured\n", shape.c_str());
+            ok = false;
             continue;
         }
         const double perSmall = reporter.ns[small] / kSmall, perLarge = reporter.ns[large] / kLarge;
         const double r = perLarge / perSmall;
+        ok = ok && r <= kLimit;
         std::printf("%-40s %8.0f ns / %6.0f ns = %6.2fx  (limit %.0fx)  %s\n", (shape + ": at 10,000 / at 100").c_str(), perLarge, perSmall, r,
                     kLimit, r <= kLimit ? "ok" : "OVER");
     }
     std::printf("(from the best of %d repetitions of each)\n", kRepetitions);
-    return 0;
+    return ok ? 0 : 1;
 }

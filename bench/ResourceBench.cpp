@@ -58,12 +58,12 @@ int main(int argc, char** argv)
     const std::string small = "Lookup/" + std::to_string(kSmall), large = "Lookup/" + std::to_string(kLarge);
     if (!t.count(small) || !t.count(large)) {
         std::printf("not measured\n");
-        return 0;
+        return 1;
     }
     constexpr double kLimit = 2;
     const double r = t[large] / t[small];
     std::printf("\nRatio measured in this run:\n");
     std::printf("%-52s %8.2fx  (limit %.0fx)  %s\n", "GetResource among 30,000 / among 100", r, kLimit, r <= kLimit ? "ok" : "OVER");
     std::printf("(from the best of %d repetitions of both sides)\n", kRepetitions);
-    return 0;
+    return r <= kLimit ? 0 : 1;
 }

@@ -198,7 +198,7 @@ int main(int argc, char** argv)
     auto& t = reporter.ns;
     if (!t.count("AnimateStep") || !t.count("Memcpy")) {
         std::printf("not measured\n");
-        return 0;
+        return 1;
     }
     constexpr double kLimit = 1000;
     const double r = t["AnimateStep"] / t["Memcpy"];
@@ -211,5 +211,5 @@ int main(int argc, char** argv)
                     t["HuntStep"] / 1000.0);
     }
     std::printf("(from the best of %d repetitions of both sides)\n", kRepetitions);
-    return 0;
+    return r <= kLimit ? 0 : 1;
 }

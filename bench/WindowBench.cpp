@@ -4,7 +4,8 @@
 // server's around the measured seconds, after a second of warming up, so starting and stopping the
 // window are not counted. Ratios: idle in a window against idle headless (limit 2x), a sprite frame in a window
 // against the same frame headless (limit 10x), and a full-screen frame in a window against a memcpy of
-// the 1024 by 644 view it shows (limit 3x). Without xvfb-run and Xvfb the windowed runs are skipped.
+// the 1024 by 644 view it shows (limit 3x, on the program's CPU). Without xvfb-run and Xvfb the windowed
+// runs are skipped. A ratio over its limit makes the exit status 1.
 #include "MacToolbox/App.h"
 #include "MacToolbox/Events.h"
 #include "MacToolbox/OSUtils.h"
@@ -205,8 +206,11 @@ void line(const char* what, const Run& r)
                 r.server, r.wall, r.frames, 100 * r.cpu / r.wall, 100 * (r.cpu + r.server) / r.wall);
 }
 
+bool sOver = false;
+
 void ratio(const char* what, double r, double limit)
 {
+    sOver = sOver || !(r <= limit);
     std::printf("%-60s %8.2fx  (limit %.0fx)  %s\n", what, r, limit, r <= limit ? "ok" : "OVER");
 }
 
@@ -284,7 +288,8 @@ int main(int argc, char** argv)
     ratio("a sprite frame in a window / headless (CPU)", perFrame(wSprite, false) / perFrame(sprite, false), 10);
     ratio("a sprite frame in a window with the X server / headless", perFrame(wSprite, true) / perFrame(sprite, false), 10);
     ratio("a whole-screen frame in a window above idle / memcpy (CPU)", changeCost(wFull, wIdle, false) / copy, 3);
-    ratio("the same with the X server / memcpy", changeCost(wFull, wIdle, true) / copy, 3);
+    // Xvfb scales the view in software, so with its CPU the frame has no limit of its own.
+    std::printf("(for comparison: the same with the X server / memcpy %.2fx)\n", changeCost(wFull, wIdle, true) / copy);
     std::printf("(for comparison: the same with the X server / a memcpy once a tick %.2fx)\n", changeCost(wFull, wIdle, true) / tickCopy);
-    return 0;
+    return sOver ? 1 : 0;
 }

@@ -16,6 +16,8 @@
 # <build-dir>/game-e2e-changes/<run>/: look at those before committing the new pictures.
 # Where xvfb-run exists, the "start" run is driven in a GTK window on a virtual display as well, on the
 # host's real clock: it must write the same files, the same listings and whole shots of the screen.
+# CTest runs each run as a test of its own (game-e2e.<run>) with BV_E2E_BUILT=1: the build is done already,
+# and several builds at once in one folder would trip over each other.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:?usage: scripts/game-e2e.sh <build-dir> [run...]}" && pwd)"
@@ -23,7 +25,7 @@ shift
 runs_dir="$root/Tests/EndToEnd/game"
 game="$build/brenvale"
 compare="$build/Tools/PngCompare/bvpngcmp"
-cmake --build "$build" --target brenvale bvpngcmp >/dev/null
+[ "${BV_E2E_BUILT:-}" = 1 ] || cmake --build "$build" --target brenvale bvpngcmp >/dev/null
 
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT

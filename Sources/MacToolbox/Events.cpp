@@ -76,11 +76,26 @@ void TickClock::setSource(std::function<std::uint64_t()> nanoseconds)
     c.started.store(true, std::memory_order_release);
 }
 
-Int TickCount()
+namespace {
+
+// The tick clock as the toolbox itself reads it: never a poll of the program's.
+Int ticksNow()
 {
     std::uint64_t start = TickClock::startTime();
     std::uint64_t now = TickClock::uptimeNanoseconds();
     return static_cast<Int>((now - start) / kNanosecondsPerTick + 1);
+}
+
+// The program's polls, which on script time may wait (countPoll).
+enum class Poll { clock, button, mouse };
+void countPoll(Poll kind);
+
+} // namespace
+
+Int TickCount()
+{
+    countPoll(Poll::clock);
+    return ticksNow();
 }
 
 // ---- Script time
@@ -102,6 +117,12 @@ struct ScriptTime {
     std::uint64_t waitDeadline = 0;
     std::uint64_t waitWakeups = 0;
     std::condition_variable settled;
+    // Game thread only: the program's polls of the clock, the button and the mouse since it last waited,
+    // and the broadcast count the last of them saw.
+    std::uint64_t polls = 0;
+    std::uint64_t pollWakeups = 0;
+    // The calls polled since then, one bit each.
+    unsigned pollsMade = 0;
 };
 
 ScriptTime& sScript()
@@ -197,6 +218,9 @@ void ScriptClock::reset()
     s.on.store(false);
     s.released.store(false);
     s.gameWaiting = false;
+    s.polls = 0;
+    s.pollWakeups = 0;
+    s.pollsMade = 0;
     TickClock::setSource(nullptr);
     SoundTimer::setManual(false);
 }
@@ -363,14 +387,14 @@ void Input::setMouse(Int h, Int v, bool down)
     mouse = Point{v, h};
     if (down == button) return;
     button = down;
-    enqueue(EventRecord{down ? mouseDown : mouseUp, 0, TickCount(), mouse, down ? mods : (mods | btnState)});
+    enqueue(EventRecord{down ? mouseDown : mouseUp, 0, ticksNow(), mouse, down ? mods : (mods | btnState)});
     broadcastLocked();
 }
 
 void Input::enqueueKeyDown(Int message, Int keyCode)
 {
     if (keyCode >= 0 && keyCode < 128) keysDown[static_cast<std::size_t>(keyCode)] = true;
-    enqueue(EventRecord{keyDown, message, TickCount(), mouse, mods | (button ? 0 : btnState)});
+    enqueue(EventRecord{keyDown, message, ticksNow(), mouse, mods | (button ? 0 : btnState)});
 }
 
 void Input::key(std::uint8_t ch, std::uint8_t keyCode, Int modifiers, bool down, bool isRepeat)
@@ -379,7 +403,7 @@ void Input::key(std::uint8_t ch, std::uint8_t keyCode, Int modifiers, bool down,
     mods = modifiers;
     if (keyCode < 128) keysDown[keyCode] = down;
     if (!down) return;
-    enqueue(EventRecord{isRepeat ? autoKey : keyDown, Int{ch} + Int{keyCode} * 256, TickCount(), mouse,
+    enqueue(EventRecord{isRepeat ? autoKey : keyDown, Int{ch} + Int{keyCode} * 256, ticksNow(), mouse,
                         mods | (button ? 0 : btnState)});
     broadcastLocked();
 }
@@ -395,7 +419,7 @@ void Input::menuChoice(Int menuID, Int item)
     std::lock_guard<std::mutex> held(lock);
     Int token = nextMenuTag++;
     menuChoices[token] = (menuID << 16) + (item & 0xFFFF);
-    enqueue(EventRecord{mouseDown, -token, TickCount(), Point{2, 2}, mods | btnState});
+    enqueue(EventRecord{mouseDown, -token, ticksNow(), Point{2, 2}, mods | btnState});
     broadcastLocked();
 }
 
@@ -439,6 +463,7 @@ void Input::timedWait(std::unique_lock<std::mutex>& held, std::uint64_t nanoseco
         held.lock();
         ScriptTime& s = sScript();
         s.gameWaiting = true;
+        s.polls = 0;
         s.waitDeadline = s.now.load() + nanoseconds;
         s.waitWakeups = start;
         s.settled.notify_all();
@@ -474,6 +499,47 @@ void Input::pollWait()
     if (GameThread::hasPendingWork()) return;
     timedWait(held, kNanosecondsPerTick);
 }
+
+namespace {
+
+// A program that waits the classic way polls the clock, the button or the mouse in a loop of its own. On
+// script time nothing would ever change for it, as the clock moves only while the program waits; so past a
+// run of polls far longer than any pass of an event loop makes, a poll waits a tick when the same call has
+// been made since the program last waited or saw something new (an event, posted work), until the program
+// waits of its own accord. The first look at the clock after the button changed still answers its tick.
+constexpr std::uint64_t kPollsBeforeWaiting = 10000;
+
+void countPoll(Poll kind)
+{
+    if (!ScriptClock::running() || !GameThread::isGameThread()) return;
+    ScriptTime& s = sScript();
+    if (s.polls < kPollsBeforeWaiting) {
+        ++s.polls;
+        return;
+    }
+    const unsigned bit = 1u << static_cast<unsigned>(kind);
+    Input& in = Input::shared();
+    {
+        std::lock_guard<std::mutex> held(in.lock);
+        if (in.wakeups != s.pollWakeups) {
+            // Something new: every call gets to see it before one waits again.
+            s.pollWakeups = in.wakeups;
+            s.pollsMade = bit;
+            return;
+        }
+        if ((s.pollsMade & bit) == 0) {
+            s.pollsMade |= bit;
+            return;
+        }
+    }
+    in.pollWait();
+    std::lock_guard<std::mutex> held(in.lock);
+    s.pollWakeups = in.wakeups;
+    s.pollsMade = bit;
+    s.polls = kPollsBeforeWaiting;
+}
+
+} // namespace
 
 Point Input::mouseLocation()
 {
@@ -657,7 +723,7 @@ EventRecord nullEventNow()
 {
     Input& in = Input::shared();
     std::lock_guard<std::mutex> held(in.lock);
-    return EventRecord{nullEvent, 0, TickCount(), in.mouse, in.mods | (in.button ? 0 : btnState)};
+    return EventRecord{nullEvent, 0, ticksNow(), in.mouse, in.mods | (in.button ? 0 : btnState)};
 }
 
 } // namespace
@@ -673,7 +739,7 @@ Boolean nextEvent(Int mask, EventRecord& event, bool remove, Int wait)
         WindowPtr window;
         bool activate = false;
         if (t.source->nextActivate(window, activate, remove)) {
-            event = EventRecord{activateEvt, 0, TickCount(), in.mouseLocation(), activate ? 1 : 0};
+            event = EventRecord{activateEvt, 0, ticksNow(), in.mouseLocation(), activate ? 1 : 0};
             event.setWindow(window);
             return true;
         }
@@ -687,14 +753,14 @@ Boolean nextEvent(Int mask, EventRecord& event, bool remove, Int wait)
 
     if ((mask & updateMask) != 0 && t.source) {
         if (WindowPtr window = t.source->nextUpdate()) {
-            event = EventRecord{updateEvt, 0, TickCount(), in.mouseLocation(), 0};
+            event = EventRecord{updateEvt, 0, ticksNow(), in.mouseLocation(), 0};
             event.setWindow(window);
             return true;
         }
     }
 
     if (wait > 0) in.wait(wait);
-    if (remove && TickCount() == t.lastIdleTick) {
+    if (remove && ticksNow() == t.lastIdleTick) {
         // A loop that polls (with no sleep, or over events its mask leaves queued) gets one null event per
         // tick: every timer counts ticks, so the extra passes would only burn the core.
         in.waitForTick(t.lastIdleTick + 1);
@@ -751,6 +817,7 @@ void SystemTask()
 Boolean Button()
 {
     GameThread::service(false);
+    countPoll(Poll::button);
     return Input::shared().isButtonDown();
 }
 
@@ -790,6 +857,7 @@ Boolean WaitMouseUp()
 void GetMouse(Point& pt)
 {
     GameThread::service(false);
+    countPoll(Poll::mouse);
     Point global = Input::shared().mouseLocation();
     const GrafPtr& port = qd.thePort;
     Rect bounds = port ? port->portBits.bounds : Rect{};
@@ -808,22 +876,22 @@ void GetKeys(Bytes& keys)
 
 void Delay(Int ticks, Int& finalTicks)
 {
-    Int target = TickCount() + ticks;
+    Int target = ticksNow() + ticks;
     Input& in = Input::shared();
-    while (TickCount() < target) {
+    while (ticksNow() < target) {
         GameThread::service(false);
         // Not `wait`: that returns at once while an event is queued, and the pause would spin until its end.
         in.pollWait();
         if (in.quitRequested.load()) break;
     }
-    finalTicks = TickCount();
+    finalTicks = ticksNow();
 }
 
 OSErr PostEvent(Int eventCode, Int eventMsg)
 {
     Input& in = Input::shared();
     std::lock_guard<std::mutex> held(in.lock);
-    in.enqueue(EventRecord{eventCode, eventMsg, TickCount(), in.mouse, 0});
+    in.enqueue(EventRecord{eventCode, eventMsg, ticksNow(), in.mouse, 0});
     in.broadcastLocked();
     return noErr;
 }

@@ -759,14 +759,17 @@ TEST_F(ControlsTest, ScrollBarParts)
     ControlHandle vertical = button(port, Rect{0, 0, 100, 16}, scrollBarProc, "", 5, 0, 10);
     // span 52, offset 16 + 26 = 42, thumb (42, 0, 58, 16).
     const Case vCases[] = {{{10, 5}, 20}, {{90, 5}, 21}, {{45, 5}, 129}, {{30, 5}, 22}, {{70, 5}, 23},
-                           {{41, 5}, 22}, {{58, 5}, 23}, {{100, 5}, 0},  {{50, 16}, 0},  {{-1, 5}, 0}};
+                           {{41, 5}, 22}, {{58, 5}, 23}, {{100, 5}, 0},  {{50, 16}, 0},  {{-1, 5}, 0},
+                           // The arrows are 16 pixels long.
+                           {{15, 5}, 20}, {{16, 5}, 22}, {{83, 5}, 23}, {{84, 5}, 21}};
     for (const Case& k : vCases) {
         SCOPED_TRACE(k.pt.description());
         EXPECT_EQ(TestControl(vertical, k.pt), k.part);
     }
     ControlHandle horizontal = button(port, Rect{0, 0, 16, 200}, scrollBarProc, "", 0, 0, 10);
     // span 152, thumb at h 16..31.
-    const Case hCases[] = {{{5, 10}, 20}, {{5, 190}, 21}, {{5, 20}, 129}, {{5, 100}, 23}};
+    const Case hCases[] = {{{5, 10}, 20},  {{5, 190}, 21}, {{5, 20}, 129}, {{5, 100}, 23},
+                           {{5, 15}, 20},  {{5, 16}, 129}, {{5, 183}, 23}, {{5, 184}, 21}};
     for (const Case& k : hCases) {
         SCOPED_TRACE(k.pt.description());
         EXPECT_EQ(TestControl(horizontal, k.pt), k.part);

@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "ProcessState.h"
 
 #include "Controls.h"
 #include "Events.h"
@@ -12,6 +13,7 @@
 #include "TextEdit.h"
 #include "Windows.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,7 +127,7 @@ protected:
     void SetUp() override
     {
         TickClock::setSource([this] { return now.load(); });
-        Input::setWaiter([this](std::uint64_t ns) { now += ns; });
+        Input::setWaiter(advancingWaiter(now));
         Input::shared().reset();
         GameThread::reset();
         Events::reset();
@@ -561,6 +563,19 @@ TEST_F(DialogsTest, ModalDialogAnswersZeroWithoutAFrontDialog)
     hit = -1;
     ModalDialog([](const DialogPtr&, EventRecord&, Int&) { return true; }, hit);
     EXPECT_EQ(hit, 0);
+}
+
+TEST_F(DialogsTest, ADialogWhoseAnswerIsNotTakenFailsTheTestAtOnce)
+{
+    // A click on a disabled item: the dialog takes it and waits on; the test's waiter gives up after a
+    // minute of its clock rather than spinning until the test's time limit.
+    ASSERT_TRUE(dialogWith({{statText + itemDisable, {10, 10, 30, 50}, text("off")}, {userItem, {40, 10, 60, 50}, {}}}));
+    click(20, 20);
+    const std::uint64_t before = now.load();
+    Int hit = -1;
+    EXPECT_NONFATAL_FAILURE(ModalDialog(nullptr, hit), "never came");
+    EXPECT_EQ(hit, 2) << "ended as at a quit request";
+    EXPECT_LE(now.load() - before, 61'000'000'000u);
 }
 
 TEST_F(DialogsTest, ClicksReportTheTopmostEnabledItem)

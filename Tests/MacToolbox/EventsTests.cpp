@@ -283,6 +283,18 @@ TEST_F(EventsTest, OSEventAvailSeesOnlyMouseAndKeysWithoutServicing)
     EXPECT_EQ(e.message, 7);
     EXPECT_EQ(queued(), 2u);
     EXPECT_FALSE(ran);
+
+    // Keys and their repeats too, each under its own mask bit.
+    FlushEvents(everyEvent, 0);
+    PostEvent(keyDown, 'a');
+    PostEvent(autoKey, 'b');
+    ASSERT_TRUE(OSEventAvail(autoKeyMask, e));
+    EXPECT_EQ(e.what, autoKey);
+    EXPECT_EQ(e.message, 'b');
+    ASSERT_TRUE(OSEventAvail(keyDownMask | autoKeyMask, e));
+    EXPECT_EQ(e.what, keyDown);
+    EXPECT_FALSE(OSEventAvail(mDownMask | mUpMask | keyUpMask, e));
+    EXPECT_EQ(queued(), 2u);
 }
 
 TEST_F(EventsTest, WaitNextEventSleepsAtMostTwoTicksAndReportsButtonUp)
@@ -668,4 +680,46 @@ TEST_F(ScriptClockTest, AScriptsInputLandsOnTheSameTicksEveryTime)
     EXPECT_EQ(whatWhen, (std::vector<std::pair<Int, Int>>{
                             {mouseDown, 31}, {mouseUp, 36}, {keyDown, 102}, {keyDown, 108}, {keyDown, 111}}));
     EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(ScriptClockTest, AProgramThatPollsInALoopMovesOnWithTheScript)
+{
+    // The classic waits of a small program: for the button, for its release while following the mouse,
+    // and for a tick to come round; then it idles as an event loop does.
+    std::atomic<Int> pressedAt{0}, releasedAt{0}, timedAt{0};
+    std::atomic<bool> exited{false};
+    GameThread::start(
+        [&] {
+            while (!Button()) {
+            }
+            pressedAt = TickCount();
+            Point p;
+            while (Button()) GetMouse(p);
+            releasedAt = TickCount();
+            const Int t = releasedAt + 30;
+            Int now = 0;
+            while ((now = TickCount()) < t) {
+            }
+            timedAt = now;
+            while (!stop) Input::shared().pollWait();
+        },
+        [&] { exited = true; });
+    ScriptHost::Hooks hooks = ScriptHost::Hooks::live();
+    hooks.viewport = [] { return Rect{0, 0, 342, 512}; };
+    std::ostringstream out;
+    hooks.out = hooks.err = &out;
+    const auto start = std::chrono::steady_clock::now();
+    ScriptHost::run({"wait 0.5", "click 10 30", "wait 1"}, "/tmp", hooks);
+    ScriptClock::settle();
+    // On the script's ticks, not the settle limit's real minute.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(ScriptClock::running());
+    EXPECT_EQ(pressedAt.load(), 31);
+    EXPECT_EQ(releasedAt.load(), 36);
+    EXPECT_EQ(timedAt.load(), 66);
+    EXPECT_EQ(TickCount(), 102);
+    stop = true;
+    ScriptClock::release();
+    while (!exited) MainQueue::runFor(10'000'000);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Host/HostFileOps.h"
+#include "TestSupport.h"
 
 #include <cstdio>
 #include <functional>
@@ -46,6 +47,7 @@ inline int failAtEveryStep(const std::function<void()>& write, const std::functi
                 return 0;
             }
             if (child == 0) {
+                silenceTestChild();
                 ::close(pipeEnds[0]);
                 ::dup2(::fileno(said), 2);
                 int seen = 0;

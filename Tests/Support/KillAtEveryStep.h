@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Host/HostFileOps.h"
+#include "TestSupport.h"
 
 #include <csignal>
 #include <functional>
@@ -23,6 +24,7 @@ inline int killAtEveryStep(const std::function<void()>& write, const std::functi
             return 0;
         }
         if (child == 0) {
+            silenceTestChild();
             int seen = 0;
             HostFileOps::setStepHook([&seen, n](std::string_view) {
                 if (++seen == n) ::raise(SIGKILL);

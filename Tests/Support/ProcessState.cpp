@@ -3,6 +3,7 @@
 #include "App.h"
 #include "Controls.h"
 #include "Cursors.h"
+#include "Dialogs.h"
 #include "Events.h"
 #include "Files.h"
 #include "Fonts.h"
@@ -118,4 +119,23 @@ void resetProcessState()
     SoundTimer::reset();
     StandardFile::setPanels({});
     for (const auto& reset : programResets()) reset();
+}
+
+std::function<void(std::uint64_t)> advancingWaiter(std::atomic<std::uint64_t>& now)
+{
+    constexpr std::uint64_t kUnanswered = 60'000'000'000;
+    auto waited = std::make_shared<std::uint64_t>(0);
+    return [&now, waited](std::uint64_t nanoseconds) {
+        now += nanoseconds;
+        // Called with the input lock held, on the thread that runs the dialog.
+        Input& in = Input::shared();
+        if (!in.queue.empty() || !IsDialogEvent(EventRecord{}) || in.quitRequested.load()) {
+            *waited = 0;
+            return;
+        }
+        *waited += nanoseconds;
+        if (*waited < kUnanswered) return;
+        ADD_FAILURE() << "a modal dialog waited a minute for an answer that never came";
+        in.quitRequested.store(true);
+    };
 }

@@ -45,3 +45,11 @@ inline std::filesystem::path testFolder()
     std::filesystem::create_directories(dir, ec);
     return dir;
 }
+
+// In a forked child of a test: whatever it finds counts nowhere (the parent's checks are what count), so
+// it prints no failures either.
+inline void silenceTestChild()
+{
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    delete listeners.Release(listeners.default_result_printer());
+}

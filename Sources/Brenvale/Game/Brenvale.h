@@ -58,7 +58,7 @@ constexpr Int kWagonTalking = 0x80;
 constexpr Int kWagonRafting = 0x01;
 constexpr Int kWagonCrossed = 0x02;  // losses not yet reported
 constexpr Int kWagonMethodChosen = 0x08;
-constexpr Int kWagonFlag10 = 0x10;  // set and cleared by commands 17 and 18
+constexpr Int kWagonFlag10 = 0x10;  // set and cleared by kCommandSetFlag10 and kCommandClearFlag10; nothing reads it
 
 // Wagon::illness per person.
 constexpr Int kIllnessWell = 255;
@@ -85,7 +85,7 @@ public:
     Int startPeople = 0;
     std::array<Bytes, kFamilySize> family{};  // str15 names
     Int node = 0;
-    Int x47 = 0;
+    Int x47 = 0;                             // kept byte, written back as read
     std::array<Int, kSupplyCount> supply{};  // animals, sets, single bullets, parts, pounds
     Int money = 0;                           // cents
     Int x5A = 0;                             // amount wanted by the posted trade offer
@@ -93,10 +93,10 @@ public:
     Int x5F = 0;                             // days the offer stays posted
     Int health = 0;                          // 0 best
     Int sickness = 0;
-    Int x62 = 0;
+    Int x62 = 0;                             // strain added to health on the next day, then cleared
     std::array<Int, kPersons> illness{};
     std::array<Int, kPersons> illDays{};
-    Int x6D = 0;
+    Int x6D = 0;                             // kept byte, written back as read
 
     Wagon();
 
@@ -126,7 +126,7 @@ public:
     Int region = 0;
     Int weather = 0;                           // bit 7 forces the code for the next day
     Int temperature = 0;
-    Int x22F = 0;
+    Int x22F = 0;                              // kept byte, written back as read
     Int rain = 0;
     Int snow = 0;
     Int rainToday = 0;
@@ -142,16 +142,16 @@ public:
     Int startMonth = 0;
     Int startDay = 0;
     Int speed = 0;
-    Int opt244 = 0;
-    Int opt245 = 0;
+    Int opt244 = 0;                            // options copied from Options at the start
+    Int opt245 = 0;                            // 2 falls back to 1 once nobody holds the right to talk
     Int opt246 = 0;
     Int huntTime = 0;
-    Int opt248 = 0;
+    Int opt248 = 0;                            // non-zero: a train of several wagons may talk among itself
     Int x249 = 0;                              // slot that holds the right to talk
     Int leader = kNone;
     std::array<std::uint8_t, 17> x24B{};       // a saved train keeps its name here, length-prefixed
     std::array<std::shared_ptr<Wagon>, kWagonSlots> wagon{};
-    std::array<std::uint8_t, 110> x101C{};
+    std::array<std::uint8_t, 110> x101C{};     // trailing block, written back byte for byte
 
     GameState();
     // Wagons are owned: a copy goes through copy(from:), which never shares them.
@@ -173,13 +173,13 @@ class Options {
 public:
     Bytes hint;      // length-prefixed, at most 255 characters
     Bytes password;  // length-prefixed, at most 10 characters
-    Int x10B = 0;
+    Int x10B = 0;    // kept byte, written back as read
     Int mode = 0;    // 0 to 2
-    Int x10E = 0;
+    Int x10E = 0;    // kept byte, written back as read
     Int speed = 0;
     Int huntTime = 0;
-    std::array<std::uint8_t, 141> x111{};
-    Int opt248 = 0;
+    std::array<std::uint8_t, 141> x111{};  // block written back byte for byte
+    Int opt248 = 0;  // the four options the journey copies, by their places in the train's record
     Int opt244 = 0;
     Int opt245 = 0;
     Int opt246 = 0;
@@ -193,7 +193,7 @@ public:
 
 // A wagon's report of a crossing's or raft run's losses to the train leader.
 struct LossPacket {
-    Int command = 0;  // 11, 60 or 61
+    Int command = 0;  // kCommandRaftStarted, kCommandCrossingLosses or kCommandRaftLosses
     Int slot = 0;
     std::array<Int, kSupplyCount> supply{};
     std::array<Int, kPersons> people{};  // non-zero: that person drowned

@@ -62,8 +62,6 @@ constexpr Int kWaitTicks = 30;
 constexpr Int kNoticeTicks = 300;
 constexpr Int kResultTicks = 600;
 
-constexpr Int kCommandHunted = 6;
-constexpr Int kCommandHunting = 16;
 constexpr Int kFoodLimit = 2000;
 constexpr Int kSmallLoad = 100;
 constexpr Int kLargeLoad = 200;

@@ -434,20 +434,20 @@ void CommandFilter(const PacketHeader& packet)
     Wagon& w = SlotWagon(t, slot);
 
     switch (code) {
-    case 0: w.rations = a; break;
-    case 1:
+    case kCommandRations: w.rations = a; break;
+    case kCommandTradeOffer:
         w.x5E = a;
         w.x5A = v;
         w.x5F = 21;
         break;
-    case 2: t.pace = a; break;
-    case 3:
+    case kCommandPace: t.pace = a; break;
+    case kCommandRest:
         t.restDays = a;
         t.mode |= kModeResting;
         break;
-    case 4: t.mode &= ~kModeMoving; break;
-    case 5: continueCommand(a); break;
-    case 6:
+    case kCommandStop: t.mode &= ~kModeMoving; break;
+    case kCommandContinue: continueCommand(a); break;
+    case kCommandHunted:
         w.flags &= ~kWagonHunting;
         w.supply[kSupplyFood] = s16(w.supply[kSupplyFood] + a);
         w.supply[kSupplyBullets] = s16(w.supply[kSupplyBullets] - s16(v));
@@ -457,9 +457,9 @@ void CommandFilter(const PacketHeader& packet)
             t.mode |= kModeResting;
         }
         break;
-    case 7: w.flags |= kWagonInStore; break;
-    case 8: w.flags &= ~kWagonInStore; break;
-    case 10:
+    case kCommandInStore: w.flags |= kWagonInStore; break;
+    case kCommandLeftStore: w.flags &= ~kWagonInStore; break;
+    case kCommandCrossed:
         w.flags2 |= kWagonCrossed;
         gMourning = false;
         gNewDeaths = false;
@@ -471,8 +471,8 @@ void CommandFilter(const PacketHeader& packet)
             t.mode &= ~kModeMoving;
         }
         break;
-    case 11: w.flags2 |= kWagonRafting; break;
-    case 12:
+    case kCommandRaftStarted: w.flags2 |= kWagonRafting; break;
+    case kCommandTalkRequest:
         t.mode &= ~kModeMoving;
         if (t.x249 == kNone) {
             t.x249 = a == kNone ? slot : a;
@@ -481,21 +481,21 @@ void CommandFilter(const PacketHeader& packet)
             SendSystemMessage(v & 255, kMsgTalkAnswer, t.x249, 0);
         }
         break;
-    case 13: w.flags |= kWagonTalking; break;
-    case 14:
+    case kCommandTalking: w.flags |= kWagonTalking; break;
+    case kCommandTalkEnded:
         w.flags &= 0x7F;
         if (CountAilments(t, -1, kWagonTalking, 0) == 0) t.x249 = kNone;
         SendSystemMessage(w.node, kMsgTalkEnded, 0, 0);
         if (t.opt245 == 2 && t.x249 == kNone) t.opt245 = 1;
         break;
-    case 15: w.flags2 |= kWagonMethodChosen; break;
-    case 16:
+    case kCommandMethodChosen: w.flags2 |= kWagonMethodChosen; break;
+    case kCommandHunting:
         w.flags |= kWagonHunting;
         t.mode &= ~kModeMoving;
         break;
-    case 17: w.flags2 |= kWagonFlag10; break;
-    case 18: w.flags2 &= ~kWagonFlag10; break;
-    case 19: {
+    case kCommandSetFlag10: w.flags2 |= kWagonFlag10; break;
+    case kCommandClearFlag10: w.flags2 &= ~kWagonFlag10; break;
+    case kCommandEveryonePays: {
         SlotList occupied = OccupiedSlots(t);
         for (Int i = 0; i < occupied.count; ++i) {
             Wagon& each = SlotWagon(t, occupied.slot[static_cast<std::size_t>(i)]);
@@ -503,16 +503,16 @@ void CommandFilter(const PacketHeader& packet)
         }
         break;
     }
-    case 20: {
+    case kCommandGoods: {
         ByteReader g(data, 2);
         for (std::size_t k = 0; k < kSupplyCount; ++k) w.supply[k] = s16(w.supply[k] + g.s16());
         w.money = std::max<Int>(w.money + g.s32(), 0);
         CheckEmptyTrain();
         break;
     }
-    case 40: tradeCommand(data); break;
-    case 60: crossingResult(w, slot, LossPacket::load(data)); break;
-    case 61: raftResult(w, slot, LossPacket::load(data)); break;
+    case kCommandTrade: tradeCommand(data); break;
+    case kCommandCrossingLosses: crossingResult(w, slot, LossPacket::load(data)); break;
+    case kCommandRaftLosses: raftResult(w, slot, LossPacket::load(data)); break;
     default: break;
     }
 }

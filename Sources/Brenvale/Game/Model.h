@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Game/Brenvale.h"
+#include "Game/LeaderCommands.h"
 #include "Game/Packets.h"
 
 #include "MacToolbox/MacTypes.h"

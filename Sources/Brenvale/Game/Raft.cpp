@@ -200,7 +200,7 @@ void StartRaft()
 {
     // Quit goes too, as in the other scenes: its confirmation would open under the raft, unanswerable.
     EnableJourneyItems(false);
-    gRaftLoss.command = 11;
+    gRaftLoss.command = kCommandRaftStarted;
     gRaftLoss.slot = gMySlot;
     sendRaftLoss();
     gRaftWagon.copy(myWagon());
@@ -583,7 +583,7 @@ void FinishRaft()
 {
     SilenceSound();
     setQuit(true);
-    gRaftLoss.command = 61;
+    gRaftLoss.command = kCommandRaftLosses;
     gRaftLoss.slot = gMySlot;
     gRaftLoss.people.fill(0);
     const Wagon& mine = myWagon();

@@ -285,7 +285,7 @@ void ChooseCrossing(Int method)
     Int base = 0;
     if (method == kCrossFerry || method == kCrossGuide) {
         ByteWriter fee;
-        fee.u8(20);
+        fee.u8(kCommandGoods);
         fee.u8(gMySlot);
         for (Int k = 0; k < kSupplyCount; ++k) fee.u16(method == kCrossGuide && k == kSupplyClothing ? -kGuideFee : 0);
         fee.u32(method == kCrossFerry ? -kFerryFee : 0);
@@ -299,7 +299,7 @@ void ChooseCrossing(Int method)
 
     sChosen = true;
     if (gCrossWagons != 1) {
-        SendCommand(15, 0, 0);
+        SendCommand(kCommandMethodChosen, 0, 0);
         ClosePanel(RiverPanel);
         OpenPanel(CrossWaitPanel);
     } else {
@@ -450,7 +450,7 @@ Int CrossingPanel(View view, Msg& msg)
 {
     if (msg.what != kMsgOpen) return 0;
     if (view->data.has_value()) {
-        SendCommand(10, 0, 0);
+        SendCommand(kCommandCrossed, 0, 0);
         InstallUserItem(view, 1, CrossingItem);
     }
     return PanelLayout(3, 4, kCrossingDITL);
@@ -703,7 +703,7 @@ std::vector<Bytes> SupplyLossLines(const LossPacket& loss)
 
 void SendCrossingLosses()
 {
-    gCrossLoss.command = 60;
+    gCrossLoss.command = kCommandCrossingLosses;
     gCrossLoss.slot = gMySlot;
     QueuePackets(kPacketCommand, gState->leader, gCrossLoss.bytes(), kLossPacketSize, 0);
     const Wagon& w = myWagon();

@@ -487,8 +487,6 @@ Int OccupationItem(View view, Msg& msg)
 namespace {
 
 constexpr Int kInfoItem = 4;
-constexpr Int kCommandRations = 0;
-constexpr Int kCommandPace = 2;
 constexpr Int kNewsRations = 43;
 
 Int choiceLayout(Int ditl) { return PanelLayout(1, 10, ditl); }

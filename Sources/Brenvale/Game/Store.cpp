@@ -42,9 +42,6 @@ constexpr Int kPriceItem = 24;
 constexpr Int kLeaveItem = 25;
 constexpr Int kHaveItem = 27;
 
-constexpr Int kCommandInStore = 7;
-constexpr Int kCommandLeftStore = 8;
-constexpr Int kCommandGoods = 20;
 constexpr Int kNewsPurchase = 67;
 
 constexpr Int kRowHeight = 18;

@@ -21,7 +21,6 @@ Int gTalkCount = 0;
 
 namespace {
 
-constexpr Int kTalkRequest = 12;
 
 // The choice panel's items.
 constexpr Int kSendItem = 1;
@@ -156,7 +155,7 @@ Int TalkChoicePanel(View, Msg& msg)
     case kMsgClick:
         switch (msg.param & 0xFFFF) {
         case kHearItem: HearPeople(); return 1;
-        case kAskItem: SendCommand(kTalkRequest, kNone, gMyID); return 1;
+        case kAskItem: SendCommand(kCommandTalkRequest, kNone, gMyID); return 1;
         case kSendItem: {
             Bytes caption;
             GetIndString(caption, kTalkTexts, 1);

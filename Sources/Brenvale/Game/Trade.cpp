@@ -28,7 +28,6 @@ Boolean gNobodyHasIt = false;
 
 namespace {
 
-constexpr Int kGoodsChange = 20;
 constexpr Int kNewsTraded = 79;
 constexpr Int kNewsCannotGive = 76;
 constexpr Int kNewsTooMuch = 78;
@@ -188,7 +187,7 @@ void acceptOffer()
     if (gGiveItem == kItemMoney) money -= gGiveCount;
     else delta[static_cast<std::size_t>(gGiveItem)] -= gGiveItem == kSupplyOxen ? 2 * gGiveCount : gGiveCount;
     ByteWriter command;
-    command.u8(kGoodsChange);
+    command.u8(kCommandGoods);
     command.u8(gMySlot);
     for (Int d : delta) command.u16(d);
     command.u32(money);

@@ -20,9 +20,6 @@ constexpr Int kButtonTimer = 6;
 
 constexpr Int kYourParty = 2;
 
-constexpr Int kCommandStop = 4;
-constexpr Int kCommandContinue = 5;
-constexpr Int kCommandRest = 3;
 constexpr Int kRestField = 4;
 constexpr Int kSecondChoiceItem = 3;
 

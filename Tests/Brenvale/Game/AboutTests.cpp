@@ -1,6 +1,7 @@
 // The about box over the game's resource file: its version and system texts, its keys, and a scripted run
 // that switches the pane with quick clicks.
 #include "Game/About.h"
+#include "ProcessState.h"
 
 #include "CoreFixture.h"
 
@@ -162,7 +163,10 @@ protected:
     void run()
     {
         Int start = -1;
-        Input::setWaiter([&](std::uint64_t ns) {
+        // Once the script is done, a dialog still waiting fails the test rather than spinning.
+        auto unanswered = advancingWaiter(now);
+        Input::setWaiter([&, unanswered](std::uint64_t ns) {
+            if (script.empty()) return unanswered(ns);
             now += ns;
             const Int tick = TickCount();
             if (start < 0) start = tick;
@@ -173,7 +177,7 @@ protected:
             }
         });
         About();
-        Input::setWaiter([this](std::uint64_t ns) { now += ns; });
+        Input::setWaiter(advancingWaiter(now));
     }
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FontFixtures.h"
+#include "ProcessState.h"
 #include "TestSupport.h"
 
 #include "Game/Main_.h"
@@ -73,7 +74,7 @@ protected:
     void SetUp() override
     {
         TickClock::setSource([this] { return now.load(); });
-        Input::setWaiter([this](std::uint64_t ns) { now += ns; });
+        Input::setWaiter(advancingWaiter(now));
         Input::shared().reset();
         GameThread::reset();
         Events::reset();

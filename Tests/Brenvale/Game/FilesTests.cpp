@@ -1,5 +1,6 @@
 // Saved games against a temporary data folder, the questions answered as a script answers them.
 #include "Game/Files.h"
+#include "ProcessState.h"
 
 #include "CoreFixture.h"
 #include "LandmarkFixture.h"
@@ -125,7 +126,7 @@ protected:
     void SetUp() override
     {
         TickClock::setSource([this] { return now.load(); });
-        Input::setWaiter([this](std::uint64_t ns) { now += ns; });
+        Input::setWaiter(advancingWaiter(now));
         Input::shared().reset();
         HostFiles::shared().reset();
         folder = testFolder();
@@ -215,7 +216,7 @@ TEST_F(FilesTest, SavingAgainReplacesTheFileAndACancelKeepsTheName)
 
 TEST_F(FilesTest, AFailedWriteKeepsThePreviousSavedGame)
 {
-    if (!diskErrorKnown(ioErr)) GTEST_SKIP() << "the disk-error texts are not in the resource file yet";
+    ASSERT_TRUE(diskErrorKnown(ioErr)) << "the disk-error texts are missing from the resource files";
     makeTrain(*gState, 1);
     answer("Trail");
     ASSERT_TRUE(SaveGame());
@@ -443,7 +444,7 @@ TEST_F(FilesTest, TheDataFolderAndItsFilesAreTheUsersAlone)
 
 TEST_F(FilesTest, SavingOverAFolderRefusesAndKeepsIt)
 {
-    if (!diskErrorKnown(dupFNErr)) GTEST_SKIP() << "the disk-error texts are not in the resource file yet";
+    ASSERT_TRUE(diskErrorKnown(dupFNErr)) << "the disk-error texts are missing from the resource files";
     fs::create_directories(path("Trail"));
     writeFile("Trail/Keep", hex("01"), os("TEXT"));
     answer("Trail");
@@ -476,6 +477,7 @@ TEST_F(FilesTest, ASaveRefusesTheGamesOwnFilesAndFilesThatAreNoSavedGame)
         {"Untyped", 3},
         // Names the game cannot keep: cut to fit, or two of them made one.
         {"A journey whose name runs on well past the sixty-three letters a name holds", 4},
+        {"A journey whose name is sixty-four letters, one more than it may", 4},
         {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 5},
         {"\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", 5},
     };
@@ -495,6 +497,14 @@ TEST_F(FilesTest, ASaveRefusesTheGamesOwnFilesAndFilesThatAreNoSavedGame)
     EXPECT_EQ(readFile("Notes.txt"), hex("4E6F746573"));
     EXPECT_EQ(readFile("Untyped"), hex("01"));
     EXPECT_EQ(listing(), (std::vector<fs::path>{"Brenvale Configuration", "Notes.txt", "Trail", "Train", "Untyped"}));
+
+    // Sixty-three letters are as many as a name may hold.
+    const std::string longest = "A journey whose name is sixty-three letters; as many as it may.";
+    answer(longest);
+    ASSERT_TRUE(SaveGame());
+    EXPECT_EQ(gSaveFile.fName, pstr(longest));
+    EXPECT_EQ(readFile(longest).size(), static_cast<std::size_t>(kSaveFileBytes));
+    fs::remove(path(longest));
 
     // A saved game of either kind is replaced as before.
     answer("Train");
@@ -665,11 +675,11 @@ TEST_F(FilesTest, AShortOrDamagedFileChangesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.code != 0 && !diskErrorKnown(c.code)) {
-            std::fprintf(stderr, "skipped %s: the disk-error texts are not in the resource file yet\n", c.name);
+            ADD_FAILURE() << "the disk-error texts are missing from the resource files";
             continue;
         }
         if (c.code == 0 && !GetResource(os("ALRT"), 2003)) {
-            std::fprintf(stderr, "skipped %s: alert 2003 is not in the resource file yet\n", c.name);
+            ADD_FAILURE() << "alert 2003 is missing from the resource files";
             continue;
         }
         gTrain->year = 1234;

@@ -1,5 +1,6 @@
 // The game menu: leafing through the introduction's pages and switching the sound with its check mark.
 #include "Game/GameMenu.h"
+#include "ProcessState.h"
 
 #include "CoreFixture.h"
 
@@ -82,7 +83,7 @@ protected:
             if (tick - start > 600) Input::shared().quitRequested = true;
         });
         Introduction();
-        Input::setWaiter([this](std::uint64_t ns) { now += ns; });
+        Input::setWaiter(advancingWaiter(now));
     }
 };
 

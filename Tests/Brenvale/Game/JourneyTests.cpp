@@ -1,5 +1,6 @@
 // Loading a saved game into the journey and resuming with one wagon of a saved train.
 #include "Game/Journey.h"
+#include "ProcessState.h"
 
 #include "FontFixtures.h"
 #include "TestSupport.h"
@@ -75,7 +76,7 @@ protected:
     void SetUp() override
     {
         TickClock::setSource([this] { return now.load(); });
-        Input::setWaiter([this](std::uint64_t ns) { now += ns; });
+        Input::setWaiter(advancingWaiter(now));
         HostFiles::shared().reset();
         HostFiles::shared().setDataFolder(testFolder());
         ASSERT_GE(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 1);

@@ -464,7 +464,7 @@ TEST_F(LogTextTest, ExportDuringAJourneyWritesTheLogAsATextFileAndEmptiesTheCopy
 
 TEST_F(LogTextTest, AFailedWriteIsReportedAndLeavesTheEarlierFile)
 {
-    if (!diskErrorKnown(ioErr)) GTEST_SKIP() << "the disk-error texts are not in the resource file yet";
+    ASSERT_TRUE(diskErrorKnown(ioErr)) << "the disk-error texts are missing from the resource files";
     std::ofstream(folder / "Trail Log") << "earlier";
     // Outside a journey the text copy is written as it stands.
     for (Int i = 0; i < 100; ++i) LogAppendString(gLogTE, pstr(std::string(80, 'a')), true);
@@ -530,6 +530,7 @@ TEST_F(LogTextTest, AnExportTakesNoFileItDidNotWrite)
         {"notes.txt", 0, 0, 7},              // read as text by its name, but not the game's
         {"Letter", os("TEXT"), os("ABCD"), 7},
         {"A trail log whose name runs on well past the sixty-three letters a name holds.txt", 0, 0, 4},
+        {"Trail log export of sixty-four letters, one more than it may.txt", 0, 0, 4},
         {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", 0, 0, 5},
     };
     fixtureLog();
@@ -554,6 +555,11 @@ TEST_F(LogTextTest, AnExportTakesNoFileItDidNotWrite)
         EXPECT_EQ(readFile("Trail Log.txt"), kFixtureExport);
         EXPECT_EQ(HostFiles::finderInfo(folder / "Trail Log.txt"), exported) << "an earlier export is replaced";
     }
+    // Sixty-three letters are as many as a name may hold.
+    const std::string longest = "Trail log exports of sixty-three letters, as many as it may.txt";
+    HostFiles::shared().queueScriptedFile(longest);
+    ExportLog();
+    EXPECT_EQ(readFile(longest), kFixtureExport);
     gConfigName = Bytes{0};
 }
 
@@ -625,7 +631,7 @@ TEST_F(LogTextTest, AnExportFailedAtAnyStepKeepsTheEarlierOrTheNewFileAndSaysSo)
 
 TEST_F(LogTextTest, ExportingOverAFolderRefusesAndKeepsIt)
 {
-    if (!diskErrorKnown(dupFNErr)) GTEST_SKIP() << "the disk-error texts are not in the resource file yet";
+    ASSERT_TRUE(diskErrorKnown(dupFNErr)) << "the disk-error texts are missing from the resource files";
     std::filesystem::create_directories(folder / "Trail Log");
     std::ofstream(folder / "Trail Log" / "Keep") << "x";
     fixtureLog();

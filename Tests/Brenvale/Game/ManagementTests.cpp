@@ -1,6 +1,7 @@
 // The management area: the stored password form, the password dialogs with their masked fields, the
 // legends dialog and the settings dialogs, run against a temporary configuration file.
 #include "Game/Management.h"
+#include "ProcessState.h"
 
 #include "Game/Brenvale.h"
 #include "Game/Config.h"
@@ -78,7 +79,7 @@ protected:
     {
         // The clock moves on a little at every look too, so waits end while events are still queued.
         TickClock::setSource([this] { return now += 1'000'000; });
-        Input::setWaiter([this](std::uint64_t ns) { now += ns; });
+        Input::setWaiter(advancingWaiter(now));
         Input::shared().reset();
         WindowManager::shared().resetForTesting();
         ResourceManager::shared().resetForTesting();
@@ -317,9 +318,12 @@ TEST_F(ManagementTest, HintKeepsAtMostThreeLinesOfItsField)
     const Point ok = itemPoint(2044, 1);
     steps.push_back([ok] { clickHeld(ok); });
     std::size_t next = 0;
-    Input::setWaiter([&](std::uint64_t ns) {
+    // Once the steps are done, a dialog still waiting fails the test rather than spinning.
+    auto unanswered = advancingWaiter(now);
+    Input::setWaiter([&, unanswered](std::uint64_t ns) {
+        if (next == steps.size()) return unanswered(ns);
         now += ns;
-        if (next < steps.size()) steps[next++]();
+        steps[next++]();
     });
     ChangePassword();
     EXPECT_EQ(next, steps.size());
@@ -414,9 +418,12 @@ TEST_F(ManagementTest, LegendsDialogRemovesEveryChosenRowOnDoneOnly)
         [&] { keyHeld(kReturn); },
     };
     std::size_t next = 0;
-    Input::setWaiter([&](std::uint64_t ns) {
+    // Once the steps are done, a dialog still waiting fails the test rather than spinning.
+    auto unanswered = advancingWaiter(now);
+    Input::setWaiter([&, unanswered](std::uint64_t ns) {
+        if (next == steps.size()) return unanswered(ns);
         now += ns;
-        if (next < steps.size()) steps[next++]();
+        steps[next++]();
     });
     LegendsDialog();
     EXPECT_EQ(next, steps.size());

@@ -67,6 +67,9 @@ TEST_F(Daily, WeatherStaysOrIsDrawnAgainWithItsFall)
         {"a dry day", 3, 5, 0, 1, 4, 0, 0},
         {"light rain", 1, 5, 0, 3, 3, 20, 9},
         {"heavy rain", 9, 5, 0, 4, 4, 80, 9},
+        // May in region 0 rains on a draw below 144 in 1,000.
+        {"rain on a draw one below the month's chance", 225, 5, 0, 3, 4, 20, 9},
+        {"a dry day on a draw of the month's chance", 1653, 5, 0, 2, 4, 0, 0},
         {"light snow", 235, 1, 0, 5, 1, 7, 160},
         {"heavy snow", 31, 1, 0, 6, 1, 7, 640},
         {"rain in a cold month once warm enough", 111, 1, 0, 3, 2, 20, 9},
@@ -575,3 +578,4 @@ TEST_F(Daily, WhenTheLeadersWagonLeavesTheSmallestOtherNodeLeads)
 }
 
 } // namespace
+

@@ -1,5 +1,6 @@
 // The sound-effect queue on an injected clock: play, queue, collect, and the bounded wait.
 #include "Game/Sound_.h"
+#include "ProcessState.h"
 
 #include "FontFixtures.h"
 #include "TestSupport.h"
@@ -56,7 +57,7 @@ protected:
     void SetUp() override
     {
         TickClock::setSource([this] { return now.load(); });
-        Input::setWaiter([this](std::uint64_t ns) { now += ns; });
+        Input::setWaiter(advancingWaiter(now));
         Input::shared().reset();
         GameThread::reset();
         SoundTimer::setManual(true);

@@ -434,6 +434,16 @@ TEST(SpriteScripts, StepsShowSetFramesAndGlide)
     EXPECT_TRUE(s->dead);
     EXPECT_FALSE(run.world->first);
     EXPECT_FALSE(s->script);
+
+    // The glide to a place counts from where the sprite stands, across and down.
+    ScriptRun placed;
+    Sprite p = placed.Add("08030002000a0004 02ff");
+    p->frames = frames;
+    p->cur.pos = Point{6, 3};
+    placed.Steps(1);
+    EXPECT_EQ(p->cur.pos, (Point{5, 7}));
+    placed.Steps(1);
+    EXPECT_EQ(p->cur.pos, (Point{4, 10}));
 }
 
 TEST(SpriteScripts, AFlagSetLaterInThePassIsSeenInTheNextStep)
