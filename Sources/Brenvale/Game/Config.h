@@ -53,7 +53,9 @@ Boolean ConfigFileChanged();
 void OpenConfigFile();
 void CloseConfig();
 void ReadConfigFile();
-void WriteConfigFile();
+// Answers noErr, or the error that left the file as it was (kWriteCancelled when the player gave the write
+// up on a full disk).
+OSErr WriteConfigFile();
 void CreateConfig();
 // The image refreshed when the file changed, then gOptions reloaded from it.
 void ReadConfig();
@@ -74,6 +76,9 @@ Bytes GetLegends(Int k);
 void WriteLegends(Int k, const Bytes& table);
 // The image back to the file in one step.
 void FlushConfig();
+// WriteOptions, WriteLegends and FlushConfig never end the game: a write that fails is told (the settings
+// or the legends could not be stored, and why), the file keeps the earlier image and the game goes on with
+// the image it holds.
 // Stop alert with message n of 'STR#' 3000, then the program ends.
 [[noreturn]] void ConfigError(Int n);
 

@@ -149,8 +149,9 @@ bool writeCompanion(const HostPath& file, const Bytes& info)
     Bytes bytes = makeCompanion(info);
     bool ok = HostFileOps::writeAt(fd, 0, bytes.data(), static_cast<Int>(bytes.size()))
               && HostFileOps::setLength(fd, static_cast<Int>(bytes.size()));
-    ::close(fd);
-    return ok;
+    // The type is only kept once it is on the disk.
+    if (ok) ok = !failed("fsync") && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
 }
 
 HostPath userDataHome()
@@ -340,8 +341,9 @@ OSErr HostFileOps::replaceItem(const HostPath& from, const HostPath& to)
         return err;
     }
     settleCompanions(from, to, placed);
-    syncFolder(to.parent_path());
-    return noErr;
+    // The new file is whole under the name, but until the folder's entry is on the disk a crash may
+    // still bring back the earlier one: the caller must not take it as written.
+    return syncFolder(to.parent_path()) ? noErr : ioErr;
 }
 
 void HostFileOps::setStepHook(std::function<StepFault(std::string_view)> hook) { sStepHook = std::move(hook); }
@@ -377,8 +379,9 @@ bool HostFileOps::syncFile(int fd, const HostPath& path)
 bool HostFileOps::closeFile(int fd, const HostPath& path, bool sync)
 {
     const bool ok = !sync || syncFile(fd, path);
-    ::close(fd);
-    return ok;
+    // A close that fails may have lost what was written (a network disk reports it only here).
+    const bool closed = ::close(fd) == 0 || errno == EINTR;
+    return ok && (closed || !sync);
 }
 
 bool HostFileOps::isFileAt(int fd, const HostPath& path)
@@ -553,6 +556,22 @@ bool refusesOpening(const HostPath& file, int mode)
 
 bool HostFiles::refusesReading(const HostPath& file) { return refusesOpening(file, O_RDONLY); }
 bool HostFiles::refusesWriting(const HostPath& file) { return refusesOpening(file, O_WRONLY); }
+
+OSErr HostFiles::troubleAt(const HostPath& file)
+{
+    struct stat st {};
+    HostPath walked;
+    for (const HostPath& part : file.parent_path()) {
+        walked /= part;
+        if (::stat(walked.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return dirNFErr;
+    }
+    if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(file.c_str(), &st) != 0 && errno == ENOENT) return fnfErr;
+    const HostPath folder = file.parent_path().empty() ? HostPath(".") : file.parent_path();
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) return wPrErr;
+    if (refusesReading(file)) return permErr;
+    if (refusesWriting(file)) return fLckdErr;
+    return noErr;
+}
 
 HostPath HostFiles::companionOf(const HostPath& file)
 {
