@@ -401,9 +401,14 @@ TEST_F(Files, Flushes_ThatFailFailTheCall)
     EXPECT_EQ(FSClose(ref), ioErr) << "a written file that may not be on the disk is no file written";
 
     // The move of a whole file into the name: until the folder's entry is on the disk it is not done.
-    ASSERT_EQ(HCreate(0, 0, pstr(".~Journey.saving"), os("BRNV"), os("BRDC")), noErr);
+    // The earlier file is put back.
+    ASSERT_EQ(HCreate(0, 0, pstr(".~Journey.saving"), os("BRNV"), os("TEXT")), noErr);
     failing("fsync folder");
     EXPECT_EQ(HReplaceFile(0, 0, pstr(".~Journey.saving"), pstr("Journey")), ioErr);
+    HostFileOps::setStepHook(nullptr);
+    EXPECT_EQ(readHostFile(data / "Journey"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(HostFiles::finderInfo(data / "Journey").fdType, os("BRDC"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data), std::filesystem::directory_iterator()), 1) << "nothing is left beside it";
 
     // Where the type lives in a companion, the companion is flushed too.
     HostFiles::setAttributesRefused(true);

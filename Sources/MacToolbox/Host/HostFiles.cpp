@@ -333,17 +333,38 @@ OSErr HostFileOps::replaceItem(const HostPath& from, const HostPath& to)
     // Until the rename the name keeps the earlier file, whole, now under the new file's type.
     const bool placed = ::lstat(HostFiles::companionOf(from).c_str(), &st) == 0;
     const Bytes earlier = placed ? readSmallFile(HostFiles::companionOf(to), kCompanionMaxSize) : Bytes{};
+    // The name's type goes back to the earlier file's.
+    auto retypeEarlier = [&] {
+        if (placed && (earlier.empty() || !placeCompanionBytes(earlier, to))) ::unlink(HostFiles::companionOf(to).c_str());
+    };
     if (placed && !placeCompanion(from, to)) return ioErr;
+    // The earlier file stays linked under a hidden name until the folder's entry for the new one is on the
+    // disk, so a flush that fails can put it back. The name is the companion of a hidden file that never
+    // exists, which a start clears (clearStrayCompanions) when a stop left it.
+    std::string keptName = "._.~" + to.filename().string() + ".kept";
+    keptName.resize(std::min<std::size_t>(keptName.size(), 255));
+    const HostPath kept = to.parent_path() / keptName;
+    ::unlink(kept.c_str());
+    const bool keeping = ::lstat(to.c_str(), &target) == 0 && ::link(to.c_str(), kept.c_str()) == 0;
     if (failed("rename") || ::rename(from.c_str(), to.c_str()) != 0) {
         const OSErr err = errno == ENOENT ? fnfErr : ioErr;
-        // The companion put in place would give the earlier file the new one's type.
-        if (placed && (earlier.empty() || !placeCompanionBytes(earlier, to))) ::unlink(HostFiles::companionOf(to).c_str());
+        if (keeping) ::unlink(kept.c_str());
+        retypeEarlier();
         return err;
     }
     settleCompanions(from, to, placed);
-    // The new file is whole under the name, but until the folder's entry is on the disk a crash may
-    // still bring back the earlier one: the caller must not take it as written.
-    return syncFolder(to.parent_path()) ? noErr : ioErr;
+    if (syncFolder(to.parent_path())) {
+        if (keeping) ::unlink(kept.c_str());
+        return noErr;
+    }
+    // Until the folder's entry is on the disk a crash may bring back either file: the earlier one is put
+    // back, and the caller must not take the new one as written.
+    if (keeping && ::rename(kept.c_str(), to.c_str()) == 0) {
+        retypeEarlier();
+        syncFolder(to.parent_path());
+    }
+    ::unlink(kept.c_str());
+    return ioErr;
 }
 
 void HostFileOps::setStepHook(std::function<StepFault(std::string_view)> hook) { sStepHook = std::move(hook); }

@@ -314,10 +314,16 @@ TEST_F(FilesTest, AFailedFlushFailsTheSaveAndKeepsTheEarlierGame)
     answer("Trail");
     ASSERT_TRUE(SaveGame());
     const Bytes before = readFile("Trail");
-    for (const char* flush : {"fsync", "fsync folder"}) {
-        SCOPED_TRACE(flush);
-        HostFileOps::setStepHook([flush](std::string_view call) {
-            return call == flush ? HostFileOps::StepFault::fail : HostFileOps::StepFault::none;
+    // The new file's own flush, its folder's as it is closed, and its folder's once it has the name.
+    struct Flush {
+        const char* call;
+        int nth;
+    };
+    for (Flush flush : {Flush{"fsync", 1}, Flush{"fsync folder", 1}, Flush{"fsync folder", 2}}) {
+        SCOPED_TRACE(std::string(flush.call) + " " + std::to_string(flush.nth));
+        int seen = 0;
+        HostFileOps::setStepHook([flush, &seen](std::string_view call) {
+            return call == flush.call && ++seen == flush.nth ? HostFileOps::StepFault::fail : HostFileOps::StepFault::none;
         });
         gState->year = 1850;
         answer("Trail");
@@ -326,8 +332,10 @@ TEST_F(FilesTest, AFailedFlushFailsTheSaveAndKeepsTheEarlierGame)
         HostFileOps::setStepHook(nullptr);
         EXPECT_FALSE(saved);
         EXPECT_FALSE(keysLeft()) << "the failure was told";
+        EXPECT_GE(seen, flush.nth) << "the flush was reached";
         EXPECT_EQ(readFile("Trail"), before);
-        EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"});
+        EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(folder), fs::directory_iterator()), std::vector<fs::path>{path("Trail")})
+            << "nothing is left beside it";
     }
 }
 
