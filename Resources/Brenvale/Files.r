@@ -50,10 +50,10 @@ resource 'DITL' (2006, "Disk full") {
 };
 
 // A write during play that failed, then what went wrong with a file or folder, then the start that cannot
-// keep its configuration. ^0 is the place, ^1 what went wrong (one of entries 3 to 9 and 11, or a disk-error text).
+// keep its configuration. ^0 is the file's place, ^1 what went wrong (one of entries 3 to 9 and 11, or a disk-error text).
 resource 'STR#' (3031, "Storing files") {
-    "The settings could not be stored, so they last only until you quit. ^1 The file at ^0 keeps the earlier ones.";
-    "The legends could not be stored, so they last only until you quit. ^1 The file at ^0 keeps the earlier ones.";
+    "The settings could not be stored. ^1 They last until you quit; the configuration file keeps the earlier ones.";
+    "The legends could not be stored. ^1 They last until you quit; the configuration file keeps the earlier ones.";
     "The data folder is a file, not a folder.";
     "The folder or its disk is read-only.";
     "The file is a link to nothing.";

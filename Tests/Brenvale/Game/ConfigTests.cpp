@@ -341,10 +341,12 @@ TEST_F(ConfigDeathTest, AFileMadeReadOnlyIsNotReplacedByAnUpdateAndTheGameGoesOn
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST_F(ConfigTest, TheUnreadableFilesMessageSaysWhereItIsAndFitsTheAlert)
+TEST_F(ConfigTest, TheMessagesThatSayWhereTheFileIsFitTheAlert)
 {
     const fs::path deep = folder / "a traveller with a long name" / std::string(120, 'x') / "The Brenvale";
-    for (const fs::path& place : {folder, deep}) {
+    // A path breaks only at its spaces: here the one in the file's own name.
+    const fs::path spaceless = folder / std::string(120, 'y') / "TheBrenvale";
+    for (const fs::path& place : {folder, deep, spaceless}) {
         SCOPED_TRACE(place.string());
         HostFiles::shared().setDataFolder(place);
         const std::string text = string(ConfigMessage(kConfigUnreadableMessage));
@@ -352,7 +354,16 @@ TEST_F(ConfigTest, TheUnreadableFilesMessageSaysWhereItIsAndFitsTheAlert)
         const std::string shown = whole.size() <= 80 ? whole : whole.substr(whole.size() - 79);
         EXPECT_NE(text.find(shown), std::string::npos) << text;
         EXPECT_EQ(text.find("^0"), std::string::npos);
-        EXPECT_TRUE(core_test::fitsTheGeneralAlert(macRoman(text))) << text;
+        std::vector<Bytes> messages;
+        for (Int n : {kConfigNewerMessage, kConfigInvalidMessage, kConfigUnreadableMessage}) messages.push_back(ConfigMessage(n));
+        // A start that cannot keep the configuration, with each thing that can go wrong.
+        for (Int reason : {3, 4, 5, 6, 7, 8, 9, 11}) {
+            Bytes fatal = IndString(kStoringStrings, 10);
+            FillParam(fatal, 0, PlaceText(place / kFileName));
+            FillParam(fatal, 1, IndString(kStoringStrings, reason));
+            messages.push_back(fatal);
+        }
+        for (const Bytes& m : messages) EXPECT_TRUE(core_test::fitsTheGeneralAlert(pstrChars(m))) << string(m);
     }
     HostFiles::shared().setDataFolder(folder);
 }
