@@ -145,13 +145,19 @@ constexpr Int kCannotKeepConfig = 10;
 
 std::optional<HostPath> filePath() { return HostFiles::shared().url(gConfigName, gConfigVRef, gConfigDirID); }
 
+// Where the file is, as the player would look for it.
+Bytes filePlace()
+{
+    const std::optional<HostPath> path = filePath();
+    return PlaceText(path ? *path : HostPath(string(gConfigName)));
+}
+
 // Entry n of the storing messages with the file's place for ^0 and what went wrong with it for ^1.
 Bytes storingMessage(Int n, OSErr err)
 {
-    const std::optional<HostPath> path = filePath();
     Bytes text = IndString(kStoringStrings, n);
-    FillParam(text, 0, PlaceText(path ? *path : HostPath(string(gConfigName))));
-    FillParam(text, 1, DiskTrouble(err, path));
+    FillParam(text, 0, filePlace());
+    FillParam(text, 1, DiskTrouble(err, filePath()));
     return text;
 }
 
@@ -597,7 +603,6 @@ Bytes ConfigMessage(Int n)
 {
     Bytes text;
     GetIndString(text, kConfigStrings, n);
-    std::optional<HostPath> path = filePath();
-    FillParam(text, 0, PlaceText(path ? *path : HostPath(string(gConfigName))));
+    FillParam(text, 0, filePlace());
     return text;
 }
