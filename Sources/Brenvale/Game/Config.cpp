@@ -127,6 +127,12 @@ constexpr Int kOpenTries = 20;
 constexpr Int kNetworkItemString = 4;
 
 std::function<void(Int)> sAlertHook;
+// Set once the start has read or made the configuration: from then on a file that cannot be opened, made
+// or written no longer ends the game.
+bool sStarted = false;
+// Why the file could not be opened during play; the operation then goes on with the image it holds, its
+// writes fail with this error, and CloseConfig ends it.
+OSErr sUnopened = noErr;
 
 void clearCreationLeftovers();
 
@@ -241,6 +247,8 @@ void ResetConfig()
     gConfig = makeHandle(kConfigSize);
     gOptions = std::make_shared<Options>();
     sAlertHook = nullptr;
+    sStarted = false;
+    sUnopened = noErr;
     gLegends = {};
     gLegendCount = gLegendMax = gLegendPad = gLegendFile = 0;
 }
@@ -250,8 +258,10 @@ void ConfigInit()
     gConfig = makeHandle(kConfigSize);
     gOptions->mode = 0;
     clearCreationLeftovers();
+    sStarted = false;
     ReadConfig();
     if (!ConfigIsValid()) refuseImage(*gConfig);
+    sStarted = true;
     OpenConfig();
 }
 
@@ -327,6 +337,7 @@ OSErr openLocked(Int& refNum)
 void OpenConfigFile()
 {
     assert(gConfigRef == -1 && "the configuration file is opened once at a time");
+    sUnopened = noErr;
     for (Int attempt = 1;; ++attempt) {
         Int refNum = -1;
         OSErr err = openLocked(refNum);
@@ -334,8 +345,13 @@ void OpenConfigFile()
             gConfigRef = refNum;
             return;
         }
-        if (err == permErr && fileRefusesReading()) ConfigError(kConfigUnreadableMessage);
-        if ((err != permErr && err != opWrErr) || attempt >= kOpenTries) fatalDiskError(err);
+        const bool unreadable = err == permErr && fileRefusesReading();
+        if (unreadable || (err != permErr && err != opWrErr) || attempt >= kOpenTries) {
+            if (!sStarted && unreadable) ConfigError(kConfigUnreadableMessage);
+            if (!sStarted) fatalDiskError(err);
+            sUnopened = err;
+            return;
+        }
         if (err == opWrErr) {
             // Another copy of the game holds the file: wait a little, differently for every copy.
             Int finalTicks = 0;
@@ -346,6 +362,10 @@ void OpenConfigFile()
 
 void CloseConfig()
 {
+    if (gConfigRef == -1 && sUnopened != noErr) {
+        sUnopened = noErr;
+        return;
+    }
     if (gConfigRef == -1) Fatal(rfNumErr, "ConfCloseFile");
     FSClose(gConfigRef);
     gConfigRef = -1;
@@ -353,6 +373,7 @@ void CloseConfig()
 
 void ReadConfigFile()
 {
+    if (gConfigRef == -1 && sUnopened != noErr) return;
     // The image changes only when the whole file was read and is the game's own, so a short or foreign
     // file never reaches the cache and is never written back.
     Handle image = makeHandle(kConfigSize);
@@ -467,6 +488,7 @@ OSErr abandonImage(OSErr err, const Bytes& temp, Int refNum)
 // fails leaves the old file open and whole, and nothing beside it.
 OSErr WriteConfigFile()
 {
+    if (gConfigRef == -1 && sUnopened != noErr) return sUnopened;
     if (gConfigRef == -1) Fatal(rfNumErr, "ConfWriteFile");
     // A file the player made read-only is not written, as it was not when written in place.
     std::optional<HostPath> path = filePath();
@@ -495,6 +517,7 @@ void CreateConfig()
     if (!source) Fatal(ResError(), "ConfCreate1");
     Bytes image = source->bytes;
     image.resize(static_cast<std::size_t>(kConfigSize), 0);
+    const Bytes held = gConfig->bytes;
     gConfig->bytes = image;
 
     // Made whole under a name of its own, then linked into place without replacing anything: the name never
@@ -512,7 +535,13 @@ void CreateConfig()
         }
         // The part-made file was cleared by another copy's start: it is made again.
         if (err == fnfErr && attempt < kOpenTries) continue;
-        if (err != noErr) fatalDiskError(abandonImage(err, temp, -1));
+        if (err != noErr) {
+            abandonImage(err, temp, -1);
+            if (!sStarted) fatalDiskError(err);
+            // During play the game goes on with the image it holds; its writes are told as they fail.
+            gConfig->bytes = held;
+            return;
+        }
         HDelete(gConfigVRef, gConfigDirID, temp);
         return;
     }

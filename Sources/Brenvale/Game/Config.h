@@ -76,9 +76,10 @@ Bytes GetLegends(Int k);
 void WriteLegends(Int k, const Bytes& table);
 // The image back to the file in one step.
 void FlushConfig();
-// WriteOptions, WriteLegends and FlushConfig never end the game: a write that fails is told (the settings
-// or the legends could not be stored, and why), the file keeps the earlier image and the game goes on with
-// the image it holds.
+// Once the start has read or made the file, nothing here ends the game but a file that is not a
+// configuration of the game's own: a file that cannot be opened or made leaves the game with the image it
+// holds, and a write that fails (in WriteOptions, WriteLegends, FlushConfig) is told (the settings or the
+// legends could not be stored, and why) while the file keeps the earlier image.
 // Stop alert with message n of 'STR#' 3000, then the program ends.
 [[noreturn]] void ConfigError(Int n);
 

@@ -526,6 +526,28 @@ TEST_F(ConfigTest, FileDeletedDuringTheRunIsMadeAgain)
     EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
 }
 
+TEST_F(ConfigTest, AFileGoneDuringTheRunThatCannotBeMadeAgainLeavesTheGameWithWhatItHolds)
+{
+    ConfigInit();
+    const Bytes held = gConfig->bytes;
+    fs::remove(file);
+    HostFileOps::setStepHook([](std::string_view call) { return call == "create" ? HostFileOps::StepFault::fail : HostFileOps::StepFault::none; });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadLegends(1), GetLegends(1));
+    EXPECT_EQ(gConfig->bytes, held);
+    OpenConfigForUpdate();
+    CopyOptionsOut();
+    gOptions->speed = 9;
+    WriteOptions();
+    CloseConfig();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    HostFileOps::setStepHook(nullptr);
+    EXPECT_NE(said.find("The Brenvale: The settings could not be stored. The file could not be found."), std::string::npos) << said;
+    EXPECT_EQ(gConfigRef, -1);
+    EXPECT_EQ(gOptions->speed, 9);
+    EXPECT_TRUE(HostFiles::listing(folder).empty()) << "nothing part-made is left";
+}
+
 // Another copy holding the file open for an update: ours waits for it, and gives up after 20 tries.
 class ConfigBusyTest : public ConfigTest {
 protected:
@@ -569,11 +591,28 @@ TEST_F(ConfigBusyTest, UpdateWaitsForAnotherCopyToFinish)
     CloseConfig();
 }
 
-TEST_F(ConfigBusyDeathTest, FileHeldThroughTwentyTriesIsAFatalDiskError)
+TEST_F(ConfigBusyDeathTest, FileHeldThroughTwentyTriesEndsAStart)
 {
-    EXPECT_EXIT(OpenConfigForUpdate(), ::testing::ExitedWithCode(1),
+    ResetConfig();
+    EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(1),
                 "The Brenvale: The Brenvale cannot keep its configuration at .*Brenvale Configuration\\. Another program holds the file\\.");
     EXPECT_EQ(readFile().size(), static_cast<std::size_t>(kConfigSize));
+}
+
+TEST_F(ConfigBusyTest, FileHeldThroughTwentyTriesDuringPlayIsToldAndTheGameGoesOn)
+{
+    const Bytes before = readFile();
+    ::testing::internal::CaptureStderr();
+    OpenConfigForUpdate();
+    setLegends(GetLegends(0));
+    AddLegend(1200, pstr("Hester"));
+    WriteLegends(0, legendBytes());
+    CloseConfig();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("The Brenvale: The legends could not be stored. Another program holds the file."), std::string::npos) << said;
+    EXPECT_EQ(gConfigRef, -1);
+    EXPECT_EQ(readFile(), before);
+    EXPECT_GE(FindLegend(pstr("Hester"), 1200), 0) << "the game holds the new entry while it runs";
 }
 
 // MARK: Updates stopped or failed at every step
