@@ -80,6 +80,7 @@ void FlushConfig();
 // configuration of the game's own: a file that cannot be opened or made leaves the game with the image it
 // holds, and a write that fails (in WriteOptions, WriteLegends, FlushConfig) is told (the settings or the
 // legends could not be stored, and why) while the file keeps the earlier image.
+
 // Stop alert with message n of 'STR#' 3000, then the program ends.
 [[noreturn]] void ConfigError(Int n);
 
