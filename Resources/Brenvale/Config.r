@@ -31,7 +31,7 @@ resource 'CONF' (1000, "Default configuration") {
 };
 
 // The game's own messages and names. Entry 5 is the configuration file's name in the data folder and
-// entry 10 the title every configuration file carries; in entries 12 and 14 ^0 is the file's place on the disk.
+// entry 10 the title every configuration file carries; in entries 11, 12 and 14 ^0 is the file's place on the disk.
 resource 'STR#' (kConfigStrings, "Messages") {
     "";                                                             // 1
     "Leave this journey and return to the title screen?";           // 2
@@ -43,13 +43,13 @@ resource 'STR#' (kConfigStrings, "Messages") {
     "";                                                             // 8
     "";                                                             // 9
     "The Brenvale Configuration";                                   // 10
-    "The configuration file was made by a newer version of The Brenvale and cannot be used.";  // 11
+    "The configuration file at ^0 was made by a newer version of The Brenvale and cannot be used.";  // 11
     "The configuration file at ^0 is damaged or is not a Brenvale configuration file.";        // 12
     "Only the local configuration is available; the game goes on with it.";                     // 13
     "The configuration file cannot be read: The Brenvale has no leave to open it. It lies at ^0. Grant that leave, then start the game again.";  // 14
     "";                                                             // 15
     "";                                                             // 16
-    "The disk is full. Make some room on it, then click OK to try again.";                      // 17
+    "The disk is full. Make some room on it, then click Try Again. Cancel gives up this write and keeps what was stored before.";  // 17
     "A Brave Traveller";                                            // 18
     "A Brave Company";                                              // 19
     "'s train";                                                     // 20

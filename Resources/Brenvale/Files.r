@@ -37,3 +37,33 @@ resource 'STR#' (3030, "Saved games") {
     "“^0” is not a saved journey of this game, so it cannot be opened.";
     "“^0” could not be found. It may have been moved or removed since it was chosen.";
 };
+
+// The full disk: Try Again writes once more, Cancel gives up that one write. ^0 is the question.
+resource 'ALRT' (2006, "Disk full") {
+    bounds = {0, 0, 140, 380};
+    items = 2006;
+    defaultItem = 1;
+    beep = 1;
+};
+
+resource 'DITL' (2006, "Disk full") {
+    button {106, 278, 126, 368} "Try Again";
+    button {106, 186, 126, 262} "Cancel";
+    staticText disabled {12, 74, 96, 368} "^0";
+};
+
+// A write during play that failed, then what went wrong with a file or folder, then the start that cannot
+// keep its configuration. ^0 is the file's place, ^1 what went wrong (one of entries 3 to 9 and 11, or a disk-error text).
+resource 'STR#' (3031, "Storing files") {
+    "The settings could not be stored. ^1 They last until you quit; the configuration file keeps the earlier ones.";
+    "The legends could not be stored. ^1 They last until you quit; the configuration file keeps the earlier ones.";
+    "The data folder is a file, not a folder.";
+    "The folder or its disk is read-only.";
+    "The file is a link to nothing.";
+    "The disk is full.";
+    "The Brenvale has no leave to read it.";
+    "The file is read-only.";
+    "The disk could not be read or written.";
+    "The Brenvale cannot keep its configuration at ^0. ^1 Put that right, then start the game again.";
+    "Another program holds the file.";
+};

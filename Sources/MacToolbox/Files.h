@@ -88,6 +88,12 @@ public:
     static bool refusesReading(const HostPath& file);
     static bool refusesWriting(const HostPath& file);
 
+    // What keeps the game from making or writing a file at the path, as a result code: dirNFErr when a
+    // folder on the way is something else (a file), wPrErr when the file's folder or its disk refuses
+    // writing, fnfErr when the file is a link to nothing, permErr when the file refuses reading, fLckdErr
+    // when it refuses only writing; noErr when none of these is seen.
+    static OSErr troubleAt(const HostPath& file);
+
     // Companion files hold Finder information beside their file ("._name") where attributes are refused.
     static HostPath companionOf(const HostPath& file);
     static bool isCompanion(const HostPath& file);

@@ -386,6 +386,58 @@ TEST_F(Files, TypeWrites_ThatFailFailTheCallAndOnlyARefusedAttributeTakesACompan
     EXPECT_TRUE(std::filesystem::exists(data / "._Journey"));
 }
 
+TEST_F(Files, Flushes_ThatFailFailTheCall)
+{
+    auto failing = [](const char* flush) {
+        HostFileOps::setStepHook([flush](std::string_view call) {
+            return call == flush ? HostFileOps::StepFault::fail : HostFileOps::StepFault::none;
+        });
+    };
+    ASSERT_EQ(HCreate(0, 0, pstr("Journey"), os("BRNV"), os("BRDC")), noErr);
+    Int ref = openFile("Journey");
+    Handle bytes = makeHandle(Bytes{1, 2, 3});
+    ASSERT_EQ(PBWrite(ioBlock(ref, fsFromStart, 0, 3, Ptr(bytes, 0))), noErr);
+    failing("fsync");
+    EXPECT_EQ(FSClose(ref), ioErr) << "a written file that may not be on the disk is no file written";
+
+    // The move of a whole file into the name: until the folder's entry is on the disk it is not done.
+    // The earlier file is put back.
+    ASSERT_EQ(HCreate(0, 0, pstr(".~Journey.saving"), os("BRNV"), os("TEXT")), noErr);
+    failing("fsync folder");
+    EXPECT_EQ(HReplaceFile(0, 0, pstr(".~Journey.saving"), pstr("Journey")), ioErr);
+    HostFileOps::setStepHook(nullptr);
+    EXPECT_EQ(readHostFile(data / "Journey"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(HostFiles::finderInfo(data / "Journey").fdType, os("BRDC"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data), std::filesystem::directory_iterator()), 1) << "nothing is left beside it";
+
+    // Where the type lives in a companion, the companion is flushed too.
+    HostFiles::setAttributesRefused(true);
+    failing("fsync");
+    EXPECT_EQ(SetFInfo(pstr("Journey"), 0, FInfo{os("TEXT"), os("ttxt"), 0, Point{}, 0}), ioErr);
+    HostFileOps::setStepHook(nullptr);
+    EXPECT_EQ(SetFInfo(pstr("Journey"), 0, FInfo{os("TEXT"), os("ttxt"), 0, Point{}, 0}), noErr);
+}
+
+TEST_F(Files, TroubleAt_NamesWhatKeepsAFileFromBeingMadeOrWritten)
+{
+    std::filesystem::create_directories(data);
+    EXPECT_EQ(HostFiles::troubleAt(data / "Journey"), noErr);
+    std::ofstream(root / "plain") << "x";
+    EXPECT_EQ(HostFiles::troubleAt(root / "plain" / "The Brenvale" / "Journey"), dirNFErr) << "a folder on the way is a file";
+    std::filesystem::create_symlink(root / "gone", data / "Link");
+    EXPECT_EQ(HostFiles::troubleAt(data / "Link"), fnfErr) << "a link to nothing";
+    // Permission bits do not stop root.
+    if (::geteuid() == 0) return;
+    std::ofstream(data / "Locked") << "x";
+    std::filesystem::permissions(data / "Locked", std::filesystem::perms::owner_read);
+    EXPECT_EQ(HostFiles::troubleAt(data / "Locked"), fLckdErr);
+    std::filesystem::permissions(data / "Locked", std::filesystem::perms::none);
+    EXPECT_EQ(HostFiles::troubleAt(data / "Locked"), permErr);
+    std::filesystem::permissions(data, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(HostFiles::troubleAt(data / "Journey"), wPrErr);
+    std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+}
+
 TEST_F(Files, IsAtItsName_TellsAnOpenFileFromTheOneThatTookItsName)
 {
     std::filesystem::create_directories(data);

@@ -127,6 +127,12 @@ constexpr Int kOpenTries = 20;
 constexpr Int kNetworkItemString = 4;
 
 std::function<void(Int)> sAlertHook;
+// Set once the start has read or made the configuration: from then on a file that cannot be opened, made
+// or written no longer ends the game.
+bool sStarted = false;
+// Why the file could not be opened during play; the operation then goes on with the image it holds, its
+// writes fail with this error, and CloseConfig ends it.
+OSErr sUnopened = noErr;
 
 void clearCreationLeftovers();
 
@@ -139,11 +145,44 @@ ParmBlkPtr fileBlock()
     return pb;
 }
 
-// A fatal disk error never returns; the exit here makes that certain for callers that would go on to write.
+constexpr Int kSettingsNotStored = 1;
+constexpr Int kLegendsNotStored = 2;
+constexpr Int kCannotKeepConfig = 10;
+
+std::optional<HostPath> filePath() { return HostFiles::shared().url(gConfigName, gConfigVRef, gConfigDirID); }
+
+// Where the file is, as the player would look for it.
+Bytes filePlace()
+{
+    const std::optional<HostPath> path = filePath();
+    return PlaceText(path ? *path : HostPath(string(gConfigName)));
+}
+
+// Entry n of the storing messages with the file's place for ^0 and what went wrong with it for ^1.
+Bytes storingMessage(Int n, OSErr err)
+{
+    Bytes text = IndString(kStoringStrings, n);
+    FillParam(text, 0, filePlace());
+    FillParam(text, 1, DiskTrouble(err, filePath()));
+    return text;
+}
+
+// A start that can neither read nor make the configuration: the game ends, saying where and what went
+// wrong, on the screen and on standard error.
 [[noreturn]] void fatalDiskError(OSErr err)
 {
-    DiskError(err, true);
-    ExitToShell();
+    ErrorExit(kGeneralAlert, storingMessage(kCannotKeepConfig, err));
+}
+
+// A change that could not be stored during play: the player is told, the game goes on with what it holds.
+void tellNotStored(Int n, OSErr err)
+{
+    if (err == noErr || err == kWriteCancelled) return;
+    const Bytes text = storingMessage(n, err);
+    std::fprintf(stderr, "The Brenvale: %s\n", fromMacRoman(pstrChars(text)).c_str());
+    if (!AlertsCanBeAnswered()) return;
+    SetAlertText(text);
+    StopAlert(kGeneralAlert, nullptr);
 }
 
 // Stop alert 2003 with message n of 'STR#' 3000.
@@ -208,6 +247,8 @@ void ResetConfig()
     gConfig = makeHandle(kConfigSize);
     gOptions = std::make_shared<Options>();
     sAlertHook = nullptr;
+    sStarted = false;
+    sUnopened = noErr;
     gLegends = {};
     gLegendCount = gLegendMax = gLegendPad = gLegendFile = 0;
 }
@@ -217,8 +258,10 @@ void ConfigInit()
     gConfig = makeHandle(kConfigSize);
     gOptions->mode = 0;
     clearCreationLeftovers();
+    sStarted = false;
     ReadConfig();
     if (!ConfigIsValid()) refuseImage(*gConfig);
+    sStarted = true;
     OpenConfig();
 }
 
@@ -294,6 +337,7 @@ OSErr openLocked(Int& refNum)
 void OpenConfigFile()
 {
     assert(gConfigRef == -1 && "the configuration file is opened once at a time");
+    sUnopened = noErr;
     for (Int attempt = 1;; ++attempt) {
         Int refNum = -1;
         OSErr err = openLocked(refNum);
@@ -301,8 +345,13 @@ void OpenConfigFile()
             gConfigRef = refNum;
             return;
         }
-        if (err == permErr && fileRefusesReading()) ConfigError(kConfigUnreadableMessage);
-        if ((err != permErr && err != opWrErr) || attempt >= kOpenTries) fatalDiskError(err);
+        const bool unreadable = err == permErr && fileRefusesReading();
+        if (unreadable || (err != permErr && err != opWrErr) || attempt >= kOpenTries) {
+            if (!sStarted && unreadable) ConfigError(kConfigUnreadableMessage);
+            if (!sStarted) fatalDiskError(err);
+            sUnopened = err;
+            return;
+        }
         if (err == opWrErr) {
             // Another copy of the game holds the file: wait a little, differently for every copy.
             Int finalTicks = 0;
@@ -313,6 +362,10 @@ void OpenConfigFile()
 
 void CloseConfig()
 {
+    if (gConfigRef == -1 && sUnopened != noErr) {
+        sUnopened = noErr;
+        return;
+    }
     if (gConfigRef == -1) Fatal(rfNumErr, "ConfCloseFile");
     FSClose(gConfigRef);
     gConfigRef = -1;
@@ -320,6 +373,7 @@ void CloseConfig()
 
 void ReadConfigFile()
 {
+    if (gConfigRef == -1 && sUnopened != noErr) return;
     // The image changes only when the whole file was read and is the game's own, so a short or foreign
     // file never reaches the cache and is never written back.
     Handle image = makeHandle(kConfigSize);
@@ -339,9 +393,9 @@ void ReadConfigFile()
 
 namespace {
 
-// Writes the cached image over the start of the open file refNum; a disk-full alert lets the player make
-// room and the write is tried again.
-void writeImage(Int refNum)
+// Writes the cached image over the start of the open file refNum; on a full disk the player may make room
+// and have the write tried again, or give it up.
+OSErr writeImage(Int refNum)
 {
     for (;;) {
         ParmBlkPtr pb = makeParamBlock();
@@ -351,10 +405,7 @@ void writeImage(Int refNum)
         pb->ioPosMode = fsFromStart;
         pb->ioPosOffset = 0;
         OSErr err = PBWrite(pb);
-        if (err == noErr) return;
-        // The player may make room while the alert shows; with no one to answer it the error stands.
-        if (err != dskFulErr || (!sAlertHook && !AlertsCanBeAnswered())) fatalDiskError(err);
-        configAlert(kConfigDiskFullMessage);
+        if (err == noErr || !TryWriteAgain(err)) return err;
     }
 }
 
@@ -412,7 +463,7 @@ OSErr makeWholeImage(Bytes& temp, Int& refNum)
     refNum = -1;
     OSErr err = HCreate(gConfigVRef, gConfigDirID, temp, kConfigCreator, kConfigType);
     if (err == noErr) err = HOpen(gConfigVRef, gConfigDirID, temp, fsRdWrPerm, refNum);
-    if (err == noErr) writeImage(refNum);
+    if (err == noErr) err = writeImage(refNum);
     if (err == noErr) {
         ParmBlkPtr pb = makeParamBlock();
         pb->ioRefNum = refNum;
@@ -421,25 +472,27 @@ OSErr makeWholeImage(Bytes& temp, Int& refNum)
     return err;
 }
 
-// A failure while a new image is made: the part-made file goes and the game ends.
-[[noreturn]] void abandonImage(OSErr err, const Bytes& temp, Int refNum)
+// A failure while a new image is made: the part-made file goes.
+OSErr abandonImage(OSErr err, const Bytes& temp, Int refNum)
 {
     if (refNum != -1) FSClose(refNum);
     HDelete(gConfigVRef, gConfigDirID, temp);
-    fatalDiskError(err);
+    return err;
 }
 
 } // namespace
 
 // The open file is never written in place: a whole new image takes its name in one step, so a stop at any
 // moment leaves the old configuration or the new one. The new file is locked before it takes the name and
-// stays open in the old one's place, so no other copy comes between the write and CloseConfig.
-void WriteConfigFile()
+// stays open in the old one's place, so no other copy comes between the write and CloseConfig. A write that
+// fails leaves the old file open and whole, and nothing beside it.
+OSErr WriteConfigFile()
 {
-    if (gConfigRef == -1) fatalDiskError(rfNumErr);
+    if (gConfigRef == -1 && sUnopened != noErr) return sUnopened;
+    if (gConfigRef == -1) Fatal(rfNumErr, "ConfWriteFile");
     // A file the player made read-only is not written, as it was not when written in place.
-    std::optional<HostPath> path = HostFiles::shared().url(gConfigName, gConfigVRef, gConfigDirID);
-    if (path && HostFiles::refusesWriting(*path)) fatalDiskError(ioErr);
+    std::optional<HostPath> path = filePath();
+    if (path && HostFiles::refusesWriting(*path)) return fLckdErr;
     for (Int attempt = 1;; ++attempt) {
         Bytes temp;
         Int refNum = -1;
@@ -451,10 +504,10 @@ void WriteConfigFile()
             if (refNum != -1) FSClose(refNum);
             continue;
         }
-        if (err != noErr) abandonImage(err, temp, refNum);
+        if (err != noErr) return abandonImage(err, temp, refNum);
         if (gConfigRef != -1) FSClose(gConfigRef);
         gConfigRef = refNum;
-        return;
+        return noErr;
     }
 }
 
@@ -464,6 +517,7 @@ void CreateConfig()
     if (!source) Fatal(ResError(), "ConfCreate1");
     Bytes image = source->bytes;
     image.resize(static_cast<std::size_t>(kConfigSize), 0);
+    const Bytes held = gConfig->bytes;
     gConfig->bytes = image;
 
     // Made whole under a name of its own, then linked into place without replacing anything: the name never
@@ -481,7 +535,13 @@ void CreateConfig()
         }
         // The part-made file was cleared by another copy's start: it is made again.
         if (err == fnfErr && attempt < kOpenTries) continue;
-        if (err != noErr) abandonImage(err, temp, -1);
+        if (err != noErr) {
+            abandonImage(err, temp, -1);
+            if (!sStarted) fatalDiskError(err);
+            // During play the game goes on with the image it holds; its writes are told as they fail.
+            gConfig->bytes = held;
+            return;
+        }
         HDelete(gConfigVRef, gConfigDirID, temp);
         return;
     }
@@ -521,7 +581,7 @@ void OpenConfigForUpdate()
 void WriteOptions()
 {
     storeInImage(kConfigOptionsOffset, kOptionsSize, gOptions->bytes());
-    WriteConfigFile();
+    tellNotStored(kSettingsNotStored, WriteConfigFile());
 }
 
 Bytes GetLegends(Int k)
@@ -546,7 +606,7 @@ void WriteLegends(Int k, const Bytes& table)
     assert(k >= 0 && k < kLegendTables);
     k = std::clamp<Int>(k, 0, kLegendTables - 1);
     storeInImage(kConfigLegendsOffset + kLegendsImageSize * k, kLegendsImageSize, table);
-    WriteConfigFile();
+    tellNotStored(kLegendsNotStored, WriteConfigFile());
 }
 
 // Writes the cached image as it stands, over whatever another copy stored since it was read.
@@ -554,7 +614,7 @@ void FlushConfig()
 {
     ConfigFileChanged();
     OpenConfigFile();
-    WriteConfigFile();
+    tellNotStored(kSettingsNotStored, WriteConfigFile());
     CloseConfig();
 }
 
@@ -572,15 +632,6 @@ Bytes ConfigMessage(Int n)
 {
     Bytes text;
     GetIndString(text, kConfigStrings, n);
-    // Where the file is, as the player would look for it; a long path keeps its end, the file's own name.
-    constexpr std::size_t kPlaceShown = 80;
-    std::optional<HostPath> path = HostFiles::shared().url(gConfigName, gConfigVRef, gConfigDirID);
-    Bytes place = macRoman(path ? path->string() : string(gConfigName));
-    if (place.size() > kPlaceShown) {
-        place.erase(place.begin(), place.end() - static_cast<std::ptrdiff_t>(kPlaceShown - 1));
-        place.insert(place.begin(), 0xC9);  // the ellipsis
-    }
-    place.insert(place.begin(), static_cast<std::uint8_t>(place.size()));
-    FillParam(text, 0, place);
+    FillParam(text, 0, filePlace());
     return text;
 }

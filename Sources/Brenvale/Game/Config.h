@@ -53,7 +53,9 @@ Boolean ConfigFileChanged();
 void OpenConfigFile();
 void CloseConfig();
 void ReadConfigFile();
-void WriteConfigFile();
+// Answers noErr, or the error that left the file as it was (kWriteCancelled when the player gave the write
+// up on a full disk).
+OSErr WriteConfigFile();
 void CreateConfig();
 // The image refreshed when the file changed, then gOptions reloaded from it.
 void ReadConfig();
@@ -74,6 +76,11 @@ Bytes GetLegends(Int k);
 void WriteLegends(Int k, const Bytes& table);
 // The image back to the file in one step.
 void FlushConfig();
+// Once the start has read or made the file, nothing here ends the game but a file that is not a
+// configuration of the game's own: a file that cannot be opened or made leaves the game with the image it
+// holds, and a write that fails (in WriteOptions, WriteLegends, FlushConfig) is told (the settings or the
+// legends could not be stored, and why) while the file keeps the earlier image.
+
 // Stop alert with message n of 'STR#' 3000, then the program ends.
 [[noreturn]] void ConfigError(Int n);
 

@@ -35,10 +35,17 @@ constexpr Int kNotFoundMessage = 9;
 constexpr Int kOpenTries = 10;
 // The longest name a put-file question may answer; a longer one would be cut to another file's name.
 constexpr Int kLongestSaveName = 63;
-// The journey's calendar, which starts in 1848, keeps every fourth year a leap year: true of the century's
-// own years, 1801 to 1899, and of no wider span.
-constexpr Int kFirstTrailYear = 1801;
-constexpr Int kLastTrailYear = 1899;
+constexpr Int kTryAgainItem = 1;
+constexpr Int kGiveUpItem = 2;
+// What went wrong, in 'STR#' 3031.
+constexpr Int kFolderIsFileText = 3;
+constexpr Int kReadOnlyText = 4;
+constexpr Int kDanglingLinkText = 5;
+constexpr Int kDiskFullText = 6;
+constexpr Int kNoLeaveText = 7;
+constexpr Int kFileReadOnlyText = 8;
+constexpr Int kDiskFailedText = 9;
+constexpr Int kHeldText = 11;
 
 const FileKind kSavedGameKind{{kSavedGameType, kSavedTrainType}, 0, kOwnFileMessage, kNotASaveMessage};
 
@@ -155,8 +162,8 @@ OSErr WriteSaveData()
         if (err == noErr) err = Transfer(PBWrite, gLogBuffer, kSaveLogBytes, fsFromMark);
         if (err == noErr) return noErr;
         // The player may make room while the alert shows; the whole file is written again.
-        if (err != dskFulErr || !AskForRoom()) {
-            DiskError(err, false);
+        if (!TryWriteAgain(err)) {
+            if (err != kWriteCancelled) DiskError(err, false);
             return err;
         }
     }
@@ -265,7 +272,11 @@ Int NameRefusal(const SFReply& reply, const FileKind& kind)
     if (HGetFInfo(reply.vRefNum, 0, reply.fName, info) != noErr) return 0;
     const bool sameKind = std::find(kind.types.begin(), kind.types.end(), info.fdType) != kind.types.end()
                           && (kind.creator == 0 || info.fdCreator == kind.creator);
-    return sameKind ? 0 : kind.otherFileMessage;
+    if (sameKind) return 0;
+    // A copy that dropped the Finder information reads as nothing, or as text by its name.
+    const bool untyped = info.fdCreator == 0 && info.fdFlags == 0 && (info.fdType == 0 || info.fdType == kTextType);
+    if (untyped && kind.byContents && kind.byContents(ReadWholeFile(reply.vRefNum, 0, reply.fName, kind.limit))) return 0;
+    return kind.otherFileMessage;
 }
 
 // A file that is a whole saved game by its contents: its Finder type, or 0 for anything else.
@@ -284,13 +295,70 @@ OSType SavedGameTypeOf(const Bytes& file)
     return ReadSavedGame(head, log, kSavedGameType) ? kSavedGameType : 0;
 }
 
+// Return and Enter try again; Command-period and Escape give up (the alert has no field to take them).
+bool DiskFullFilter(const DialogPtr& dialog, EventRecord& event, Int& itemHit)
+{
+    const Int ch = event.message & charCodeMask;
+    const bool giveUp = event.what == keyDown && ((ch == '.' && (event.modifiers & cmdKey) != 0) || ch == 27);
+    if (!giveUp) return StdFilter(dialog, event, itemHit);
+    itemHit = kGiveUpItem;
+    FlashButton(dialog, itemHit);
+    return true;
+}
+
 } // namespace
 
 Boolean AskForRoom()
 {
     if (!AlertsCanBeAnswered()) return false;
-    ShowMessage(kConfigStrings, kConfigDiskFullMessage);
-    return true;
+    WaitForSound();
+    ParamText(IndString(kConfigStrings, kConfigDiskFullMessage), std::nullopt, std::nullopt, std::nullopt);
+    const Handle alert = GetResource(os("ALRT"), kDiskFullAlert);
+    if (!alert) Fatal(ResError(), "GetAlert");
+    CenterAlert(alert);
+    return StopAlert(kDiskFullAlert, DiskFullFilter) == kTryAgainItem;
+}
+
+Boolean TryWriteAgain(OSErr& err)
+{
+    if (err != dskFulErr) return false;
+    if (AskForRoom()) return true;
+    if (AlertsCanBeAnswered()) err = kWriteCancelled;
+    return false;
+}
+
+Bytes PlaceText(const HostPath& place)
+{
+    constexpr std::size_t kPlaceShown = 80;
+    Bytes text = macRoman(place.string());
+    if (text.size() > kPlaceShown) {
+        text.erase(text.begin(), text.end() - static_cast<std::ptrdiff_t>(kPlaceShown - 1));
+        text.insert(text.begin(), 0xC9);  // the ellipsis
+    }
+    text.insert(text.begin(), static_cast<std::uint8_t>(text.size()));
+    return text;
+}
+
+Bytes DiskTrouble(OSErr err, const std::optional<HostPath>& file)
+{
+    Int text = 0;
+    switch (file ? HostFiles::troubleAt(*file) : noErr) {
+    case dirNFErr: text = kFolderIsFileText; break;
+    case wPrErr: text = kReadOnlyText; break;
+    case fnfErr: text = kDanglingLinkText; break;
+    case permErr: text = kNoLeaveText; break;
+    case fLckdErr: text = kFileReadOnlyText; break;
+    default: break;
+    }
+    // A write given up on a full disk ends as one the disk refused.
+    if (text == 0 && (err == dskFulErr || err == kWriteCancelled)) text = kDiskFullText;
+    if (text == 0 && err == opWrErr) text = kHeldText;
+    if (text != 0) return IndString(kStoringStrings, text);
+    Bytes number{0};
+    AppendNumber(err, number);
+    Bytes message;
+    if (ErrorMessage(number, message)) return message;
+    return IndString(kStoringStrings, kDiskFailedText);
 }
 
 Bytes ReadWholeFile(Int vRefNum, Int dirID, const Bytes& name, Int limit)
@@ -396,9 +464,18 @@ void RecoverSavedFiles()
             // A name cut short to fit cannot be told from the side file's: those stay as they are.
             if (SideName(name, kind.suffix) != side) continue;
             FInfo info;
-            if (HGetFInfo(0, 0, side, info) != noErr || info.fdType != kind.type) continue;
-            if (HGetFInfo(0, 0, name, info) != fnfErr) continue;
-            HRename(0, 0, side, name);
+            if (HGetFInfo(0, 0, side, info) != noErr) continue;
+            // Made by the game and never typed: cut short, it serves nothing.
+            const OSType maker = kind.type == kTextType ? kTextCreator : kGameCreator;
+            if (info == FInfo{0, maker}) {
+                HDelete(0, 0, side);
+                break;
+            }
+            if (info.fdType != kind.type) continue;
+            FInfo named;
+            if (HGetFInfo(0, 0, name, named) == fnfErr) HRename(0, 0, side, name);
+            // An earlier version kept while the file that replaced it took the name.
+            else if (kind.suffix == ".old") HDelete(0, 0, side);
         }
     }
     RetypeSavedGames(0);
@@ -411,6 +488,8 @@ Boolean SaveGame()
         OSErr err = WriteSave();
         gSave.reset();
         if (err == noErr) return true;
+        // Given up on a full disk: back to where the player was, to save again once there is room.
+        if (err == kWriteCancelled) return false;
     }
     return false;
 }
@@ -425,10 +504,9 @@ std::optional<SavedGame> ReadSavedGame(const Bytes& head, const Bytes& log, OSTy
     saved.state = std::make_shared<GameState>();
     GameState& state = *saved.state;
     state.load(Slice(head, kSaveStateOffset, kSaveStateBytes));
-    // The date is shown and counted on from as it stands: a year outside the journey's would run the
-    // calendar off its end.
-    if (!IsTrailDate(state.year, state.month, state.day) || state.year < kFirstTrailYear || state.year > kLastTrailYear)
-        return std::nullopt;
+    // The date is shown and counted on from as it stands: it must be a day of the journey's calendar, which
+    // is every day the journey itself can reach.
+    if (!IsTrailDate(state.year, state.month, state.day)) return std::nullopt;
     state.mode = 0;
     bool anyWagon = false;
     for (Int slot = 0; slot < std::clamp<Int>(state.slots, 0, kWagonSlots); ++slot) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Game/Brenvale.h"
+#include "MacToolbox/Files.h"
 #include "MacToolbox/Geometry.h"
 #include "MacToolbox/MacTypes.h"
 #include "MacToolbox/Memory.h"
@@ -62,12 +63,16 @@ extern OSType gGameType;
 Point QuestionCorner(Int dialogID, std::string_view failTag);
 
 // What a file the player names may be written over: an earlier file of one of these types (and of this
-// creator, unless 0), never one of the game's own; the two messages of 'STR#' 3030 that refuse the rest.
+// creator, unless 0), or one without Finder information (a copy that dropped it) whose first `limit` bytes
+// are of the kind by their contents; never one of the game's own; the two messages of 'STR#' 3030 that
+// refuse the rest.
 struct FileKind {
     std::vector<OSType> types;
     OSType creator = 0;
     Int ownFileMessage = 0;
     Int otherFileMessage = 0;
+    bool (*byContents)(const Bytes& file) = nullptr;
+    Int limit = 0;
 };
 // Asks for a name to write a file of this kind under, in the put-file question at the save dialog's place,
 // until the player gives one the game may write or cancels (false). A name cut to fit, one with
@@ -75,9 +80,24 @@ struct FileKind {
 // refused with a message saying why, and the question comes back.
 Boolean AskNameToWrite(const Bytes& prompt, const Bytes& proposed, const FileKind& kind, SFReply& reply);
 
-// On a full disk: asks the player to make room, so that the write is tried again; false when no one is
-// there to answer, and the write fails as on any disk error.
+// What a write that the player gave up on a full disk answers: nothing more is said about it.
+constexpr OSErr kWriteCancelled = -128;
+// The full-disk question: Try Again (the default) and Cancel.
+constexpr Int kDiskFullAlert = 2006;
+// The messages about storing files and what went wrong with them.
+constexpr Int kStoringStrings = 3031;
+
+// On a full disk: asks the player to make room and try again (true), or to give the write up (false:
+// Cancel, Command-period or Escape). With no one there to answer, false at once and nothing is shown.
 Boolean AskForRoom();
+// After a write failed with err: true when it is to be tried again, the player having made room on a full
+// disk. Otherwise err stands, or becomes kWriteCancelled when the player gave the write up.
+Boolean TryWriteAgain(OSErr& err);
+// What went wrong with a file or folder, in words a player can act on: what the host shows of the place,
+// else the disk-error text of err.
+Bytes DiskTrouble(OSErr err, const std::optional<HostPath>& file);
+// A place on the disk as the player would look for it; a long path keeps its end, the file's own name.
+Bytes PlaceText(const HostPath& place);
 // Asks for a name and saves the journey; false when the player cancels.
 Boolean SaveGame();
 // The hidden name ".~name" + suffix beside a file, which the file panels never offer; a long name is cut
@@ -86,7 +106,8 @@ Bytes SideName(const Bytes& name, std::string_view suffix);
 // The names of the files (not folders) in a folder, in the order the File Manager indexes them.
 std::vector<Bytes> FolderFileNames(Int vRefNum);
 // At start: a saved game or an exported log whose replacement was cut short, so that only its complete
-// side file (".~name.saving", ".~name.old", ".~name.export") is left, takes its name again.
+// side file (".~name.saving", ".~name.old", ".~name.export") is left, takes its name again. Side files that
+// no longer serve go: one never completed, and an earlier version kept beside the file that replaced it.
 void RecoverSavedFiles();
 // The bytes of a named file, at most limit + 1 of them (more than limit says the file is longer); none when
 // it cannot be opened.

@@ -1380,9 +1380,6 @@ constexpr Int kNotAnExportMessage = 7;
 // The most WriteFile takes in one call.
 constexpr Int kWriteChunk = 32768;
 
-// An export replaces only an earlier export: a text file the game wrote.
-const FileKind kExportKind{{kTextType}, kTextCreator, kExportOwnFileMessage, kNotAnExportMessage};
-
 // The text as this desktop reads it: UTF-8, a line feed ending each line.
 Bytes ExportedText(const TEHandle& te)
 {
@@ -1392,6 +1389,34 @@ Bytes ExportedText(const TEHandle& te)
     std::replace(text.begin(), text.end(), '\r', '\n');
     return Bytes(text.begin(), text.end());
 }
+
+// The longest export: the text copy at its most, each Mac Roman character three bytes at most in UTF-8.
+constexpr Int kLongestExport = (kLogTextLimit + 256) * 3;
+
+// Whether a file is an export by its contents alone: nothing (an empty log's), or text as ExportedText
+// writes it (characters Mac Roman holds, each line ended by a line feed) holding a day's date line.
+bool IsExportedLog(const Bytes& file)
+{
+    if (file.empty()) return true;
+    if (static_cast<Int>(file.size()) > kLongestExport || file.back() != '\n') return false;
+    const std::string text(file.begin(), file.end());
+    if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return (c < 32 && c != '\n') || c == 127; })) return false;
+    if (fromMacRoman(macRoman(text)) != text) return false;
+    const std::string open = fromMacRoman(Bytes{kBullet, ' '});
+    const std::string close = fromMacRoman(Bytes{' ', kBullet});
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        const std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        if (line.size() > open.size() + close.size() && line.starts_with(open) && line.ends_with(close) &&
+            line.find(", ") != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+// An export replaces only an earlier export: a text file the game wrote, or its copy that lost its type.
+const FileKind kExportKind{{kTextType}, kTextCreator, kExportOwnFileMessage, kNotAnExportMessage, IsExportedLog, kLongestExport};
 
 // Puts the finished export in place of any earlier file of the name, in one step. Only a file is
 // replaced: a folder of that name stays and the export is refused.
@@ -1486,11 +1511,11 @@ OSErr WriteFile(Int refNum, const Ptr& buffer, Int count)
         pb->ioReqCount = count & 0xFFFF;
         pb->ioPosMode = 0;
         pb->ioPosOffset = 0;
-        const OSErr err = PBWrite(pb, false);
+        OSErr err = PBWrite(pb, false);
         if (err == noErr) return noErr;
         // The player may make room while the alert shows; then the write is tried again.
-        if (err != dskFulErr || !AskForRoom()) {
-            DiskError(err, false);
+        if (!TryWriteAgain(err)) {
+            if (err != kWriteCancelled) DiskError(err, false);
             return err;
         }
     }
@@ -1518,6 +1543,11 @@ void ExportLog()
     for (Int at = 0; err == noErr && at < text->count(); at += kWriteChunk) {
         err = WriteFile(gLogRef, Ptr(text, at), std::min(kWriteChunk, text->count() - at));
     }
+    // Typed before the close, whose flush then takes the type to the disk with the text.
+    if (err == noErr && SetFInfo(temp, gLogVRef, FInfo{kTextType, kTextCreator}) != noErr) {
+        err = ioErr;
+        DiskError(err, false);
+    }
     if (gLogRef != -1) {
         const OSErr closed = FSClose(gLogRef);
         if (err == noErr && closed != noErr) {
@@ -1526,10 +1556,6 @@ void ExportLog()
         }
     }
     gLogRef = -1;
-    if (err == noErr && SetFInfo(temp, gLogVRef, FInfo{kTextType, kTextCreator}) != noErr) {
-        err = ioErr;
-        DiskError(err, false);
-    }
     if (err == noErr) {
         err = replaceExport(temp, reply.fName);
         if (err != noErr) DiskError(err, false);

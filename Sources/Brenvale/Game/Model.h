@@ -90,7 +90,7 @@ void CommandFilter(const PacketHeader& packet);
 
 extern const std::array<Int, 12> gDaysInMonth;
 // Whether the day is one of the journey's calendar: a year from 1 to the most its 16 bits hold, months 1 to
-// 12, and February 29 in a year the calendar takes as a leap year.
+// 12, and February 29 in a leap year of the Gregorian rule (1900 is none, 2000 is one).
 Boolean IsTrailDate(Int year, Int month, Int day);
 // Per mille, by region and month.
 extern const std::array<std::array<Int, 12>, 6> gRainChance;

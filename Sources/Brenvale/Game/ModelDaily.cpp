@@ -168,11 +168,18 @@ void RiverDepth()
     t.riverWidth = ((width + 3 * r / 20) / 10) & 255;
 }
 
+namespace {
+
+// The Gregorian rule, so a journey that runs into 1900 finds no February 29 there.
+bool isLeapYear(Int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+} // namespace
+
 Boolean IsTrailDate(Int year, Int month, Int day)
 {
     if (year < 1 || year > 0x7FFF || month < 1 || month > 12 || day < 1) return false;
     // The leap day is the one AdvanceDate keeps.
-    return day <= daysIn(month) || (month == 2 && day == 29 && year % 4 == 0);
+    return day <= daysIn(month) || (month == 2 && day == 29 && isLeapYear(year));
 }
 
 void AdvanceDate()
@@ -180,7 +187,7 @@ void AdvanceDate()
     GameState& t = *gTrain;
     t.day += 1;
     if (t.day <= daysIn(t.month)) return;
-    if (t.day == 29 && t.year % 4 == 0) return;  // February 29
+    if (t.month == 2 && t.day == 29 && isLeapYear(t.year)) return;
     t.day = 1;
     t.month += 1;
     if (t.month > 12) {

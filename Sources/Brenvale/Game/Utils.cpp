@@ -361,21 +361,26 @@ void CenterAlert(const Handle& alert)
     alert->set16(6, r.right);
 }
 
+void FlashButton(const DialogPtr& dialog, Int item)
+{
+    Int kind = 0;
+    DItemHandle handle;
+    Rect box{};
+    GetDItem(dialog, item, kind, handle, box);
+    ControlHandle button = handle.control();
+    HiliteControl(button, 1);
+    Int finalTicks = 0;
+    Delay(8, finalTicks);
+    HiliteControl(button, 0);
+}
+
 bool StdFilter(const DialogPtr& dialog, EventRecord& event, Int& itemHit)
 {
     if (event.what != keyDown && event.what != autoKey) return false;
     Int ch = event.message & 0xFF;
     if ((ch == 13 || ch == 3) && event.what == keyDown) {
         itemHit = dialog->aDefItem;
-        Int kind = 0;
-        DItemHandle handle;
-        Rect box{};
-        GetDItem(dialog, itemHit, kind, handle, box);
-        ControlHandle button = handle.control();
-        HiliteControl(button, 1);
-        Int finalTicks = 0;
-        Delay(8, finalTicks);
-        HiliteControl(button, 0);
+        FlashButton(dialog, itemHit);
         return true;
     }
     if (ch == 9) {

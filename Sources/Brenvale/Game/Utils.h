@@ -79,6 +79,8 @@ Int DCenteredAlert(Int id);
 DialogPtr OpenCenteredDialog(Int id, const char* tag, GrafPtr& saved);
 // Makes the text ^0 and centres alert 2003; the caller shows the alert.
 void SetAlertText(const Bytes& text);
+// Shows a button of a modal dialog pressed for a moment, as when its key is typed.
+void FlashButton(const DialogPtr& dialog, Int item);
 // The game's modal-dialog filter: Return and Enter press the default button, Tab moves between edit fields.
 bool StdFilter(const DialogPtr& dialog, EventRecord& event, Int& itemHit);
 // Turns `on` on and every other radio button from first to last off.

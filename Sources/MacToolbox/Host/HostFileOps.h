@@ -28,7 +28,8 @@ OSErr removeChild(const HostPath& folder, const std::string& name);
 OSErr renameItem(const HostPath& from, const HostPath& to);
 // Puts the file at from in the place of to in one rename, replacing an earlier file there, and pushes the
 // folder's entry to the disk: at every moment to names either the earlier file or the new one. Anything
-// but a file at to (a folder, a FIFO) stays and answers dupFNErr; noErr, fnfErr or ioErr otherwise.
+// but a file at to (a folder, a FIFO) stays and answers dupFNErr; noErr, fnfErr or ioErr otherwise. When
+// the folder's entry may not have reached the disk, the earlier file is put back and the answer is ioErr.
 OSErr replaceItem(const HostPath& from, const HostPath& to);
 // Opens an existing regular file read-write, else read-only: noErr, fnfErr, or permErr for anything that
 // opens neither way or is no regular file (a folder, a FIFO, a socket, a device).

@@ -149,8 +149,9 @@ bool writeCompanion(const HostPath& file, const Bytes& info)
     Bytes bytes = makeCompanion(info);
     bool ok = HostFileOps::writeAt(fd, 0, bytes.data(), static_cast<Int>(bytes.size()))
               && HostFileOps::setLength(fd, static_cast<Int>(bytes.size()));
-    ::close(fd);
-    return ok;
+    // The type is only kept once it is on the disk.
+    if (ok) ok = !failed("fsync") && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
 }
 
 HostPath userDataHome()
@@ -332,16 +333,38 @@ OSErr HostFileOps::replaceItem(const HostPath& from, const HostPath& to)
     // Until the rename the name keeps the earlier file, whole, now under the new file's type.
     const bool placed = ::lstat(HostFiles::companionOf(from).c_str(), &st) == 0;
     const Bytes earlier = placed ? readSmallFile(HostFiles::companionOf(to), kCompanionMaxSize) : Bytes{};
+    // The name's type goes back to the earlier file's.
+    auto retypeEarlier = [&] {
+        if (placed && (earlier.empty() || !placeCompanionBytes(earlier, to))) ::unlink(HostFiles::companionOf(to).c_str());
+    };
     if (placed && !placeCompanion(from, to)) return ioErr;
+    // The earlier file stays linked under a hidden name until the folder's entry for the new one is on the
+    // disk, so a flush that fails can put it back. The name is the companion of a hidden file that never
+    // exists, which a start clears (clearStrayCompanions) when a stop left it.
+    std::string keptName = "._.~" + to.filename().string() + ".kept";
+    keptName.resize(std::min<std::size_t>(keptName.size(), 255));
+    const HostPath kept = to.parent_path() / keptName;
+    ::unlink(kept.c_str());
+    const bool keeping = ::lstat(to.c_str(), &target) == 0 && ::link(to.c_str(), kept.c_str()) == 0;
     if (failed("rename") || ::rename(from.c_str(), to.c_str()) != 0) {
         const OSErr err = errno == ENOENT ? fnfErr : ioErr;
-        // The companion put in place would give the earlier file the new one's type.
-        if (placed && (earlier.empty() || !placeCompanionBytes(earlier, to))) ::unlink(HostFiles::companionOf(to).c_str());
+        if (keeping) ::unlink(kept.c_str());
+        retypeEarlier();
         return err;
     }
     settleCompanions(from, to, placed);
-    syncFolder(to.parent_path());
-    return noErr;
+    if (syncFolder(to.parent_path())) {
+        if (keeping) ::unlink(kept.c_str());
+        return noErr;
+    }
+    // Until the folder's entry is on the disk a crash may bring back either file: the earlier one is put
+    // back, and the caller must not take the new one as written.
+    if (keeping && ::rename(kept.c_str(), to.c_str()) == 0) {
+        retypeEarlier();
+        syncFolder(to.parent_path());
+    }
+    ::unlink(kept.c_str());
+    return ioErr;
 }
 
 void HostFileOps::setStepHook(std::function<StepFault(std::string_view)> hook) { sStepHook = std::move(hook); }
@@ -377,8 +400,9 @@ bool HostFileOps::syncFile(int fd, const HostPath& path)
 bool HostFileOps::closeFile(int fd, const HostPath& path, bool sync)
 {
     const bool ok = !sync || syncFile(fd, path);
-    ::close(fd);
-    return ok;
+    // A close that fails may have lost what was written (a network disk reports it only here).
+    const bool closed = ::close(fd) == 0 || errno == EINTR;
+    return ok && (closed || !sync);
 }
 
 bool HostFileOps::isFileAt(int fd, const HostPath& path)
@@ -553,6 +577,22 @@ bool refusesOpening(const HostPath& file, int mode)
 
 bool HostFiles::refusesReading(const HostPath& file) { return refusesOpening(file, O_RDONLY); }
 bool HostFiles::refusesWriting(const HostPath& file) { return refusesOpening(file, O_WRONLY); }
+
+OSErr HostFiles::troubleAt(const HostPath& file)
+{
+    struct stat st {};
+    HostPath walked;
+    for (const HostPath& part : file.parent_path()) {
+        walked /= part;
+        if (::stat(walked.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return dirNFErr;
+    }
+    if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(file.c_str(), &st) != 0 && errno == ENOENT) return fnfErr;
+    const HostPath folder = file.parent_path().empty() ? HostPath(".") : file.parent_path();
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) return wPrErr;
+    if (refusesReading(file)) return permErr;
+    if (refusesWriting(file)) return fLckdErr;
+    return noErr;
+}
 
 HostPath HostFiles::companionOf(const HostPath& file)
 {

@@ -1,6 +1,8 @@
 // The configuration file against a temporary data folder, and the legends tables.
 #include "Game/Config.h"
 #include "Game/Init.h"
+#include "Game/Files.h"
+#include "Game/Utils.h"
 
 #include "FontFixtures.h"
 #include "FailAtEveryStep.h"
@@ -259,9 +261,8 @@ TEST_F(ConfigDeathTest, ARefusedFileSpeaksOnStandardErrorAndEndsAHeadlessRun)
     SetConfigAlertHook(nullptr);
     setenv("BV_HEADLESS", "1", 1);
     unsetenv("BV_SCRIPT");
-    Bytes newer;
     const Bytes invalid = ConfigMessage(kConfigInvalidMessage);
-    GetIndString(newer, kConfigStrings, kConfigNewerMessage);
+    const Bytes newer = ConfigMessage(kConfigNewerMessage);
     ASSERT_GT(invalid[0], 0);
     struct Case {
         const char* what;
@@ -318,7 +319,7 @@ TEST_F(ConfigDeathTest, AFileThatMayNotBeReadIsSaidToBeSoNotDamaged)
     HostFiles::setAttributesRefused(false);
 }
 
-TEST_F(ConfigDeathTest, AFileMadeReadOnlyIsNotReplacedByAnUpdate)
+TEST_F(ConfigDeathTest, AFileMadeReadOnlyIsNotReplacedByAnUpdateAndTheGameGoesOn)
 {
     writeFile(image(1));
     ConfigInit();
@@ -331,17 +332,21 @@ TEST_F(ConfigDeathTest, AFileMadeReadOnlyIsNotReplacedByAnUpdate)
             gOptions->speed = 9;
             WriteOptions();
             CloseConfig();
+            std::fflush(nullptr);
+            std::_Exit(gOptions->speed == 9 ? 0 : 2);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "The Brenvale: The settings could not be stored.* The file is read-only\\.");
     EXPECT_EQ(readFile(), image(1));
     EXPECT_EQ((fs::status(file).permissions() & fs::perms::all), fs::perms::owner_read);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST_F(ConfigTest, TheUnreadableFilesMessageSaysWhereItIsAndFitsTheAlert)
+TEST_F(ConfigTest, TheMessagesThatSayWhereTheFileIsFitTheAlert)
 {
     const fs::path deep = folder / "a traveller with a long name" / std::string(120, 'x') / "The Brenvale";
-    for (const fs::path& place : {folder, deep}) {
+    // A path breaks only at its spaces: here the one in the file's own name.
+    const fs::path spaceless = folder / std::string(120, 'y') / "TheBrenvale";
+    for (const fs::path& place : {folder, deep, spaceless}) {
         SCOPED_TRACE(place.string());
         HostFiles::shared().setDataFolder(place);
         const std::string text = string(ConfigMessage(kConfigUnreadableMessage));
@@ -349,7 +354,16 @@ TEST_F(ConfigTest, TheUnreadableFilesMessageSaysWhereItIsAndFitsTheAlert)
         const std::string shown = whole.size() <= 80 ? whole : whole.substr(whole.size() - 79);
         EXPECT_NE(text.find(shown), std::string::npos) << text;
         EXPECT_EQ(text.find("^0"), std::string::npos);
-        EXPECT_TRUE(core_test::fitsTheGeneralAlert(macRoman(text))) << text;
+        std::vector<Bytes> messages;
+        for (Int n : {kConfigNewerMessage, kConfigInvalidMessage, kConfigUnreadableMessage}) messages.push_back(ConfigMessage(n));
+        // A start that cannot keep the configuration, with each thing that can go wrong.
+        for (Int reason : {3, 4, 5, 6, 7, 8, 9, 11}) {
+            Bytes fatal = IndString(kStoringStrings, 10);
+            FillParam(fatal, 0, PlaceText(place / kFileName));
+            FillParam(fatal, 1, IndString(kStoringStrings, reason));
+            messages.push_back(fatal);
+        }
+        for (const Bytes& m : messages) EXPECT_TRUE(core_test::fitsTheGeneralAlert(pstrChars(m))) << string(m);
     }
     HostFiles::shared().setDataFolder(folder);
 }
@@ -512,6 +526,28 @@ TEST_F(ConfigTest, FileDeletedDuringTheRunIsMadeAgain)
     EXPECT_EQ(HostFiles::finderInfo(file).fdType, kConfigType);
 }
 
+TEST_F(ConfigTest, AFileGoneDuringTheRunThatCannotBeMadeAgainLeavesTheGameWithWhatItHolds)
+{
+    ConfigInit();
+    const Bytes held = gConfig->bytes;
+    fs::remove(file);
+    HostFileOps::setStepHook([](std::string_view call) { return call == "create" ? HostFileOps::StepFault::fail : HostFileOps::StepFault::none; });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadLegends(1), GetLegends(1));
+    EXPECT_EQ(gConfig->bytes, held);
+    OpenConfigForUpdate();
+    CopyOptionsOut();
+    gOptions->speed = 9;
+    WriteOptions();
+    CloseConfig();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    HostFileOps::setStepHook(nullptr);
+    EXPECT_NE(said.find("The Brenvale: The settings could not be stored. The file could not be found."), std::string::npos) << said;
+    EXPECT_EQ(gConfigRef, -1);
+    EXPECT_EQ(gOptions->speed, 9);
+    EXPECT_TRUE(HostFiles::listing(folder).empty()) << "nothing part-made is left";
+}
+
 // Another copy holding the file open for an update: ours waits for it, and gives up after 20 tries.
 class ConfigBusyTest : public ConfigTest {
 protected:
@@ -555,13 +591,81 @@ TEST_F(ConfigBusyTest, UpdateWaitsForAnotherCopyToFinish)
     CloseConfig();
 }
 
-TEST_F(ConfigBusyDeathTest, FileHeldThroughTwentyTriesIsAFatalDiskError)
+TEST_F(ConfigBusyDeathTest, FileHeldThroughTwentyTriesEndsAStart)
 {
-    EXPECT_EXIT(OpenConfigForUpdate(), ::testing::ExitedWithCode(1), "");
+    ResetConfig();
+    EXPECT_EXIT(ConfigInit(), ::testing::ExitedWithCode(1),
+                "The Brenvale: The Brenvale cannot keep its configuration at .*Brenvale Configuration\\. Another program holds the file\\.");
     EXPECT_EQ(readFile().size(), static_cast<std::size_t>(kConfigSize));
 }
 
+TEST_F(ConfigBusyTest, FileHeldThroughTwentyTriesDuringPlayIsToldAndTheGameGoesOn)
+{
+    const Bytes before = readFile();
+    ::testing::internal::CaptureStderr();
+    OpenConfigForUpdate();
+    setLegends(GetLegends(0));
+    AddLegend(1200, pstr("Hester"));
+    WriteLegends(0, legendBytes());
+    CloseConfig();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("The Brenvale: The legends could not be stored. Another program holds the file."), std::string::npos) << said;
+    EXPECT_EQ(gConfigRef, -1);
+    EXPECT_EQ(readFile(), before);
+    EXPECT_GE(FindLegend(pstr("Hester"), 1200), 0) << "the game holds the new entry while it runs";
+}
+
 // MARK: Updates stopped or failed at every step
+
+namespace {
+
+// The update of each kind the game makes during play.
+struct Update {
+    const char* what;
+    void (*run)();
+    Int told; // entry of the storing messages, 0 for none
+};
+const Update kUpdates[] = {
+    {"settings",
+     [] {
+         OpenConfigForUpdate();
+         CopyOptionsOut();
+         gOptions->speed = 9;
+         WriteOptions();
+         CloseConfig();
+     },
+     1},
+    {"legends",
+     [] {
+         OpenConfigForUpdate();
+         setLegends(GetLegends(0));
+         AddLegend(1200, pstr("Hester"));
+         WriteLegends(0, legendBytes());
+         CloseConfig();
+     },
+     2},
+};
+
+// Every write of a file's bytes fails as given, from now until the hook is removed.
+void failEveryWrite(HostFileOps::StepFault fault)
+{
+    HostFileOps::setStepHook([fault](std::string_view call) { return call == "write" ? fault : HostFileOps::StepFault::none; });
+}
+
+bool keysLeft()
+{
+    std::lock_guard<std::mutex> held(Input::shared().lock);
+    return !Input::shared().queue.empty();
+}
+
+// A key waiting in the input queue to answer the next alert: Return, Escape or Command-period.
+void press(Int key)
+{
+    Input::shared().reset();
+    Input::shared().key(static_cast<std::uint8_t>(key), 0, key == '.' ? cmdKey : 0, true, false);
+}
+
+} // namespace
 
 class ConfigUpdateTest : public ConfigTest {
 protected:
@@ -607,23 +711,8 @@ TEST_F(ConfigUpdateTest, AnUpdateStoppedOrFailedAtAnyStepLeavesTheOldOrTheNewFil
         void (*update)();
     };
     const Case cases[] = {
-        {"options",
-         [] {
-             OpenConfigForUpdate();
-             CopyOptionsOut();
-             gOptions->speed = 9;
-             gOptions->password = pstr("bluebird");
-             WriteOptions();
-             CloseConfig();
-         }},
-        {"legends",
-         [] {
-             OpenConfigForUpdate();
-             setLegends(GetLegends(0));
-             AddLegend(1200, pstr("Hester"));
-             WriteLegends(0, legendBytes());
-             CloseConfig();
-         }},
+        {kUpdates[0].what, kUpdates[0].run},
+        {kUpdates[1].what, kUpdates[1].run},
         {"flush",
          [] {
              gConfig->set8(kConfigOptionsOffset + 271, 6);
@@ -644,6 +733,116 @@ TEST_F(ConfigUpdateTest, AnUpdateStoppedOrFailedAtAnyStepLeavesTheOldOrTheNewFil
         }
     }
     HostFiles::setAttributesRefused(false);
+}
+
+
+// MARK: Writes that fail during play, and starts that cannot go on
+
+TEST_F(ConfigTest, AWriteThatFailsDuringPlayIsToldAndTheGameGoesOnWithTheEarlierFile)
+{
+    for (const Update& u : kUpdates) {
+        SCOPED_TRACE(u.what);
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+        writeFile(image(1));
+        ResetConfig();
+        ConfigInit();
+        setenv("BV_SCRIPT", "/dev/null", 1);
+        press(13);
+        failEveryWrite(HostFileOps::StepFault::fail);
+        ::testing::internal::CaptureStderr();
+        u.run();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        HostFileOps::setStepHook(nullptr);
+        unsetenv("BV_SCRIPT");
+
+        EXPECT_EQ(readFile(), image(1)) << "the file keeps the earlier image, whole";
+        EXPECT_EQ(HostFiles::listing(folder), std::vector<fs::path>{kFileName}) << "nothing is left beside it";
+        EXPECT_EQ(gConfigRef, -1);
+        Bytes told = IndString(kStoringStrings, u.told);
+        FillParam(told, 0, PlaceText(file));
+        FillParam(told, 1, pstr("The disk could not be read or written."));
+        EXPECT_FALSE(keysLeft()) << "the player was told on the screen";
+        EXPECT_EQ(paramStrings[0], told);
+        EXPECT_NE(said.find("The Brenvale: " + string(told)), std::string::npos) << "and on standard error: " << said;
+        // The game holds the change while it runs; a later update stores it once the disk takes it.
+        if (u.told == 1) {
+            EXPECT_EQ(gOptions->speed, 9);
+        }
+        u.run();
+        EXPECT_NE(readFile(), image(1));
+    }
+}
+
+TEST_F(ConfigTest, AFullDiskDuringAnUpdateAsksForRoomOrGivesThatWriteUp)
+{
+    setenv("BV_SCRIPT", "/dev/null", 1);
+    for (const Update& u : kUpdates) {
+        for (Int key : {Int{13}, Int{27}, Int{'.'}}) {
+            SCOPED_TRACE(std::string(u.what) + ", key " + std::to_string(key));
+            for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+            writeFile(image(1));
+            ResetConfig();
+            ConfigInit();
+            // The disk stays full until the player answers; Return (the default) makes room and tries again.
+            press(key);
+            HostFileOps::setStepHook([](std::string_view call) {
+                return call == "write" && keysLeft() ? HostFileOps::StepFault::cutShort : HostFileOps::StepFault::none;
+            });
+            ::testing::internal::CaptureStderr();
+            u.run();
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            HostFileOps::setStepHook(nullptr);
+            EXPECT_FALSE(keysLeft()) << "the question was asked";
+            EXPECT_EQ(paramStrings[0], IndString(kConfigStrings, kConfigDiskFullMessage));
+            EXPECT_EQ(HostFiles::listing(folder), std::vector<fs::path>{kFileName});
+            EXPECT_EQ(gConfigRef, -1);
+            if (key == 13) {
+                EXPECT_NE(readFile(), image(1)) << "written once there was room";
+            } else {
+                EXPECT_EQ(readFile(), image(1)) << "given up: the earlier file stays, whole";
+                EXPECT_EQ(said, "") << "nothing more is said of a write the player gave up";
+            }
+        }
+    }
+    unsetenv("BV_SCRIPT");
+}
+
+TEST_F(ConfigDeathTest, AStartThatCannotKeepTheConfigurationSaysWhereAndWhy)
+{
+    // Headless and without a script: the message goes to standard error and the run ends at once.
+    SetConfigAlertHook(nullptr);
+    setenv("BV_HEADLESS", "1", 1);
+    unsetenv("BV_SCRIPT");
+    const std::string where = "The Brenvale: The Brenvale cannot keep its configuration at .*" + std::string(kFileName) + "\\. ";
+    struct Case {
+        const char* what;
+        std::function<void()> place;
+        Int reason;
+        bool obey = false;
+    };
+    const fs::path data = folder / "data";
+    const Case cases[] = {
+        {"the data folder is a file", [&] { std::ofstream(data) << "x"; }, 3},
+        {"the data folder is read-only", [&] { fs::create_directories(data); fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec); }, 4, true},
+        {"the file is a link to nothing", [&] { fs::create_directories(data); fs::create_symlink(folder / "gone", data / kFileName); }, 5},
+        {"the disk is full", [&] { failEveryWrite(HostFileOps::StepFault::cutShort); }, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data);
+        HostFiles::shared().setDataFolder(data);
+        c.place();
+        const bool obey = c.obey;
+        EXPECT_EXIT(
+            {
+                if (obey) obeyPermissionBits();
+                ConfigInit();
+            },
+            ::testing::ExitedWithCode(1), where + string(IndString(kStoringStrings, c.reason)) + " Put that right");
+        HostFileOps::setStepHook(nullptr);
+        fs::permissions(data, fs::perms::owner_all, fs::perm_options::replace);
+    }
+    fs::remove_all(data);
 }
 
 // MARK: Legends

@@ -14,12 +14,14 @@
 #include "Game/Utils.h"
 #include "Game/Log.h"
 #include "Game/Main_.h"
+#include "Game/Model.h"
 #include "MacToolbox/Events.h"
 #include "MacToolbox/Files.h"
 #include "MacToolbox/Misc.h"
 #include "MacToolbox/Resources.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -271,6 +273,89 @@ TEST_F(FilesTest, AFullDiskAsksForRoomAndThenWritesTheWholeGame)
     EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"});
 }
 
+TEST_F(FilesTest, GivingUpOnAFullDiskKeepsTheEarlierGameAndGoesBackAtOnce)
+{
+    makeTrain(*gState, 1);
+    answer("Trail");
+    ASSERT_TRUE(SaveGame());
+    const Bytes before = readFile("Trail");
+    gState->year = 1850;
+    const Bytes journey = gState->bytes();
+    for (Int key : {Int{27}, Int{'.'}}) {
+        SCOPED_TRACE(key == 27 ? "Escape" : "Command-period");
+        // The disk stays full until the question is answered; a second name would be taken if it came back.
+        HostFileOps::setStepHook([](std::string_view call) {
+            return call == "write" && keysLeft() ? HostFileOps::StepFault::cutShort : HostFileOps::StepFault::none;
+        });
+        answer("Trail");
+        answer("Other");
+        Input::shared().key(static_cast<std::uint8_t>(key), key == 27 ? 0x35 : 0x2F, key == '.' ? cmdKey : 0, true, false);
+        const Boolean saved = SaveGame();
+        HostFileOps::setStepHook(nullptr);
+        Input::shared().reset();
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(paramStrings[0], IndString(kConfigStrings, kConfigDiskFullMessage)) << "the full disk was asked about";
+        EXPECT_EQ(HostFiles::shared().scriptedAnswer(), path("Other")) << "the save question did not come back";
+        EXPECT_EQ(readFile("Trail"), before) << "the earlier game stays, whole";
+        EXPECT_EQ(listing(), std::vector<fs::path>{"Trail"}) << "no side file is left";
+        EXPECT_EQ(gState->bytes(), journey) << "the journey is untouched";
+        EXPECT_EQ(gSaveRef, -1);
+        EXPECT_FALSE(gSave);
+    }
+    answer("Trail");
+    ASSERT_TRUE(SaveGame()) << "saved again once there is room";
+    EXPECT_EQ(slice(readFile("Trail"), 40, 2), hex("073A"));
+}
+
+TEST_F(FilesTest, AFailedFlushFailsTheSaveAndKeepsTheEarlierGame)
+{
+    if (!diskErrorKnown(ioErr)) GTEST_SKIP() << "the disk-error texts are not in the resource file yet";
+    makeTrain(*gState, 1);
+    answer("Trail");
+    ASSERT_TRUE(SaveGame());
+    const Bytes before = readFile("Trail");
+    // The new file's own flush, its folder's as it is closed, and its folder's once it has the name.
+    struct Flush {
+        const char* call;
+        int nth;
+    };
+    for (Flush flush : {Flush{"fsync", 1}, Flush{"fsync folder", 1}, Flush{"fsync folder", 2}}) {
+        SCOPED_TRACE(std::string(flush.call) + " " + std::to_string(flush.nth));
+        int seen = 0;
+        HostFileOps::setStepHook([flush, &seen](std::string_view call) {
+            return call == flush.call && ++seen == flush.nth ? HostFileOps::StepFault::fail : HostFileOps::StepFault::none;
+        });
+        gState->year = 1850;
+        answer("Trail");
+        pressReturn();
+        const Boolean saved = SaveGame();
+        HostFileOps::setStepHook(nullptr);
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(keysLeft()) << "the failure was told";
+        EXPECT_GE(seen, flush.nth) << "the flush was reached";
+        EXPECT_EQ(readFile("Trail"), before);
+        EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(folder), fs::directory_iterator()), std::vector<fs::path>{path("Trail")})
+            << "nothing is left beside it";
+    }
+}
+
+TEST_F(FilesTest, AJourneyThatRunsIntoTheNewCenturySavesAndOpensAgain)
+{
+    makeTrain(*gTrain, 1);
+    gTrain->year = 1899;
+    gTrain->month = 12;
+    gTrain->day = 31;
+    AdvanceDate();
+    gState->copy(*gTrain);
+    answer("Century");
+    ASSERT_TRUE(SaveGame());
+    gTrain->year = 1848;
+    answer("Century");
+    ASSERT_TRUE(LoadGameFile()) << "a file the game wrote, it opens again";
+    EXPECT_EQ((std::array<Int, 3>{gTrain->year, gTrain->month, gTrain->day}), (std::array<Int, 3>{1900, 1, 1}));
+}
+
 TEST_F(FilesTest, ASaveKilledAtAnyStepLeavesTheEarlierOrTheNewGameWhole)
 {
     struct Case {
@@ -414,7 +499,7 @@ TEST_F(FilesTest, AFolderCopiedWithoutAttributesIsOfferedWhole)
     gConfigName = Bytes{0};
 }
 
-TEST_F(FilesTest, AStartPutsBackOnlyCompleteSideFilesBesideAMissingName)
+TEST_F(FilesTest, AStartPutsBackCompleteSideFilesBesideAMissingNameAndClearsThoseThatNoLongerServe)
 {
     Bytes game = savedFile(*gState, logInfoImage(0, 0), Bytes(kSaveLogBytes, 0));
     writeFile(".~Trail.saving", game, kSavedGameType);      // typed: complete
@@ -423,8 +508,17 @@ TEST_F(FilesTest, AStartPutsBackOnlyCompleteSideFilesBesideAMissingName)
     writeFile(".~Notes.export", hex("41"), os("TEXT"));
     writeFile(".~Kept.saving", game, kSavedGameType);
     writeFile("Kept", hex("01"), kSavedGameType);           // the name is there: the side file stays
+    // Side files that no longer serve go: cut short beside a whole file, and an earlier version kept
+    // beside the file that replaced it.
+    writeFile(".~Kept.export", hex("41"), 0);
+    HostFiles::setFinderInfo(path(".~Kept.export"), FInfo{0, kTextCreator});
+    writeFile(".~Ford2.old", game, kSavedGameType);
+    writeFile("Ford2", game, kSavedGameType);
+    // A side file without any Finder information may be a copy of a whole one: it stays.
+    writeFile(".~Copied.saving", game, 0);
+    ::removexattr(path(".~Copied.saving").c_str(), "user.com.apple.FinderInfo");
     RecoverSavedFiles();
-    EXPECT_EQ(listing(), (std::vector<fs::path>{".~Camp.saving", ".~Kept.saving", "Ford", "Kept", "Notes", "Trail"}));
+    EXPECT_EQ(listing(), (std::vector<fs::path>{".~Copied.saving", ".~Kept.saving", "Ford", "Ford2", "Kept", "Notes", "Trail"}));
     EXPECT_EQ(readFile("Trail"), game);
     EXPECT_EQ(readFile("Kept"), hex("01"));
 }
@@ -736,12 +830,13 @@ TEST(SavedGameReader, AWholeLogAndEveryDayOfTheCalendarRead)
     EXPECT_TRUE(reads(game));
     EXPECT_TRUE(reads(patched(game, kSaveLogInfoOffset + 24, hex("0028")))) << "four lines a record";
     EXPECT_TRUE(reads(patched(game, kSaveLogInfoOffset + 30, hex("0738050C")))) << "a last date after the last date line";
-    for (const char* day : {"0738021D", "0738011F", "07380C1F", "0737060C", "07090101", "076B0C1F"}) {
+    // Every day of the calendar, past the turn of the century too.
+    for (const char* day : {"0738021D", "0738011F", "07380C1F", "0737060C", "07090101", "076B0C1F", "076C0101", "07D0021D", "7FFF0C1F"}) {
         SCOPED_TRACE(day);
         EXPECT_TRUE(reads(patched(game, kSaveStateOffset, hex(day))));
     }
-    // Years the journey never reaches are damage: counted on from, the calendar would run off its end.
-    for (const char* day : {"07080C1F", "076C0101", "7FFF0C1F", "80000101", "00010101"}) {
+    // Days the calendar does not have are damage: counted on from, they would run it off its end.
+    for (const char* day : {"076C021D", "0739021D", "0738041F", "80000101", "00000101"}) {
         SCOPED_TRACE(day);
         EXPECT_FALSE(reads(patched(game, kSaveStateOffset, hex(day))));
     }

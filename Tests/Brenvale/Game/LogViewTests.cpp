@@ -563,6 +563,70 @@ TEST_F(LogTextTest, AnExportTakesNoFileItDidNotWrite)
     gConfigName = Bytes{0};
 }
 
+TEST_F(LogTextTest, AnExportCopiedWithoutItsTypeIsKnownByItsContents)
+{
+    const FInfo exported{0x54455854, 0x74747874};
+    fixtureLog();
+    LogUpdate(gLogTE);
+    struct Case {
+        const char* what;
+        std::string contents;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a copied export", kFixtureExport, true},
+        {"an empty log's export", "", true},
+        {"a letter", "Dear Hester,\nthe wagons are ready.\n", false},
+        {"a date line with other line ends", "\xE2\x80\xA2 May 9, 1848 \xE2\x80\xA2\r\nWe left.\r\n", false},
+        {"a date line in a text the log never holds", "\xE2\x80\xA2 May 9, 1848 \xE2\x80\xA2\n\xE6\x97\xA5\n", false},
+        {"no line end at the end", "\xE2\x80\xA2 May 9, 1848 \xE2\x80\xA2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
+        // As cp -r leaves it: the bytes, no Finder information.
+        std::ofstream(folder / "Trail Log.txt", std::ios::binary) << c.contents;
+        HostFiles::shared().queueScriptedFile("Trail Log.txt");
+        if (!c.replaced) {
+            pressReturn();
+            HostFiles::shared().queueScriptedFile("Another Log.txt");
+        }
+        ExportLog();
+        if (c.replaced) {
+            EXPECT_EQ(readFile("Trail Log.txt"), kFixtureExport);
+            EXPECT_EQ(HostFiles::finderInfo(folder / "Trail Log.txt"), exported);
+        } else {
+            EXPECT_FALSE(keysLeft()) << "the refusal was shown";
+            EXPECT_EQ(paramStrings[0], IndString(3030, 7));
+            EXPECT_EQ(readFile("Trail Log.txt"), c.contents) << "anything else of that name is kept";
+            EXPECT_EQ(readFile("Another Log.txt"), kFixtureExport);
+        }
+    }
+}
+
+TEST_F(LogTextTest, GivingUpAnExportOnAFullDiskKeepsTheEarlierFile)
+{
+    fixtureLog();
+    LogUpdate(gLogTE);
+    std::ofstream(folder / "Trail Log.txt") << "earlier";
+    HostFiles::setFinderInfo(folder / "Trail Log.txt", FInfo{0x54455854, 0x74747874});
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "Command-period");
+        HostFileOps::setStepHook([](std::string_view call) {
+            return call == "write" && keysLeft() ? HostFileOps::StepFault::cutShort : HostFileOps::StepFault::none;
+        });
+        Input::shared().key(escape ? 27 : '.', escape ? 0x35 : 0x2F, escape ? 0 : cmdKey, true, false);
+        HostFiles::shared().queueScriptedFile("Trail Log.txt");
+        ExportLog();
+        HostFileOps::setStepHook(nullptr);
+        Input::shared().reset();
+        EXPECT_EQ(paramStrings[0], IndString(3000, 17)) << "the full disk was asked about";
+        EXPECT_EQ(readFile("Trail Log.txt"), "earlier");
+        EXPECT_EQ(HostFiles::listing(folder).size(), 1u) << "no side file is left";
+        EXPECT_EQ(gLogRef, -1);
+    }
+}
+
 TEST_F(LogTextTest, TheExportQuestionProposesATextNameAndListsExportsOnly)
 {
     unsetenv("BV_HEADLESS");

@@ -26,6 +26,8 @@ TEST_F(Daily, DateAdvancesThroughMonthEndsLeapDaysAndTheYear)
         {1848, 2, 28, 1848, 2, 29}, {1849, 2, 28, 1849, 3, 1}, {1848, 2, 29, 1848, 3, 1},
         {1848, 12, 31, 1849, 1, 1}, {1848, 4, 30, 1848, 5, 1}, {1848, 4, 29, 1848, 4, 30},
         {1848, 0, 31, 1848, 1, 1},  // a month outside the calendar (from a damaged file) moves on
+        // The turn of the century: 1900 has no leap day, 2000 has one.
+        {1899, 12, 31, 1900, 1, 1}, {1900, 2, 28, 1900, 3, 1}, {2000, 2, 28, 2000, 2, 29},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.year * 10000 + c.month * 100 + c.day);

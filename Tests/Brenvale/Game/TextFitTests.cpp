@@ -171,7 +171,16 @@ protected:
         for (Int list : {3003, 3030})
             for (const Bytes& m : entries(list)) messages.push_back(m);
         for (Int n : {4, 5}) messages.push_back(pstrChars(IndString(1001, n)));
+        // A write that failed and a start that cannot go on: the place, and what went wrong with it.
+        std::vector<Bytes> troubles;
+        for (Int n : {3, 4, 5, 6, 7, 8, 9, 11}) troubles.push_back(pstrChars(IndString(3031, n)));
+        for (const Bytes& e : entries(1000)) {
+            const auto comma = std::find(e.begin(), e.end(), ',');
+            if (comma != e.end()) troubles.push_back(Bytes(comma + 1, e.end()));
+        }
+        for (Int n : {1, 2, 10}) messages.push_back(fillIn(pstrChars(IndString(3031, n)), {{0, place}, {1, widest(troubles)}}));
         out[2003][0] = messages;
+        out[2006][0] = {pstrChars(IndString(3000, 17))};
         out[2005][0] = {pstrChars(IndString(3000, 23))};
         // The fatal alert (its text, the code, the failing step, the version) and the disk error alert.
         out[1000][0] = {pstrChars(IndString(1001, 2)), pstrChars(IndString(1001, 3))};
