@@ -132,6 +132,8 @@ private:
 // The host modification date in seconds since 1904, without a time-zone offset; the current time when the
 // host gives none.
 Int modDate(const HostPath& item);
+// The host's clock now, on the scale of modDate (whatever BV_DATE says), to tell how long ago a file changed.
+Int hostDateNow();
 
 OSErr HCreate(Int vRefNum, Int dirID, const Bytes& fileName, OSType creator, OSType fileType);
 OSErr Create(const Bytes& fileName, Int vRefNum, OSType creator, OSType fileType);

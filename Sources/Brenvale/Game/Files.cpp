@@ -445,6 +445,21 @@ std::vector<Bytes> FolderFileNames(Int vRefNum)
     return names;
 }
 
+namespace {
+
+// No save or export takes this long: a side file untouched for longer is nobody's work in progress.
+constexpr Int kSideFileWorkSeconds = 10 * 60;
+
+bool writtenLately(const Bytes& name)
+{
+    ParmBlkPtr pb = makeParamBlock();
+    pb->ioNamePtr = name;
+    if (PBHGetFInfo(pb) != noErr) return true;
+    return hostDateNow() - pb->ioFlMdDat < kSideFileWorkSeconds;
+}
+
+} // namespace
+
 void RecoverSavedFiles()
 {
     const std::vector<Bytes> names = FolderFileNames(0);
@@ -465,10 +480,11 @@ void RecoverSavedFiles()
             if (SideName(name, kind.suffix) != side) continue;
             FInfo info;
             if (HGetFInfo(0, 0, side, info) != noErr) continue;
-            // Made by the game and never typed: cut short, it serves nothing.
+            // Made by the game and never typed: cut short, it serves nothing, unless it is fresh enough to
+            // be another copy's save or export still under way.
             const OSType maker = kind.type == kTextType ? kTextCreator : kGameCreator;
             if (info == FInfo{0, maker}) {
-                HDelete(0, 0, side);
+                if (!writtenLately(side)) HDelete(0, 0, side);
                 break;
             }
             if (info.fdType != kind.type) continue;

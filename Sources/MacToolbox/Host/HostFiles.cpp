@@ -635,17 +635,22 @@ void HostFiles::clearStrayCompanions(const HostPath& folder)
 
 void HostFiles::setAttributesRefused(bool refused) { sAttributesRefused.store(refused); }
 
+namespace {
+constexpr Int kSecondsFrom1904To1970 = 2082844800;
+}
+
+Int hostDateNow()
+{
+    const Int seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return seconds + kSecondsFrom1904To1970;
+}
+
 Int modDate(const HostPath& item)
 {
-    constexpr Int kSecondsFrom1904To1970 = 2082844800;
     struct stat st {};
-    Int seconds;
-    if (::stat(item.c_str(), &st) == 0) {
-        seconds = static_cast<Int>(st.st_mtim.tv_sec);
-        // Cut toward zero: a moment before 1970 with a fraction counts up to the whole second after it.
-        if (seconds < 0 && st.st_mtim.tv_nsec > 0) seconds += 1;
-    } else {
-        seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    }
+    if (::stat(item.c_str(), &st) != 0) return hostDateNow();
+    Int seconds = static_cast<Int>(st.st_mtim.tv_sec);
+    // Cut toward zero: a moment before 1970 with a fraction counts up to the whole second after it.
+    if (seconds < 0 && st.st_mtim.tv_nsec > 0) seconds += 1;
     return seconds + kSecondsFrom1904To1970;
 }

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -517,8 +518,13 @@ TEST_F(FilesTest, AStartPutsBackCompleteSideFilesBesideAMissingNameAndClearsThos
     // A side file without any Finder information may be a copy of a whole one: it stays.
     writeFile(".~Copied.saving", game, 0);
     ::removexattr(path(".~Copied.saving").c_str(), "user.com.apple.FinderInfo");
+    // Cut short a while ago; a fresh one may be another copy's save still under way, and stays.
+    for (const char* stale : {".~Camp.saving", ".~Kept.export"})
+        fs::last_write_time(path(stale), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    writeFile(".~Busy.saving", game, 0);
     RecoverSavedFiles();
-    EXPECT_EQ(listing(), (std::vector<fs::path>{".~Copied.saving", ".~Kept.saving", "Ford", "Ford2", "Kept", "Notes", "Trail"}));
+    EXPECT_EQ(listing(), (std::vector<fs::path>{".~Busy.saving", ".~Copied.saving", ".~Kept.saving", "Ford", "Ford2", "Kept",
+                                                "Notes", "Trail"}));
     EXPECT_EQ(readFile("Trail"), game);
     EXPECT_EQ(readFile("Kept"), hex("01"));
 }
