@@ -454,7 +454,7 @@ protected:
         std::vector<TestResource> lists;
         for (Int list : {1501, 1502, 1503, 1504, 1505, 1506, 1507, 1522, 1523, 1524, 1525, 1526}) {
             std::vector<std::string> entries;
-            for (Int n = 1; n <= 45; ++n) entries.push_back(generic(list, n));
+            for (Int n = 1; n <= 48; ++n) entries.push_back(generic(list, n));
             if (list == 1501) entries = {"Storm", "Buzz", "ZZZ", "Why", "End]", "", "Done.", "abc{", "Gray"};
             if (list == 1506) entries[7] = "1506.8 ^6 asks ^5^6";
             lists.push_back({"STR#", list, stringList(entries)});
@@ -530,7 +530,6 @@ TEST_F(LogFormat, TrainNewsGetsAPeriodAfterALetterUpToLowerY)
                   {"05 00", ""},
                   {"06 00", "Done."},
                   {"07 00", "abc{"},
-                  {"2E 01", ""},    // kind 46 has no text
                   {"60 00", ""},    // nor does an invalid kind
                   {"78 00 0738 05 1F", "• May 31, 1848 •"},
               },
@@ -563,6 +562,9 @@ TEST_F(LogFormat, WagonNewsNamesThisPlayerAndOthersFromTheirSide)
                   {"35 21", filled(1502, 34, {{5, " "}, {6, "your"}, {7, "1"}}), 1},
                   {"3C 00", filled(1522, 41, {})},
                   {"3E 00", filled(1502, 43, {})},
+                  {"2E 41", filled(1502, 48, {{0, "Bob"}}), 1},  // one drowned, named
+                  {"2E 02", filled(1502, 48, {{0, "someone of Jones"}})},
+                  {"36 41", filled(1502, 35, {{0, "Bob"}}), 1},  // a death the log cannot trace
               },
               format);
     gState->wagons = 1;
@@ -571,12 +573,43 @@ TEST_F(LogFormat, WagonNewsNamesThisPlayerAndOthersFromTheirSide)
     EXPECT_EQ(format(hex("30 02")), "alone.");
 }
 
+// A death of kind 54 takes its cause from the last illness or injury the log told of the same person.
+TEST_F(LogFormat, ADeathNamesTheIllnessOrInjuryTheLogToldBefore)
+{
+    struct Case {
+        std::vector<const char*> before;
+        Int entry;
+    };
+    const Case cases[] = {
+        {{"25 41"}, 44},                  // a fever
+        {{"2A 41"}, 45},                  // the chills
+        {{"1A 41"}, 46},                  // a broken arm
+        {{"25 41", "1B 41"}, 47},         // a fever, then a broken leg
+        {{"25 41", "24 41"}, 35},         // well again before: untold
+        {{"25 21", "2A 42"}, 35},         // another person, another wagon
+        {{}, 35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        std::vector<Bytes> records;
+        for (const char* r : c.before) records.push_back(hex(r));
+        records.push_back(hex("36 41"));
+        placeLog(records);
+        const Ptr death = Ptr(gLogBuffer, gLogInfo.end.offset - 2);
+        LogLine line;
+        Int first = 0;
+        FormatMessage(nullptr, death, 0, first, line);
+        EXPECT_EQ(fromMacRoman(pstrChars(line.text)), filled(1502, c.entry, {{0, "Bob"}}));
+        EXPECT_EQ(line.face, 1);
+    }
+}
+
 TEST_F(LogFormat, GoodsListsJoinTheirAmountsAndNameTheWagonWhenThereAreNone)
 {
     expectAll({
                   {"43 01 03 01 0000 00 00 00 00 0000 000004E2",
                    filled(1503, 5, {{2, "2 yokes, one set, and $12.50"}})},
-                  {"43 01 00 00 0001 00 00 00 00 03E8 00000000", filled(1503, 5, {{2, "one bullet, and 1,000 pounds"}})},
+                  {"43 01 00 00 0001 00 00 00 00 03E8 00000000", filled(1503, 5, {{2, "one bullet and 1,000 pounds"}})},
                   {"43 01 FF 80 8000 00 00 00 00 0000 80000000", filled(1503, 5, {{2, ""}})},  // negative amounts are left out
                   {"3F 01 00 00 0000 00 00 00 00 0000 00000000", filled(1523, 1, {{6, "Your party"}})},
                   {"42 01 00 00 0000 00 00 00 00 0000 00000000", filled(1523, 4, {{6, "Your party"}}), 1},
@@ -756,7 +789,7 @@ TEST(LogTemplates, TheGameFileHoldsEveryEntryTheFormattersReach)
         Int list;
         Int entries;
     };
-    const Case cases[] = {{1500, 12}, {1501, 20}, {1502, 43}, {1503, 7}, {1504, 3}, {1505, 15}, {1506, 11},
+    const Case cases[] = {{1500, 12}, {1501, 20}, {1502, 48}, {1503, 7}, {1504, 3}, {1505, 15}, {1506, 11},
                           {1507, 28}, {1522, 41}, {1523, 7},  {1524, 3},  {1525, 15}, {1526, 5},  {3019, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);

@@ -175,17 +175,18 @@ TEST_F(Events, DeathCodesFollowTheIllness)
     }
 }
 
-TEST_F(Events, TheLastPersonsDeathTakesTheWagonOutWithoutDeathNews)
+TEST_F(Events, TheLastPersonsDeathIsToldBeforeTheWagonLeaves)
 {
     startTrain();
     wagon().people = 1;
     wagon().illness[0] = 4;
     SomeoneSuffers(wagon(), 0);
     std::vector<PacketHeader> sent = takePackets();
-    ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(record(sent[0].data), hex("2c 00"));
-    EXPECT_EQ(sent[1].data, hex("09 00 00 00"));
-    EXPECT_EQ(sent[2].data, hex("0d 00 00 00"));
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(record(sent[0].data), hex("38 00"));
+    EXPECT_EQ(record(sent[1].data), hex("2c 00"));
+    EXPECT_EQ(sent[2].data, hex("09 00 00 00"));
+    EXPECT_EQ(sent[3].data, hex("0d 00 00 00"));
     EXPECT_EQ(train().mode, kModeOver);
     EXPECT_TRUE(gMourning);
 }
@@ -439,11 +440,11 @@ TEST_F(Events, EveryPathsNewsNamesWhatHappened)
         {"a wrong turn", 1, nothing, LostTrail, 3, {"wrong turn"}},
         {"a rough trail", 1, nothing, RoughTrail, 4, {"rough", "party"}},
         {"a rough trail's delay", 1, nothing, RoughTrail, 5, {"rough", "holds up"}},
-        {"low water", 1, nothing, Drought, 9, {"water holes"}},
-        {"a drought", 1, nothing, Drought, 10, {"scarce"}},
+        {"low water", 1, nothing, Drought, 9, {"water"}},
+        {"a drought", 1, nothing, Drought, 10, {"brackish", "suffers"}},
         {"a worse drought", 1, nothing, Drought, 11, {"foul", "sickens"}},
         {"food found", 1, [] { wagon().supply[kSupplyFood] = 0; }, RandomEvents, 20, {"food"}},
-        {"a delay", 1, nothing, RandomEvents, 21, {"holds up the train"}},
+        {"a delay", 1, nothing, RandomEvents, 21, {"trouble"}},
         {"berries", 1, nothing, [] { Berries(wagon(), 0); }, 25, {"berries"}},
         {"a snakebite", 1, nothing, Snakebite, 29, {"snake"}},
         {"an arm broken", 1, nothing, BrokenBone, 26, {ailment(0)}},
@@ -465,7 +466,7 @@ TEST_F(Events, EveryPathsNewsNamesWhatHappened)
         {"no oxen", 1, [] { wagon().supply[kSupplyOxen] = 0; }, [] { FewestOxen(); }, 35, {"no oxen"}},
         {"a recovery", 1, [] { wagon().illness[1] = 3, wagon().illDays[1] = 1; }, DailyUpdate, 36, {"well"}},
         {"saved by a doctor", 1, [&] { allIll(4), occupation(kOccupationHealer); },
-         [] { SomeoneSuffers(wagon(), 0); }, 52, {"doctor", "saves"}, {"river"}},
+         [] { SomeoneSuffers(wagon(), 0); }, 52, {"doctor", "pulls through"}, {"river"}},
         {"drowned on the raft", 1, [] { wagon().flags2 = kWagonRafting; },
          [] {
              LossPacket loss;
@@ -475,7 +476,7 @@ TEST_F(Events, EveryPathsNewsNamesWhatHappened)
              p.data = loss.bytes();
              CommandFilter(p);
          },
-         53, {"drowned"}},
+         kNewsPersonDrowned, {"drowned", "river"}},
         {"the last of a party dead", 1, [] { wagon().people = 1; }, [] { PersonDies(wagon(), 0, 0, 54); }, 44,
          {"gone"}},
     };

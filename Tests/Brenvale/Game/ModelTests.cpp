@@ -604,7 +604,9 @@ TEST_F(Model, CrossingResultTakesLossesAndWaitsForEveryWagonsReport)
     EXPECT_EQ(wagon(0).people, 4);
     EXPECT_TRUE(gMourning);
     EXPECT_TRUE(gNewDeaths);
-    EXPECT_EQ(newsKinds(), std::vector<Int>{66});
+    EXPECT_EQ(take(kPacketNews), (std::vector<Bytes>{hex("0738 04 0a 42 00 02 14 0000 00 00 00 00 012C 00000000"),
+                                                     hex("0738 04 0a 2e 20")}))
+        << "the losses, then the drowned person by name";
     EXPECT_EQ(t.mode & kModeMoving, 0) << "wagon 1 has not reported";
 
     loss.slot = 1;
@@ -640,9 +642,28 @@ TEST_F(Model, RaftResultDrownsEachPersonWithTheirOwnNews)
     EXPECT_EQ(wagon().health, 105);
     EXPECT_EQ(wagon().people, 1);
     std::vector<Bytes> news = take(kPacketNews);
-    ASSERT_EQ(news.size(), 2u);
-    for (const Bytes& b : news) EXPECT_EQ(Bytes(b.begin() + 4, b.end()), hex("35 20"));
+    EXPECT_EQ(news, (std::vector<Bytes>{hex("0738 04 0a 2e 20"), hex("0738 04 0a 2e 40")}));
     EXPECT_FALSE(gMourning) << "raft deaths send no mourning";
+}
+
+// However a river takes the last of a party, each drowned person is named before the party is gone.
+TEST_F(Model, TheRiverNamesEveryDrownedPersonBeforeThePartyIsGone)
+{
+    for (Int command : {60, 61}) {
+        SCOPED_TRACE(command);
+        startTrain();
+        wagon().people = 2;
+        wagon().illness = {kIllnessWell, kIllnessDead, kIllnessDead, kIllnessWell, kIllnessDead};
+        wagon().flags2 = command == 60 ? kWagonCrossed : kWagonRafting;
+        train().mode = kModeJourney | kModeCrossing;
+        LossPacket loss;
+        loss.command = command;
+        loss.people = {1, 1, 0, 1, 0};
+        CommandFilter(packet(loss.bytes()));
+        EXPECT_EQ(take(kPacketNews), (std::vector<Bytes>{hex("0738 04 0a 2e 00"), hex("0738 04 0a 2e 60"),
+                                                         hex("0738 04 0a 2c 00")}));
+        EXPECT_EQ(wagon().people, 0);
+    }
 }
 
 } // namespace
