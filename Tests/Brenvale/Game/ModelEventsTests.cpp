@@ -531,23 +531,30 @@ TEST_F(Events, EveryPathsNewsNamesWhatHappened)
 }
 
 // Many journeys of every starting month, run day by day through the model: no day's news, read in the
-// log's words, says the opposite of the weather word the status column shows for that day.
-TEST_F(Events, NoDaysNewsContradictsItsWeather)
+// log's words, says the opposite of the weather word and the temperature the status column shows for that
+// day. The news comes before the day's weather is drawn, so its words must hold under any sky it may meet.
+TEST_F(Events, NoDaysNewsContradictsItsWeatherOrItsTemperature)
 {
     ResourceManager::shared().resetForTesting();
     ASSERT_GT(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 0);
     struct Contradiction {
         std::vector<std::string> words;
         Int fromWeather, toWeather;  // the weather codes the words may not appear under
+        Int fromTemperature = 0;     // and the temperature classes, 0 to 5 (20 degrees each)
+        std::vector<std::string> unless = {};  // words that make it hold after all
     };
     // Weather 0 to 2 are dry skies, 3 and 4 rain, 5 and 6 snow, 7 hard rain, 8 deep snow, 9 a thunderstorm.
     const Contradiction contradictions[] = {
-        {{"dry", "drought", "no rain"}, 3, 9},
+        {{"dry", "drought", "no rain", "run low", "runs low", "scarce", "parched", "thirst"}, 3, 9},
         {{"storm", "blizzard", "cloudburst", "thunder"}, 0, 1},
+        // From 60 degrees up snow may still lie, but none falls.
+        {{"blizzard", "falling snow", "snowfall"}, 0, 9, 3},
+        {{"snow"}, 0, 9, 3, {"lies", "lying", "old snow"}},
     };
     Int days = 0;
     std::set<Int> kindsSeen;
-    for (Int seed = 1; seed <= 300; ++seed) {
+    Int waterOnWetDays = 0, snowOnWarmDays = 0;
+    for (Int seed = 1; seed <= 600; ++seed) {
         startTrain(1, seed);
         GameState& t = train();
         t.month = 1 + seed % 12;
@@ -568,20 +575,31 @@ TEST_F(Events, NoDaysNewsContradictsItsWeather)
             const std::string sky = lower(fromMacRoman(pstrChars(IndString(3012, 2 * weather + 1)))) + " " +
                                     lower(fromMacRoman(pstrChars(IndString(3012, 2 * weather + 2))));
             for (const Bytes& news : take(kPacketNews)) {
-                if (news.size() < 5 || news[4] > 19) continue;
-                kindsSeen.insert(news[4]);
+                // A landmark's name (Dry Willow Springs) tells nothing of the sky.
+                if (news.size() < 5 || news[4] > 62 || news[4] == kNewsLanded) continue;
+                const Int kind = news[4];
+                kindsSeen.insert(kind);
+                if ((kind == 9 || kind == 10) && weather >= 3) ++waterOnWetDays;
+                if (kind == 12 && t.temperature >= 3) ++snowOnWarmDays;
                 const std::string text = logText(record(news));
                 for (const Contradiction& c : contradictions) {
-                    if (weather < c.fromWeather || weather > c.toWeather) continue;
+                    if (weather < c.fromWeather || weather > c.toWeather || t.temperature < c.fromTemperature) continue;
+                    if (std::any_of(c.unless.begin(), c.unless.end(), [&](const std::string& u) { return text.find(u) != std::string::npos; }))
+                        continue;
                     for (const std::string& w : c.words)
-                        EXPECT_EQ(text.find(w), std::string::npos) << "seed " << seed << ": \"" << text << "\" under \"" << sky << "\"";
+                        EXPECT_EQ(text.find(w), std::string::npos)
+                            << "seed " << seed << ": \"" << text << "\" under \"" << sky << "\" at " << t.temperature * 20
+                            << " degrees and more";
                 }
             }
         }
     }
-    EXPECT_GT(days, 30000);
-    // The journeys met the drought, the mountain storm, the thunderstorm and the blizzard.
-    for (Int kind : {0, 1, 7, 9, 10, 11}) EXPECT_TRUE(kindsSeen.contains(kind)) << kind;
+    EXPECT_GT(days, 60000);
+    // The journeys met the drought, the mountain storm, the thunderstorm, the blizzard and deep snow, and
+    // the days on which their words could go wrong: short water under rain or snow, snow lying on a warm day.
+    for (Int kind : {0, 1, 7, 9, 10, 11, 12}) EXPECT_TRUE(kindsSeen.contains(kind)) << kind;
+    EXPECT_GT(waterOnWetDays, 0);
+    EXPECT_GT(snowOnWarmDays, 0);
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "Game/Model.h"
 #include "Game/Trade.h"
 
+#include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Travel.h"
+#include "Game/Utils.h"
 #include "ModelFixture.h"
 #include "TestSupport.h"
+
+#include "MacToolbox/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -423,6 +427,51 @@ TEST_F(Model, ContinueTakesTheNextLegOrTheForkAndHoldsABlockedTrainAtARiver)
         if (c.toNext == 0 && c.landmarkAfter != c.landmark) {
             EXPECT_EQ(t.x23C, c.toNextAfter);
         }
+    }
+}
+
+// A hunt or a rest taken a few miles short of a landmark, the train sent on while it rests: the rest takes
+// exactly its days, the next day reaches the landmark, and the log tells the arrival once.
+TEST_F(Model, AHuntOrARestBeforeALandmarkLeadsIntoItsArrivalLine)
+{
+    ResourceManager::shared().resetForTesting();
+    ASSERT_GT(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 0);
+    struct Case {
+        const char* name;
+        std::function<void()> stop;
+        Int restDays;
+    };
+    const Case cases[] = {
+        {"a hunt", [] { command(16, 0), command(6, 0, 50, 3); }, 1},
+        {"a rest of 1 day", [] { command(4, 0), command(3, 0, 1); }, 1},
+        {"a rest of 3 days", [] { command(4, 0), command(3, 0, 3); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelInit();
+        startTrain();
+        GameState& t = train();
+        t.leader = gMyID;
+        t.speed = 1;
+        t.toNext = 5;
+        c.stop();
+        command(5, 0);  // Continue, pressed while the party rests
+        std::vector<std::string> log;
+        Int restEnded = 0;
+        for (Int i = 0; i < 20; ++i) {
+            ModelVBL(gModelVBL);
+            if (restEnded == 0 && (t.mode & kModeResting) == 0) restEnded = t.day;
+            CopyState(t, *gState);
+            for (const Bytes& news : take(kPacketNews)) {
+                LogLine line;
+                Int first = 0;
+                FormatMessage(nullptr, Ptr(makeHandle(Bytes(news.begin() + 4, news.end())), 0), 0, first, line);
+                log.push_back(fromMacRoman(pstrChars(line.text)));
+            }
+        }
+        EXPECT_EQ(t.toNext, 0);
+        EXPECT_EQ(restEnded, 10 + c.restDays) << "the rest takes its own days, no more";
+        EXPECT_EQ(std::count(log.begin(), log.end(), "You arrive at Fort Calloway."), 1);
     }
 }
 
