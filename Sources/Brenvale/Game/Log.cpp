@@ -817,8 +817,10 @@ void FormatMessage(const View& view, const Ptr& record, Int index, Int& firstLin
     line.face = isBold(record, kind) ? 1 : 0;
     text = pstrChars(text).empty() ? Bytes{0} : text;
     std::size_t last = pstrChars(text).size();
-    // "A" to "y": a text ending in a letter (or one of the few signs between the cases) gets its period.
-    if (last > 0 && text[last] >= 65 && text[last] <= 121) appendChars(text, {'.'});
+    // "A" to "y": a text ending in a letter (or one of the few signs between the cases) gets its period; so
+    // does one ending in a figure, as an amount of money does.
+    if (last > 0 && ((text[last] >= 65 && text[last] <= 121) || (text[last] >= '0' && text[last] <= '9')))
+        appendChars(text, {'.'});
     line.text = text;
     line.index = index;
     line.firstLine = firstLine;

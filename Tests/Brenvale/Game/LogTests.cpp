@@ -435,7 +435,8 @@ Bytes stringList(const std::vector<std::string>& entries)
 }
 
 // Every template of the news lists names itself and shows which placeholders were filled.
-std::string generic(Int list, Int n) { return std::to_string(list) + "." + std::to_string(n) + " ^0 ^1 ^2 ^3 ^4 ^5 ^6 ^7"; }
+// Each template ends in a sign that takes no period, so that an unfilled "^7" does not end the text.
+std::string generic(Int list, Int n) { return std::to_string(list) + "." + std::to_string(n) + " ^0 ^1 ^2 ^3 ^4 ^5 ^6 ^7 ~"; }
 
 std::string filled(Int list, Int n, const std::map<int, std::string>& values)
 {
@@ -444,6 +445,7 @@ std::string filled(Int list, Int n, const std::map<int, std::string>& values)
         auto v = values.find(d);
         text += " " + (v == values.end() ? "^" + std::to_string(d) : v->second);
     }
+    text += " ~";
     return text;
 }
 
@@ -530,6 +532,7 @@ TEST_F(LogFormat, TrainNewsGetsAPeriodAfterALetterUpToLowerY)
                   {"05 00", ""},
                   {"06 00", "Done."},
                   {"07 00", "abc{"},
+                  {"08 00", "Gray."},
                   {"60 00", ""},    // nor does an invalid kind
                   {"78 00 0738 05 1F", "• May 31, 1848 •"},
               },
@@ -660,7 +663,7 @@ TEST_F(LogFormat, DecisionsAppendTheirActions)
                   {"6A 07 22 00", filled(1507, 2, {}) + filled(1507, 21, {{6, "Jones"}})},
                   {"6B 08 FF 00", filled(1507, 3, {}) + filled(1507, 22, {{5, "off"}})},
                   {"6D 09 01 00", filled(1507, 5, {}) + filled(1507, 23, {{6, "your party"}})},
-                  {"6D 42 05 00", filled(1507, 5, {}) + filled(1507, 9, {}) + "Place6"},
+                  {"6D 42 05 00", filled(1507, 5, {}) + filled(1507, 9, {}) + "Place6."},  // a figure at the end takes its period too
                   {"6D 42 11 00", filled(1507, 5, {}) + filled(1507, 27, {})},
                   {"6D 42 12 00", filled(1507, 5, {}) + filled(1507, 28, {})},
                   {"6C 82 41 00", filled(1507, 10, {{5, filled(1507, 13, {})}})},
@@ -778,8 +781,8 @@ TEST_F(LogWrap, FormattingWithAViewAdvancesTheFirstLine)
     Int first = 4;
     FormatMessage(view, record(hex("15 02")), 0, first, line);
     EXPECT_EQ(line.firstLine, 4);
-    EXPECT_EQ(line.nLines, 2);
-    EXPECT_EQ(first, 6);
+    EXPECT_EQ(line.nLines, 3);
+    EXPECT_EQ(first, 7);
 }
 
 TEST(LogTemplates, TheGameFileHoldsEveryEntryTheFormattersReach)
