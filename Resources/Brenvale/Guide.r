@@ -165,7 +165,7 @@ resource 'WST#' (3158, "Guide pages 22-24") {
 
 resource 'WST#' (3159, "Guide pages 25-27") {
     "This fort stands beyond the Greenhorn and asks double the town's price. If the year is late, see that every person has clothing enough. The Coldwater ahead has no ferry, but guides may be hired there.";
-    "Fort Calloway, the first fort of the trail, asks a quarter more than the town did. It is a good place to buy spare parts and food for the long prairie ahead, and to rest a sick party before going on.";
+    "Fort Calloway, the first fort of the trail, asks a quarter more than the town did. It is a good place to buy spare parts and food for the long prairie ahead, and to let a sick party rest before going on.";
     "Fort Brannock asks half again the town's price. Past it the trail climbs to the bluffs, and the going is slower from here on. Buy what you lack, and take stock of your oxen and your food.";
 };
 
