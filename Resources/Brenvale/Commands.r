@@ -4,7 +4,7 @@
 // ^0 asks the question; item 2 saves first, item 3 leaves without saving, item 4 goes back to the trail.
 resource 'DITL' (5230, "Leave the journey") {
     staticText disabled {6, 12, 42, 250} "^0";
-    button {46, 46, 64, 216} "Save, Then Leave";
+    button {46, 46, 64, 216} "Save and Leave";
     button {70, 46, 88, 216} "Leave Without Saving";
     button {94, 46, 112, 216} "Back to the Trail";
 };
@@ -17,5 +17,5 @@ resource 'DITL' (6320, "Notice") {
 resource 'STR#' (3024, "Refused commands") {
     "There is no store here. Goods can be bought only at the forts along the trail and at the landing "
     "where the journey begins.";
-    "The wagons cannot be saved while they roll. Call a time-out first, then save the journey.";
+    "The journey cannot be saved while the wagon rolls. Call a time-out first, then save the journey.";
 };

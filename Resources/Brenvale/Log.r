@@ -26,10 +26,10 @@ resource 'STR#' (1501, "Train news") {
     "Thick fog";
     "A blizzard stops the train";                        // 7, a day lost in deep snow
     "A cloudburst stops the train";                      // 8, a day lost in hard rain
-    "The water holes run low";                           // 9, no harm done; the day's sky may be wet
-    "Water is scarce and the party suffers";             // 10
+    "Good water is hard to find on this stretch";        // 9, no harm done; said under any sky
+    "The only water is brackish and the party suffers";  // 10, rain or no rain
     "The water is foul and the party sickens";           // 11, the worse
-    "Deep snow holds up the train";                      // 12, days lost
+    "Old snow lies deep on the trail and holds up the train"; // 12, days lost; it lies on warm days too
     "Nothing unusual happens";
     "Nothing unusual happens";
     "Nothing unusual happens";
@@ -41,7 +41,7 @@ resource 'STR#' (1501, "Train news") {
 
 resource 'STR#' (1502, "Wagon news") {
     "You forage and find some food";                     // 20, when the food is gone
-    "Your wagon holds up the train";                     // 21
+    "Trouble with your wagon costs you time";            // 21, alone or in a train
     "One of your oxen falls sick; a farmer saves it";    // 22
     "One of your oxen wanders off";                      // 23, an ox lost
     "One of your oxen has died";                         // 24, an ox lost
@@ -72,9 +72,9 @@ resource 'STR#' (1502, "Wagon news") {
     "^6 is now the captain";                             // 49
     "^6 has left; ^5 wagons remain";                     // 50
     "^6 is waiting for the train";                       // 51
-    "A doctor saves the life of ^0";                     // 52
+    "With a doctor’s care, ^0 pulls through";            // 52, the doctor may be the one saved
     "The river drowned ^7 of ^6 party";                  // 53, ^5 the plural's ending, unused
-    "^0 has died";                                       // 54, of anything else
+    "^0 has died of illness or injury";                  // 54, when the log no longer tells which
     "^0 has died of snakebite";                          // 55
     "^0 has died of the flux";                           // 56
     "^0 has died of cholera";                            // 57
@@ -83,11 +83,16 @@ resource 'STR#' (1502, "Wagon news") {
     "";
     "The journey resumes";                               // 61
     "The train resumes its journey";                     // 62
+    "^0 has died of a fever";                            // 54 after 37
+    "^0 has died of the chills";                         // 54 after 42
+    "^0 has died of a broken arm gone bad";              // 54 after 26
+    "^0 has died of a broken leg gone bad";              // 54 after 27
+    "^0 has drowned in the river";                       // 46
 };
 
 resource 'STR#' (1522, "Wagon news of others") {
     "";
-    "^6 holds up the train";                             // 21
+    "^6 has trouble and holds up the train";             // 21
     "^6 has a sick ox; a farmer saves it";               // 22
     "^6 has lost a stray ox";                            // 23
     "^6 has lost an ox";                                 // 24

@@ -27,14 +27,14 @@ resource 'DITL' (8073, "No ferry money") {
 
 resource 'DITL' (8074, "No clothes") {
     button {264, 66, 284, 196} "Back to the River";
-    staticText disabled {24, 16, 200, 246} "The guide asks three sets of clothing for showing you the way across, and you have not got them to spare.";
+    staticText disabled {24, 16, 200, 246} "The guide asks 3 sets of clothing to float your wagon across, and you have not got them to spare.";
 };
 
 resource 'DITL' (8075, "River information") {
     button {264, 66, 284, 196} "Back to the River";
     staticText disabled {28, 10, 146, 252} "Fording: drive the oxen across. It is safe in shallow water; at two and a half feet the river reaches the wagon bed, and deeper it swamps the wagon. Floating: caulk the wagon and float it over. It needs more than a foot of water.";
     staticText disabled {150, 10, 196, 252} "Ferry: the ferryman takes the wagon over on his flatboat for $5.00.";
-    staticText disabled {200, 10, 256, 252} "Guide: a man who knows this river shows you the way across for three sets of clothing.";
+    staticText disabled {200, 10, 256, 252} "Guide: at the Coldwater a man who knows the river floats your wagon across for 3 sets of clothing.";
     staticText disabled {8, 10, 24, 252} "About the crossing";
 };
 

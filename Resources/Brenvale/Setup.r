@@ -57,15 +57,15 @@ resource 'DITL' (9021, "About the trades") {
     button {274, 404, 294, 474} "OK";                           // 1
     staticText disabled {10, 20, 28, 474} "The trades of the trail";
     staticText disabled {36, 24, 88, 470}
-        "A banker sets out with $1,600, a doctor or a teacher with $1,200, a carpenter, a smith "
-        "or a merchant with $800, a farmer or a preacher with only $400.";
+        "A banker sets out with $1,600.00, a doctor or a teacher with $1,200.00, a carpenter, a "
+        "smith or a merchant with $800.00, a farmer or a preacher with only $400.00.";
     staticText disabled {96, 24, 150, 470}
         "A carpenter or a smith can often mend a broken wheel, axle or tongue. A doctor tends "
         "the sick and the hurt. A farmer keeps oxen fit on the long haul.";
     staticText disabled {158, 24, 268, 470}
-        "Less money makes a harder journey, and the legends honour it: at the trail's end a "
-        "farmer's points count three times, a preacher's three and a half, a merchant's two and "
-        "a half, a carpenter's or a smith's twice, a teacher's one and a half.";
+        "Less money makes a harder journey, and the score honours it: a preacher's points count "
+        "three and a half times, a farmer's three, a merchant's two and a half, a carpenter's or "
+        "a smith's twice, a teacher's one and a half, a banker's or a doctor's once.";
 };
 
 resource 'DITL' (9080, "Month") {
@@ -76,8 +76,8 @@ resource 'DITL' (9080, "Month") {
     button {120, 392, 140, 472} "July";
     staticText disabled {40, 40, 60, 474} "In which month will the wagon leave the landing?";
     staticText disabled {160, 40, 260, 474}
-        "Leave too early and the rivers run high with the spring rains, and snow may still lie "
-        "on the ground. Leave too late and the winter's snow may hold you on the trail.";
+        "Leave too early and snow may still lie on the ground, and the nights are cold. Leave too "
+        "late and the summer rains fill the rivers, and the winter's snow may hold you on the trail.";
 };
 
 // The default names of the others in the party.

@@ -432,7 +432,7 @@ resource 'DITL' (6050, "Pace") {
 
 resource 'DITL' (6051, "Same pace") {
     button {160, 96, 180, 166} "OK";
-    staticText disabled {40, 16, 120, 246} "The train already keeps a ^0 pace.";
+    staticText disabled {40, 16, 120, 246} "The train already goes at the ^0 pace.";
 };
 
 resource 'DITL' (6060, "About the pace") {
@@ -459,7 +459,7 @@ resource 'DITL' (6031, "Same rations") {
 resource 'DITL' (6040, "About rations") {
     button {166, 96, 186, 166} "OK";
     staticText disabled {8, 12, 160, 250}
-        "Full: three pounds of food a day for each person, enough to keep well.\r"
-        "Lean: two pounds a day. The party goes a little hungry.\r"
-        "Scant: one pound a day. The food lasts longest, but hunger brings sickness.";
+        "Full: 3 pounds of food a day for each person, enough to keep well.\r"
+        "Lean: 2 pounds a day. The party goes a little hungry.\r"
+        "Scant: 1 pound a day. The food lasts longest, but hunger brings sickness.";
 };

@@ -39,11 +39,11 @@ resource 'DITL' (9031, "Store help") {
         "Type how many of each good you want into the Buy column. The cost of each line and the total "
         "follow as you type. Press Buy when the list is ready; you need oxen and food to set out.";
     staticText disabled {96, 24, 168, 470}
-        "Oxen come in yokes of two; up to four yokes, each one more pulls the wagon faster. "
+        "Oxen come 2 to a yoke; up to 4 yokes, each one more pulls the wagon faster. "
         "Clothing keeps the cold off. Bullets come in boxes of 20 for hunting. A spare wheel, axle or "
         "tongue mends a breakdown on the trail.";
     staticText disabled {180, 24, 252, 470}
-        "Each person eats up to three pounds of food a day. The Wagon column shows the most your wagon "
+        "Each person eats up to 3 pounds of food a day. The Wagon column shows the most your wagon "
         "can carry.";
 };
 
@@ -61,14 +61,14 @@ resource 'DITL' (9033, "Too many") {
 resource 'DITL' (9034, "Too many oxen") {
     button {266, 207, 286, 287} "OK";
     staticText disabled {100, 60, 180, 434}
-        "No wagon can use ^0 ^2^1. A wagon is hitched to twenty yokes at the most.";
+        "No wagon can use ^0 ^2^1. A wagon is hitched to 20 yokes at the most.";
 };
 
 resource 'DITL' (9035, "Oxen and food") {
     button {266, 207, 286, 287} "OK";
     staticText disabled {100, 60, 180, 434}
-        "A wagon goes nowhere without oxen to pull it, and no family crosses the wild country without "
-        "food. Buy at least one yoke of oxen and some food.";
+        "A wagon goes nowhere without oxen to pull it, and no family crosses the wild country "
+        "without food. Buy at least 1 yoke of oxen and some food before you set out.";
 };
 
 resource 'Imag' (9030, "Store", purgeable) {

@@ -50,12 +50,12 @@ resource 'Imag' (6080, "Talk", purgeable) {
 resource 'STR#' (3015, "Talk and trade") {
     "Send your message to:";
     "";
-    "What would you have? Oxen count by the yoke, money by the dollar.";
+    "What would you have? Oxen are counted by the yoke and money in dollars.";
     "Your wagon has no room for so much. Ask for less.";
     ""; ""; ""; ""; ""; ""; ""; "";
     "Name a good and an amount of at least one.";
     ""; ""; ""; ""; ""; ""; "";
-    "No wagon can hold so many oxen. Twenty yokes is the most a wagon may drive.";
+    "No wagon can hold so many oxen. A wagon may drive 20 yokes at the most.";
 };
 
 // What the people of each place say: three turns, each the speaker's portrait digit and the saying.
@@ -65,16 +65,16 @@ resource 'STR#' (3100, "Talk: the river town") {
     "8";
     "Buy what you need here, friend. Every store west of this town asks more than I do, and the last of them asks two and a half times my price.";
     "1";
-    "Each soul eats three pounds of food a day on full rations, two on lean and one on scant. Count your mouths and your days before you load the flour.";
+    "Each soul eats 3 pounds of food a day on full rations, 2 on lean and 1 on scant. Count your mouths and your days before you load the flour.";
     "0";
-    "Four yokes of oxen pull as fast as any team can. More will not hurry you, but a spare yoke is worth having when one falls lame.";
+    "A team of 4 yokes pulls as fast as any can. More will not hurry you, but a spare yoke is worth having when one falls lame.";
 };
 
 resource 'STR#' (3101, "Talk: the first river") {
     "4";
-    "A wagon fords this river safe in two feet of water. At three feet the water comes over the bed and spoils what it touches.";
+    "A wagon fords this river safe in two feet of water. At two and a half the water comes over the bed and wets the goods; at three it swamps the wagon.";
     "2";
-    "Pa says the ferry costs five dollars, and the ferryman won't take you across unless the water is deep enough to want him.";
+    "Pa says the ferry costs $5.00, and the ferryman won't take you across unless the water is deep enough to want him.";
     "5";
     "Rain on the road fills every river ahead of you. After a wet week, look for the crossing to run high.";
 };
@@ -92,23 +92,23 @@ resource 'STR#' (3103, "Talk: the first fort") {
     "6";
     "Welcome to the fort. Our store asks a quarter more than the town did, and it only grows dearer the farther west you go.";
     "1";
-    "Keep your people warm. In the cold a family needs three sets of clothing apiece, and five when it turns bitter.";
+    "Keep your people warm. In the cold a family needs 3 sets of clothing apiece, and 5 when it turns bitter.";
     "4";
-    "A broken wheel, axle or tongue stops the wagon until a spare goes on. Carry one of each; the wagon holds three.";
+    "A broken wheel, axle or tongue stops the wagon until a spare goes on. Carry 1 of each; the wagon holds 3.";
 };
 
 resource 'STR#' (3104, "Talk: the open prairie") {
     "0";
     "Game is thick on this prairie. You cannot hunt while you stand at a landmark, so do it on the road between.";
     "2";
-    "Alone I can only carry a hundred pounds of meat back to the wagon. With a second pair of hands we bring two hundred.";
+    "Alone I can only carry 100 pounds of meat back to the wagon. With a second pair of hands we bring 200.";
     "5";
     "A hard pace wears down man and beast alike. Go steady and rest a day or two when the sickness comes.";
 };
 
 resource 'STR#' (3105, "Talk: the second fort") {
     "6";
-    "This fort charges half again what the town did. Buy what you lack; a wagon holds no more than two thousand pounds of food.";
+    "This fort charges half again what the town did. Buy what you lack; a wagon holds no more than 2,000 pounds of food.";
     "8";
     "Trade with the emigrants on the road. They will ask fair for what you want, though an emigrant never takes a party's last yoke.";
     "3";
@@ -130,7 +130,7 @@ resource 'STR#' (3107, "Talk: before the first fork") {
     "1";
     "If your flour is low, take the road by the fort. If you are well supplied, the short way spares the oxen.";
     "8";
-    "Beyond the fork runs the Greenhorn, deep and broad in every season. The ferry is the safe way over, and it costs five dollars.";
+    "Beyond the fork runs the Greenhorn, deep and broad in every season. The ferry is the safe way over, and it costs $5.00.";
 };
 
 resource 'STR#' (3108, "Talk: the fort on the long road") {
@@ -139,7 +139,7 @@ resource 'STR#' (3108, "Talk: the fort on the long road") {
     "5";
     "The river ahead is the deepest on the trail. Do not ford it unless you like to swim, and never let the children try.";
     "2";
-    "I traded two sets of clothing for a hundred pounds of flour. The emigrants value clothing high.";
+    "I traded 2 sets of clothing for 100 pounds of flour. The emigrants value clothing high.";
 };
 
 resource 'STR#' (3109, "Talk: the deep river") {
@@ -148,7 +148,7 @@ resource 'STR#' (3109, "Talk: the deep river") {
     "0";
     "Floating a caulked wagon here is a gamble. The current is strong, and after rain the river takes something more often than not.";
     "7";
-    "We paid the ferryman and crossed dry. Five dollars is cheap beside a drowned wagon.";
+    "We paid the ferryman and crossed dry. $5.00 is cheap beside a drowned wagon.";
 };
 
 resource 'STR#' (3110, "Talk: beyond the deep river") {
@@ -164,14 +164,14 @@ resource 'STR#' (3111, "Talk: the fort past the deep river") {
     "6";
     "Snow on the trail slows a wagon to a crawl, wherever it lies. Deep snow stops it altogether until it melts.";
     "2";
-    "The soldiers say the next river is wide and swift. There is no ferry, but a guide will take you over for three sets of clothing.";
+    "The soldiers say the next river is wide and swift. There is no ferry, but a guide will take you over for 3 sets of clothing.";
     "5";
     "Count your bullets. A party without a single one cannot go hunting at all.";
 };
 
 resource 'STR#' (3112, "Talk: the wide river") {
     "0";
-    "A guide knows where this river runs shallow. He asks three sets of clothing and he is worth every thread.";
+    "A guide knows this river and floats your wagon over where the water runs quietest. He asks 3 sets of clothing and is worth every thread.";
     "4";
     "Do not ford this water. It never runs less than six feet deep, and a ford swamps the wagon every time.";
     "1";
@@ -189,18 +189,18 @@ resource 'STR#' (3113, "Talk: the mountain fort") {
 
 resource 'STR#' (3114, "Talk: the high pass") {
     "8";
-    "The trail divides again ahead. The short road saves fifty miles but passes no fort, and there is no store after the last one.";
+    "The trail divides again at this pass. The short road saves fifty miles but passes no fort, and there is no store after the last one.";
     "0";
     "Hunt on the way if food runs low. But mind the weather: in hard rain, deep snow or a thunderstorm nobody can hunt.";
     "5";
-    "Autumn nights are cold, high or low. Three sets of clothing a head is the least, and five is better when the snow comes.";
+    "Autumn nights are cold, high or low. Each person needs 3 sets of clothing at the least, and 5 are better when the snow comes.";
 };
 
 resource 'STR#' (3115, "Talk: the last fort") {
     "6";
     "This is the last store on the trail, and it asks two and a half times the town's price. Buy what will see you through.";
     "4";
-    "At the river ahead you choose: pay five dollars for the road along the bank, or raft the rapids down to the valley.";
+    "At the river ahead you choose: pay $5.00 for the road along the bank, or raft the rapids down to the valley.";
     "1";
     "The raft is quick but the rapids are full of rocks. A rock that strikes the raft can spill your goods and your people.";
 };
@@ -209,7 +209,7 @@ resource 'STR#' (3116, "Talk: the last river") {
     "2";
     "Rafting down, you steer for the open water between the rocks. Every rock you miss is a pound of flour kept.";
     "3";
-    "The toll road costs five dollars and asks only patience. Keep the money aside if you do not trust the river.";
+    "The toll road costs $5.00 and asks only patience. Keep the money aside if you do not trust the river.";
     "0";
     "The valley is not far now. What you bring into it, people, oxen and goods, is what your journey is worth.";
 };
@@ -218,7 +218,7 @@ resource 'STR#' (3117, "Talk: the Brenvale") {
     "1";
     "Welcome to the Brenvale. Every soul you brought through in good health counts the most of anything.";
     "8";
-    "The land office rates a journey by the people, the wagon, the oxen and the goods that came through, and by the trade of its captain.";
+    "The land office rates each wagon by its people, its oxen and the goods that came through, and by the trade its own family followed.";
     "5";
     "Rest now, and plant in the spring. The hard road is behind you.";
 };

@@ -27,7 +27,7 @@ resource 'DITL' (6310, "Trade offer") {
     userItem {12, 10, 92, 74};
     userItem {116, 10, 180, 74};
     staticText disabled {12, 86, 156, 256} "^0";
-    button {168, 96, 188, 166} "No, Thanks";
+    button {168, 96, 188, 166} "No Trade";
     button {168, 184, 188, 254} "Trade";
 };
 

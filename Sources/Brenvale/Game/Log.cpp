@@ -420,6 +420,37 @@ Bytes formatDate(const Ptr& m)
     return text;
 }
 
+Bytes personRef(Int x)
+{
+    Bytes person;
+    PersonRef(person, x);
+    return person;
+}
+
+// STR# 1502 entries past the kinds' own: the causes a death of kind 54 may have, and one drowned person.
+constexpr Int kDeathEntries = 44;  // after a fever, the chills, a broken arm, a broken leg
+constexpr Int kDrownedEntry = 48;
+
+// Kind 54 is a death of a fever, the chills or a broken bone; the log told which when the person fell ill,
+// in the last record of those kinds about the same person before this one.
+Int deathEntry(const Ptr& m)
+{
+    Int entry = kNewsDied - 19;
+    if (m.block != gLogInfo.base.block || m < gLogInfo.base || !(m < gLogInfo.end)) return entry;
+    for (Ptr p = gLogInfo.base; p < m; p = NextMessage(p)) {
+        if (p.u8(1) != m.u8(1)) continue;
+        switch (p.u8(0)) {
+        case 37: entry = kDeathEntries; break;
+        case 42: entry = kDeathEntries + 1; break;
+        case 26: entry = kDeathEntries + 2; break;
+        case 27: entry = kDeathEntries + 3; break;
+        case 36: entry = kNewsDied - 19; break;  // well again: a later illness is told anew
+        default: break;
+        }
+    }
+    return entry;
+}
+
 Bytes formatEvent(const Ptr& m, Int kind)
 {
     Int x = m.u8(1);
@@ -453,8 +484,16 @@ Bytes formatEvent(const Ptr& m, Int kind)
     case 26: case 27: case 28: case 29:
     case 36: case 37: case 38: case 39: case 40: case 41: case 42:
     case 52:
-    case 54: case 55: case 56: case 57: case 58: case 59:
+    case 55: case 56: case 57: case 58: case 59:
         withPerson();
+        break;
+    case kNewsPersonDrowned:
+        text = IndString(kWagonNews, kDrownedEntry);
+        FillParam(text, 0, personRef(x));
+        break;
+    case kNewsDied:
+        text = IndString(kWagonNews, deathEntry(m));
+        FillParam(text, 0, personRef(x));
         break;
     case 30: case 31: case 32: case 33: case 34:
         mineOrOthers();
@@ -553,8 +592,7 @@ Bytes formatSupplies(const Ptr& m, Int kind)
     if (m.s8(8) > 0) AppendAmount(list, kSupplyTongues, m.s8(8));
     if (m.s16(10) > 0) AppendAmount(list, kSupplyFood, m.s16(10));
     if (m.s32(12) > 0) AppendAmount(list, kItemMoney, m.s32(12));
-    Int comma = LastComma(list);
-    if (comma != 0) StrReplace(list, comma, 0, IndString(kLogWords, 5));
+    JoinLastWithAnd(list);
     Boolean empty = list[0] == 0;
     Bytes text;
     if (slot == gMySlot && (!empty || (kind != 63 && kind != 66))) {
@@ -742,6 +780,7 @@ Boolean isBold(const Ptr& m, Int kind)
     switch (kind) {
     case 23: case 24: case 26: case 27: case 29: case 34: case 35:
     case 37: case 38: case 39: case 40: case 41: case 42:
+    case kNewsPersonDrowned:
     case 53: case 54: case 55: case 56: case 57: case 58: case 59:
     case 64: case 65: case 66:
         return mine;
@@ -778,8 +817,10 @@ void FormatMessage(const View& view, const Ptr& record, Int index, Int& firstLin
     line.face = isBold(record, kind) ? 1 : 0;
     text = pstrChars(text).empty() ? Bytes{0} : text;
     std::size_t last = pstrChars(text).size();
-    // "A" to "y": a text ending in a letter (or one of the few signs between the cases) gets its period.
-    if (last > 0 && text[last] >= 65 && text[last] <= 121) appendChars(text, {'.'});
+    // "A" to "y": a text ending in a letter (or one of the few signs between the cases) gets its period; so
+    // does one ending in a figure, as an amount of money does.
+    if (last > 0 && ((text[last] >= 65 && text[last] <= 121) || (text[last] >= '0' && text[last] <= '9')))
+        appendChars(text, {'.'});
     line.text = text;
     line.index = index;
     line.firstLine = firstLine;
@@ -898,6 +939,21 @@ Int LastComma(const Bytes& text)
     for (std::size_t i = chars.size(); i >= 2; --i)
         if (chars[i - 2] == ',' && chars[i - 1] == ' ') return static_cast<Int>(i - 1);
     return 0;
+}
+
+void JoinLastWithAnd(Bytes& list)
+{
+    const Int comma = LastComma(list);
+    if (comma == 0) return;
+    const Bytes chars = pstrChars(list);
+    Int commas = 0;
+    for (std::size_t i = 1; i < chars.size(); ++i)
+        if (chars[i - 1] == ',' && chars[i] == ' ') commas += 1;
+    // Two goods take " and" in place of their comma; three or more keep the last comma before it.
+    if (commas == 1)
+        StrReplace(list, comma - 1, 1, IndString(kLogWords, 5));
+    else
+        StrReplace(list, comma, 0, IndString(kLogWords, 5));
 }
 
 void LowerFirst(Bytes& text)

@@ -31,7 +31,9 @@ constexpr Int kOthersBlocked = 3019;
 
 // Kinds with a sender of their own.
 constexpr Int kNewsLanded = 45;        // arrival at a landmark
-constexpr Int kNewsDrowned = 53;
+constexpr Int kNewsPersonDrowned = 46;  // one person drowned, named
+constexpr Int kNewsDrowned = 53;        // how many drowned, told of older logs
+constexpr Int kNewsDied = 54;           // a death whose cause the log told before
 constexpr Int kNewsResumed = 60;       // a journey resumed from a saved game
 constexpr Int kNewsResumedTrain = 62;  // the same from a train file
 constexpr Int kNewsFound = 63;
@@ -174,6 +176,9 @@ void PersonRef(Bytes& text, Int x);
 void AppendAmount(Bytes& list, Int goods, Int amount);
 // The 0-based position just after the last comma that a space follows, 0 for none.
 Int LastComma(const Bytes& text);
+// Puts STR# 1500 #5 (" and") before a goods list's last item: in place of the comma for two goods, after it
+// for more.
+void JoinLastWithAnd(Bytes& list);
 // Lowers "A" to "Z" in place.
 void LowerString(Bytes& text);
 // Lowers the first character when it is "A" to "Z".

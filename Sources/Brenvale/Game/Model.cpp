@@ -384,6 +384,7 @@ void crossingResult(Wagon& w, Int slot, const LossPacket& loss)
         if (loss.people[p] == 0 || w.illness[p] == kIllnessDead) continue;
         w.illness[p] = kIllnessDead;
         w.people -= 1;
+        News(kNewsPersonDrowned, slot, static_cast<Int>(p), true);
         drowned = true;
     }
     if (drowned) {
@@ -409,10 +410,8 @@ void raftResult(Wagon& w, Int slot, const LossPacket& loss)
         w.health = std::min<Int>(w.health, 105);
         w.illness[p] = kIllnessDead;
         w.people -= 1;
-        if (w.people <= 0)
-            WagonGone(w, slot);
-        else
-            News(53, slot, 1, true);
+        News(kNewsPersonDrowned, slot, static_cast<Int>(p), true);
+        if (w.people <= 0) WagonGone(w, slot);
     }
 }
 

@@ -306,11 +306,10 @@ void DailyUpdate()
             t.mode &= ~kModeHeld;
     }
     Int startMode = t.mode;
+    // A rest of n days is n days: the last of them ends it, and the train moves on only the day after.
     if ((t.mode & kModeResting) != 0) {
-        if (t.restDays > 0)
-            t.restDays -= 1;
-        else
-            t.mode &= ~kModeResting;
+        if (t.restDays > 0) t.restDays -= 1;
+        if (t.restDays == 0) t.mode &= ~kModeResting;
     }
 
     dailyWeather(t);
@@ -322,7 +321,7 @@ void DailyUpdate()
         if (t.snow < 500) t.snow = 0;
     }
 
-    Int strain = (t.mode & (kModeResting | kModeHeld)) == 0 ? (t.pace + 1) * 2 : 0;
+    Int strain = ((t.mode & kModeHeld) | (startMode & kModeResting)) == 0 ? (t.pace + 1) * 2 : 0;
     if (t.weather == 3 || t.weather == 4) strain |= 1;
     if (t.weather >= 5) strain += 2;
 
@@ -337,7 +336,7 @@ void DailyUpdate()
         ill = std::max(ill, wagonDay(w, slot, strain, t.temperature));
     }
 
-    if ((t.mode & (kModeMoving | kModeResting | kModeHeld)) != kModeMoving) return;
+    if ((t.mode & (kModeMoving | kModeHeld)) != kModeMoving || (startMode & kModeResting) != 0) return;
     Int base = t.landmark < 5 ? 20 : 12;
     Int going = std::max<Int>(4000 - t.snow, 0) & 0xFFFF;
     Int m = s16(base * std::min<Int>(minOxen, 8) * (t.pace + 2) * (10 - ill) * going / 640000);
@@ -354,7 +353,7 @@ void DailyUpdate()
         SendSystemMessage(kBroadcast, kMsgTrailEnd, 0, 0);
         return;
     }
-    if ((startMode & kModeResting) == 0) Arrived(45, t.landmark + 1);
+    Arrived(45, t.landmark + 1);
 }
 
 // MARK: Train membership and wagon checks

@@ -78,10 +78,9 @@ void PersonDies(Wagon& w, Int slot, Int person, Int code)
     w.health = std::min<Int>(w.health, 105);
     w.illness[static_cast<std::size_t>(person)] = kIllnessDead;
     w.people -= 1;
-    if (w.people <= 0)
-        WagonGone(w, slot);
-    else
-        News(code, slot, person, true);
+    // The last death is told too, before the party is gone.
+    News(code, slot, person, true);
+    if (w.people <= 0) WagonGone(w, slot);
 }
 
 void SomeoneSuffers(Wagon& w, Int slot)

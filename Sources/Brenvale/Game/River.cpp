@@ -705,12 +705,8 @@ void SendCrossingLosses()
 {
     gCrossLoss.command = kCommandCrossingLosses;
     gCrossLoss.slot = gMySlot;
+    // The leader names each drowned person as it takes them from the wagon.
     QueuePackets(kPacketCommand, gState->leader, gCrossLoss.bytes(), kLossPacketSize, 0);
-    const Wagon& w = myWagon();
-    Int n = 0;
-    for (Int i = 0; i < kPersons; ++i)
-        if (gCrossLoss.people[static_cast<std::size_t>(i)] == 1 && w.illness[static_cast<std::size_t>(i)] != kIllnessDead) n += 1;
-    if (n > 0 && w.people - n > 0) News(kNewsDrowned, gMySlot, n, false);
 }
 
 SpriteWorld CrossingWorldForTesting() { return sCrossWorld; }

@@ -26,6 +26,8 @@ constexpr Int kPartyTimer = 60;
 constexpr Int kColumnWidth = 119;
 constexpr Int kValueRight = 116;
 constexpr std::uint8_t kEnDash = 0xD0;
+// Between a name and its state word, a space on either side of the dash.
+const Bytes kDash{3, ' ', kEnDash, ' '};
 
 Int sShownState = 0;
 Int sShownTemp = 0;
@@ -230,8 +232,10 @@ void DrawStatus(const View& item, Boolean full)
     const Int food = wagon.supply[kSupplyFood];
     Boolean doingBold = false;
     const Bytes doingText = doing(state, doingBold);
+    // At the landing the next landmark is the whole first leg away, not 0 miles.
+    const Int toNext = state.landmark < 0 && state.toNext == 0 ? LegMiles(0, 0) : state.toNext;
     const Value values[] = {
-        {141, JoinStrings(NumberText(state.toNext), miles), 131, 75, 143, false},
+        {141, JoinStrings(NumberText(toNext), miles), 131, 75, 143, false},
         {153, JoinStrings(commas(state.miles & 0xFFFF), miles), 0, -1, 0, false},
         {189, IndString(kPaceNames, state.pace + 1), 179, 60, 191, false},
         {201, IndString(kRationNames, wagon.rations + 1), 191, 60, 203, false},
@@ -280,7 +284,7 @@ void DrawParty(const View& item)
         const Int illness = sShownIllness[static_cast<std::size_t>(i)];
         const Bytes word = illness == kIllnessWell ? IndString(kHealthWords, sShownHealth / 35 + 1)
                                                    : IndString(kIllnessWords, illness + 1);
-        const Bytes dashed = JoinStrings(name, Bytes{2, ' ', kEnDash});
+        const Bytes dashed = JoinStrings(name, kDash);
         if (StringWidth(name) > half - 10 && StringWidth(dashed) + StringWidth(word) <= scope.width()) {
             // A name too long for the column keeps its word on its line, just after it, rather than leaving
             // the word alone on the next.
@@ -292,7 +296,7 @@ void DrawParty(const View& item)
             erase(y - 12, 0, y + 2, scope.width());
             drawAt(name, 0, y);
             y += 14;
-            drawEndingAt(Bytes{2, ' ', kEnDash}, half, y, y - 12, 0, y + 2);
+            drawEndingAt(kDash, half, y, y - 12, 0, y + 2);
             drawFrom(word, half, y, y - 12, y + 2, scope.width());
         } else {
             drawEndingAt(dashed, half, y, y - 12, 0, y + 2);
@@ -316,11 +320,8 @@ void DrawSupplies(const View& item)
     }
     Bytes money;
     CentsToString(sShownMoney, money);
-    // Whole dollars only: the point and the two digits of cents go.
-    Bytes dollars = JoinStrings(text("$"), money);
-    dollars.resize(static_cast<std::size_t>(std::max<Int>(static_cast<Int>(dollars.size()) - 3, 2)));
-    dollars[0] = static_cast<std::uint8_t>(dollars.size() - 1);
-    drawEndingAt(dollars, col, 114, 102, 0, 116);
+    // Dollars and cents, as the store and the log write money.
+    drawEndingAt(JoinStrings(text("$"), money), col, 114, 102, 0, 116);
     drawAt(IndString(kMoneyWords, 1), col + 6, 114);
 }
 

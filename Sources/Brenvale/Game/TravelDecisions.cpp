@@ -132,7 +132,6 @@ Int trainButton(const View& view, const Msg& msg, Int ditl, Boolean whileMoving,
 void Continue(Int code)
 {
     if (code != 2) return;
-    SendAction(kActionContinue, 0);
     const GameState& s = *gState;
     if (s.toNext == 0 && s.landmark < kLastLandmark) {
         if (inMask(kRiverLandmarks, s.landmark)) {
@@ -144,6 +143,8 @@ void Continue(Int code)
             return;
         }
     }
+    // Written only here: a press that opens the crossing or the route choice decides nothing yet.
+    SendAction(kActionContinue, 0);
     SendCommand(kCommandContinue, s.route, 0);
     if (s.wagons != 1) ShowTravelScreen();
 }

@@ -435,7 +435,8 @@ Bytes stringList(const std::vector<std::string>& entries)
 }
 
 // Every template of the news lists names itself and shows which placeholders were filled.
-std::string generic(Int list, Int n) { return std::to_string(list) + "." + std::to_string(n) + " ^0 ^1 ^2 ^3 ^4 ^5 ^6 ^7"; }
+// Each template ends in a sign that takes no period, so that an unfilled "^7" does not end the text.
+std::string generic(Int list, Int n) { return std::to_string(list) + "." + std::to_string(n) + " ^0 ^1 ^2 ^3 ^4 ^5 ^6 ^7 ~"; }
 
 std::string filled(Int list, Int n, const std::map<int, std::string>& values)
 {
@@ -444,6 +445,7 @@ std::string filled(Int list, Int n, const std::map<int, std::string>& values)
         auto v = values.find(d);
         text += " " + (v == values.end() ? "^" + std::to_string(d) : v->second);
     }
+    text += " ~";
     return text;
 }
 
@@ -454,7 +456,7 @@ protected:
         std::vector<TestResource> lists;
         for (Int list : {1501, 1502, 1503, 1504, 1505, 1506, 1507, 1522, 1523, 1524, 1525, 1526}) {
             std::vector<std::string> entries;
-            for (Int n = 1; n <= 45; ++n) entries.push_back(generic(list, n));
+            for (Int n = 1; n <= 48; ++n) entries.push_back(generic(list, n));
             if (list == 1501) entries = {"Storm", "Buzz", "ZZZ", "Why", "End]", "", "Done.", "abc{", "Gray"};
             if (list == 1506) entries[7] = "1506.8 ^6 asks ^5^6";
             lists.push_back({"STR#", list, stringList(entries)});
@@ -530,7 +532,7 @@ TEST_F(LogFormat, TrainNewsGetsAPeriodAfterALetterUpToLowerY)
                   {"05 00", ""},
                   {"06 00", "Done."},
                   {"07 00", "abc{"},
-                  {"2E 01", ""},    // kind 46 has no text
+                  {"08 00", "Gray."},
                   {"60 00", ""},    // nor does an invalid kind
                   {"78 00 0738 05 1F", "• May 31, 1848 •"},
               },
@@ -563,6 +565,9 @@ TEST_F(LogFormat, WagonNewsNamesThisPlayerAndOthersFromTheirSide)
                   {"35 21", filled(1502, 34, {{5, " "}, {6, "your"}, {7, "1"}}), 1},
                   {"3C 00", filled(1522, 41, {})},
                   {"3E 00", filled(1502, 43, {})},
+                  {"2E 41", filled(1502, 48, {{0, "Bob"}}), 1},  // one drowned, named
+                  {"2E 02", filled(1502, 48, {{0, "someone of Jones"}})},
+                  {"36 41", filled(1502, 35, {{0, "Bob"}}), 1},  // a death the log cannot trace
               },
               format);
     gState->wagons = 1;
@@ -571,12 +576,43 @@ TEST_F(LogFormat, WagonNewsNamesThisPlayerAndOthersFromTheirSide)
     EXPECT_EQ(format(hex("30 02")), "alone.");
 }
 
+// A death of kind 54 takes its cause from the last illness or injury the log told of the same person.
+TEST_F(LogFormat, ADeathNamesTheIllnessOrInjuryTheLogToldBefore)
+{
+    struct Case {
+        std::vector<const char*> before;
+        Int entry;
+    };
+    const Case cases[] = {
+        {{"25 41"}, 44},                  // a fever
+        {{"2A 41"}, 45},                  // the chills
+        {{"1A 41"}, 46},                  // a broken arm
+        {{"25 41", "1B 41"}, 47},         // a fever, then a broken leg
+        {{"25 41", "24 41"}, 35},         // well again before: untold
+        {{"25 21", "2A 42"}, 35},         // another person, another wagon
+        {{}, 35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        std::vector<Bytes> records;
+        for (const char* r : c.before) records.push_back(hex(r));
+        records.push_back(hex("36 41"));
+        placeLog(records);
+        const Ptr death = Ptr(gLogBuffer, gLogInfo.end.offset - 2);
+        LogLine line;
+        Int first = 0;
+        FormatMessage(nullptr, death, 0, first, line);
+        EXPECT_EQ(fromMacRoman(pstrChars(line.text)), filled(1502, c.entry, {{0, "Bob"}}));
+        EXPECT_EQ(line.face, 1);
+    }
+}
+
 TEST_F(LogFormat, GoodsListsJoinTheirAmountsAndNameTheWagonWhenThereAreNone)
 {
     expectAll({
                   {"43 01 03 01 0000 00 00 00 00 0000 000004E2",
                    filled(1503, 5, {{2, "2 yokes, one set, and $12.50"}})},
-                  {"43 01 00 00 0001 00 00 00 00 03E8 00000000", filled(1503, 5, {{2, "one bullet, and 1,000 pounds"}})},
+                  {"43 01 00 00 0001 00 00 00 00 03E8 00000000", filled(1503, 5, {{2, "one bullet and 1,000 pounds"}})},
                   {"43 01 FF 80 8000 00 00 00 00 0000 80000000", filled(1503, 5, {{2, ""}})},  // negative amounts are left out
                   {"3F 01 00 00 0000 00 00 00 00 0000 00000000", filled(1523, 1, {{6, "Your party"}})},
                   {"42 01 00 00 0000 00 00 00 00 0000 00000000", filled(1523, 4, {{6, "Your party"}}), 1},
@@ -627,7 +663,7 @@ TEST_F(LogFormat, DecisionsAppendTheirActions)
                   {"6A 07 22 00", filled(1507, 2, {}) + filled(1507, 21, {{6, "Jones"}})},
                   {"6B 08 FF 00", filled(1507, 3, {}) + filled(1507, 22, {{5, "off"}})},
                   {"6D 09 01 00", filled(1507, 5, {}) + filled(1507, 23, {{6, "your party"}})},
-                  {"6D 42 05 00", filled(1507, 5, {}) + filled(1507, 9, {}) + "Place6"},
+                  {"6D 42 05 00", filled(1507, 5, {}) + filled(1507, 9, {}) + "Place6."},  // a figure at the end takes its period too
                   {"6D 42 11 00", filled(1507, 5, {}) + filled(1507, 27, {})},
                   {"6D 42 12 00", filled(1507, 5, {}) + filled(1507, 28, {})},
                   {"6C 82 41 00", filled(1507, 10, {{5, filled(1507, 13, {})}})},
@@ -745,8 +781,8 @@ TEST_F(LogWrap, FormattingWithAViewAdvancesTheFirstLine)
     Int first = 4;
     FormatMessage(view, record(hex("15 02")), 0, first, line);
     EXPECT_EQ(line.firstLine, 4);
-    EXPECT_EQ(line.nLines, 2);
-    EXPECT_EQ(first, 6);
+    EXPECT_EQ(line.nLines, 3);
+    EXPECT_EQ(first, 7);
 }
 
 TEST(LogTemplates, TheGameFileHoldsEveryEntryTheFormattersReach)
@@ -756,7 +792,7 @@ TEST(LogTemplates, TheGameFileHoldsEveryEntryTheFormattersReach)
         Int list;
         Int entries;
     };
-    const Case cases[] = {{1500, 12}, {1501, 20}, {1502, 43}, {1503, 7}, {1504, 3}, {1505, 15}, {1506, 11},
+    const Case cases[] = {{1500, 12}, {1501, 20}, {1502, 48}, {1503, 7}, {1504, 3}, {1505, 15}, {1506, 11},
                           {1507, 28}, {1522, 41}, {1523, 7},  {1524, 3},  {1525, 15}, {1526, 5},  {3019, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);

@@ -248,15 +248,37 @@ TEST_F(Daily, ATrainRestingOrHeldDoesNotTravel)
         EXPECT_EQ(train().toNext, 100);
         EXPECT_EQ(bit == kModeResting ? train().restDays : train().delayDays, 2);
     }
-    // The last day of a hold or a rest clears its bit.
+    // The day a hold's count has run out clears its bit and the train moves again.
     startTrain();
     train().weather = kForcedRain50;
-    train().mode |= kModeHeld | kModeResting;
-    train().restDays = 0;
+    train().mode |= kModeHeld;
     train().delayDays = 0;
     DailyUpdate();
-    EXPECT_EQ(train().mode & (kModeHeld | kModeResting), 0);
-    EXPECT_EQ(train().toNext, 80) << "the day the bits clear the train moves again";
+    EXPECT_EQ(train().mode & kModeHeld, 0);
+    EXPECT_EQ(train().toNext, 80);
+}
+
+TEST_F(Daily, ARestOfNDaysPassesNDaysAndEatsNDaysOfFood)
+{
+    for (Int n : {1, 2, 9}) {
+        SCOPED_TRACE(n);
+        ModelInit();
+        startTrain();
+        GameState& t = train();
+        t.leader = gMyID;
+        t.speed = 1;
+        t.weather = kForcedRain50;
+        t.toNext = 0;  // standing at a landmark, where only a resting day passes
+        t.restDays = n;
+        t.mode = (t.mode & ~kModeMoving) | kModeResting;
+        wagon(0).supply[kSupplyFood] = 1000;
+        const Int people = wagon(0).people;
+        for (Int i = 0; i < 40; ++i) ModelVBL(gModelVBL);
+        takePackets();
+        EXPECT_EQ(t.mode & kModeResting, 0);
+        EXPECT_EQ(t.day, 10 + n);
+        EXPECT_EQ(wagon(0).supply[kSupplyFood], 1000 - n * people * 3);
+    }
 }
 
 TEST_F(Daily, ArrivalAtARiverSetsItsDepthAndIsAnnounced)
@@ -278,16 +300,20 @@ TEST_F(Daily, ArrivalAtARiverSetsItsDepthAndIsAnnounced)
     EXPECT_EQ(take(kPacketNews), std::vector<Bytes>{hex("0738 04 0a 2d 09")});
 }
 
-TEST_F(Daily, ArrivalAfterTheLastDayOfRestIsNotAnnouncedAndTheTrailsEndEndsTheJourney)
+TEST_F(Daily, TheLastDayOfRestDoesNotTravelTheNextDaysArrivalIsAnnouncedAndTheTrailsEndEndsTheJourney)
 {
     startTrain();
     train().weather = kForcedRain50;
     train().toNext = 10;
     train().mode |= kModeResting;
-    train().restDays = 0;
+    train().restDays = 1;
+    DailyUpdate();
+    EXPECT_EQ(train().toNext, 10);
+    EXPECT_EQ(train().mode & kModeResting, 0);
+    train().weather = kForcedRain50;
     DailyUpdate();
     EXPECT_EQ(train().toNext, 0);
-    EXPECT_TRUE(takePackets().empty());
+    EXPECT_EQ(take(kPacketNews), std::vector<Bytes>{hex("0738 04 0a 2d 03")});
 
     startTrain();
     train().weather = kForcedRain50;

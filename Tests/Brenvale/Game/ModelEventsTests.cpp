@@ -175,17 +175,18 @@ TEST_F(Events, DeathCodesFollowTheIllness)
     }
 }
 
-TEST_F(Events, TheLastPersonsDeathTakesTheWagonOutWithoutDeathNews)
+TEST_F(Events, TheLastPersonsDeathIsToldBeforeTheWagonLeaves)
 {
     startTrain();
     wagon().people = 1;
     wagon().illness[0] = 4;
     SomeoneSuffers(wagon(), 0);
     std::vector<PacketHeader> sent = takePackets();
-    ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(record(sent[0].data), hex("2c 00"));
-    EXPECT_EQ(sent[1].data, hex("09 00 00 00"));
-    EXPECT_EQ(sent[2].data, hex("0d 00 00 00"));
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(record(sent[0].data), hex("38 00"));
+    EXPECT_EQ(record(sent[1].data), hex("2c 00"));
+    EXPECT_EQ(sent[2].data, hex("09 00 00 00"));
+    EXPECT_EQ(sent[3].data, hex("0d 00 00 00"));
     EXPECT_EQ(train().mode, kModeOver);
     EXPECT_TRUE(gMourning);
 }
@@ -439,11 +440,11 @@ TEST_F(Events, EveryPathsNewsNamesWhatHappened)
         {"a wrong turn", 1, nothing, LostTrail, 3, {"wrong turn"}},
         {"a rough trail", 1, nothing, RoughTrail, 4, {"rough", "party"}},
         {"a rough trail's delay", 1, nothing, RoughTrail, 5, {"rough", "holds up"}},
-        {"low water", 1, nothing, Drought, 9, {"water holes"}},
-        {"a drought", 1, nothing, Drought, 10, {"scarce"}},
+        {"low water", 1, nothing, Drought, 9, {"water"}},
+        {"a drought", 1, nothing, Drought, 10, {"brackish", "suffers"}},
         {"a worse drought", 1, nothing, Drought, 11, {"foul", "sickens"}},
         {"food found", 1, [] { wagon().supply[kSupplyFood] = 0; }, RandomEvents, 20, {"food"}},
-        {"a delay", 1, nothing, RandomEvents, 21, {"holds up the train"}},
+        {"a delay", 1, nothing, RandomEvents, 21, {"trouble"}},
         {"berries", 1, nothing, [] { Berries(wagon(), 0); }, 25, {"berries"}},
         {"a snakebite", 1, nothing, Snakebite, 29, {"snake"}},
         {"an arm broken", 1, nothing, BrokenBone, 26, {ailment(0)}},
@@ -465,7 +466,7 @@ TEST_F(Events, EveryPathsNewsNamesWhatHappened)
         {"no oxen", 1, [] { wagon().supply[kSupplyOxen] = 0; }, [] { FewestOxen(); }, 35, {"no oxen"}},
         {"a recovery", 1, [] { wagon().illness[1] = 3, wagon().illDays[1] = 1; }, DailyUpdate, 36, {"well"}},
         {"saved by a doctor", 1, [&] { allIll(4), occupation(kOccupationHealer); },
-         [] { SomeoneSuffers(wagon(), 0); }, 52, {"doctor", "saves"}, {"river"}},
+         [] { SomeoneSuffers(wagon(), 0); }, 52, {"doctor", "pulls through"}, {"river"}},
         {"drowned on the raft", 1, [] { wagon().flags2 = kWagonRafting; },
          [] {
              LossPacket loss;
@@ -475,7 +476,7 @@ TEST_F(Events, EveryPathsNewsNamesWhatHappened)
              p.data = loss.bytes();
              CommandFilter(p);
          },
-         53, {"drowned"}},
+         kNewsPersonDrowned, {"drowned", "river"}},
         {"the last of a party dead", 1, [] { wagon().people = 1; }, [] { PersonDies(wagon(), 0, 0, 54); }, 44,
          {"gone"}},
     };
@@ -530,23 +531,30 @@ TEST_F(Events, EveryPathsNewsNamesWhatHappened)
 }
 
 // Many journeys of every starting month, run day by day through the model: no day's news, read in the
-// log's words, says the opposite of the weather word the status column shows for that day.
-TEST_F(Events, NoDaysNewsContradictsItsWeather)
+// log's words, says the opposite of the weather word and the temperature the status column shows for that
+// day. The news comes before the day's weather is drawn, so its words must hold under any sky it may meet.
+TEST_F(Events, NoDaysNewsContradictsItsWeatherOrItsTemperature)
 {
     ResourceManager::shared().resetForTesting();
     ASSERT_GT(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 0);
     struct Contradiction {
         std::vector<std::string> words;
         Int fromWeather, toWeather;  // the weather codes the words may not appear under
+        Int fromTemperature = 0;     // and the temperature classes, 0 to 5 (20 degrees each)
+        std::vector<std::string> unless = {};  // words that make it hold after all
     };
     // Weather 0 to 2 are dry skies, 3 and 4 rain, 5 and 6 snow, 7 hard rain, 8 deep snow, 9 a thunderstorm.
     const Contradiction contradictions[] = {
-        {{"dry", "drought", "no rain"}, 3, 9},
+        {{"dry", "drought", "no rain", "run low", "runs low", "scarce", "parched", "thirst"}, 3, 9},
         {{"storm", "blizzard", "cloudburst", "thunder"}, 0, 1},
+        // From 60 degrees up snow may still lie, but none falls.
+        {{"blizzard", "falling snow", "snowfall"}, 0, 9, 3},
+        {{"snow"}, 0, 9, 3, {"lies", "lying", "old snow"}},
     };
     Int days = 0;
     std::set<Int> kindsSeen;
-    for (Int seed = 1; seed <= 300; ++seed) {
+    Int waterOnWetDays = 0, snowOnWarmDays = 0;
+    for (Int seed = 1; seed <= 600; ++seed) {
         startTrain(1, seed);
         GameState& t = train();
         t.month = 1 + seed % 12;
@@ -567,20 +575,31 @@ TEST_F(Events, NoDaysNewsContradictsItsWeather)
             const std::string sky = lower(fromMacRoman(pstrChars(IndString(3012, 2 * weather + 1)))) + " " +
                                     lower(fromMacRoman(pstrChars(IndString(3012, 2 * weather + 2))));
             for (const Bytes& news : take(kPacketNews)) {
-                if (news.size() < 5 || news[4] > 19) continue;
-                kindsSeen.insert(news[4]);
+                // A landmark's name (Dry Willow Springs) tells nothing of the sky.
+                if (news.size() < 5 || news[4] > 62 || news[4] == kNewsLanded) continue;
+                const Int kind = news[4];
+                kindsSeen.insert(kind);
+                if ((kind == 9 || kind == 10) && weather >= 3) ++waterOnWetDays;
+                if (kind == 12 && t.temperature >= 3) ++snowOnWarmDays;
                 const std::string text = logText(record(news));
                 for (const Contradiction& c : contradictions) {
-                    if (weather < c.fromWeather || weather > c.toWeather) continue;
+                    if (weather < c.fromWeather || weather > c.toWeather || t.temperature < c.fromTemperature) continue;
+                    if (std::any_of(c.unless.begin(), c.unless.end(), [&](const std::string& u) { return text.find(u) != std::string::npos; }))
+                        continue;
                     for (const std::string& w : c.words)
-                        EXPECT_EQ(text.find(w), std::string::npos) << "seed " << seed << ": \"" << text << "\" under \"" << sky << "\"";
+                        EXPECT_EQ(text.find(w), std::string::npos)
+                            << "seed " << seed << ": \"" << text << "\" under \"" << sky << "\" at " << t.temperature * 20
+                            << " degrees and more";
                 }
             }
         }
     }
-    EXPECT_GT(days, 30000);
-    // The journeys met the drought, the mountain storm, the thunderstorm and the blizzard.
-    for (Int kind : {0, 1, 7, 9, 10, 11}) EXPECT_TRUE(kindsSeen.contains(kind)) << kind;
+    EXPECT_GT(days, 60000);
+    // The journeys met the drought, the mountain storm, the thunderstorm, the blizzard and deep snow, and
+    // the days on which their words could go wrong: short water under rain or snow, snow lying on a warm day.
+    for (Int kind : {0, 1, 7, 9, 10, 11, 12}) EXPECT_TRUE(kindsSeen.contains(kind)) << kind;
+    EXPECT_GT(waterOnWetDays, 0);
+    EXPECT_GT(snowOnWarmDays, 0);
 }
 
 } // namespace

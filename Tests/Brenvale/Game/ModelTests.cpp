@@ -1,10 +1,14 @@
 #include "Game/Model.h"
 #include "Game/Trade.h"
 
+#include "Game/Log.h"
 #include "Game/Main_.h"
 #include "Game/Travel.h"
+#include "Game/Utils.h"
 #include "ModelFixture.h"
 #include "TestSupport.h"
+
+#include "MacToolbox/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -426,6 +430,51 @@ TEST_F(Model, ContinueTakesTheNextLegOrTheForkAndHoldsABlockedTrainAtARiver)
     }
 }
 
+// A hunt or a rest taken a few miles short of a landmark, the train sent on while it rests: the rest takes
+// exactly its days, the next day reaches the landmark, and the log tells the arrival once.
+TEST_F(Model, AHuntOrARestBeforeALandmarkLeadsIntoItsArrivalLine)
+{
+    ResourceManager::shared().resetForTesting();
+    ASSERT_GT(ResourceManager::shared().open(BV_BINARY_DIR "/Resources/Brenvale.rsrc"), 0);
+    struct Case {
+        const char* name;
+        std::function<void()> stop;
+        Int restDays;
+    };
+    const Case cases[] = {
+        {"a hunt", [] { command(16, 0), command(6, 0, 50, 3); }, 1},
+        {"a rest of 1 day", [] { command(4, 0), command(3, 0, 1); }, 1},
+        {"a rest of 3 days", [] { command(4, 0), command(3, 0, 3); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelInit();
+        startTrain();
+        GameState& t = train();
+        t.leader = gMyID;
+        t.speed = 1;
+        t.toNext = 5;
+        c.stop();
+        command(5, 0);  // Continue, pressed while the party rests
+        std::vector<std::string> log;
+        Int restEnded = 0;
+        for (Int i = 0; i < 20; ++i) {
+            ModelVBL(gModelVBL);
+            if (restEnded == 0 && (t.mode & kModeResting) == 0) restEnded = t.day;
+            CopyState(t, *gState);
+            for (const Bytes& news : take(kPacketNews)) {
+                LogLine line;
+                Int first = 0;
+                FormatMessage(nullptr, Ptr(makeHandle(Bytes(news.begin() + 4, news.end())), 0), 0, first, line);
+                log.push_back(fromMacRoman(pstrChars(line.text)));
+            }
+        }
+        EXPECT_EQ(t.toNext, 0);
+        EXPECT_EQ(restEnded, 10 + c.restDays) << "the rest takes its own days, no more";
+        EXPECT_EQ(std::count(log.begin(), log.end(), "You arrive at Fort Calloway."), 1);
+    }
+}
+
 TEST_F(Model, HuntOverBringsFoodAndCostsADayOnceTheLastHunterIsBack)
 {
     startTrain(2);
@@ -604,7 +653,9 @@ TEST_F(Model, CrossingResultTakesLossesAndWaitsForEveryWagonsReport)
     EXPECT_EQ(wagon(0).people, 4);
     EXPECT_TRUE(gMourning);
     EXPECT_TRUE(gNewDeaths);
-    EXPECT_EQ(newsKinds(), std::vector<Int>{66});
+    EXPECT_EQ(take(kPacketNews), (std::vector<Bytes>{hex("0738 04 0a 42 00 02 14 0000 00 00 00 00 012C 00000000"),
+                                                     hex("0738 04 0a 2e 20")}))
+        << "the losses, then the drowned person by name";
     EXPECT_EQ(t.mode & kModeMoving, 0) << "wagon 1 has not reported";
 
     loss.slot = 1;
@@ -640,9 +691,28 @@ TEST_F(Model, RaftResultDrownsEachPersonWithTheirOwnNews)
     EXPECT_EQ(wagon().health, 105);
     EXPECT_EQ(wagon().people, 1);
     std::vector<Bytes> news = take(kPacketNews);
-    ASSERT_EQ(news.size(), 2u);
-    for (const Bytes& b : news) EXPECT_EQ(Bytes(b.begin() + 4, b.end()), hex("35 20"));
+    EXPECT_EQ(news, (std::vector<Bytes>{hex("0738 04 0a 2e 20"), hex("0738 04 0a 2e 40")}));
     EXPECT_FALSE(gMourning) << "raft deaths send no mourning";
+}
+
+// However a river takes the last of a party, each drowned person is named before the party is gone.
+TEST_F(Model, TheRiverNamesEveryDrownedPersonBeforeThePartyIsGone)
+{
+    for (Int command : {60, 61}) {
+        SCOPED_TRACE(command);
+        startTrain();
+        wagon().people = 2;
+        wagon().illness = {kIllnessWell, kIllnessDead, kIllnessDead, kIllnessWell, kIllnessDead};
+        wagon().flags2 = command == 60 ? kWagonCrossed : kWagonRafting;
+        train().mode = kModeJourney | kModeCrossing;
+        LossPacket loss;
+        loss.command = command;
+        loss.people = {1, 1, 0, 1, 0};
+        CommandFilter(packet(loss.bytes()));
+        EXPECT_EQ(take(kPacketNews), (std::vector<Bytes>{hex("0738 04 0a 2e 00"), hex("0738 04 0a 2e 60"),
+                                                         hex("0738 04 0a 2c 00")}));
+        EXPECT_EQ(wagon().people, 0);
+    }
 }
 
 } // namespace

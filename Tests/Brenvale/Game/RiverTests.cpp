@@ -583,41 +583,21 @@ TEST_F(RiverTest, LossListNamesTheGoodsAndTheDrownedOrThatThePartyIsGone)
     }
 }
 
-TEST_F(RiverTest, TheReportTellsOfTheDrownedOnlyWhenSomeoneSurvives)
+// The leader names the drowned as it applies the report; the report itself is the one command.
+TEST_F(RiverTest, TheReportGoesToTheLeaderAsOneCommand)
 {
-    struct Case {
-        Int people;
-        std::array<Int, kPersons> illness;
-        std::array<Int, kPersons> drowned;
-        bool news;
-        Int count;
-    };
-    const std::vector<Case> cases = {
-        {5, {255, 255, 255, 255, 255}, {0, 1, 0, 1, 0}, true, 2},
-        {2, {255, 9, 9, 255, 9}, {0, 0, 0, 1, 0}, true, 1},
-        {2, {255, 9, 9, 255, 9}, {1, 0, 0, 1, 0}, false, 0},  // nobody left to tell it
-        {5, {255, 255, 255, 255, 255}, {0, 0, 0, 0, 0}, false, 0},
-        {3, {255, 9, 255, 255, 9}, {0, 1, 0, 0, 0}, false, 0}, // already dead
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.people << " people");
-        mine().people = c.people;
-        mine().illness = c.illness;
-        gCrossLoss = LossPacket{};
-        gCrossLoss.people = c.drowned;
-        gCrossLoss.supply[6] = 40;
-        SendCrossingLosses();
-        const std::vector<PacketHeader> sent = takePackets();
-        ASSERT_GE(sent.size(), 1u);
-        EXPECT_EQ(sent[0].type, kPacketCommand);
-        EXPECT_EQ(LossPacket::load(sent[0].data).supply[6], 40);
-        EXPECT_EQ(sent[0].data[0], 60);
-        ASSERT_EQ(sent.size(), c.news ? 2u : 1u);
-        if (c.news) {
-            EXPECT_EQ(sent[1].data[4], kNewsDrowned);
-            EXPECT_EQ(sent[1].data[5], c.count << 5);
-        }
-    }
+    mine().people = 5;
+    mine().illness.fill(kIllnessWell);
+    gCrossLoss = LossPacket{};
+    gCrossLoss.people = {0, 1, 0, 1, 0};
+    gCrossLoss.supply[6] = 40;
+    SendCrossingLosses();
+    const std::vector<PacketHeader> sent = takePackets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, kPacketCommand);
+    EXPECT_EQ(sent[0].data[0], 60);
+    EXPECT_EQ(LossPacket::load(sent[0].data).supply[6], 40);
+    EXPECT_EQ(LossPacket::load(sent[0].data).people, gCrossLoss.people);
 }
 
 TEST_F(RiverTest, TrainWaitsForEveryWagonButNotForEver)

@@ -122,6 +122,14 @@ TEST_F(StatusTest, ColumnShowsThePlayersWagonAndKeepsThePreviousStateCurrent)
                   {"Moving", 248, 40, 0}});
 }
 
+TEST_F(StatusTest, AtTheLandingTheNextLandmarkIsTheFirstLegAway)
+{
+    gState->landmark = -1;
+    gState->toNext = 0;
+    openStatus();
+    expectColumn({{"102 mi", 141, 75, 0}});
+}
+
 // The lines lie closer than the font's cells, so the line below must not wipe a value's descenders.
 TEST_F(StatusTest, ColumnKeepsTheDescendersOfAValue)
 {
@@ -244,7 +252,7 @@ TEST_F(StatusTest, PartyPanelShowsOccupationSuppliesMoneyAndPeople)
         Int baseline;
         std::string number, name;
     } supplies[] = {{16, "2", "yokes of oxen"}, {30, "4", "sets of clothing"}, {72, "0", "axles"},
-                    {58, "1", "wheel"}, {114, "$1,234", "in cash"}};
+                    {58, "1", "wheel"}, {114, "$1,234.56", "in cash"}};
     for (const Case& c : supplies) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(line(22, 116, c.baseline, 0, 52), drawn(c.number, 52, c.baseline, 0, 0, 52));
@@ -281,7 +289,7 @@ TEST_F(StatusTest, PartyPanelGivesEachPersonAStateAndAWideNameALineOfItsOwn)
         Int baseline;
         const char* name;
         const char* state;
-    } cases[] = {{16, "Hale \u2013", "Good"}, {30, "Ada \u2013", "Dead"}, {58, " \u2013", "Flux"}};
+    } cases[] = {{16, "Hale \u2013 ", "Good"}, {30, "Ada \u2013 ", "Dead"}, {58, " \u2013 ", "Flux"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         EXPECT_EQ(line(c.baseline, 0, 56), drawn(c.name, 56, c.baseline, 0, 0, 56));
@@ -301,7 +309,7 @@ TEST_F(StatusTest, PartyPanelKeepsAWideNameAndItsWordOnOneLineWhereBothFit)
     OpenPanel(PartyPanel);
     pump();
     // Not the word alone on a line below the name: the name, its dash and its word on one line.
-    EXPECT_EQ(shown(22 + 34, 0, 22 + 44, 112, 9, 68), drawn("Wilhelmina \u2013Flux", 0, 44, 0, 0, 112, kStarting));
+    EXPECT_EQ(shown(22 + 34, 0, 22 + 44, 112, 9, 68), drawn("Wilhelmina \u2013 Flux", 0, 44, 0, 0, 112, kStarting));
     EXPECT_EQ(shown(22 + 48, 0, 22 + 58, 112, 9, 68), drawn("", 0, 58, 0, 0, 112, kStarting));
 }
 
@@ -338,7 +346,7 @@ TEST_F(ChoiceTest, ANewPaceIsSentAndAnnouncedTheSamePaceOnlyNoticed)
     hit(PacePanel, 2);
     EXPECT_TRUE(commands().empty());
     ASSERT_TRUE(FindPanel(SamePacePanel));
-    EXPECT_EQ(itemText(SamePacePanel, 2), "The train already keeps a steady pace.");
+    EXPECT_EQ(itemText(SamePacePanel, 2), "The train already goes at the steady pace.");
     EXPECT_EQ(gReturnItem, 1);
     hit(SamePacePanel, 1);
     EXPECT_FALSE(FindPanel(PacePanel));

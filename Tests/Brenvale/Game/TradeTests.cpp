@@ -294,7 +294,7 @@ TEST_F(TradeTest, AcceptingSendsTheGoodsChangeAndTheTradeNews)
     const std::vector<Bytes> news = tradeNews();
     ASSERT_EQ(news.size(), 1u);
     EXPECT_EQ(news[0], (Bytes{0x07, 0x38, 6, 1, 79, 0, 255, 0x70, 0, 0, 0, 2, 0, 0, 0x13, 0x88}));
-    EXPECT_EQ(logText(news[0]), "You traded 2 yokes of oxen for $50.00");
+    EXPECT_EQ(logText(news[0]), "You traded 2 yokes of oxen for $50.00.");
 }
 
 TEST_F(TradeTest, AnAcceptedTradeTheWagonCannotMakeIsOnlyLogged)

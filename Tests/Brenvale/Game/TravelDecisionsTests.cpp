@@ -98,7 +98,8 @@ TEST_F(DecisionsTest, ContinueGoesOnOrOpensTheRiverOrTheRouteChoice)
         EXPECT_TRUE(commands(&actions).empty());
         Continue(2);
         EXPECT_EQ(commands(&actions), c.sent);
-        EXPECT_EQ(actions, std::vector<Int>{kActionContinue << 8});
+        // The decision is written only where the press sets the train going.
+        EXPECT_EQ(actions, c.sent.empty() ? std::vector<Int>{} : std::vector<Int>{kActionContinue << 8});
         OpenPending();
         EXPECT_EQ(FindPanel(RoutePanel) != nullptr, c.route);
         ClosePanel(RoutePanel);
