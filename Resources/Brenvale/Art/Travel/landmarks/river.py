@@ -111,6 +111,47 @@ def broadleaf(p, cx, base, s, rnd, fill='#fff', shade='#808080', lw=1.5, masses=
     p.add(f'<path class="t" clip-path="url(#{cid})" d="{" ".join(arcs)}"/>')
 
 
+def willow(p, cx, base, w, h, rnd, lw=1.5, shade='#808080', fill='#fff'):
+    """A willow: a trunk under a lumpy dome of boughs whose strands hang lowest at the sides, so the hem arches
+    up over the trunk."""
+    top = base - h
+    low = base - 3
+    mid = base - h * 0.42
+    n = max(3, int(w / 5))
+    def hem(x):
+        t = abs(x - cx) / w
+        return mid + (low - mid) * t ** 1.5
+    d = f'M{f1(cx-w)},{f1(low)} C{f1(cx-w*1.05)},{f1(top+h*0.55)} {f1(cx-w*0.95)},{f1(top+h*0.3)} {f1(cx-w*0.75)},{f1(top+h*0.18)}'
+    xs = [cx - w * 0.75 + i * (w * 1.5) / n for i in range(n + 1)]
+    for x0, x1 in zip(xs, xs[1:]):
+        m = (x0 + x1) / 2
+        yy = top + (abs(m - cx) / w) ** 2 * h * 0.2
+        d += f' Q{f1(m)},{f1(yy - 3 - rnd.uniform(0, 2))} {f1(x1)},{f1(top + (abs(x1 - cx) / w) ** 2 * h * 0.2 + 1)}'
+    d += f' C{f1(cx+w*0.95)},{f1(top+h*0.3)} {f1(cx+w*1.05)},{f1(top+h*0.55)} {f1(cx+w)},{f1(low)}'
+    x = cx + w
+    k = 0
+    while x > cx - w:
+        k += 1
+        d += f' L{f1(x)},{f1(hem(x) - (rnd.uniform(-1, 0) if k % 2 else rnd.uniform(2, 5)))}'
+        x -= rnd.uniform(2, 3.5)
+    d += ' Z'
+    k = min(1.0, w / 16)
+    p.add(f'<path class="p d" style="stroke-width:{f1(lw)}" d="M{f1(cx-3.5*k)},{f1(base)} Q{f1(cx-1.5*k)},{f1(base-3*k)} {f1(cx-1.5*k)},{f1(mid-6*k)} L{f1(cx+1.5*k)},{f1(mid-6*k)} Q{f1(cx+1.5*k)},{f1(base-3*k)} {f1(cx+4*k)},{f1(base)} Z"/>')
+    cid = p.uid('wil')
+    p.add(f'<clipPath id="{cid}"><path d="{d}"/></clipPath>')
+    p.add(f'<path d="{d}" fill="{fill}"/>')
+    p.add(f'<g clip-path="url(#{cid})"><ellipse cx="{f1(cx+w*1.0)}" cy="{f1(base-h*0.3)}" rx="{f1(w*0.95)}" ry="{f1(h*0.95)}" fill="{shade}"/></g>')
+    st = []
+    for i in range(int(w * 2 / 3.2)):
+        sx = cx - w * 0.9 + i * 3.2 + rnd.uniform(-0.8, 0.8)
+        sy = top + h * 0.1 + (abs(sx - cx) / w) ** 2 * h * 0.25
+        e = hem(sx)
+        bend = -1.5 if sx < cx else 1.5
+        st.append(f'M{f1(sx)},{f1(sy)} q{f1(bend)},{f1((e-sy)*0.5)} {f1(bend*1.2)},{f1((e - sy) * rnd.uniform(0.75, 1.0))}')
+    p.add(f'<path class="t" clip-path="url(#{cid})" d="{" ".join(st)}"/>')
+    p.add(f'<path d="{d}" fill="none" stroke="#000" stroke-width="{f1(lw)}" stroke-linejoin="round"/>')
+
+
 def water_ripples(p, clip_d, y0, y1, rnd, color='#fff', x0=0, x1=262, short=4, long=14, gap=(8, 20), step=4, width=1):
     cid = p.uid('wat')
     p.add(f'<clipPath id="{cid}"><path d="{clip_d}"/></clipPath>')
@@ -172,7 +213,7 @@ p.add('<path class="t c" stroke-dasharray="5 3" d="M150,157 C146,140 140,128 134
 p.add('<path class="t c" stroke-dasharray="4 3" d="M104,67 C100,64 92,62 82,60 M118,67 C114,64 108,62 100,60"/>')
 # a marker post by the ford, a big cottonwood near, reeds along the edge
 p.add('<path class="o" fill="none" d="M182,128 V110"/><path class="p w" d="M176,110 h12 v4 h-12 Z"/>')
-broadleaf(p, 238, 148, 1.4, rnd, masses=[(-13, 1, 7), (11, 0, 7.5), (-5, -7, 9), (8, -11, 8), (-12, -12, 6), (1, -19, 7)])
+willow(p, 236, 146, 20, 44, rnd)
 for x in [20, 24, 27, 64, 68, 200, 204, 209]:
     yb = 126 - x * (26 / 264) + 3 if x < 180 else 110 - (x - 180) * 0.12 + 3
     hh = rnd.randint(7, 12)
