@@ -111,45 +111,30 @@ def broadleaf(p, cx, base, s, rnd, fill='#fff', shade='#808080', lw=1.5, masses=
     p.add(f'<path class="t" clip-path="url(#{cid})" d="{" ".join(arcs)}"/>')
 
 
-def willow(p, cx, base, w, h, rnd, lw=1.5, shade='#808080', fill='#fff'):
-    """A willow: a trunk under a lumpy dome of boughs whose strands hang lowest at the sides, so the hem arches
-    up over the trunk."""
-    top = base - h
-    low = base - 3
-    mid = base - h * 0.42
-    n = max(3, int(w / 5))
-    def hem(x):
-        t = abs(x - cx) / w
-        return mid + (low - mid) * t ** 1.5
-    d = f'M{f1(cx-w)},{f1(low)} C{f1(cx-w*1.05)},{f1(top+h*0.55)} {f1(cx-w*0.95)},{f1(top+h*0.3)} {f1(cx-w*0.75)},{f1(top+h*0.18)}'
-    xs = [cx - w * 0.75 + i * (w * 1.5) / n for i in range(n + 1)]
-    for x0, x1 in zip(xs, xs[1:]):
-        m = (x0 + x1) / 2
-        yy = top + (abs(m - cx) / w) ** 2 * h * 0.2
-        d += f' Q{f1(m)},{f1(yy - 3 - rnd.uniform(0, 2))} {f1(x1)},{f1(top + (abs(x1 - cx) / w) ** 2 * h * 0.2 + 1)}'
-    d += f' C{f1(cx+w*0.95)},{f1(top+h*0.3)} {f1(cx+w*1.05)},{f1(top+h*0.55)} {f1(cx+w)},{f1(low)}'
-    x = cx + w
-    k = 0
-    while x > cx - w:
-        k += 1
-        d += f' L{f1(x)},{f1(hem(x) - (rnd.uniform(-1, 0) if k % 2 else rnd.uniform(2, 5)))}'
-        x -= rnd.uniform(2, 3.5)
-    d += ' Z'
-    k = min(1.0, w / 16)
-    p.add(f'<path class="p d" style="stroke-width:{f1(lw)}" d="M{f1(cx-3.5*k)},{f1(base)} Q{f1(cx-1.5*k)},{f1(base-3*k)} {f1(cx-1.5*k)},{f1(mid-6*k)} L{f1(cx+1.5*k)},{f1(mid-6*k)} Q{f1(cx+1.5*k)},{f1(base-3*k)} {f1(cx+4*k)},{f1(base)} Z"/>')
-    cid = p.uid('wil')
-    p.add(f'<clipPath id="{cid}"><path d="{d}"/></clipPath>')
-    p.add(f'<path d="{d}" fill="{fill}"/>')
-    p.add(f'<g clip-path="url(#{cid})"><ellipse cx="{f1(cx+w*1.0)}" cy="{f1(base-h*0.3)}" rx="{f1(w*0.95)}" ry="{f1(h*0.95)}" fill="{shade}"/></g>')
-    st = []
-    for i in range(int(w * 2 / 3.2)):
-        sx = cx - w * 0.9 + i * 3.2 + rnd.uniform(-0.8, 0.8)
-        sy = top + h * 0.1 + (abs(sx - cx) / w) ** 2 * h * 0.25
-        e = hem(sx)
-        bend = -1.5 if sx < cx else 1.5
-        st.append(f'M{f1(sx)},{f1(sy)} q{f1(bend)},{f1((e-sy)*0.5)} {f1(bend*1.2)},{f1((e - sy) * rnd.uniform(0.75, 1.0))}')
-    p.add(f'<path class="t" clip-path="url(#{cid})" d="{" ".join(st)}"/>')
-    p.add(f'<path d="{d}" fill="none" stroke="#000" stroke-width="{f1(lw)}" stroke-linejoin="round"/>')
+def clump(cx, cy, r, rnd):
+    return lobed(cx, cy, r * 1.15, r * 0.85, max(5, int(r * 1.1)), rnd, bump=0.45, rough=0.2)
+
+
+def cottonwood(p, cx, base, s, rnd, lw=1.5):
+    """A cottonwood: a trunk flaring at the root, forking into limbs that carry clumps of leaves in tone, sky
+    between the clumps, each clump darker on the side away from the light."""
+    th = 14 * s
+    tw = 1.8 * s
+    top = base - th
+    p.add(f'<path class="p d" style="stroke-width:{f1(lw)}" d="M{f1(cx-tw*3)},{f1(base)} Q{f1(cx-tw)},{f1(base-1.5*s)} {f1(cx-tw)},{f1(base-4*s)} L{f1(cx-tw*0.8)},{f1(top)} L{f1(cx+tw*0.8)},{f1(top)} L{f1(cx+tw)},{f1(base-4*s)} Q{f1(cx+tw)},{f1(base-1.5*s)} {f1(cx+tw*3)},{f1(base)} Z"/>')
+    ends = [(-13, -9, 6), (12, -11, 6.5), (-2, -20, 7.5), (-7, -3, 4), (8, -2, 3.5)]
+    limbs = []
+    for dx, dy, r in ends[:3]:
+        limbs.append(f'M{f1(cx)},{f1(top+2*s)} Q{f1(cx + dx * s * 0.2)},{f1(top + dy * s * 0.7)} {f1(cx + dx * s)},{f1(top + dy * s)}')
+    p.add(f'<path class="o" fill="none" style="stroke-width:{f1(max(1.2, lw))}" d="{" ".join(limbs)}"/>')
+    for dx, dy, r in sorted(ends, key=lambda e: e[1]):
+        x, y, rr = cx + dx * s, top + dy * s, r * s
+        d = clump(x, y, rr, rnd)
+        cid = p.uid('cl')
+        p.add(f'<clipPath id="{cid}"><path d="{d}"/></clipPath><path d="{d}" fill="#bfbfbf"/>')
+        p.add(f'<ellipse clip-path="url(#{cid})" cx="{f1(x + rr*0.9)}" cy="{f1(y + rr*0.7)}" rx="{f1(rr*1.0)}" ry="{f1(rr*0.9)}" fill="#808080"/>')
+        p.add(f'<ellipse clip-path="url(#{cid})" cx="{f1(x - rr*0.35)}" cy="{f1(y - rr*0.35)}" rx="{f1(rr*0.4)}" ry="{f1(rr*0.3)}" fill="#fff"/>')
+        p.add(f'<path d="{d}" fill="none" stroke="#000" stroke-width="{f1(lw)}" stroke-linejoin="round"/>')
 
 
 def water_ripples(p, clip_d, y0, y1, rnd, color='#fff', x0=0, x1=262, short=4, long=14, gap=(8, 20), step=4, width=1):
@@ -169,7 +154,7 @@ def water_ripples(p, clip_d, y0, y1, rnd, color='#fff', x0=0, x1=262, short=4, l
 
 
 rnd = random.Random(13)
-p = Pic(comment='A river on the trail: the near bank where the trail comes down to the water, the ford across the\n     shallows among stones, the wide water running off round a bend, the far shore with its cottonwoods')
+p = Pic(comment='A river on the trail: the road\'s wheel ruts run down the near bank into the ford, across the\n     paler shallows and up the far bank between the cottonwoods; the wide water runs off round a bend')
 p.add('<rect width="262" height="155" fill="#fff"/>')
 cloud(p, 'heap', 20, 16, 0.8)
 cloud(p, 'long', 150, 24, 0.8)
@@ -187,33 +172,22 @@ water = 'M-2,69 C60,68 120,68 170,67 C200,67 230,66 264,66 L264,100 C232,104 206
 p.add(f'<path d="{water}" fill="#bfbfbf"/>')
 water_ripples(p, water, 70, 126, rnd, color='#fff', short=3, long=22, gap=(10, 24), step=3.5)
 water_ripples(p, water, 72, 126, rnd, color='#000', short=2, long=8, gap=(18, 34), step=4)
-# the ford: a bar of gravel across the current, widening toward us, the water breaking over its stones
-ford = 'M102,68 L122,68 C134,84 150,100 166,112 C152,114 138,115 124,117 C116,100 108,84 102,68 Z'
+# the ford: shallower water where the road crosses, paler, its ripples short and broken
+ford = 'M100,68 L124,68 C136,84 152,100 168,112 C154,114 140,115 126,117 C116,100 108,84 100,68 Z'
 p.add(f'<path d="{ford}" fill="#fff"/>')
-for _ in range(34):
-    t = rnd.random()
-    y = 69 + t * 46
-    x0 = 102 + (124 - 102) * t; x1 = 122 + (166 - 122) * t
-    x = rnd.uniform(x0 + 1, x1 - 1)
-    r = 0.8 + t * 1.8
-    p.add(f'<ellipse cx="{f1(x)}" cy="{f1(y)}" rx="{f1(r*1.5)}" ry="{f1(r)}" fill="#808080" stroke="#000" stroke-width="1"/>')
-br = []
-for _ in range(18):
-    t = rnd.random()
-    y = round(70 + t * 44)
-    x = (122 + (166 - 122) * t) + rnd.uniform(1, 4)
-    br.append(f'M{f1(x)},{y}.5 h{f1(2 + t * 5)}')
-p.add(f'<path class="c" d="{" ".join(br)}" stroke="#000" stroke-width="1" fill="none"/>')
+water_ripples(p, ford, 70, 118, rnd, color='#000', short=1, long=3, gap=(3, 6), step=2.5)
 p.add('<path class="p" fill="none" d="M-2,69 C60,68 120,68 170,67 C200,67 230,66 264,66"/>')
 near = 'M-2,126 C70,120 140,114 180,110 C206,108 232,104 264,100 L264,157 L-2,157 Z'
 p.add(f'<path class="o w" d="{near}"/>')
 p.add('<path d="M4,129 C70,123 140,117 180,113 C206,111 232,107 258,103" stroke="#808080" stroke-width="2" fill="none"/>')
-# the trail: down the near bank into the ford, out of it on the far side and up between the trees
-p.add('<path class="t c" stroke-dasharray="5 3" d="M150,157 C146,140 140,128 134,118 M174,157 C166,140 160,126 152,116"/>')
-p.add('<path class="t c" stroke-dasharray="4 3" d="M104,67 C100,64 92,62 82,60 M118,67 C114,64 108,62 100,60"/>')
-# a marker post by the ford, a big cottonwood near, reeds along the edge
-p.add('<path class="o" fill="none" d="M182,128 V110"/><path class="p w" d="M176,110 h12 v4 h-12 Z"/>')
-willow(p, 236, 146, 20, 44, rnd)
+# the road: its wheel ruts run down the near bank into the ford and climb out again on the far side
+p.add('<path d="M142,157 C140,140 134,128 128,118 L150,116 C156,128 164,140 172,157 Z" fill="#fff"/>')
+p.add('<path class="p" fill="none" d="M142,157 C140,140 134,128 128,118 M172,157 C164,140 156,128 150,116"/>')
+p.add('<path class="t" d="M150,157 C148,142 142,130 135,118 M164,157 C158,142 152,130 144,117"/>')
+p.add('<path class="t" d="M102,67 C98,64 92,62 84,60 M120,67 C116,64 110,62 104,60 M108,67 C104,64 99,62 92,60 M115,67 C111,64 106,62 99,60"/>')
+# a marker post by the ford, a cottonwood on the near bank, reeds along the edge
+p.add('<path class="o" fill="none" d="M184,128 V110"/><path class="p w" d="M178,110 h12 v4 h-12 Z"/>')
+cottonwood(p, 232, 146, 1.3, rnd)
 for x in [20, 24, 27, 64, 68, 200, 204, 209]:
     yb = 126 - x * (26 / 264) + 3 if x < 180 else 110 - (x - 180) * 0.12 + 3
     hh = rnd.randint(7, 12)
@@ -221,12 +195,10 @@ for x in [20, 24, 27, 64, 68, 200, 204, 209]:
     if x in (24, 68, 204):
         p.add(f'<rect x="{x-0.5}" y="{f1(yb-hh-4)}" width="2" height="5" fill="#000"/>')
 g = []
-for cx, cy in [(14, 146), (50, 138), (92, 148), (112, 136), (196, 130), (206, 150), (186, 142)]:
+for cx, cy in [(14, 146), (56, 140), (96, 148), (196, 136), (200, 152)]:
     s = 0.8 + (cy - 110) / 40 * 0.5
     for k in range(rnd.randint(1, 2)):
         g.append(tuft(cx + k * 8 * s, cy + rnd.uniform(-1, 2), s, kind=rnd.choice([0, 1, 3]), rnd=rnd))
 p.add(''.join(g))
-for x, y, r in [(40, 136, 3.5), (100, 130, 3), (200, 122, 3), (126, 148, 2.5)]:
-    p.add(f'<path class="p l" d="M{x-r},{y+r*0.6} C{x-r},{y-r*0.6} {x-r*0.3},{y-r} {x+r*0.3},{y-r} C{x+r},{y-r*0.8} {x+r*1.1},{y} {x+r},{y+r*0.6} Z"/>')
 p.frame()
 p.save(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'landmark-13.svg'))
