@@ -7,8 +7,8 @@ resource 'DITL' (5100, "Travel scene") {
 
 resource 'Imag' (5100, "Travel scene", purgeable) {
     frame svg "Art/Travel/scene/backdrop.svg" ordered;
-    frame svg "Art/Travel/scene/cloud.svg" threshold;        // repeats every 120 pixels
-    frame svg "Art/Travel/scene/strip.svg" threshold;        // repeats every 48 pixels
+    frame svg "Art/Travel/scene/cloud.svg" threshold;        // repeats every 262 pixels
+    frame svg "Art/Travel/scene/strip.svg" threshold;        // repeats every 262 pixels
     frame svg "Art/Travel/scene/oxen.svg" id "frame-0" ordered;
     frame svg "Art/Travel/scene/oxen.svg" id "frame-1" ordered;
     frame svg "Art/Travel/scene/oxen.svg" id "frame-2" ordered;

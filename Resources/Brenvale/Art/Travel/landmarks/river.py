@@ -1,118 +1,204 @@
 # Draws landmark-13.svg, the picture every river shows: run it after a change and look at the result.
+import math
 import os
 import random
-random.seed(13)
-W, H = 262, 155
-out = []
-def add(s): out.append(s)
-add('<svg xmlns="http://www.w3.org/2000/svg" width="262" height="155" viewBox="0 0 262 155">')
-add('<!-- A river on the trail: cottonwoods and firs along the far shore, the wide water, the ferry rope from the near bank -->')
-add('''<style>
+
+STYLE = '''<style>
 .o { stroke: #000; stroke-width: 2; stroke-linejoin: round; stroke-linecap: round; }
+.p { stroke: #000; stroke-width: 1.5; stroke-linejoin: round; stroke-linecap: round; }
 .t { stroke: #000; stroke-width: 1; stroke-linejoin: round; stroke-linecap: round; fill: none; }
+.c { shape-rendering: crispEdges; }
 .w { fill: #fff; } .l { fill: #bfbfbf; } .m { fill: #808080; } .d { fill: #404040; } .k { fill: #000; }
-</style>''')
-add('<rect width="262" height="155" fill="#fff"/>')
-add('<rect width="262" height="10" fill="#808080"/><rect y="10" width="262" height="14" fill="#bfbfbf"/>')
-cloud = 'M0,12 C-6,12 -6,3 2,4 C3,-4 14,-5 17,1 C21,-5 32,-2 31,5 C38,5 38,12 32,12 Z'
-add(f'<path class="o w" transform="translate(24,30)" d="{cloud}"/>')
-add(f'<path class="o w" transform="translate(176,26) scale(1.1)" d="{cloud}"/>')
-# Far hills behind the trees, light, one line.
-add('<path class="o l" d="M-2,66 C20,52 40,48 62,54 C80,58 92,46 114,44 C136,42 150,54 170,52 C190,50 206,40 226,42 C244,44 254,52 264,50 L264,74 L-2,74 Z"/>')
-# The far shore's trees: clumps of cottonwoods of a few sizes and firs among them, overlapping, with open
-# shore between the clumps, so that at 1x they read as a wood and not as a row of one oval.
-shore = 72
-trees = []
-x = -6
-while x < W + 6:
-    clump = random.randint(2, 5)
-    for _ in range(clump):
-        kind = 'fir' if random.random() < 0.4 else 'cotton'
-        size = random.choice([0.6, 0.8, 1.0, 1.2, 1.5]) * (1.15 if kind == 'fir' else 1.0)
-        trees.append((x, kind, size))
-        x += int(random.uniform(8, 15) * size)
-    x += int(random.uniform(14, 34))
-# draw back row first (smaller, higher), then front row
-def cotton(cx, base, s, fill='w'):
-    """A cottonwood: a trunk forking under a tall crown whose edge is a run of leafy lobes, lit upper left."""
-    import math
-    rx, ry = 8 * s, 11 * s
-    cy = base - 9 * s - ry
-    lobes = 9
-    pts = []
+</style>'''
+
+
+class Pic:
+    def __init__(self, w=262, h=155, comment=''):
+        self.w, self.h = w, h
+        self.out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}" shape-rendering="crispEdges">']
+        if comment: self.out.append(f'<!-- {comment} -->')
+        self.out.append(STYLE)
+        self.n = 0
+    def add(self, s): self.out.append(s)
+    def uid(self, p='c'):
+        self.n += 1; return f'{p}{self.n}'
+    def frame(self):
+        self.add(f'<rect x="1" y="1" width="{self.w-2}" height="{self.h-2}" fill="none" stroke="#000" stroke-width="2"/>')
+    def text(self):
+        return '\n'.join(self.out + ['</svg>']) + '\n'
+    def save(self, path): open(path, 'w').write(self.text())
+
+
+def f1(v): return f'{v:.1f}'.rstrip('0').rstrip('.')
+
+
+CLOUDS = {
+    # a heaped cumulus, flat below
+    'heap': 'M0,14 C-7,14 -7,6 0,6 C0,0 8,-3 13,1 C15,-6 27,-7 30,0 C34,-3 41,0 40,6 C46,6 47,14 40,14 Z',
+    # a long low bank
+    'long': 'M0,8 C-5,8 -5,3 1,3 C3,-1 10,-1 12,2 C15,-2 24,-2 26,1 C29,-1 36,-1 38,2 C42,0 50,1 50,5 C55,5 55,8 50,8 Z',
+    # a small round puff
+    'puff': 'M0,8 C-4,8 -4,3 1,3 C1,-2 9,-3 11,1 C14,0 17,3 15,6 C17,7 16,8 14,8 Z',
+    # a tall towering one
+    'tower': 'M0,18 C-6,18 -6,11 0,11 C-2,5 4,1 9,4 C9,-3 19,-5 22,1 C26,-2 32,2 30,8 C36,8 38,18 30,18 Z',
+}
+
+
+def cloud(p, kind, x, y, s=1.0, cls='p w'):
+    p.add(f'<path class="{cls}" transform="translate({f1(x)},{f1(y)}) scale({s})" d="{CLOUDS[kind]}" style="stroke-width:{f1(1.5/s)}"/>')
+
+
+def birds(p, x, y, s=1.0):
+    p.add(f'<path class="t" d="M{x},{y} q{2*s},{-2*s} {3*s},0 q{1*s},{-2*s} {3*s},0"/>')
+
+
+TUFTS = [
+    'M0,0 l1,-5 M3,0 l0,-7 M6,0 l-1,-4',
+    'M0,0 l2,-4 M3,0 l1,-6',
+    'M0,0 l-1,-4 M2,0 l1,-6 M4,0 l2,-5 M6,0 l1,-3',
+    'M0,0 l2,-6 M2,0 l0,-4',
+]
+
+
+def tuft(x, y, s=1.0, kind=None, rnd=random):
+    x, y = round(x) + 0.5, round(y)
+    k = TUFTS[rnd.randrange(len(TUFTS)) if kind is None else kind]
+    sw = f1(1 / s)
+    return f'<path class="t" transform="translate({f1(x)},{f1(y)}) scale({f1(s)})" style="stroke-width:{sw}" d="{k}"/>'
+
+
+def lobed(cx, cy, rx, ry, lobes, rnd, bump=0.35, rough=0.15):
+    """An outline of leafy lobes round an ellipse."""
+    ps = []
     for i in range(lobes):
-        a = 2 * math.pi * i / lobes + 0.3
-        k = 1.0 - 0.18 * ((i * 7) % 3) / 2
-        pts.append((cx + rx * k * math.cos(a), cy + ry * k * math.sin(a)))
-    d = f'M{pts[0][0]:.1f},{pts[0][1]:.1f}'
-    for (x0, y0), (x1, y1) in zip(pts, pts[1:] + pts[:1]):
+        a = 2 * math.pi * i / lobes + rnd.uniform(-0.15, 0.15)
+        k = 1 - rnd.uniform(0, rough)
+        ps.append((cx + rx * k * math.cos(a), cy + ry * k * math.sin(a)))
+    d = f'M{f1(ps[0][0])},{f1(ps[0][1])}'
+    for (x0, y0), (x1, y1) in zip(ps, ps[1:] + ps[:1]):
         mx, my = (x0 + x1) / 2, (y0 + y1) / 2
         ox, oy = mx - cx, my - cy
-        n = math.hypot(ox, oy) or 1.0
-        d += f' Q{mx + ox / n * 3 * s:.1f},{my + oy / n * 3 * s:.1f} {x1:.1f},{y1:.1f}'
-    d += ' Z'
-    # the trunk and its fork, under the crown
-    add(f'<path class="o" d="M{cx:.1f},{base:.1f} V{cy + ry * 0.6:.1f} M{cx:.1f},{cy + ry * 0.9:.1f} l{-3 * s:.1f},{-4 * s:.1f} M{cx:.1f},{cy + ry * 0.8:.1f} l{3 * s:.1f},{-5 * s:.1f}" fill="none"/>')
-    add(f'<path class="o {fill}" d="{d}"/>')
-    if fill == 'w':
-        # the side away from the light
-        add(f'<clipPath id="c{cx:.0f}"><path d="{d}"/></clipPath>')
-        add(f'<ellipse cx="{cx + rx * 0.9:.1f}" cy="{cy + ry * 0.5:.1f}" rx="{rx:.1f}" ry="{ry:.1f}" fill="#808080" clip-path="url(#c{cx:.0f})"/>')
-        add(f'<path class="o" d="{d}" fill="none"/>')
-def fir(cx, base, s):
-    h = 26 * s; w = 7 * s
-    pts = [(cx, base - h)]
-    for k, f in enumerate([0.35, 0.62, 0.9]):
-        ww = w * (0.5 + 0.5 * f)
-        y = base - h + h * f
-        pts.append((cx + ww, y))
-        pts.append((cx + ww * 0.45, y - 1.5 * s))
-    right = pts[1:]
-    left = [(2 * cx - px, py) for px, py in right][::-1]
-    poly = [pts[0]] + right + [(cx + w * 0.2, base - 2)] + [(cx - w * 0.2, base - 2)] + left
-    # drop the inner-notch points after the last step on each side
-    add('<path class="o d" d="M' + ' L'.join(f'{px:.1f},{py:.1f}' for px, py in poly) + ' Z"/>')
-    add(f'<path class="t" d="M{cx:.1f},{base:.1f} v-3"/>')
-back = [(x + 8, k, s * 0.7) for x, k, s in trees[::2]]
-for x, k, s in back:
-    if k == 'fir': fir(x, shore - 4, s)
-    else: cotton(x, shore - 4, s, 'l')
-for x, k, s in trees:
-    (fir if k == 'fir' else cotton)(x, shore + random.choice([0, 1, 2]), s)
-# The far bank: a light strip the trees stand on.
-add('<path class="o l" d="M-2,73 C40,71 90,75 140,72 C190,70 230,74 264,72 L264,80 C220,81 160,78 110,80 C60,82 30,79 -2,81 Z"/>')
-# Water: the sky's light near the far bank, the current's grey nearer, ripples of a few lengths.
-add('<rect y="80" width="262" height="48" fill="#808080"/>')
-add('<path fill="#bfbfbf" d="M0,80 C40,82 80,79 130,81 C180,83 220,80 262,81 L262,92 C210,94 170,90 120,93 C70,95 30,91 0,93 Z"/>')
-rip = []
-for row, y in enumerate(range(86, 126, 5)):
-    x = random.uniform(-10, 20)
-    while x < W:
-        ln = random.choice([6, 9, 12, 16, 22]) * (0.6 + 0.1 * row)
-        col = '#fff' if y > 92 else '#808080'
-        rip.append(f'<path d="M{x:.0f},{y + random.choice([0, 1]):.0f} h{ln:.0f}" stroke="{col}" stroke-width="1.2" fill="none"/>')
-        x += ln + random.uniform(14, 34)
-add(''.join(rip))
-# Tree shadows on the water under the far bank.
-for x, k, s in trees[1::3]:
-    add(f'<path d="M{x-4:.0f},82 h{8*s:.0f} M{x-2:.0f},85 h{5*s:.0f}" stroke="#404040" stroke-width="1.2" fill="none"/>')
-# A snag in the current with its wake.
-add('<path class="o d" d="M84,112 L96,104 L99,106 L90,113 Z"/><path d="M98,110 c6,1 10,3 14,2 M97,114 c6,1 12,2 18,1" stroke="#fff" stroke-width="1.2" fill="none"/>')
-# The near bank: paper white with a dark lip, grass tufts of a few shapes, reeds at the edge.
-add('<path class="o w" d="M-2,128 C40,123 80,131 130,127 C170,124 210,130 264,125 L264,157 L-2,157 Z"/>')
-add('<path d="M4,131 C40,127 80,134 130,130 C170,128 210,133 258,129" stroke="#808080" stroke-width="2" fill="none"/>')
-tufts = ['l2,-5 l2,5 m0,0 l2,-4', 'l1,-4 l2,4 l2,-6 l1,6', 'l3,-4 m0,4 l1,-6 m0,6 l3,-4']
-for i in range(12):
-    tx = 8 + i * 15 + random.uniform(-3, 3); ty = 138 + (i * 7) % 14 + random.uniform(0, 2)
-    add(f'<path class="t" d="M{tx:.0f},{ty:.0f} {random.choice(tufts)}"/>')
-for rx in [8, 12, 15, 20, 150, 154, 159]:
-    h = random.uniform(10, 16)
-    add(f'<path class="t" d="M{rx},131 q{random.uniform(-2,2):.1f},{-h/2:.1f} {random.uniform(-1,2):.1f},{-h:.1f}"/>')
-    if rx in (12, 154):
-        add(f'<rect x="{rx-1}" y="{131-h-5:.0f}" width="3" height="6" rx="1.5" class="k"/>')
-# The ferry's posts and its rope across to the far shore.
-add('<path class="o" d="M204,142 V116 M220,142 V119" fill="none"/><path class="o w" d="M200,116 h8 M216,119 h8"/>')
-add('<path d="M204,118 C160,104 110,92 52,80" stroke="#000" stroke-width="2" fill="none"/>')
-add('<rect x="1" y="1" width="260" height="153" fill="none" stroke="#000" stroke-width="2"/>')
-add('</svg>')
-open(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'landmark-13.svg'), 'w').write('\n'.join(out) + '\n')
+        n = math.hypot(ox, oy) or 1
+        b = bump * math.hypot(x1 - x0, y1 - y0)
+        d += f' Q{f1(mx + ox / n * b)},{f1(my + oy / n * b)} {f1(x1)},{f1(y1)}'
+    return d + ' Z'
+
+
+def broadleaf(p, cx, base, s, rnd, fill='#fff', shade='#808080', lw=1.5, masses=None, fork=True):
+    """A broad tree: a trunk that widens at the root and forks, a crown of overlapping leafy masses under one
+    outline, the side away from the light shaded."""
+    th = 13 * s
+    tw = max(1.2, 1.6 * s)
+    top = base - th - 3 * s
+    ms = [(cx + dx * s, top + dy * s, r * s) for (dx, dy, r) in (masses or [(-8, -2, 7), (8, -3, 7.5), (0, -9, 9), (-5, -15, 6), (6, -15, 6)])]
+    ds = [lobed(x, y, r * 1.1, r * 0.95, max(5, int(r * 0.9)), rnd, bump=0.4, rough=0.2) for x, y, r in ms]
+    p.add(f'<path class="p d" style="stroke-width:{f1(lw)}" d="M{f1(cx-tw)},{f1(top)} L{f1(cx-tw*0.9)},{f1(base-3*s)} Q{f1(cx-tw*1.1)},{f1(base)} {f1(cx-tw*2.6)},{f1(base)} L{f1(cx+tw*2.6)},{f1(base)} Q{f1(cx+tw*1.1)},{f1(base)} {f1(cx+tw*0.9)},{f1(base-3*s)} L{f1(cx+tw)},{f1(top)} Z"/>')
+    if fork:
+        p.add(f'<path class="o" fill="none" style="stroke-width:{f1(max(1, lw*0.8))}" d="M{f1(cx)},{f1(top+5*s)} L{f1(cx-6*s)},{f1(top-1*s)} M{f1(cx)},{f1(top+4*s)} L{f1(cx+7*s)},{f1(top-2*s)}"/>')
+    cid = p.uid('crown')
+    p.add(f'<clipPath id="{cid}">' + ''.join(f'<path d="{d}"/>' for d in ds) + '</clipPath>')
+    p.add('<g>' + ''.join(f'<path d="{d}" fill="none" stroke="#000" stroke-width="{f1(lw*2)}" stroke-linejoin="round"/>' for d in ds) + '</g>')
+    p.add('<g>' + ''.join(f'<path d="{d}" fill="{fill}"/>' for d in ds) + '</g>')
+    lo = min(y - r for x, y, r in ms); hi = max(y + r for x, y, r in ms)
+    le = min(x - r for x, y, r in ms); ri = max(x + r for x, y, r in ms)
+    w = ri - le
+    p.add(f'<g clip-path="url(#{cid})"><ellipse cx="{f1(ri)}" cy="{f1(hi)}" rx="{f1(w*0.62)}" ry="{f1((hi-lo)*0.75)}" fill="{shade}"/></g>')
+    # a few leafy lobes drawn inside the lit side
+    arcs = []
+    for x, y, r in ms:
+        if x <= cx + 2 * s and r > 3:
+            arcs.append(f'M{f1(x-r*0.5)},{f1(y+r*0.55)} q{f1(r*0.4)},{f1(r*0.3)} {f1(r*0.9)},{f1(-r*0.1)}')
+    p.add(f'<path class="t" clip-path="url(#{cid})" d="{" ".join(arcs)}"/>')
+
+
+def clump(cx, cy, r, rnd):
+    return lobed(cx, cy, r * 1.15, r * 0.85, max(5, int(r * 1.1)), rnd, bump=0.45, rough=0.2)
+
+
+def cottonwood(p, cx, base, s, rnd, lw=1.5):
+    """A cottonwood: a trunk flaring at the root, forking into limbs that carry clumps of leaves in tone, sky
+    between the clumps, each clump darker on the side away from the light."""
+    th = 14 * s
+    tw = 1.8 * s
+    top = base - th
+    p.add(f'<path class="p d" style="stroke-width:{f1(lw)}" d="M{f1(cx-tw*3)},{f1(base)} Q{f1(cx-tw)},{f1(base-1.5*s)} {f1(cx-tw)},{f1(base-4*s)} L{f1(cx-tw*0.8)},{f1(top)} L{f1(cx+tw*0.8)},{f1(top)} L{f1(cx+tw)},{f1(base-4*s)} Q{f1(cx+tw)},{f1(base-1.5*s)} {f1(cx+tw*3)},{f1(base)} Z"/>')
+    ends = [(-13, -9, 6), (12, -11, 6.5), (-2, -20, 7.5), (-7, -3, 4), (8, -2, 3.5)]
+    limbs = []
+    for dx, dy, r in ends[:3]:
+        limbs.append(f'M{f1(cx)},{f1(top+2*s)} Q{f1(cx + dx * s * 0.2)},{f1(top + dy * s * 0.7)} {f1(cx + dx * s)},{f1(top + dy * s)}')
+    p.add(f'<path class="o" fill="none" style="stroke-width:{f1(max(1.2, lw))}" d="{" ".join(limbs)}"/>')
+    for dx, dy, r in sorted(ends, key=lambda e: e[1]):
+        x, y, rr = cx + dx * s, top + dy * s, r * s
+        d = clump(x, y, rr, rnd)
+        cid = p.uid('cl')
+        p.add(f'<clipPath id="{cid}"><path d="{d}"/></clipPath><path d="{d}" fill="#bfbfbf"/>')
+        p.add(f'<ellipse clip-path="url(#{cid})" cx="{f1(x + rr*0.9)}" cy="{f1(y + rr*0.7)}" rx="{f1(rr*1.0)}" ry="{f1(rr*0.9)}" fill="#808080"/>')
+        p.add(f'<ellipse clip-path="url(#{cid})" cx="{f1(x - rr*0.35)}" cy="{f1(y - rr*0.35)}" rx="{f1(rr*0.4)}" ry="{f1(rr*0.3)}" fill="#fff"/>')
+        p.add(f'<path d="{d}" fill="none" stroke="#000" stroke-width="{f1(lw)}" stroke-linejoin="round"/>')
+
+
+def water_ripples(p, clip_d, y0, y1, rnd, color='#fff', x0=0, x1=262, short=4, long=14, gap=(8, 20), step=4, width=1):
+    cid = p.uid('wat')
+    p.add(f'<clipPath id="{cid}"><path d="{clip_d}"/></clipPath>')
+    rs = []
+    y = y0
+    while y < y1:
+        f = (y - y0) / max(1, (y1 - y0))
+        x = x0 + rnd.uniform(-10, 10)
+        while x < x1:
+            ln = rnd.uniform(short, short + (long - short) * (0.3 + 0.7 * f))
+            rs.append(f'M{f1(x)},{f1(y+0.5)} h{f1(ln)}')
+            x += ln + rnd.uniform(*gap) * (0.6 + 0.6 * f)
+        y += step * (0.6 + 0.8 * f)
+    p.add(f'<path class="c" clip-path="url(#{cid})" d="{" ".join(rs)}" stroke="{color}" stroke-width="{width}" fill="none"/>')
+
+
+rnd = random.Random(13)
+p = Pic(comment='A river on the trail: the road\'s wheel ruts run down the near bank into the ford, across the\n     paler shallows and up the far bank between the cottonwoods; the wide water runs off round a bend')
+p.add('<rect width="262" height="155" fill="#fff"/>')
+cloud(p, 'heap', 20, 16, 0.8)
+cloud(p, 'long', 150, 24, 0.8)
+cloud(p, 'puff', 226, 12, 0.7)
+birds(p, 110, 16)
+# far hills, and a bluff on the far side
+p.add('<path class="t l" d="M-2,52 C24,44 50,40 80,44 C104,47 120,38 148,38 C176,38 196,46 222,44 C240,43 252,46 264,46 L264,62 L-2,62 Z"/>')
+p.add('<path class="p m" d="M164,62 L172,48 L190,46 L198,50 L216,49 L224,56 L234,62 Z"/><path d="M198,50 L216,49 L224,56 L234,62 L208,62 Z" fill="#404040"/><path class="p" fill="none" d="M164,62 L172,48 L190,46 L198,50 L216,49 L224,56 L234,62"/>')
+far = 'M-2,60 C40,58 100,62 160,60 C200,58 236,61 264,59 L264,66 C230,66 200,67 170,67 C120,68 60,68 -2,69 Z'
+p.add(f'<path class="p w" d="{far}"/>')
+for x, b, s in [(6, 64, 0.8), (22, 62, 1.0), (40, 63, 0.7), (56, 62, 0.9), (70, 64, 0.6), (146, 62, 0.7), (160, 63, 0.9), (236, 62, 0.6), (250, 63, 0.8)]:
+    broadleaf(p, x, b, s, rnd, fill='#bfbfbf', shade='#808080', lw=1.2, fork=False, masses=[(-6, -1, 6), (6, -2, 6.5), (0, -8, 7.5)])
+# the water, wide and near on the left, narrower where it runs off to the right
+water = 'M-2,69 C60,68 120,68 170,67 C200,67 230,66 264,66 L264,100 C232,104 206,108 180,110 C140,114 70,120 -2,126 Z'
+p.add(f'<path d="{water}" fill="#bfbfbf"/>')
+water_ripples(p, water, 70, 126, rnd, color='#fff', short=3, long=22, gap=(10, 24), step=3.5)
+water_ripples(p, water, 72, 126, rnd, color='#000', short=2, long=8, gap=(18, 34), step=4)
+# the ford: shallower water where the road crosses, paler, its ripples short and broken
+ford = 'M100,68 L124,68 C136,84 152,100 168,112 C154,114 140,115 126,117 C116,100 108,84 100,68 Z'
+p.add(f'<path d="{ford}" fill="#fff"/>')
+water_ripples(p, ford, 70, 118, rnd, color='#000', short=1, long=3, gap=(3, 6), step=2.5)
+p.add('<path class="p" fill="none" d="M-2,69 C60,68 120,68 170,67 C200,67 230,66 264,66"/>')
+near = 'M-2,126 C70,120 140,114 180,110 C206,108 232,104 264,100 L264,157 L-2,157 Z'
+p.add(f'<path class="o w" d="{near}"/>')
+p.add('<path d="M4,129 C70,123 140,117 180,113 C206,111 232,107 258,103" stroke="#808080" stroke-width="2" fill="none"/>')
+# the road: its wheel ruts run down the near bank into the ford and climb out again on the far side
+p.add('<path d="M142,157 C140,140 134,128 128,118 L150,116 C156,128 164,140 172,157 Z" fill="#fff"/>')
+p.add('<path class="p" fill="none" d="M142,157 C140,140 134,128 128,118 M172,157 C164,140 156,128 150,116"/>')
+p.add('<path class="t" d="M150,157 C148,142 142,130 135,118 M164,157 C158,142 152,130 144,117"/>')
+p.add('<path class="t" d="M102,67 C98,64 92,62 84,60 M120,67 C116,64 110,62 104,60 M108,67 C104,64 99,62 92,60 M115,67 C111,64 106,62 99,60"/>')
+# a marker post by the ford, a cottonwood on the near bank, reeds along the edge
+p.add('<path class="o" fill="none" d="M184,128 V110"/><path class="p w" d="M178,110 h12 v4 h-12 Z"/>')
+cottonwood(p, 232, 146, 1.3, rnd)
+for x in [20, 24, 27, 64, 68, 200, 204, 209]:
+    yb = 126 - x * (26 / 264) + 3 if x < 180 else 110 - (x - 180) * 0.12 + 3
+    hh = rnd.randint(7, 12)
+    p.add(f'<path class="t c" d="M{x+0.5},{f1(yb)} v-{hh}"/>')
+    if x in (24, 68, 204):
+        p.add(f'<rect x="{x-0.5}" y="{f1(yb-hh-4)}" width="2" height="5" fill="#000"/>')
+g = []
+for cx, cy in [(14, 146), (56, 140), (96, 148), (196, 136), (200, 152)]:
+    s = 0.8 + (cy - 110) / 40 * 0.5
+    for k in range(rnd.randint(1, 2)):
+        g.append(tuft(cx + k * 8 * s, cy + rnd.uniform(-1, 2), s, kind=rnd.choice([0, 1, 3]), rnd=rnd))
+p.add(''.join(g))
+p.frame()
+p.save(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'landmark-13.svg'))
