@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "SpriteArt.h"
 
 #include "Game/Brenvale.h"
 #include "Game/Hunt.h"
@@ -407,11 +408,32 @@ protected:
             TimersRun();
         }
     }
-    // A standing animal whose frame covers the point.
+    // A pixel the sprite draws, near the middle of its ink: where a shot at it lands on its body.
+    static Point bodyPoint(const Sprite& s)
+    {
+        const Rect box = sprite_art::InkBox(s->cur.image).offsetBy(s->cur.dst.left - s->cur.src.left,
+                                                                   s->cur.dst.top - s->cur.src.top);
+        const Point middle{(box.top + box.bottom) / 2, (box.left + box.right) / 2};
+        for (Int r = 0; r < 40; ++r)
+            for (Int dv = -r; dv <= r; ++dv)
+                for (Int dh = -r; dh <= r; ++dh)
+                    if (SpriteCovers(s->cur, Point{middle.v + dv, middle.h + dh})) return Point{middle.v + dv, middle.h + dh};
+        return middle;
+    }
+    // Moves a sprite by (dv, dh) at once, keeping its place in the list.
+    static void shift(const Sprite& s, Int dv, Int dh)
+    {
+        s->cur.pos = Point{s->cur.pos.v + dv, s->cur.pos.h + dh};
+        s->cur.dst = s->cur.src.offsetBy(s->cur.pos.h, s->cur.pos.v);
+    }
+    // A standing animal whose body is drawn on the point.
     Sprite standingAnimal(Int kind, Point covering)
     {
         Sprite a = HuntAnimalForTesting(kind, true, Point{covering.v - 10, covering.h - 20});
-        if (a) a->moveInterval = 0;
+        if (!a) return a;
+        a->moveInterval = 0;
+        const Point on = bodyPoint(a);
+        shift(a, covering.v - on.v, covering.h - on.h);
         return a;
     }
     static std::vector<Sprite> sprites()
@@ -522,8 +544,10 @@ TEST_F(HuntSceneTest, SceneryInFrontOfAnAnimalStopsTheBullet)
     for (const Sprite& s : sprites())
         if (s->id == 2) bush = s;
     ASSERT_TRUE(bush);
-    bush->cur.pos = Point{target.v - 5, target.h - 5};
-    bush->cur.dst = bush->cur.src.offsetBy(bush->cur.pos.h, bush->cur.pos.v);
+    const Point leaves = bodyPoint(bush);
+    shift(bush, target.v - leaves.v, target.h - leaves.h);
+    ASSERT_TRUE(SpriteCovers(bush->cur, target));
+    ASSERT_TRUE(SpriteCovers(bison->cur, target));
     SWRemoveSprite(HuntWorldForTesting(), bush);
     SWInsertSprite(HuntWorldForTesting(), bush, 0);
     Shoot(target);
