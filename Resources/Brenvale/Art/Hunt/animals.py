@@ -2,7 +2,7 @@
 # all of one size with the feet on one baseline and every pose, the fallen one too, inside the frame. A
 # body and head are drawn once; the legs are tapered limbs (a thigh that narrows to the hock or the knee,
 # then a thin cannon to the hoof or paw) that step by a small solver, the far pair a tone darker.
-import math, os
+import math, os, re
 OUT = os.path.dirname(os.path.abspath(__file__))
 
 LIGHT, MID, DARK = '#c0c0c0', '#808080', '#404040'
@@ -36,8 +36,13 @@ def P(d, fill='#fff', sw=1.5, stroke='#000'):
 
 
 def limb(pts, widths, fill, near, foot):
-    """A leg along the joints pts, as wide at each joint as widths says, outlined; a near leg gets a white
-    edge so it stands clear of the body and the far legs; foot is a hoof's or paw's width (0 for none)."""
+    """A leg along the joints pts, as wide at each joint as widths says, outlined; foot is a hoof's or paw's
+    width (0 for none). The near legs stand clear of the far ones by their lighter tone."""
+    # the limb starts a little inside the body, so that its inked sides always cross the body's outline
+    (hx, hy), (kx, ky) = pts[0], pts[1]
+    n = math.hypot(kx - hx, ky - hy) or 1
+    pts = [(hx - (kx - hx) / n * 4, hy - (ky - hy) / n * 4)] + list(pts)
+    widths = [widths[0]] + list(widths)
     left, right = [], []
     for i, (x, y) in enumerate(pts):
         a = pts[max(i - 1, 0)]
@@ -53,13 +58,10 @@ def limb(pts, widths, fill, near, foot):
     # the sides and the foot are inked; the top stays open where the limb grows out of the body
     sides = ('M' + ' L'.join(f'{f1(x)},{f1(y)}' for x, y in left) + ' L' +
              ' L'.join(f'{f1(x)},{f1(y)}' for x, y in right[::-1]))
-    lower = ('M' + ' L'.join(f'{f1(x)},{f1(y)}' for x, y in left[1:]) + ' L' +
-             ' L'.join(f'{f1(x)},{f1(y)}' for x, y in right[:0:-1]))
     out = []
-    if near:
-        out.append(f'<path d="{lower}" fill="none" stroke="#fff" stroke-width="3.2" stroke-linejoin="round"/>')
     out.append(f'<path d="{d}" fill="{fill}"/>')
-    out.append(f'<path d="{sides}" fill="none" stroke="#000" stroke-width="1.2" stroke-linejoin="round"/>')
+    # a far leg's heavier edge closes the slits that would open between it and a near leg passing it
+    out.append(f'<path d="{sides}" fill="none" stroke="#000" stroke-width="{1.2 if near else 2.4}" stroke-linejoin="round"/>')
     if foot:
         fx, fy = pts[-1]
         out.append(f'<path d="M{f1(fx - foot / 2)},{f1(fy - 2.5)} L{f1(fx + foot / 2)},{f1(fy - 2.5)} '
@@ -84,11 +86,14 @@ def leg_pose(a, L, hip, death, phase):
         foot = (fx + L.get('reach', 0), fy)
     elif death == 1:
         # the legs give way: the front ones kneel, the hind ones fold under
-        foot = (hip[0] + (segs[0] * 0.9 if kind == 'front' else -segs[0] * 0.4), g - L['w'][-1] / 2)
+        foot = (hip[0] + (segs[0] * 0.9 if kind == 'front' else -segs[0] * 0.4), g)
+        if not near:
+            # the far leg folds against the near one, not a slit's width beside it
+            foot = (foot[0] + (3 if kind == 'front' else -3), foot[1])
     else:
         # lying on its side, legs stretched out along the ground
         total = sum(segs)
-        foot = (hip[0] + (total * 0.8 if kind == 'front' else -total * 0.5), g - L['w'][-1] / 2 - (1.5 if not near else 0))
+        foot = (hip[0] + (total * 0.8 if kind == 'front' else -total * 0.5), g - L['w'][-1] / 2)
     l1, l2 = segs[0], segs[1]
     # a front knee bends forward, a hind hock back
     bend = 1 if kind == 'front' else -1
@@ -98,6 +103,12 @@ def leg_pose(a, L, hip, death, phase):
         knee = ((hip[0] + foot[0]) / 2, min((hip[1] + foot[1]) / 2, foot[1] - 1))
         ft = foot
     return [hip, knee, ft]
+
+
+def reink(items):
+    """The inked outlines of the outlined shapes among items, drawn again without their fill."""
+    return [re.sub(r'fill="[^"]*"', 'fill="none"', it, count=1) for it in items
+            if 'stroke="#000"' in it and 'stroke-width="0"' not in it and it.startswith('<path')]
 
 
 def frame(a, fid, phase=None, death=0):
@@ -113,6 +124,9 @@ def frame(a, fid, phase=None, death=0):
         return (q[0] + dx, q[1] + body_dy)
     tr = f'translate({dx},{body_dy:.1f}) rotate({body_rot},{piv[0]},{piv[1]})'
     out = [f'<g id="{fid}"' + (f' transform="translate(0,{a["oy"]})">' if a.get('oy') else '>')]
+    # nothing is drawn below the ground, so every frame's lowest ink is the ground's row
+    out.append(f'<g clip-path="url(#ground-{fid})">')
+    out.append(f'<clipPath id="ground-{fid}"><rect x="-40" y="-40" width="{a["W"] + 80}" height="{a["ground"] + 40}"/></clipPath>')
     far, near = [], []
     for L in a['legs']:
         hip = T(L['hip'])
@@ -127,12 +141,23 @@ def frame(a, fid, phase=None, death=0):
     hp = a['neck']
     out.append(f'<g transform="rotate({head_rot},{hp[0]},{hp[1]})">')
     out += a['head']
+    out += reink(a['head'])
     out.append('</g>')
     out += a.get('over', [])
+    # the outlines once more over the shading and the pale marks, so the silhouette stays closed
+    out += reink(a['body'])
     out.append('</g>')
     for s in near:
         out += s
-    out += a.get('front', [])
+    if death == 2:
+        # the ground's line closes each leg that lies along it, where the ground cuts the leg's edge
+        g = a['ground']
+        for L in a['legs']:
+            pts = leg_pose(a, L, T(L['hip']), death, phase)
+            lo = min(p[0] for p in pts) - L["w"][0] / 2
+            hi = max(p[0] for p in pts) + L["w"][0] / 2
+            out.append(f'<path d="M{f1(lo)},{g - 0.5} H{f1(hi)}" stroke="#000" stroke-width="1"/>')
+    out.append('</g>')
     out.append('</g>')
     return out
 
@@ -184,7 +209,7 @@ ant = ('M97,41 C93,31 87,23 79,17 C73,13 67,9 61,4 M87,25 L85,13 M79,18 L75,6 M7
        'M98,39 C99,29 97,21 93,15 M96,27 L103,21')
 write('elk', dict(W=126, H=116, ground=113, pivot=(28, 77), neck=(86, 62), title='An elk walks',
     stride=9, lift=6, hoof=3, walk=3, death=2, leg=LIGHT, farleg=DARK,
-    fall=dict(dy=13, rot=-7, head=14), lie=dict(dy=28, rot=-2, head=34, dx=-2),
+    fall=dict(dy=13, rot=-7, head=14), lie=dict(dy=28, rot=-2, head=34, dx=0),
     legs=[leg((78, 80), (16, 17), (7, 4, 3), 'front', False, 0.5),
           leg((32, 78), (17, 18), (9, 4.5, 3), 'hind', False, 0.0),
           leg((86, 80), (16, 17), (7, 4, 3), 'front', True, 0.0, fill=DARK),
@@ -258,7 +283,7 @@ write('pronghorn', dict(W=92, H=76, ground=71, oy=2, pivot=(18, 44), neck=(50, 3
 # Bear: a big round hump over the shoulders, the back falling to a round rump, a shaggy belly, thick
 # legs on broad paws, the head low with round ears standing up and a pale muzzle.
 write('bear', dict(W=108, H=70, ground=67, pivot=(20, 46), neck=(78, 30), title='A bear walks',
-    stride=5, lift=4, hoof=0, walk=4, death=2, leg=MID, farleg='#000',
+    stride=5, lift=4, hoof=8, walk=4, death=2, leg=MID, farleg='#000',
     fall=dict(dy=8, rot=-6, head=14), lie=dict(dy=12, rot=-1, head=16, dx=3),
     legs=[leg((70, 46), (11, 11), (13, 9, 8), 'front', False, 0.5, paw=True),
           leg((26, 44), (11, 12), (14, 9, 8), 'hind', False, 0.25),
@@ -280,8 +305,8 @@ write('bear', dict(W=108, H=70, ground=67, pivot=(20, 46), neck=(78, 30), title=
 
 # Rabbit: a round crouched body with a high haunch, long upright ears, long hind feet, a white scut.
 write('rabbit', dict(W=38, H=30, ground=27, pivot=(10, 22), neck=(23, 14), title='A rabbit hops',
-    stride=3, lift=3, hoof=0, walk=3, death=1, leg=LIGHT, farleg=MID,
-    lie=dict(dy=3, rot=8, head=60, dx=-2),
+    stride=3, lift=3, hoof=3, walk=3, death=1, leg=LIGHT, farleg=MID,
+    lie=dict(dy=2, rot=8, head=60, dx=-1),
     legs=[leg((23, 22), (3, 3.5), (2.5, 2, 2), 'front', True, 0.5, reach=1),
           leg((13, 22), (3, 4), (4, 3, 3), 'hind', True, 0.0)],
     body=[P('M7,21 C5,15 8,10 14,10 C19,10 23,14 25,18 C26,21 24,23 21,23 L11,23 C8,23 7,22 7,21 Z', LIGHT, 1.3),
@@ -295,7 +320,7 @@ write('rabbit', dict(W=38, H=30, ground=27, pivot=(10, 22), neck=(23, 14), title
 # Squirrel: a small body low to the ground and a big bushy tail raised behind it in a plume that curls
 # over at the tip, a round head with a pointed ear.
 write('squirrel', dict(W=36, H=28, ground=25, pivot=(15, 20), neck=(24, 15), title='A squirrel runs',
-    stride=3, lift=2, hoof=0, walk=3, death=1, leg=MID, farleg=DARK,
+    stride=3, lift=2, hoof=2.5, walk=3, death=1, leg=MID, farleg=DARK,
     lie=dict(dy=2, rot=0, head=20, dx=1),
     legs=[leg((23, 20), (3, 3), (2.5, 2, 2), 'front', True, 0.5),
           leg((16, 20), (3, 3.5), (4, 3, 2.5), 'hind', True, 0.0)],

@@ -355,7 +355,7 @@ def bush(w, h, lobes, seed, snow):
 def ground(cx, y, half, seed, snow=False):
     """The ground a piece stands on, its lowest ink: a short shadow line and a tuft at each side."""
     rnd = random.Random(seed + 5)
-    o = [f'<path d="M{f1(cx - half)},{y + 0.5} H{f1(cx + half)}" stroke="#000" stroke-width="1"/>']
+    o = [f'<path d="M{f1(cx - half)},{y} H{f1(cx + half)}" stroke="#000" stroke-width="2"/>']
     if not snow:
         for side in (-1, 1):
             x = cx + side * (half + rnd.uniform(1, 3))
@@ -406,7 +406,7 @@ def cottonwoods(snowless=True):
     rnd = random.Random(3)
     o = []
     # the small tree behind: a rounder, denser crown on a short trunk
-    o += trunk(68, base - 4, 62, 7, 4, 1)
+    o += trunk(68, base, 62, 7, 4, 1)
     small = [(60, 50, 10), (76, 48, 10), (68, 40, 11), (58, 38, 8), (80, 36, 8), (69, 28, 9), (74, 58, 7), (62, 58, 7)]
     o += lobed_crown(small, 68, MID, DARK)
     o += leaf_marks(rnd, small, 6, 66)
@@ -422,30 +422,25 @@ def cottonwoods(snowless=True):
 
 
 def bare_trees():
-    """Frame 15: a dead tree and a smaller one, bare branches, for snow and the dry months."""
+    """Frame 15: a dead tree and a smaller one, bare branches forking outward, for snow and the dry months."""
     w, h = 80, 100
     base = h - 3
     o = []
 
-    def branches(x, y, ang, ln, wid, depth, rnd, acc):
-        if depth == 0 or ln < 3:
-            return
-        ex, ey = x + ln * math.cos(ang), y + ln * math.sin(ang)
-        acc.append(f'<path d="M{f1(x)},{f1(y)} L{f1(ex)},{f1(ey)}" stroke="#000" stroke-width="{f1(wid)}" stroke-linecap="round"/>')
-        for da in (-0.45, 0.4):
-            branches(ex, ey, ang + da + rnd.uniform(-0.15, 0.15), ln * rnd.uniform(0.6, 0.75), max(wid * 0.65, 1), depth - 1, rnd, acc)
+    def limbs(paths, wid):
+        return [f'<path d="{d}" fill="none" stroke="#000" stroke-width="{wid}" stroke-linecap="round" stroke-linejoin="round"/>'
+                for d in paths]
 
-    acc = []
-    rnd = random.Random(4)
-    branches(58, base - 30, -math.pi / 2 + 0.1, 12, 3, 4, rnd, acc)
-    o += trunk(58, base - 2, base - 30, 7, 4)
-    o += acc
-    acc = []
-    branches(28, base - 52, -math.pi / 2 - 0.05, 16, 4.5, 5, random.Random(9), acc)
-    o += trunk(28, base, base - 52, 12, 6)
-    o += acc
-    o.append(line('M27,70 L14,58 M30,62 L40,52', 2.5))
-    o += ground(43, base, 22, 15)
+    # the small one behind, at the right
+    o += trunk(60, base, base - 34, 7, 4)
+    o += limbs(['M60,64 L52,50 L46,44', 'M60,62 L66,48 L72,40', 'M60,58 L60,44'], 2.5)
+    o += limbs(['M52,50 L50,40', 'M66,48 L64,38', 'M60,44 L56,36', 'M60,44 L64,34', 'M72,40 L76,36'], 1.5)
+    # the big one: a trunk forking into three limbs, each forking again toward its tips
+    o += trunk(28, base, base - 50, 12, 7)
+    o += limbs(['M27,48 L16,34 L8,26', 'M29,48 L34,30 L36,12', 'M30,54 L42,44 L48,36'], 3.5)
+    o += limbs(['M16,34 L14,22', 'M8,26 L3,22', 'M8,26 L6,16', 'M34,30 L26,18', 'M26,18 L22,8',
+                'M36,12 L32,4', 'M36,12 L40,5', 'M42,44 L44,30', 'M48,36 L54,30'], 2)
+    o += ground(43, base, 24, 15)
     return w, h, o
 
 
@@ -456,7 +451,7 @@ def pines(snow):
     o = []
 
     def tree(cx, top, bottom, half, tiers, fill, shade):
-        out = [P(f'M{cx - 2},{base} L{cx - 2},{bottom - 2} L{cx + 2},{bottom - 2} L{cx + 2},{base} Z', DARK, 1.2)]
+        out = [P(f'M{cx - 2},{base + 1} L{cx - 2},{bottom - 8} L{cx + 2},{bottom - 8} L{cx + 2},{base + 1} Z', DARK, 1.2)]
         for i in range(tiers):
             t0 = top + (bottom - top) * i / tiers * 0.85
             t1 = top + (bottom - top) * (i + 1) / tiers
@@ -469,11 +464,13 @@ def pines(snow):
                 out.append(P(f'M{f1(cx - hw + 1)},{f1(t1 - 0.5)} Q{cx},{f1(t1 - 5)} {f1(cx + hw - 1)},{f1(t1 - 0.5)} '
                              f'L{f1(cx + hw * 0.5)},{f1(t1 - 2)} L{cx},{f1(t1 - 1)} L{f1(cx - hw * 0.5)},{f1(t1 - 2)} Z', '#fff', 1))
             out.append(P(d, 'none', 1.5))
+        # the trunk's sides again below the lowest boughs, where their fill covered them
+        out.append(line(f'M{cx - 2},{base} V{bottom - 1} M{cx + 2},{base} V{bottom - 1}', 1.2))
         return out
 
     o += tree(46, 30, base - 6, 15, 4, MID, DARK)
     o += tree(22, 4, base - 4, 19, 6, MID, DARK)
-    o += ground(34, base, 18, 21, snow)
+    o += ground(34, base, 18, 21, True)  # no tufts: under the low boughs they would close pockets
     return w, h, o
 
 
@@ -491,7 +488,7 @@ def boulder(snow):
     o += rock('M44,34 L46,28 L52,26 L58,28 L60,34 Z', '#fff', 'M54,26 L58,28 L60,34 L55,34 Z', '')
     if snow:
         o.append(P('M7,19 L14,10 L30,6 L44,11 L48,16 L40,14 L30,12 L20,15 L12,21 Z', '#fff', 1))
-    o += ground(32, 35, 26, 31, snow)
+    o += ground(32, 34, 26, 31, snow)
     return 64, 38, o
 
 
