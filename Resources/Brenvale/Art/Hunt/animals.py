@@ -35,7 +35,7 @@ def P(d, fill='#fff', sw=1.5, stroke='#000'):
     return f'<path d="{d}" fill="{fill}" stroke="{stroke}" stroke-width="{sw}" stroke-linejoin="round"/>'
 
 
-def limb(pts, widths, fill, near, foot):
+def limb(pts, widths, fill, near, foot, flat=None):
     """A leg along the joints pts, as wide at each joint as widths says, outlined; foot is a hoof's or paw's
     width (0 for none). The near legs stand clear of the far ones by their lighter tone."""
     # the limb starts a little inside the body, so that its inked sides always cross the body's outline
@@ -53,6 +53,13 @@ def limb(pts, widths, fill, near, foot):
         w = widths[i] / 2
         left.append((x + nx * w, y + ny * w))
         right.append((x - nx * w, y - ny * w))
+    if flat is not None:
+        # a leg lying on the ground: its lower edge is the ground, so the ground's cut leaves it closed
+        for i in range(len(pts)):
+            if left[i][1] > right[i][1]:
+                left[i] = (left[i][0], flat)
+            else:
+                right[i] = (right[i][0], flat)
     poly = left + right[::-1]
     d = 'M' + ' L'.join(f'{f1(x)},{f1(y)}' for x, y in poly) + ' Z'
     # the sides and the foot are inked; the top stays open where the limb grows out of the body
@@ -123,7 +130,11 @@ def frame(a, fid, phase=None, death=0):
         q = rot(p, piv, body_rot)
         return (q[0] + dx, q[1] + body_dy)
     tr = f'translate({dx},{body_dy:.1f}) rotate({body_rot},{piv[0]},{piv[1]})'
-    out = [f'<g id="{fid}"' + (f' transform="translate(0,{a["oy"]})">' if a.get('oy') else '>')]
+    # the drawing is set into the frame at the size the field places by: scaled, its ink centred across the
+    # frame and its ground just below the frame's third row from the bottom, so that row is the feet's
+    k, x0, x1 = a['fit']
+    ox, oy = (a['W'] - (x0 + x1 + 1) * k) / 2, (a['H'] - 2.3) - a['ground'] * k
+    out = [f'<g id="{fid}" transform="translate({f1(ox)},{f1(oy)}) scale({k})">']
     # nothing is drawn below the ground, so every frame's lowest ink is the ground's row
     out.append(f'<g clip-path="url(#ground-{fid})">')
     out.append(f'<clipPath id="ground-{fid}"><rect x="-40" y="-40" width="{a["W"] + 80}" height="{a["ground"] + 40}"/></clipPath>')
@@ -132,7 +143,8 @@ def frame(a, fid, phase=None, death=0):
         hip = T(L['hip'])
         pts = leg_pose(a, L, hip, death, phase)
         fill = L.get('fill', a['leg'] if L['near'] else a['farleg'])
-        (near if L['near'] else far).append(limb(pts, L['w'], fill, L['near'], a.get('hoof', 0)))
+        (near if L['near'] else far).append(limb(pts, L['w'], fill, L['near'], a.get('hoof', 0),
+                                                 a['ground'] if death == 2 else None))
     for s in far:
         out += s
     out.append(f'<g transform="{tr}">')
@@ -149,14 +161,6 @@ def frame(a, fid, phase=None, death=0):
     out.append('</g>')
     for s in near:
         out += s
-    if death == 2:
-        # the ground's line closes each leg that lies along it, where the ground cuts the leg's edge
-        g = a['ground']
-        for L in a['legs']:
-            pts = leg_pose(a, L, T(L['hip']), death, phase)
-            lo = min(p[0] for p in pts) - L["w"][0] / 2
-            hi = max(p[0] for p in pts) + L["w"][0] / 2
-            out.append(f'<path d="M{f1(lo)},{g - 0.5} H{f1(hi)}" stroke="#000" stroke-width="1"/>')
     out.append('</g>')
     out.append('</g>')
     return out
@@ -185,7 +189,7 @@ def leg(hip, segs, w, kind, near, off, **kw):
 
 # Bison: a high shaggy hump over the shoulders, the head hung low with a beard and short horns, a dark
 # woolly front and paler hindquarters, short heavy legs.
-write('bison', dict(W=126, H=86, ground=83, pivot=(26, 56), neck=(98, 34), title='A bison walks',
+write('bison', dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), neck=(98, 34), title='A bison walks',
     stride=7, lift=4, hoof=4, walk=4, death=2, leg=MID, farleg=DARK,
     fall=dict(dy=10, rot=-8, head=16), lie=dict(dy=13, rot=-3, head=6, dx=2),
     legs=[leg((76, 60), (11, 12), (10, 6, 4.5), 'front', False, 0.5),
@@ -207,7 +211,7 @@ write('bison', dict(W=126, H=86, ground=83, pivot=(26, 56), neck=(98, 34), title
 # Elk: a big deer with a dark maned neck, a pale rump and wide branching antlers swept back.
 ant = ('M97,41 C93,31 87,23 79,17 C73,13 67,9 61,4 M87,25 L85,13 M79,18 L75,6 M71,12 L67,3 '
        'M98,39 C99,29 97,21 93,15 M96,27 L103,21')
-write('elk', dict(W=126, H=116, ground=113, pivot=(28, 77), neck=(86, 62), title='An elk walks',
+write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77), neck=(86, 62), title='An elk walks',
     stride=9, lift=6, hoof=3, walk=3, death=2, leg=LIGHT, farleg=DARK,
     fall=dict(dy=13, rot=-7, head=14), lie=dict(dy=28, rot=-2, head=34, dx=0),
     legs=[leg((78, 80), (16, 17), (7, 4, 3), 'front', False, 0.5),
@@ -229,9 +233,9 @@ write('elk', dict(W=126, H=116, ground=113, pivot=(28, 77), neck=(86, 62), title
 
 # Deer: slender and long-legged, an arched back over a deep chest and tucked belly, a long neck carrying
 # a small head with big ears and a forked rack, the white tail raised.
-write('deer', dict(W=100, H=84, ground=81, pivot=(22, 50), neck=(56, 42), title='A deer walks',
+write('deer', dict(W=84, H=78, ground=81, fit=(0.89, 0, 90), pivot=(22, 50), neck=(56, 42), title='A deer walks',
     stride=7, lift=5, hoof=2.5, walk=3, death=2, leg=LIGHT, farleg=MID,
-    fall=dict(dy=11, rot=-7, head=28), lie=dict(dy=24, rot=-3, head=62, dx=0),
+    fall=dict(dy=11, rot=-7, head=28), lie=dict(dy=22, rot=-3, head=36, dx=-1),
     legs=[leg((52, 56), (12, 13), (6, 3, 2.5), 'front', False, 0.5),
           leg((24, 55), (13, 14), (7, 3.5, 2.5), 'hind', False, 0.0),
           leg((57, 56), (12, 13), (6, 3, 2.5), 'front', True, 0.0),
@@ -256,9 +260,9 @@ PRONG = ('M8,40 C7,33 11,30 18,30 C25,30 29,32 36,32 C43,32 47,30 51,29 C56,31 6
 
 # Pronghorn: compact and deep-chested, tan above and white below with a white rump, a banded throat,
 # and the black hooked horns with their forward prong that name it at a glance.
-write('pronghorn', dict(W=92, H=76, ground=71, oy=2, pivot=(18, 44), neck=(50, 38), title='A pronghorn runs',
+write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.92, -2, 77), pivot=(18, 44), neck=(50, 38), title='A pronghorn runs',
     stride=8, lift=5, hoof=2.5, walk=3, death=2, leg='#fff', farleg=MID,
-    fall=dict(dy=9, rot=-7, head=26), lie=dict(dy=19, rot=-3, head=58, dx=1),
+    fall=dict(dy=9, rot=-7, head=26), lie=dict(dy=19, rot=-3, head=36, dx=-3),
     legs=[leg((48, 50), (10, 11), (6, 3, 2.5), 'front', False, 0.5),
           leg((21, 49), (11, 11), (7, 3.5, 2.5), 'hind', False, 0.0),
           leg((53, 50), (10, 11), (6, 3, 2.5), 'front', True, 0.0),
@@ -282,7 +286,7 @@ write('pronghorn', dict(W=92, H=76, ground=71, oy=2, pivot=(18, 44), neck=(50, 3
 
 # Bear: a big round hump over the shoulders, the back falling to a round rump, a shaggy belly, thick
 # legs on broad paws, the head low with round ears standing up and a pale muzzle.
-write('bear', dict(W=108, H=70, ground=67, pivot=(20, 46), neck=(78, 30), title='A bear walks',
+write('bear', dict(W=104, H=66, ground=67, fit=(0.96, 2, 105), pivot=(20, 46), neck=(78, 30), title='A bear walks',
     stride=5, lift=4, hoof=8, walk=4, death=2, leg=MID, farleg='#000',
     fall=dict(dy=8, rot=-6, head=14), lie=dict(dy=12, rot=-1, head=16, dx=3),
     legs=[leg((70, 46), (11, 11), (13, 9, 8), 'front', False, 0.5, paw=True),
@@ -295,16 +299,21 @@ write('bear', dict(W=108, H=70, ground=67, pivot=(20, 46), neck=(78, 30), title=
           # the light along the hump and the back
           '<path d="M18,26 C24,22 34,22 42,19 C50,15 58,9 68,9" fill="none" stroke="#808080" stroke-width="3" stroke-linecap="round"/>',
           '<path d="M66,16 C70,24 72,34 70,44" fill="none" stroke="#000" stroke-width="1.2"/>'],
-    head=[P('M74,20 C78,15 86,15 90,19 C93,22 96,25 100,28 C103,30 103,35 100,37 L92,39 C86,41 80,40 77,38 Z', DARK, 2),
-          P('M91,27 C95,27 98,28 100,29 C103,31 103,35 100,37 L93,38 C95,34 95,30 91,27 Z', '#c0c0c0', 1),
-          '<circle cx="100.5" cy="31.5" r="2.2" fill="#000"/>',
-          '<circle cx="79" cy="15.5" r="3.6" fill="#404040" stroke="#000" stroke-width="1.5"/>',
-          '<circle cx="86" cy="15" r="3.6" fill="#404040" stroke="#000" stroke-width="1.5"/>',
-          '<circle cx="86" cy="15" r="1.2" fill="#fff"/>',
-          '<circle cx="88" cy="23" r="1.2" fill="#fff"/>']))
+    head=[P('M72,22 C74,16 80,14 86,16 C90,17 92,20 94,23 L100,27 C103,28 104,31 102,33 L96,36 '
+            'C90,39 82,40 77,38 C73,35 71,28 72,22 Z', DARK, 2),
+          # the pale muzzle tapering to the nose, the brow over a small eye
+          P('M93,24 L100,27 C103,28 104,31 102,33 L96,35.5 C96,31 95,27 93,24 Z', LIGHT, 1),
+          '<circle cx="102.5" cy="30" r="1.8" fill="#000"/>',
+          '<path d="M96,35 C98,35 100,34 101,33" fill="none" stroke="#000" stroke-width="1"/>',
+          '<circle cx="87" cy="23" r="1.1" fill="#fff"/>',
+          '<path d="M84,21 C86,19.5 88,19.5 90,21" fill="none" stroke="#000" stroke-width="1"/>',
+          # round ears standing clear of the head
+          '<circle cx="77" cy="15" r="3.4" fill="#404040" stroke="#000" stroke-width="1.5"/>',
+          '<circle cx="84" cy="13.5" r="3.4" fill="#404040" stroke="#000" stroke-width="1.5"/>',
+          '<circle cx="84" cy="13.5" r="1.1" fill="#fff"/>']))
 
 # Rabbit: a round crouched body with a high haunch, long upright ears, long hind feet, a white scut.
-write('rabbit', dict(W=38, H=30, ground=27, pivot=(10, 22), neck=(23, 14), title='A rabbit hops',
+write('rabbit', dict(W=34, H=26, ground=27, fit=(0.91, 3, 35), pivot=(10, 22), neck=(23, 14), title='A rabbit hops',
     stride=3, lift=3, hoof=3, walk=3, death=1, leg=LIGHT, farleg=MID,
     lie=dict(dy=2, rot=8, head=60, dx=-1),
     legs=[leg((23, 22), (3, 3.5), (2.5, 2, 2), 'front', True, 0.5, reach=1),
@@ -319,7 +328,7 @@ write('rabbit', dict(W=38, H=30, ground=27, pivot=(10, 22), neck=(23, 14), title
 
 # Squirrel: a small body low to the ground and a big bushy tail raised behind it in a plume that curls
 # over at the tip, a round head with a pointed ear.
-write('squirrel', dict(W=36, H=28, ground=25, pivot=(15, 20), neck=(24, 15), title='A squirrel runs',
+write('squirrel', dict(W=30, H=22, ground=25, fit=(0.78, 3, 32), pivot=(15, 20), neck=(24, 15), title='A squirrel runs',
     stride=3, lift=2, hoof=2.5, walk=3, death=1, leg=MID, farleg=DARK,
     lie=dict(dy=2, rot=0, head=20, dx=1),
     legs=[leg((23, 20), (3, 3), (2.5, 2, 2), 'front', True, 0.5),

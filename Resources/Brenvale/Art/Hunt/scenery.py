@@ -67,43 +67,55 @@ def tuft(x, y, s, kind, rnd):
     return line(d.strip())
 
 
-def grass(rnd, top, bottom, clusters, near_size, far_size, kinds=(0, 1, 2, 3), sparse=1.0, avoid=()):
-    """Clusters of tufts between rows top and bottom, bigger and more toward the bottom, with bare ground
-    between them."""
+def grass(rnd, top, bottom, clusters, near_size, far_size, kinds=(0, 1, 2, 3)):
+    """Clusters of three to six tufts with bare ground between them, most and biggest toward the bottom,
+    few in the middle and almost none far off."""
     out, placed = [], []
     for _ in range(clusters):
-        t = 1 - rnd.random() ** 1.5
+        t = rnd.random() ** 0.4
         y = top + (bottom - top) * t
         x = rnd.uniform(-4, W + 4)
         s = far_size + (near_size - far_size) * t
-        n = max(1, round(rnd.randint(2, 5) * sparse))
-        spread = 8 + 26 * t
+        n = rnd.randint(3, 6)
+        spread = 8 + 24 * t
         kind = rnd.choice(kinds)
         for _ in range(n * 3):
             if n == 0:
                 break
             tx = x + rnd.uniform(-spread, spread)
             ty = y + rnd.uniform(-1 - 3 * t, 1 + 3 * t)
-            size = s * rnd.uniform(0.75, 1.2)
-            if any(abs(tx - px) < (size + ps) * 0.55 and abs(ty - py) < (size + ps) * 0.5 for px, py, ps in placed):
+            size = s * rnd.uniform(0.7, 1.25)
+            if any(abs(tx - px) < (size + ps) * 0.6 and abs(ty - py) < (size + ps) * 0.5 for px, py, ps in placed):
                 continue
             placed.append((tx, ty, size))
-            k = kind if rnd.random() < 0.65 else rnd.choice(kinds)
+            k = kind if rnd.random() < 0.6 else rnd.choice(kinds)
             out.append((ty, tuft(tx, ty, size, k, rnd)))
             n -= 1
     out.sort()
     return [o for _, o in out]
 
 
-def distance_rows(rnd, top, bottom, n):
-    """Short level strokes near the horizon: grass too far off to show its blades."""
+def far_ground(rnd, top, bottom, clumps, bushes):
+    """The far field: low bushes in a few clumps just under the horizon, and a sparse stipple of specks in
+    small patches, fewer and closer together toward the horizon."""
     out = []
-    for _ in range(n):
-        t = rnd.random() ** 1.5
-        y = round(top + (bottom - top) * t) + 0.5
+    x = rnd.uniform(0, 40)
+    for _ in range(bushes):
+        x = (x + rnd.uniform(30, 110)) % W
+        y = round(top + rnd.uniform(1, 7))
+        for i in range(rnd.randint(1, 4)):
+            w = rnd.uniform(4, 8)
+            bx = x + i * w * 0.8
+            out.append(P(f'M{f1(bx - w / 2)},{y} Q{f1(bx - w / 2)},{f1(y - w * 0.5)} {f1(bx)},{f1(y - w * 0.55)} '
+                         f'Q{f1(bx + w / 2)},{f1(y - w * 0.5)} {f1(bx + w / 2)},{y} Z', MID, 1))
+    for _ in range(clumps):
+        t = rnd.random()
+        y = top + (bottom - top) * t
         x = rnd.uniform(0, W)
-        ln = 3 + 9 * t + rnd.uniform(0, 4)
-        out.append(f'<path d="M{f1(x)},{y} h{f1(ln)}" stroke="#000" stroke-width="1"/>')
+        for _ in range(rnd.randint(2, 5)):
+            px, py = round(x + rnd.uniform(-6 - 10 * t, 6 + 10 * t)), round(y + rnd.uniform(-1, 1))
+            ln = 1 if t < 0.5 else 2
+            out.append(f'<path d="M{px},{py + 0.5} h{ln}" stroke="#000" stroke-width="1"/>')
     return out
 
 
@@ -165,8 +177,8 @@ def plains():
     d = 'M' + ' '.join(f'{f1(x)},{f1(y)}' for x, y in near) + ' Z'
     o.append(P(d, '#fff', 1))
     o.append(f'<path d="M0,{HORIZON}.5 H{W}" stroke="#000" stroke-width="1"/>')
-    o += distance_rows(rnd, HORIZON + 3, HORIZON + 28, 45)
-    o += grass(rnd, HORIZON + 26, H - 2, 64, 10, 5)
+    o += far_ground(rnd, HORIZON + 2, HORIZON + 40, 40, 7)
+    o += grass(rnd, HORIZON + 34, H - 2, 30, 12, 5)
     return o
 
 
@@ -215,9 +227,9 @@ def mountains():
         else:
             x += rnd.uniform(15, 40)
     o.append(f'<path d="M0,{HORIZON}.5 H{W}" stroke="#000" stroke-width="1"/>')
-    o += distance_rows(rnd, HORIZON + 3, HORIZON + 25, 30)
-    o += stones(rnd, HORIZON + 10, H - 6, 22)
-    o += grass(rnd, HORIZON + 24, H - 2, 46, 9, 5, kinds=(0, 1, 3), sparse=0.8)
+    o += far_ground(rnd, HORIZON + 2, HORIZON + 36, 30, 0)
+    o += stones(rnd, HORIZON + 12, H - 6, 18)
+    o += grass(rnd, HORIZON + 32, H - 2, 26, 11, 5, kinds=(0, 1, 3))
     return o
 
 
@@ -245,8 +257,7 @@ def hunter():
     # the neck, the back of the head with its hair, the ears
     o.append(P(f'M{cx - 8},30 L{cx - 9},41 L{cx + 9},41 L{cx + 8},30 Z', '#fff', 1.5))
     o.append(P(f'M{cx - 13},20 C{cx - 14},29 {cx - 9},35 {cx},35 C{cx + 9},35 {cx + 14},29 {cx + 13},20 Z', '#000', 1))
-    o.append(P(f'M{cx - 14},23 C{cx - 18},23 {cx - 18},30 {cx - 13},30 Z', '#fff', 1.2))
-    o.append(P(f'M{cx + 14},23 C{cx + 18},23 {cx + 18},30 {cx + 13},30 Z', '#fff', 1.2))
+    o.append(P(f'M{cx - 13},24 C{cx - 16},24 {cx - 16},29 {cx - 12},29 Z', '#fff', 1))
     o.append(P(f'M{cx - 11},39 L{cx + 11},39 L{cx + 7},44 L{cx},41 L{cx - 7},44 Z', '#fff', 1.2))
     # the hat: a dented crown with a band, a wide brim
     o.append(P(f'M{cx - 13},19 C{cx - 14},10 {cx - 11},3 {cx - 4},3 L{cx},5 L{cx + 4},3 '
@@ -264,7 +275,7 @@ def hunter():
     # the right arm, elbow raised and out, the hand at the grip
     o += sleeve(f'M{cx + 36},58 L{cx + 54},38 L{cx + 30},30', DARK, 11)
     o.append(line(f'M{cx + 50},44 L{cx + 44},40', 1, '#fff'))
-    o.append(P(f'M{cx + 24},31 C{cx + 24},26 {cx + 30},25 {cx + 33},28 C{cx + 34},32 {cx + 31},35 {cx + 27},35 Z', '#fff', 1.5))
+    o.append(P(f'M{cx + 26},31 C{cx + 26},28 {cx + 30},27 {cx + 32},29 C{cx + 33},32 {cx + 31},34 {cx + 28},34 Z', '#fff', 1.2))
     return o
 
 
@@ -292,14 +303,14 @@ def foreground():
         x += rnd.uniform(3, 9)
     o.append(line(' '.join(blades), 1))
     rows = []
-    for _ in range(44):
+    for _ in range(30):
         t = rnd.random()
-        y = 32 + (FG_H - 30) * t
+        y = 34 + (FG_H - 34) * t
         x = rnd.uniform(0, W)
-        if abs(x - MUZZLE[0]) < 60:
+        if abs(x - MUZZLE[0]) < 62:
             continue
-        s = 11 + 8 * t
-        rows.append((y, tuft(x, y, s, rnd.choice((0, 1)), rnd)))
+        s = 12 + 8 * t
+        rows.append((y, tuft(x, y, s, rnd.choice((0, 0, 2)), rnd)))
     rows.sort()
     o += [r for _, r in rows]
     o += hunter()
