@@ -151,7 +151,9 @@ def frame(a, fid, phase=None, death=0):
     out += a.get('behind', [])
     out += a['body']
     hp = a['neck']
-    out.append(f'<g transform="rotate({head_rot},{hp[0]},{hp[1]})">')
+    hs = a.get('head_scale', 1)
+    grow = f' translate({hp[0]},{hp[1]}) scale({hs}) translate({-hp[0]},{-hp[1]})' if hs != 1 else ''
+    out.append(f'<g transform="rotate({head_rot},{hp[0]},{hp[1]}){grow}">')
     out += a['head']
     out += reink(a['head'])
     out.append('</g>')
@@ -233,7 +235,7 @@ write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77),
 
 # Deer: slender and long-legged, an arched back over a deep chest and tucked belly, a long neck carrying
 # a small head with big ears and a forked rack, the white tail raised.
-write('deer', dict(W=84, H=78, ground=81, fit=(0.89, 0, 90), pivot=(22, 50), neck=(56, 42), title='A deer walks',
+write('deer', dict(W=84, H=78, ground=81, fit=(0.85, 2, 95), head_scale=1.15, pivot=(22, 50), neck=(56, 42), title='A deer walks',
     stride=7, lift=5, hoof=2.5, walk=3, death=2, leg=LIGHT, farleg=MID,
     fall=dict(dy=11, rot=-7, head=28), lie=dict(dy=22, rot=-3, head=36, dx=-1),
     legs=[leg((52, 56), (12, 13), (6, 3, 2.5), 'front', False, 0.5),
@@ -260,7 +262,7 @@ PRONG = ('M8,40 C7,33 11,30 18,30 C25,30 29,32 36,32 C43,32 47,30 51,29 C56,31 6
 
 # Pronghorn: compact and deep-chested, tan above and white below with a white rump, a banded throat,
 # and the black hooked horns with their forward prong that name it at a glance.
-write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.92, -2, 77), pivot=(18, 44), neck=(50, 38), title='A pronghorn runs',
+write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.88, 0, 80), pivot=(18, 44), neck=(50, 38), title='A pronghorn runs',
     stride=8, lift=5, hoof=2.5, walk=3, death=2, leg='#fff', farleg=MID,
     fall=dict(dy=9, rot=-7, head=26), lie=dict(dy=19, rot=-3, head=36, dx=-3),
     legs=[leg((48, 50), (10, 11), (6, 3, 2.5), 'front', False, 0.5),
@@ -280,24 +282,24 @@ write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.92, -2, 77), pivot=(18, 44
           '<path d="M61,14 L71,19" stroke="#000" stroke-width="1.4"/>',
           P('M55,13 C53,10 52,8 53,6 C55,7 57,9 58,12 Z', '#fff', 1),
           # the horns: tall, black, hooked back at the tips, a prong forward
-          '<path d="M61,12 C61,8 60,4 61.5,1.5 L59.5,2 M61,7 L64.5,6" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="round"/>',
-          '<path d="M58,12 C57.5,8 57,5 58,2.5" fill="none" stroke="#404040" stroke-width="1.8" stroke-linecap="round"/>',
+          '<path d="M61,12 C61,7 60,2 62,-2 L59,-2.5 M61,6 L65.5,4.5" fill="none" stroke="#000" stroke-width="2.8" stroke-linecap="round"/>',
+          '<path d="M57.5,12 C57,7 56.5,3 58,-1 L56,-1.5" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="round"/>',
           '<circle cx="63" cy="15" r="1" fill="#000"/>']))
 
 # Bear: a big round hump over the shoulders, the back falling to a round rump, a shaggy belly, thick
 # legs on broad paws, the head low with round ears standing up and a pale muzzle.
-write('bear', dict(W=104, H=66, ground=67, fit=(0.96, 2, 105), pivot=(20, 46), neck=(78, 30), title='A bear walks',
+write('bear', dict(W=104, H=66, ground=67, fit=(0.89, 2, 113), head_scale=1.3, pivot=(20, 46), neck=(78, 30), title='A bear walks',
     stride=5, lift=4, hoof=8, walk=4, death=2, leg=MID, farleg='#000',
     fall=dict(dy=8, rot=-6, head=14), lie=dict(dy=12, rot=-1, head=16, dx=3),
-    legs=[leg((70, 46), (11, 11), (13, 9, 8), 'front', False, 0.5, paw=True),
-          leg((26, 44), (11, 12), (14, 9, 8), 'hind', False, 0.25),
-          leg((78, 46), (11, 11), (13, 9, 8), 'front', True, 0.0),
-          leg((18, 44), (11, 12), (14, 9, 8), 'hind', True, 0.75)],
-    body=[P('M10,40 C8,28 16,20 30,20 C38,20 44,16 52,11 C60,6 70,6 76,12 C80,16 82,24 84,34 '
+    legs=[leg((70, 46), (11, 11), (15, 11, 10), 'front', False, 0.5),
+          leg((26, 44), (11, 12), (16, 11, 10), 'hind', False, 0.25),
+          leg((78, 46), (11, 11), (15, 11, 10), 'front', True, 0.0),
+          leg((18, 44), (11, 12), (16, 11, 10), 'hind', True, 0.75)],
+    body=[P('M10,40 C8,30 16,22 30,21 C38,20 46,17 54,14 C62,11 70,12 76,16 C80,19 82,26 84,34 '
             'C85,42 82,50 76,52 L70,54 L66,51 L62,55 L56,52 L50,55 L44,52 L38,55 L32,52 L26,54 '
             'C16,54 10,48 10,40 Z', DARK, 2),
           # the light along the hump and the back
-          '<path d="M18,26 C24,22 34,22 42,19 C50,15 58,9 68,9" fill="none" stroke="#808080" stroke-width="3" stroke-linecap="round"/>',
+          '<path d="M18,27 C24,24 34,23 42,21 C50,18 58,14 68,14" fill="none" stroke="#808080" stroke-width="3" stroke-linecap="round"/>',
           '<path d="M66,16 C70,24 72,34 70,44" fill="none" stroke="#000" stroke-width="1.2"/>'],
     head=[P('M72,22 C74,16 80,14 86,16 C90,17 92,20 94,23 L100,27 C103,28 104,31 102,33 L96,36 '
             'C90,39 82,40 77,38 C73,35 71,28 72,22 Z', DARK, 2),
@@ -313,32 +315,31 @@ write('bear', dict(W=104, H=66, ground=67, fit=(0.96, 2, 105), pivot=(20, 46), n
           '<circle cx="84" cy="13.5" r="1.1" fill="#fff"/>']))
 
 # Rabbit: a round crouched body with a high haunch, long upright ears, long hind feet, a white scut.
-write('rabbit', dict(W=34, H=26, ground=27, fit=(0.91, 3, 35), pivot=(10, 22), neck=(23, 14), title='A rabbit hops',
+write('rabbit', dict(W=34, H=26, ground=27, fit=(0.81, 2, 34), pivot=(10, 22), neck=(23, 14), title='A rabbit hops',
     stride=3, lift=3, hoof=3, walk=3, death=1, leg=LIGHT, farleg=MID,
-    lie=dict(dy=2, rot=8, head=60, dx=-1),
+    lie=dict(dy=2, rot=4, head=25, dx=-1),
     legs=[leg((23, 22), (3, 3.5), (2.5, 2, 2), 'front', True, 0.5, reach=1),
           leg((13, 22), (3, 4), (4, 3, 3), 'hind', True, 0.0)],
     body=[P('M7,21 C5,15 8,10 14,10 C19,10 23,14 25,18 C26,21 24,23 21,23 L11,23 C8,23 7,22 7,21 Z', LIGHT, 1.3),
           '<path d="M10,14 C12,12 15,12 17,13" fill="none" stroke="#fff" stroke-width="1.5"/>',
           '<circle cx="6" cy="17" r="2.4" fill="#fff" stroke="#000" stroke-width="1"/>'],
     head=[P('M22,13 C23,10 27,10 30,11 C33,13 33,16 31,17 C28,18 24,17 22,15 Z', LIGHT, 1.3),
-          P('M24,11 C23,7 23,4 24,2 C26,4 26,7 26,11 Z', '#fff', 1.1),
-          P('M26,11 C26,7 27,4 29,3 C30,5 29,8 28,11 Z', LIGHT, 1.1),
+          P('M24,11 C22,7 22,2 23,-1 C26,2 26,7 26,11 Z', '#fff', 1.1),
+          P('M26,11 C26,6 27,2 29.5,0 C31,3 29.5,8 28,11 Z', LIGHT, 1.1),
           '<circle cx="28" cy="13" r="0.9" fill="#000"/>']))
 
-# Squirrel: a small body low to the ground and a big bushy tail raised behind it in a plume that curls
-# over at the tip, a round head with a pointed ear.
-write('squirrel', dict(W=30, H=22, ground=25, fit=(0.78, 3, 32), pivot=(15, 20), neck=(24, 15), title='A squirrel runs',
-    stride=3, lift=2, hoof=2.5, walk=3, death=1, leg=MID, farleg=DARK,
-    lie=dict(dy=2, rot=0, head=20, dx=1),
-    legs=[leg((23, 20), (3, 3), (2.5, 2, 2), 'front', True, 0.5),
-          leg((16, 20), (3, 3.5), (4, 3, 2.5), 'hind', True, 0.0)],
-    behind=[P('M13,18 C8,18 5,15 5,11 C5,6 7,3 11,2 C14,1.5 16,3 15,5 C13,4 11,5 11,7 '
-              'C11,10 13,13 15,15 Z', MID, 1.3),
-            '<path d="M8,12 C8,9 9,6 11,5" fill="none" stroke="#fff" stroke-width="1"/>',
-            '<path d="M5,9 l-1.5,-1 M5,13 l-1.5,0.5 M7,4 l-1,-1.5" stroke="#000" stroke-width="1"/>'],
-    body=[P('M13,19 C13,15 17,13 21,14 C24,14 26,17 25,20 C24,22 19,22 16,22 C14,22 13,21 13,19 Z', MID, 1.2),
-          '<path d="M17,21 C19,21.5 21,21.5 23,21" stroke="#fff" stroke-width="1"/>'],
-    head=[P('M22,14 C22,10 25,9 28,10 C31,11 32,13 31,15 C30,17 26,17 23,16 Z', MID, 1.2),
-          '<path d="M24,10 L24.5,6.5 L26.5,9.5" fill="#808080" stroke="#000" stroke-width="1"/>',
-          '<circle cx="28" cy="12" r="0.9" fill="#000"/>']))
+# Squirrel: sitting up as it runs, a plump body, a round head with a pointed ear, and a big bushy tail in a
+# light tone raised behind it in a plume that curls over at the tip.
+write('squirrel', dict(W=30, H=22, ground=20, fit=(0.92, 1, 29), pivot=(13, 17), neck=(20, 11), title='A squirrel runs',
+    stride=2, lift=2, hoof=2, walk=3, death=1, leg=MID, farleg=DARK,
+    lie=dict(dy=1, rot=8, head=20, dx=0),
+    legs=[leg((19, 15), (2, 2.5), (2.5, 2, 1.5), 'front', True, 0.5),
+          leg((13, 17), (1.5, 2), (4, 3, 2.5), 'hind', True, 0.0)],
+    # the tail's edge a run of small tufts, so it reads as fur, not as a coil
+    behind=[P('M11,17 C7,18 4,16 3,13 C1.5,11 3,10 2,8 C1,6 3,5 3,3.5 C4,1.5 6,1 8,1.5 C10,0.5 12,1.5 13,3 '
+              'C15,4 15,6 13,7 C11,7 10,8 10.5,10 C11,12 12,14 13,15 Z', LIGHT, 1.2)],
+    body=[P('M9,18 C8,14 11,10 16,10 C20,10 22,13 22,16 C22,19 19,20 15,20 L11,20 C10,20 9,19 9,18 Z', MID, 1.2),
+          '<path d="M17,18 C19,18 20,17 20.5,15" fill="none" stroke="#fff" stroke-width="1"/>'],
+    head=[P('M18,9 C18,6 20,4 23,4 C26,4 28,6 28,8.5 C28,10.5 26,12 23,12 C20,12 18,11 18,9 Z', MID, 1.2),
+          '<path d="M19.5,5 L19.5,1.5 L22.5,4" fill="#808080" stroke="#000" stroke-width="1"/>',
+          '<circle cx="24" cy="7" r="1" fill="#000"/>', '<circle cx="28" cy="8.5" r="0.8" fill="#000"/>']))

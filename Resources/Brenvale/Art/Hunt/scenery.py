@@ -342,10 +342,10 @@ def ragged(cx, base, rx, ry, lobes, seed):
 def bush(w, h, lobes, seed, snow):
     cx, base, rx, ry = w / 2, h - 3, w / 2 - 3, h - 6
     outline = ragged(cx, base, rx, ry, lobes, seed)
-    o = [f'<path d="{outline}" fill="{MID}"/>']
-    # the shaded right half, darker
+    o = [f'<path d="{outline}" fill="{LIGHT}"/>']
+    # the shaded right half, a tone darker
     o.append(f'<clipPath id="r{seed}"><rect x="{cx + rx * 0.15:.1f}" y="0" width="{w}" height="{h}"/></clipPath>')
-    o.append(f'<path d="{outline}" fill="{DARK}" clip-path="url(#r{seed})"/>')
+    o.append(f'<path d="{outline}" fill="{MID}" clip-path="url(#r{seed})"/>')
     # leaf clumps inside: short arcs, lit ones white on the left
     rnd = random.Random(seed + 1)
     for _ in range(lobes):
@@ -456,8 +456,8 @@ def bare_trees():
 
 
 def pines(snow):
-    """Frame 9: a tall spruce with a shorter fir beside it, boughs in tiers, the shaded side darker."""
-    w, h = 64, 104
+    """Frame 9: a tall spruce, boughs in tiers, the shaded side darker."""
+    w, h = 40, 104
     base = h - 3
     o = []
 
@@ -479,22 +479,21 @@ def pines(snow):
         out.append(line(f'M{cx - 2},{base} V{bottom - 1} M{cx + 2},{base} V{bottom - 1}', 1.2))
         return out
 
-    o += tree(46, 30, base - 6, 15, 4, MID, DARK)
-    o += tree(22, 4, base - 4, 19, 6, MID, DARK)
-    o += ground(34, base, 18, 21, True)  # no tufts: under the low boughs they would close pockets
+    o += tree(20, 4, base - 4, 18, 6, MID, DARK)
+    o += ground(20, base, 8, 21, True)  # no tufts: under the low boughs they would close pockets
     return w, h, o
 
 
 def rock(d, lit, shade, cracks):
     """One rock: its outline d, the lit left part and the shaded right part, cracks in ink."""
-    return [f'<path d="{d}" fill="{lit}"/>', f'<path d="{shade}" fill="{MID}"/>',
+    return [f'<path d="{d}" fill="{lit}"/>', f'<path d="{shade}" fill="{DARK}"/>',
             f'<path d="{cracks}" fill="none" stroke="#000" stroke-width="1"/>',
-            f'<path d="{d}" fill="none" stroke="#000" stroke-width="2" stroke-linejoin="round"/>']
+            f'<path d="{d}" fill="none" stroke="#000" stroke-width="2" stroke-linejoin="miter"/>']
 
 
 def boulder(snow):
     """Frame 10: one big boulder, split, with a smaller stone at its foot."""
-    o = rock('M3,33 L5,20 L14,9 L30,5 L44,10 L52,22 L53,33 Z', LIGHT,
+    o = rock('M3,33 L5,20 L14,9 L30,5 L44,10 L52,22 L53,33 Z', '#fff',
              'M36,7 L44,10 L52,22 L53,33 L40,33 L42,20 Z', 'M22,10 L26,20 L24,28 M36,16 L40,22')
     o += rock('M44,34 L46,28 L52,26 L58,28 L60,34 Z', '#fff', 'M54,26 L58,28 L60,34 L55,34 Z', '')
     if snow:
@@ -506,11 +505,11 @@ def boulder(snow):
 def pile(snow):
     o = []
     # the far rock on top, then the two big ones at the foot, the small one in front
-    o += rock('M24,22 L28,10 L38,6 L48,10 L52,20 L46,26 L30,26 Z', LIGHT,
+    o += rock('M24,22 L28,10 L38,6 L48,10 L52,20 L46,26 L30,26 Z', '#fff',
               'M40,7 L48,10 L52,20 L46,26 L42,26 L44,16 Z', 'M34,12 L36,18')
     o += rock('M3,44 L5,30 L14,21 L28,22 L34,30 L34,44 Z', '#fff',
               'M24,22 L28,22 L34,30 L34,44 L26,44 L28,32 Z', 'M12,30 L16,36 M20,26 L22,30')
-    o += rock('M32,44 L33,30 L42,22 L58,22 L68,32 L69,44 Z', LIGHT,
+    o += rock('M32,44 L33,30 L42,22 L58,22 L68,32 L69,44 Z', '#fff',
               'M54,22 L58,22 L68,32 L69,44 L58,44 L60,32 Z', 'M44,30 L48,36 L46,40')
     o += rock('M24,44 L26,37 L33,34 L40,36 L42,44 Z', '#fff', 'M36,34 L40,36 L42,44 L37,44 Z', '')
     if snow:
@@ -531,7 +530,7 @@ svg('tree-bare.svg', w, h, body, 'Two bare trees', TREE_SCALE)
 for snow in (False, True):
     tag = '-snow' if snow else ''
     w, h, body = pines(snow)
-    svg(f'pine{tag}.svg', w, h, body, 'A spruce and a fir', TREE_SCALE)
+    svg(f'pine{tag}.svg', w, h, body, 'A spruce', TREE_SCALE)
     w, h, body = boulder(snow)
     svg(f'rock{tag}.svg', w, h, body, 'A split boulder')
     svg(f'bush-1{tag}.svg', 52, 31, bush(52, 31, 11, 41, snow), 'A bush')
