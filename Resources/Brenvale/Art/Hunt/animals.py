@@ -193,7 +193,7 @@ def leg(hip, segs, w, kind, near, off, **kw):
 # woolly front and paler hindquarters, short heavy legs.
 write('bison', dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), neck=(98, 34), title='A bison walks',
     stride=7, lift=4, hoof=4, walk=4, death=2, leg=MID, farleg=DARK,
-    fall=dict(dy=10, rot=-8, head=16), lie=dict(dy=13, rot=-3, head=6, dx=2),
+    fall=dict(dy=10, rot=-8, head=16), lie=dict(dy=10, rot=-4, head=24, dx=2),
     legs=[leg((76, 60), (11, 12), (10, 6, 4.5), 'front', False, 0.5),
           leg((34, 58), (12, 13), (11, 6, 4.5), 'hind', False, 0.25),
           leg((84, 60), (11, 12), (11, 6, 4.5), 'front', True, 0.0, fill=DARK),
