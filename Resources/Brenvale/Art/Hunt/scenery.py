@@ -410,7 +410,7 @@ def trunk(x, base, top, w_root, w_top, lean=0):
             P(d, 'none', 1.5)]
 
 
-def cottonwoods(snowless=True):
+def cottonwoods():
     """Frame 7: a broad cottonwood with a smaller round oak behind it at the right, crowns overlapping."""
     w, h = 92, 104
     base = h - 3
