@@ -197,18 +197,30 @@ void setVisible(const Sprite& s, Boolean visible)
     s->changed = true;
 }
 
-// What stands lower on the screen is drawn in front. The fixed pictures stay where they are: the backdrop
-// and foreground behind everything, a bullet in front.
+// The row just below a sprite's feet: the lowest row its current frame draws on, in window coordinates.
+// A walking animal's frames share one baseline, so the row stays as it walks.
+Int feetOf(const Sprite& s)
+{
+    const SpriteState& c = s->cur;
+    for (Int v = c.dst.bottom - 1; v >= c.dst.top; --v)
+        for (Int h = c.dst.left; h < c.dst.right; ++h)
+            if (SpriteCovers(c, Point{v, h})) return v + 1;
+    return c.dst.bottom;
+}
+
+// What stands lower on the screen is drawn in front, each sprite at the one depth of its feet, so that
+// no part of an animal is before a tree while another part is behind it. The fixed pictures stay where
+// they are: the backdrop and foreground behind everything, a bullet in front.
 void placeByDepth(const Sprite& s)
 {
-    Int b = s->cur.dst.bottom;
+    Int b = feetOf(s);
     if (s->id == kIdScenery) b -= 5;
     SWRemoveSprite(sHuntWorld, s);
     Int n = 0;
     Sprite at = sHuntWorld->first;
     for (; at; at = at->next, ++n) {
         if (at == sForeground || at == sBackdrop) break;
-        if (at->id != kIdFixed && at->cur.dst.bottom < b) break;
+        if (at->id != kIdFixed && feetOf(at) < b) break;
     }
     SWInsertSprite(sHuntWorld, s, n);
 }
@@ -789,8 +801,8 @@ void BulletMove(const Sprite& bullet)
     const Point p = bullet->cur.pos;
     for (Sprite s = sHuntWorld->first; s; s = s->next) {
         if (s == bullet || !(s->id < 0 || s->id == kIdScenery)) continue;
-        const Rect& r = s->cur.dst;
-        if (!(r.top <= p.v && p.v < r.bottom && r.left <= p.h && p.h < r.right)) continue;
+        // A shot hits what is drawn there, not the clear corners of a sprite's rectangle.
+        if (!SpriteCovers(s->cur, p)) continue;
         if (s->id == kIdScenery) return;
         const Int k = s->id - kIdWalking;
         const std::size_t kk = static_cast<std::size_t>(k);

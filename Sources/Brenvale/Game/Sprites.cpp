@@ -163,6 +163,20 @@ void SpriteStep(const Sprite& sprite)
     MoveBy(s, h - s.cur.pos.h, v - s.cur.pos.v);
 }
 
+Boolean SpriteCovers(const SpriteState& s, Point p)
+{
+    if (!s.dst.contains(p.h, p.v)) return false;
+    // Laid as Plot lays them: the image by its src corner, the mask by its own corner.
+    const Int ih = p.h - s.dst.left + s.src.left, iv = p.v - s.dst.top + s.src.top;
+    if (s.mode == -1) {
+        const Int mh = p.h - s.dst.left + s.mask.bounds.left, mv = p.v - s.dst.top + s.mask.bounds.top;
+        return (HasPixels(s.mask) && s.mask.get(mh, mv)) || (HasPixels(s.image) && s.image.get(ih, iv));
+    }
+    if (!HasPixels(s.image) || !s.image.bounds.contains(ih, iv)) return false;
+    if ((s.mode & 3) == 0) return true;
+    return s.image.get(ih, iv) != ((s.mode & 4) != 0);
+}
+
 void MakeMask(const BitMaps& frames, Int i, const BitMaps& masks)
 {
     if (!frames || !masks) return;

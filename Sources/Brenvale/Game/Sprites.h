@@ -110,6 +110,10 @@ void SWAnimate(const SpriteWorld& world, const std::optional<Rect>& rect, Boolea
 // Recomposes rect offscreen (sprites behind sprite as the screen shows them, those in front in their new
 // state) and copies it into the current port.
 void SWDraw(const SpriteWorld& world, const Sprite& sprite, const Rect& rect, Boolean drawSprite);
+// Whether plotting the state changes the pixel at p (world coordinates): in masked mode where its mask or
+// its image is set, in copy mode anywhere on its image, in the other modes where the image's bit counts.
+// A sprite is hit where it is drawn, not wherever its rectangle reaches.
+Boolean SpriteCovers(const SpriteState& state, Point p);
 // Erases a rectangle of the current port to white whatever its clip region.
 void FastEraseRect(const Rect& r);
 

@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "SpriteArt.h"
 
 #include "Game/Brenvale.h"
 #include "Game/Hunt.h"
@@ -407,11 +408,37 @@ protected:
             TimersRun();
         }
     }
-    // A standing animal whose frame covers the point.
+    // A pixel the sprite draws, near the middle of its ink: where a shot at it lands on its body.
+    static Point bodyPoint(const Sprite& s)
+    {
+        const Rect box = sprite_art::InkBox(s->cur.image).offsetBy(s->cur.dst.left - s->cur.src.left,
+                                                                   s->cur.dst.top - s->cur.src.top);
+        const Point middle{(box.top + box.bottom) / 2, (box.left + box.right) / 2};
+        for (Int r = 0; r < 40; ++r)
+            for (Int dv = -r; dv <= r; ++dv)
+                for (Int dh = -r; dh <= r; ++dh)
+                    if (SpriteCovers(s->cur, Point{middle.v + dv, middle.h + dh})) return Point{middle.v + dv, middle.h + dh};
+        return middle;
+    }
+    // The row just below the sprite's lowest ink, in window coordinates.
+    static Int feet(const Sprite& s)
+    {
+        return s->cur.dst.top + sprite_art::LowestInkRow(s->cur.image) - s->cur.src.top + 1;
+    }
+    // Moves a sprite by (dv, dh) at once, keeping its place in the list.
+    static void shift(const Sprite& s, Int dv, Int dh)
+    {
+        s->cur.pos = Point{s->cur.pos.v + dv, s->cur.pos.h + dh};
+        s->cur.dst = s->cur.src.offsetBy(s->cur.pos.h, s->cur.pos.v);
+    }
+    // A standing animal whose body is drawn on the point.
     Sprite standingAnimal(Int kind, Point covering)
     {
         Sprite a = HuntAnimalForTesting(kind, true, Point{covering.v - 10, covering.h - 20});
-        if (a) a->moveInterval = 0;
+        if (!a) return a;
+        a->moveInterval = 0;
+        const Point on = bodyPoint(a);
+        shift(a, covering.v - on.v, covering.h - on.h);
         return a;
     }
     static std::vector<Sprite> sprites()
@@ -438,8 +465,8 @@ TEST_F(HuntSceneTest, FixedPicturesStayBehindAndLowerSceneryIsDrawnInFront)
     Int bottom = 10000;
     for (std::size_t i = 0; i + 2 < all.size(); ++i) {
         EXPECT_EQ(all[i]->id, 2);
-        EXPECT_LE(all[i]->cur.dst.bottom, bottom);
-        bottom = all[i]->cur.dst.bottom;
+        EXPECT_LE(feet(all[i]), bottom);
+        bottom = feet(all[i]);
         EXPECT_GE(all[i]->cur.dst.top, 59);
         EXPECT_LE(all[i]->cur.dst.bottom, 225);
     }
@@ -522,8 +549,10 @@ TEST_F(HuntSceneTest, SceneryInFrontOfAnAnimalStopsTheBullet)
     for (const Sprite& s : sprites())
         if (s->id == 2) bush = s;
     ASSERT_TRUE(bush);
-    bush->cur.pos = Point{target.v - 5, target.h - 5};
-    bush->cur.dst = bush->cur.src.offsetBy(bush->cur.pos.h, bush->cur.pos.v);
+    const Point leaves = bodyPoint(bush);
+    shift(bush, target.v - leaves.v, target.h - leaves.h);
+    ASSERT_TRUE(SpriteCovers(bush->cur, target));
+    ASSERT_TRUE(SpriteCovers(bison->cur, target));
     SWRemoveSprite(HuntWorldForTesting(), bush);
     SWInsertSprite(HuntWorldForTesting(), bush, 0);
     Shoot(target);
@@ -712,3 +741,160 @@ TEST_F(HuntSceneTest, CrosshairOnlyOverTheScene)
 }
 
 } // namespace
+
+namespace {
+
+// The frames of one kind of animal as the game builds them, facing right.
+std::vector<BitMap> animalFrames(Int kind)
+{
+    const ImageList list = ImageListRec::make(kAnimalImages + kind, kAnimalImages + kind + kColorOffset, 0,
+                                              gAnimalFrames[static_cast<std::size_t>(kind)] + 1, 1);
+    LoadAllFrames(list);
+    return list->frames;
+}
+
+}  // namespace
+
+// Every frame of every animal, the dying ones too, holds the whole animal with a clear pixel all round;
+// the walking frames stand on one baseline and the fallen animal lies on it; a near animal is tall enough
+// to read, and no mask lets the field show through the body.
+TEST_F(HuntTest, EveryAnimalFrameHoldsTheWholeAnimalOnOneBaseline)
+{
+    for (Int k = 0; k < kAnimalKinds; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<BitMap> frames = animalFrames(k);
+        const std::size_t kk = static_cast<std::size_t>(k);
+        ASSERT_EQ(frames.size(), static_cast<std::size_t>(gAnimalFrames[kk] + 1));
+        const Int walking = gAnimalFrames[kk] - gAnimalDeathFrames[kk] + 1;
+        const Int baseline = sprite_art::LowestInkRow(frames[0]);
+        for (Int f = 0; f < static_cast<Int>(frames.size()); ++f) {
+            SCOPED_TRACE(f);
+            const BitMap& frame = frames[static_cast<std::size_t>(f)];
+            const Rect& b = frame.bounds;
+            const Rect ink = sprite_art::InkBox(frame);
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_GT(ink.left, b.left);
+            EXPECT_GT(ink.top, b.top);
+            EXPECT_LT(ink.right, b.right);
+            EXPECT_LT(ink.bottom, b.bottom);
+            if (f < walking) {
+                EXPECT_GE(ink.height(), 12);
+            }
+            EXPECT_EQ(sprite_art::LowestInkRow(frame), baseline) << (f < walking ? "walking" : "dying");
+            const std::vector<Point> holes = sprite_art::MaskHoles(frame);
+            EXPECT_TRUE(holes.empty()) << holes.size() << " pixels see through, the first at v " << holes.front().v
+                                       << ", h " << holes.front().h;
+        }
+    }
+}
+
+// The scenery that stops bullets is solid where it is drawn: no mask of a bush, tree or rock lets the
+// field or an animal behind show through.
+TEST_F(HuntTest, SceneryMasksAreSolid)
+{
+    const ImageList list = ImageListRec::make(kSceneryImages, kSceneryImages + kColorOffset, 0, 20, 1);
+    LoadAllFrames(list);
+    ASSERT_EQ(list->frames.size(), 20u);
+    for (const Int f : {4, 5, 7, 9, 10, 11, 12, 13, 15, 17, 18, 19}) {
+        SCOPED_TRACE(f);
+        const std::vector<Point> holes = sprite_art::MaskHoles(list->frames[static_cast<std::size_t>(f)]);
+        EXPECT_TRUE(holes.empty()) << holes.size() << " pixels see through, the first at v " << holes.front().v
+                                   << ", h " << holes.front().h;
+    }
+}
+
+// A shot hits what is drawn where it lands: the grass above an animal's back inside its rectangle is a miss,
+// and a shot through the clear corner of a tree's or bush's rectangle goes on to the animal behind it,
+// while one on the leaves or the trunk stops there.
+TEST_F(HuntSceneTest, ShotsHitWhatIsDrawnNotTheRectangle)
+{
+    struct Case {
+        const char* what;
+        Boolean onAnimal, sceneryInFront, onScenery, hit;
+    };
+    for (const Case c : {Case{"the grass above its back", false, false, false, false},
+                         Case{"its body", true, false, false, true},
+                         Case{"its body past a bush's clear corner", true, true, false, true},
+                         Case{"its body behind the leaves", true, true, true, false}}) {
+        SCOPED_TRACE(c.what);
+        openHunt({0, 25, 0, 0, 0, 0, 0});
+        Sprite piece;
+        for (const Sprite& s : sprites())
+            if (s->id == 2) piece = s;
+        ASSERT_TRUE(piece);
+        // The point: on the piece or in a clear corner of its rectangle.
+        const Rect r = piece->cur.dst;
+        Point target = bodyPoint(piece);
+        if (!c.onScenery) {
+            target = Point{r.top + 1, r.left + 1};
+            ASSERT_FALSE(SpriteCovers(piece->cur, target));
+        }
+        if (!c.sceneryInFront) clearScenery();
+        const Sprite deer = standingAnimal(1, target);
+        ASSERT_TRUE(deer);
+        if (!c.onAnimal) {
+            // Just above the deer's back, inside its rectangle: the deer draws nothing there.
+            const Point body = bodyPoint(deer);
+            Int v = body.v;
+            while (SpriteCovers(deer->cur, Point{v, body.h})) --v;
+            ASSERT_GE(v, deer->cur.dst.top);
+            target = Point{v - 1, body.h};
+            ASSERT_FALSE(SpriteCovers(deer->cur, target));
+        }
+        if (c.sceneryInFront) {
+            SWRemoveSprite(HuntWorldForTesting(), piece);
+            SWInsertSprite(HuntWorldForTesting(), piece, 0);
+        }
+        Shoot(target);
+        step(16);
+        EXPECT_FALSE(HuntProbeForTesting().shooting);
+        EXPECT_EQ(deer->id, c.hit ? 4 : -7);
+        EXPECT_EQ(HuntProbeForTesting().pounds > 0, c.hit);
+        ClosePanel(HuntPanel);
+        HuntResetForTesting();
+    }
+}
+
+// An animal is drawn at the one depth of its feet: walking by a tree with its feet higher on the screen
+// than the tree's, nothing of it shows over the tree (not over the trunk, not over the crown); with its feet
+// lower, all of it shows over the tree.
+TEST_F(HuntSceneTest, AnAnimalStandsAtOneDepthByItsFeet)
+{
+    for (const Int dv : {-8, 8}) {
+        SCOPED_TRACE(dv);
+        gState->landmark = 2;
+        openHunt({0, 25, 0, 0, 0, 0, 0});
+        step();
+        Sprite tree;
+        for (const Sprite& s : sprites())
+            if (s->id == 2 && (!tree || s->cur.dst.height() > tree->cur.dst.height())) tree = s;
+        ASSERT_TRUE(tree);
+        for (const Sprite& s : sprites())
+            if (s->id == 2 && s != tree) SWRemoveSprite(HuntWorldForTesting(), s);
+        const Rect t = tree->cur.dst;
+        // A deer across the lower half of the tree, its feet dv below the tree's.
+        Sprite probe = HuntAnimalForTesting(1, true, Point{0, 0});
+        ASSERT_TRUE(probe);
+        const Int offset = feet(probe) - probe->cur.dst.top;
+        SWRemoveSprite(HuntWorldForTesting(), probe);
+        const Sprite deer = HuntAnimalForTesting(1, true, Point{feet(tree) + dv - offset, (t.left + t.right) / 2 - 40});
+        ASSERT_TRUE(deer);
+        deer->moveInterval = 0;
+        const SpriteWorld world = HuntWorldForTesting();
+        SWDraw(world, world->last.lock(), world->bounds, true);
+        const BitMap& shown = world->port->portBits;
+        Int overlap = 0;
+        for (Int v = t.top; v < t.bottom; ++v)
+            for (Int h = t.left; h < t.right; ++h) {
+                const Boolean onTree = SpriteCovers(tree->cur, Point{v, h}), onDeer = SpriteCovers(deer->cur, Point{v, h});
+                if (!onTree || !onDeer) continue;
+                ++overlap;
+                const SpriteState& front = dv < 0 ? tree->cur : deer->cur;
+                const Boolean ink = front.image.get(h - front.dst.left + front.src.left, v - front.dst.top + front.src.top);
+                ASSERT_EQ(shown.get(h, v), ink) << "at v " << v << ", h " << h;
+            }
+        EXPECT_GT(overlap, 100);
+        ClosePanel(HuntPanel);
+        HuntResetForTesting();
+    }
+}

@@ -228,6 +228,39 @@ TEST_F(SpriteWorldTest, MaskedPlottingClearsUnderTheMaskAndInvertsUnderTheImage)
     EXPECT_EQ(Screen(), (std::vector<std::string>{"############", "##..#.######", "##.#.#######", "############"}));
 }
 
+// A sprite covers exactly the pixels its plotting changes over a white or a black background, in every
+// mode: masked where its mask or its image is set, the whole image in copy mode, only the bits that count
+// in the others; never the rest of its rectangle.
+TEST_F(SpriteWorldTest, ASpriteCoversThePixelsItsPlottingChanges)
+{
+    const BitMap image = Picture({"#.#.", "##..", "...."}, 0, 0);
+    const BitMap mask = Picture({".###", ".##.", "...."}, 0, 0);
+    for (const Int mode : {Int{-1}, srcCopy, srcOr, srcXor, srcBic, notSrcCopy, notSrcOr}) {
+        SCOPED_TRACE(mode);
+        std::vector<std::string> changed(4, std::string(12, '.'));
+        Sprite s;
+        for (const Boolean black : {false, true}) {
+            world->first = nullptr;
+            world->last.reset();
+            world->drawBackground = [black](const Rect& r) {
+                FastEraseRect(r);
+                if (black) PaintRect(r);
+            };
+            s = Add(image, 1, 3, mode, mode == -1 ? mask : BitMap{});
+            SWAnimate(world, Rect{0, 0, 4, 12}, false, true);
+            const std::vector<std::string> shown = Screen();
+            for (std::size_t v = 0; v < shown.size(); ++v)
+                for (std::size_t h = 0; h < shown[v].size(); ++h)
+                    if ((shown[v][h] == '#') != black) changed[v][h] = '#';
+        }
+        std::vector<std::string> covers(4, std::string(12, '.'));
+        for (Int v = 0; v < 4; ++v)
+            for (Int h = 0; h < 12; ++h)
+                if (SpriteCovers(s->cur, Point{v, h})) covers[static_cast<std::size_t>(v)][static_cast<std::size_t>(h)] = '#';
+        EXPECT_EQ(covers, changed);
+    }
+}
+
 TEST_F(SpriteWorldTest, FramesAreLaidByTheirBoundsFromTheSpritesOrigin)
 {
     // A frame whose bounds start at (1, 2) shows 1 row down and 2 columns right of the origin.

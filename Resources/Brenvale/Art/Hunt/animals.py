@@ -1,207 +1,345 @@
 # Writes the hunting animals' SVG sources beside itself: each kind's walking frames, then its dying ones,
-# all of one size with the feet on one baseline. Bodies are drawn once; the legs step by a small solver.
-import math, os
+# all of one size with the feet on one baseline and every pose, the fallen one too, inside the frame. A
+# body and head are drawn once; the legs are tapered limbs (a thigh that narrows to the hock or the knee,
+# then a thin cannon to the hoof or paw) that step by a small solver, the far pair a tone darker.
+import math, os, re
 OUT = os.path.dirname(os.path.abspath(__file__))
 
+LIGHT, MID, DARK = '#c0c0c0', '#808080', '#404040'
+
+
 def ik(hip, foot, l1, l2, bend):
-    hx, hy = hip; fx, fy = foot
-    dx, dy = fx - hx, fy - hy
-    d = math.hypot(dx, dy)
+    """The joint between hip and foot for segments l1 and l2, bent forward (1) or back (-1)."""
+    hx, hy = hip
+    fx, fy = foot
+    d = math.hypot(fx - hx, fy - hy)
     d = max(min(d, l1 + l2 - 0.01), abs(l1 - l2) + 0.01)
-    a = math.atan2(dy, dx)
-    c = (l1*l1 + d*d - l2*l2) / (2*l1*d)
+    a = math.atan2(fy - hy, fx - hx)
+    c = (l1 * l1 + d * d - l2 * l2) / (2 * l1 * d)
     b = math.acos(max(-1, min(1, c)))
-    ang = a - bend*b
-    kx, ky = hx + l1*math.cos(ang), hy + l1*math.sin(ang)
-    # the foot lies on the line at distance d
-    fx2, fy2 = hx + d*math.cos(a), hy + d*math.sin(a)
-    return (kx, ky), (fx2, fy2)
+    ang = a - bend * b
+    return (hx + l1 * math.cos(ang), hy + l1 * math.sin(ang)), (hx + d * math.cos(a), hy + d * math.sin(a))
+
 
 def rot(p, piv, deg):
-    r = math.radians(deg); x, y = p[0]-piv[0], p[1]-piv[1]
-    return (piv[0] + x*math.cos(r) - y*math.sin(r), piv[1] + x*math.sin(r) + y*math.cos(r))
+    r = math.radians(deg)
+    x, y = p[0] - piv[0], p[1] - piv[1]
+    return (piv[0] + x * math.cos(r) - y * math.sin(r), piv[1] + x * math.sin(r) + y * math.cos(r))
 
-def leg_svg(hip, knee, foot, w1, w2, near, hoof):
-    s = []
-    col = '#000'
-    if near:
-        s.append(f'<path d="M{hip[0]:.1f},{hip[1]:.1f} L{knee[0]:.1f},{knee[1]:.1f} L{foot[0]:.1f},{foot[1]:.1f}" fill="none" stroke="#fff" stroke-width="{w2+2}" stroke-linecap="round" stroke-linejoin="round"/>')
-    s.append(f'<path d="M{hip[0]:.1f},{hip[1]:.1f} L{knee[0]:.1f},{knee[1]:.1f}" fill="none" stroke="{col}" stroke-width="{w1}" stroke-linecap="round"/>')
-    s.append(f'<path d="M{knee[0]:.1f},{knee[1]:.1f} L{foot[0]:.1f},{foot[1]:.1f}" fill="none" stroke="{col}" stroke-width="{w2}" stroke-linecap="round"/>')
-    if hoof:
-        s.append(f'<rect x="{foot[0]-hoof/2:.1f}" y="{foot[1]-1.5:.1f}" width="{hoof:.1f}" height="2" fill="#000"/>')
-    return s
 
-def frame(a, fid, phase=None, death=0):
-    g = a['ground']
-    body_dy, body_rot = 0, 0
-    piv = a['pivot']
-    if death == 1:
-        body_dy, body_rot = a['legh']*0.35, a.get('fallrot', 10)
-    elif death == 2:
-        body_dy, body_rot = a['legh']*0.8, a.get('lierot', 3)
-    head_rot = {0: 0, 1: a.get('headfall', 15), 2: a.get('headlie', 35)}[death]
-    def T(p):
-        q = rot(p, piv, body_rot)
-        return (q[0], q[1] + body_dy)
-    tr = f'translate(0,{body_dy:.1f}) rotate({body_rot},{piv[0]},{piv[1]})'
-    # room above the head for what stands up from it (a pronghorn's horns)
-    shift = f' transform="translate(0,{a["top"]})"' if a.get('top') else ''
-    out = [f'<g id="{fid}"{shift}>']
-    legs_far, legs_near = [], []
-    for L in a['legs']:
-        hx, hy, l1, l2, w1, w2, kind, near, off = L
-        hip = T((hx, hy))
-        bend = 1 if kind == 'front' else -1
-        if death == 0:
-            p = (phase + off) % 1.0
-            S, lift, st = a['stride'], a['lift'], a.get('stance', 0.6)
-            if p < st:
-                t = p / st; fx = hx + S*(1 - 2*t); fy = g
-            else:
-                t = (p - st)/(1 - st); fx = hx + S*(-1 + 2*t); fy = g - lift*math.sin(math.pi*t)
-            foot = (fx + (a['reach'] if kind == 'front' else 0), fy)
-        elif death == 1:
-            foot = (hx + (4 if kind == 'front' else -2), g)
-        else:
-            foot = None
-        if foot is None:
-            knee = (hip[0] + 0.5*l1, g - 2); ft = (knee[0] + 0.7*l2, g - 1.5)
-        else:
-            knee, ft = ik(hip, foot, l1, l2, bend)
-        (legs_near if near else legs_far).append(leg_svg(hip, knee, ft, w1, w2, near, a.get('hoof', 0)))
-    for s in legs_far: out += s
-    out.append(f'<g transform="{tr}">')
-    out += a['behind']
-    out += a['body']
-    hp = a['neck']
-    out.append(f'<g transform="rotate({head_rot},{hp[0]},{hp[1]})">')
-    out += a['head']
-    out.append('</g>')
-    out += a.get('over', [])
-    out.append('</g>')
-    for s in legs_near: out += s
-    out.append('</g>')
-    return out
+def f1(v):
+    return f'{v:.1f}'
 
-def write(name, a):
-    W, H = a['W'], a['H']
-    lines = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}">',
-             f'<title>{a["title"]}</title>']
-    n = a['walk']; i = 0
-    for k in range(n):
-        lines += frame(a, f'frame-{i}', phase=k/n); i += 1
-    for d in range(1, a['death'] + 1):
-        dd = d if a['death'] == 2 else 2
-        lines += frame(a, f'frame-{i}', death=dd); i += 1
-    lines.append('</svg>')
-    open(f'{OUT}/{name}.svg', 'w').write('\n'.join(lines) + '\n')
 
 def P(d, fill='#fff', sw=1.5, stroke='#000'):
     return f'<path d="{d}" fill="{fill}" stroke="{stroke}" stroke-width="{sw}" stroke-linejoin="round"/>'
 
-# Bison: high shaggy hump, low black head, short legs.
-write('bison', dict(W=124, H=84, ground=82, legh=28, pivot=(24, 54), neck=(98, 30), title='A bison walks',
-    stride=7, lift=4, reach=0, hoof=4, walk=4, death=2, fallrot=-9, lierot=-2, headfall=20, headlie=28,
-    legs=[(74, 54, 14, 15, 7, 4, 'front', False, 0.5), (30, 52, 15, 15, 8, 4, 'hind', False, 0.25),
-          (82, 54, 14, 15, 7, 4, 'front', True, 0.0), (22, 52, 15, 15, 8, 4, 'hind', True, 0.75)],
-    behind=['<path d="M14,34 C8,40 8,50 10,56 L12,56 C12,48 12,42 16,36" fill="#000"/>'],
-    body=[P('M14,34 C14,24 30,20 48,20 C58,18 62,8 76,8 C88,8 96,14 100,24 L100,60 L96,70 C92,72 88,70 86,64 C76,64 62,60 54,60 C40,60 26,62 18,58 C12,52 12,42 14,34 Z', '#808080'),
-          P('M56,21 C60,10 68,8 76,8 C88,8 96,14 100,24 L100,60 L96,70 C92,72 88,70 86,64 C80,58 74,50 70,40 C66,32 60,27 56,21 Z', '#404040'),
-          '<path d="M66,12 C72,10 80,10 86,13" fill="none" stroke="#c0c0c0" stroke-width="2"/>'],
-    head=[P('M98,24 C104,28 112,32 116,40 C119,46 119,52 117,58 C113,64 104,64 100,60 C96,50 96,34 98,24 Z', '#000'),
-          P('M104,31 C104,25 108,22 113,22 C110,25 109,28 109,32 Z', '#fff', 1),
-          '<path d="M101,60 l1,9 l3,-7 l2,6 l2,-8" fill="#000" stroke="#000" stroke-width="1.5"/>',
-          '<circle cx="110" cy="39" r="1.4" fill="#fff"/>']))
 
-# Elk: a big deer with a dark maned neck, pale rump and wide branching antlers.
-ant = 'M96,40 C92,30 86,22 78,16 C72,12 66,8 60,3 M86,24 L84,12 M78,17 L74,5 M70,11 L66,2 M97,38 C98,28 96,20 92,14 M95,26 L102,20'
-write('elk', dict(W=116, H=114, ground=112, legh=38, pivot=(26, 76), neck=(84, 60), title='An elk walks',
-    stride=9, lift=6, reach=0, hoof=3, walk=3, death=2, fallrot=-8, lierot=-2, headfall=18, headlie=40,
-    legs=[(76, 74, 19, 19, 7, 3, 'front', False, 0.5), (30, 72, 19, 20, 9, 3, 'hind', False, 0.0),
-          (84, 74, 19, 19, 7, 3, 'front', True, 0.0), (22, 72, 19, 20, 9, 3, 'hind', True, 0.5)],
-    behind=[],
-    # a deep chest, the belly drawn up behind it and a rounded rump, so the body is not a box
-    body=[P('M16,58 C16,50 24,47 34,48 C44,49 52,53 62,52 C70,51 76,44 82,44 L90,56 C94,68 92,80 84,86 C78,89 70,84 64,80 C56,75 46,75 38,78 C30,81 22,79 18,72 C16,68 16,62 16,58 Z', '#c0c0c0'),
-          '<path d="M40,76 C50,73 58,74 66,80 C72,84 78,86 84,84" fill="none" stroke="#808080" stroke-width="3"/>',
-          P('M16,60 C14,52 20,49 26,49 C30,56 30,68 26,79 C20,78 16,72 16,66 Z', '#fff', 1),
-          '<path d="M16,60 l-3,4" stroke="#000" stroke-width="2"/>'],
-    head=[P('M78,48 C82,40 88,36 94,36 C98,40 98,46 94,50 C92,58 90,68 84,74 C80,66 78,58 78,48 Z', '#404040'),
-          P('M92,36 C96,34 100,36 104,40 C108,44 110,48 108,51 C104,52 100,50 97,48 C94,46 92,42 92,36 Z', '#808080'),
-          '<path d="M92,36 l-5,-3 l2,5 Z" fill="#808080" stroke="#000" stroke-width="1"/>',
+def limb(pts, widths, fill, near, foot, flat=None):
+    """A leg along the joints pts, as wide at each joint as widths says, outlined; foot is a hoof's or paw's
+    width (0 for none). The near legs stand clear of the far ones by their lighter tone."""
+    # the limb starts a little inside the body, so that its inked sides always cross the body's outline
+    (hx, hy), (kx, ky) = pts[0], pts[1]
+    n = math.hypot(kx - hx, ky - hy) or 1
+    pts = [(hx - (kx - hx) / n * 4, hy - (ky - hy) / n * 4)] + list(pts)
+    widths = [widths[0]] + list(widths)
+    left, right = [], []
+    for i, (x, y) in enumerate(pts):
+        a = pts[max(i - 1, 0)]
+        b = pts[min(i + 1, len(pts) - 1)]
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        n = math.hypot(dx, dy) or 1
+        nx, ny = -dy / n, dx / n
+        w = widths[i] / 2
+        left.append((x + nx * w, y + ny * w))
+        right.append((x - nx * w, y - ny * w))
+    if flat is not None:
+        # a leg lying on the ground: its lower edge is the ground, so the ground's cut leaves it closed
+        for i in range(len(pts)):
+            if left[i][1] > right[i][1]:
+                left[i] = (left[i][0], flat)
+            else:
+                right[i] = (right[i][0], flat)
+    poly = left + right[::-1]
+    d = 'M' + ' L'.join(f'{f1(x)},{f1(y)}' for x, y in poly) + ' Z'
+    # the sides and the foot are inked; the top stays open where the limb grows out of the body
+    sides = ('M' + ' L'.join(f'{f1(x)},{f1(y)}' for x, y in left) + ' L' +
+             ' L'.join(f'{f1(x)},{f1(y)}' for x, y in right[::-1]))
+    out = []
+    out.append(f'<path d="{d}" fill="{fill}"/>')
+    # a far leg's heavier edge closes the slits that would open between it and a near leg passing it
+    out.append(f'<path d="{sides}" fill="none" stroke="#000" stroke-width="{1.2 if near else 2.4}" stroke-linejoin="round"/>')
+    if foot:
+        fx, fy = pts[-1]
+        out.append(f'<path d="M{f1(fx - foot / 2)},{f1(fy - 2.5)} L{f1(fx + foot / 2)},{f1(fy - 2.5)} '
+                   f'L{f1(fx + foot / 2 + 0.8)},{f1(fy)} L{f1(fx - foot / 2)},{f1(fy)} Z" fill="#000"/>')
+    return out
+
+
+def leg_pose(a, L, hip, death, phase):
+    """The joints of one leg for a walking phase, or for the falling (1) and lying (2) poses."""
+    hx, kind, near, off = L['hip'][0], L['kind'], L['near'], L['off']
+    g = a['ground']
+    segs = L['segs']
+    if death == 0:
+        p = (phase + off) % 1.0
+        S, lift, st = a['stride'], a['lift'], a.get('stance', 0.6)
+        if p < st:
+            t = p / st
+            fx, fy = hx + S * (1 - 2 * t), g
+        else:
+            t = (p - st) / (1 - st)
+            fx, fy = hx + S * (-1 + 2 * t), g - lift * math.sin(math.pi * t)
+        foot = (fx + L.get('reach', 0), fy)
+    elif death == 1:
+        # the legs give way: the front ones kneel, the hind ones fold under
+        foot = (hip[0] + (segs[0] * 0.9 if kind == 'front' else -segs[0] * 0.4), g)
+        if not near:
+            # the far leg folds against the near one, not a slit's width beside it
+            foot = (foot[0] + (3 if kind == 'front' else -3), foot[1])
+    else:
+        # lying on its side, legs stretched out along the ground
+        total = sum(segs)
+        foot = (hip[0] + (total * 0.8 if kind == 'front' else -total * 0.5), g - L['w'][-1] / 2)
+    l1, l2 = segs[0], segs[1]
+    # a front knee bends forward, a hind hock back
+    bend = 1 if kind == 'front' else -1
+    knee, ft = ik(hip, foot, l1, l2, bend)
+    if death == 2:
+        # stretched out: the joint lies between, clear of the ground
+        knee = ((hip[0] + foot[0]) / 2, min((hip[1] + foot[1]) / 2, foot[1] - 1))
+        ft = foot
+    return [hip, knee, ft]
+
+
+def reink(items):
+    """The inked outlines of the outlined shapes among items, drawn again without their fill."""
+    return [re.sub(r'fill="[^"]*"', 'fill="none"', it, count=1) for it in items
+            if 'stroke="#000"' in it and 'stroke-width="0"' not in it and it.startswith('<path')]
+
+
+def frame(a, fid, phase=None, death=0):
+    piv = a['pivot']
+    body_dy, body_rot, dx = 0, 0, 0
+    if death:
+        pose = a['fall'] if death == 1 else a['lie']
+        body_dy, body_rot, dx = pose['dy'], pose['rot'], pose.get('dx', 0)
+    head_rot = 0 if death == 0 else (a['fall'] if death == 1 else a['lie'])['head']
+
+    def T(p):
+        q = rot(p, piv, body_rot)
+        return (q[0] + dx, q[1] + body_dy)
+    tr = f'translate({dx},{body_dy:.1f}) rotate({body_rot},{piv[0]},{piv[1]})'
+    # the drawing is set into the frame at the size the field places by: scaled, its ink centred across the
+    # frame and its ground just below the frame's third row from the bottom, so that row is the feet's
+    k, x0, x1 = a['fit']
+    ox, oy = (a['W'] - (x0 + x1 + 1) * k) / 2, (a['H'] - 2.3) - a['ground'] * k
+    out = [f'<g id="{fid}" transform="translate({f1(ox)},{f1(oy)}) scale({k})">']
+    # nothing is drawn below the ground, so every frame's lowest ink is the ground's row
+    out.append(f'<g clip-path="url(#ground-{fid})">')
+    out.append(f'<clipPath id="ground-{fid}"><rect x="-40" y="-40" width="{a["W"] + 80}" height="{a["ground"] + 40}"/></clipPath>')
+    far, near = [], []
+    for L in a['legs']:
+        hip = T(L['hip'])
+        pts = leg_pose(a, L, hip, death, phase)
+        fill = L.get('fill', a['leg'] if L['near'] else a['farleg'])
+        (near if L['near'] else far).append(limb(pts, L['w'], fill, L['near'], a.get('hoof', 0),
+                                                 a['ground'] if death == 2 else None))
+    for s in far:
+        out += s
+    out.append(f'<g transform="{tr}">')
+    out += a.get('behind', [])
+    out += a['body']
+    hp = a['neck']
+    hs = a.get('head_scale', 1)
+    grow = f' translate({hp[0]},{hp[1]}) scale({hs}) translate({-hp[0]},{-hp[1]})' if hs != 1 else ''
+    out.append(f'<g transform="rotate({head_rot},{hp[0]},{hp[1]}){grow}">')
+    out += a['head']
+    out += reink(a['head'])
+    out.append('</g>')
+    out += a.get('over', [])
+    # the outlines once more over the shading and the pale marks, so the silhouette stays closed
+    out += reink(a['body'])
+    out.append('</g>')
+    for s in near:
+        out += s
+    out.append('</g>')
+    out.append('</g>')
+    return out
+
+
+def write(name, a):
+    W, H = a['W'], a['H']
+    lines = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}" shape-rendering="crispEdges">',
+             f'<title>{a["title"]}</title>']
+    n = a['walk']
+    i = 0
+    for k in range(n):
+        lines += frame(a, f'frame-{i}', phase=k / n)
+        i += 1
+    for d in range(1, a['death'] + 1):
+        dd = d if a['death'] == 2 else 2
+        lines += frame(a, f'frame-{i}', death=dd)
+        i += 1
+    lines.append('</svg>')
+    open(f'{OUT}/{name}.svg', 'w').write('\n'.join(lines) + '\n')
+
+
+def leg(hip, segs, w, kind, near, off, **kw):
+    return dict(hip=hip, segs=segs, w=w, kind=kind, near=near, off=off, **kw)
+
+
+# Bison: a high shaggy hump over the shoulders, the head hung low with a beard and short horns, a dark
+# woolly front and paler hindquarters, short heavy legs.
+write('bison', dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), neck=(98, 34), title='A bison walks',
+    stride=7, lift=4, hoof=4, walk=4, death=2, leg=MID, farleg=DARK,
+    fall=dict(dy=10, rot=-8, head=16), lie=dict(dy=10, rot=-4, head=24, dx=2),
+    legs=[leg((76, 60), (11, 12), (10, 6, 4.5), 'front', False, 0.5),
+          leg((34, 58), (12, 13), (11, 6, 4.5), 'hind', False, 0.25),
+          leg((84, 60), (11, 12), (11, 6, 4.5), 'front', True, 0.0, fill=DARK),
+          leg((26, 58), (12, 13), (11, 6, 4.5), 'hind', True, 0.75)],
+    behind=['<path d="M16,36 C10,42 10,52 12,58 L14,58 C14,50 14,44 18,38" fill="#000"/>'],
+    body=[P('M16,36 C16,26 32,22 50,22 C60,20 64,10 78,10 C90,10 98,16 102,26 L102,62 L98,72 C94,74 90,72 88,66 '
+            'C78,66 64,62 56,62 C42,62 28,64 20,60 C14,54 14,44 16,36 Z', MID),
+          P('M58,23 C62,12 70,10 78,10 C90,10 98,16 102,26 L102,62 L98,72 C94,74 90,72 88,66 C82,60 76,52 72,42 '
+            'C68,34 62,29 58,23 Z', DARK),
+          '<path d="M68,14 C74,12 82,12 88,15" fill="none" stroke="#c0c0c0" stroke-width="2"/>',
+          '<path d="M40,30 q4,-2 8,0 M30,40 q4,-2 8,0 M44,46 q4,-2 8,0" fill="none" stroke="#000" stroke-width="1"/>'],
+    head=[P('M100,26 C106,30 114,34 118,42 C121,48 121,54 119,60 C115,66 106,66 102,62 C98,52 98,36 100,26 Z', '#000'),
+          P('M106,33 C106,27 110,24 115,24 C112,27 111,30 111,34 Z', '#fff', 1),
+          '<path d="M103,62 l1,9 l3,-7 l2,6 l2,-8" fill="#000" stroke="#000" stroke-width="1.5"/>',
+          '<circle cx="112" cy="41" r="1.4" fill="#fff"/>']))
+
+# Elk: a big deer with a dark maned neck, a pale rump and wide branching antlers swept back.
+ant = ('M97,41 C93,31 87,23 79,17 C73,13 67,9 61,4 M87,25 L85,13 M79,18 L75,6 M71,12 L67,3 '
+       'M98,39 C99,29 97,21 93,15 M96,27 L103,21')
+write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77), neck=(86, 62), title='An elk walks',
+    stride=9, lift=6, hoof=3, walk=3, death=2, leg=LIGHT, farleg=DARK,
+    fall=dict(dy=13, rot=-7, head=14), lie=dict(dy=28, rot=-2, head=34, dx=0),
+    legs=[leg((78, 80), (16, 17), (7, 4, 3), 'front', False, 0.5),
+          leg((32, 78), (17, 18), (9, 4.5, 3), 'hind', False, 0.0),
+          leg((86, 80), (16, 17), (7, 4, 3), 'front', True, 0.0, fill=DARK),
+          leg((24, 78), (17, 18), (9, 4.5, 3), 'hind', True, 0.5)],
+    body=[P('M18,59 C18,51 26,48 36,49 C46,50 54,54 64,53 C72,52 78,45 84,45 L92,57 C96,69 94,81 86,87 '
+            'C80,90 72,85 66,81 C58,76 48,76 40,79 C32,82 24,80 20,73 C18,69 18,63 18,59 Z', LIGHT),
+          '<path d="M42,77 C52,74 60,75 68,81 C74,85 80,87 86,85" fill="none" stroke="#808080" stroke-width="3"/>',
+          P('M18,61 C16,53 22,50 28,50 C32,57 32,69 28,80 C22,79 18,73 18,67 Z', '#fff', 1),
+          '<path d="M18,61 l-3,4" stroke="#000" stroke-width="2"/>',
+          '<path d="M30,54 C36,58 38,66 36,74" fill="none" stroke="#000" stroke-width="1"/>'],
+    head=[P('M80,49 C84,41 90,37 96,37 C100,41 100,47 96,51 C94,59 92,69 86,75 C82,67 80,59 80,49 Z', DARK, 0),
+          P('M80,49 C84,41 90,37 96,37 C100,41 100,47 96,51 C94,59 92,69 86,75', 'none'),
+          P('M94,37 C98,35 102,37 106,41 C110,45 112,49 110,52 C106,53 102,51 99,49 C96,47 94,43 94,37 Z', MID),
+          '<path d="M94,37 l-5,-3 l2,5 Z" fill="#808080" stroke="#000" stroke-width="1"/>',
           f'<path d="{ant}" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="round"/>',
-          f'<path d="{ant.replace("M96,40", "M94,39").replace("M97,38","M99,39")}" fill="none" stroke="#000" stroke-width="1.2" stroke-linecap="round" transform="translate(5,1)"/>',
-          '<circle cx="99" cy="41" r="1.1" fill="#000"/>']))
+          '<circle cx="101" cy="42" r="1.1" fill="#000"/>']))
 
-# Deer: slender, big ears, a small forked rack, white tail raised.
-write('deer', dict(W=84, H=78, ground=76, legh=26, pivot=(18, 48), neck=(60, 38), title='A deer walks',
-    stride=7, lift=5, reach=0, hoof=2, walk=3, death=2, fallrot=-9, lierot=-2, headfall=20, headlie=45,
-    legs=[(54, 48, 13, 14, 4, 2.5, 'front', False, 0.5), (22, 46, 13, 15, 6, 2.5, 'hind', False, 0.0),
-          (60, 48, 13, 14, 4, 2.5, 'front', True, 0.0), (16, 46, 13, 15, 6, 2.5, 'hind', True, 0.5)],
-    behind=[P('M12,38 C8,32 6,26 9,24 C12,28 14,32 16,36 Z', '#fff', 1.2)],
-    body=[P('M12,40 C12,32 22,30 34,31 C44,32 52,32 58,28 L64,36 C66,44 64,50 60,52 C48,54 36,52 28,54 C18,54 12,50 12,40 Z', '#c0c0c0'),
-          '<path d="M24,52 C34,50 46,52 58,51" fill="none" stroke="#fff" stroke-width="2"/>'],
-    head=[P('M56,30 C58,24 62,18 66,14 L72,16 C70,22 68,30 64,38 Z', '#c0c0c0'),
-          P('M64,14 C68,11 72,12 76,16 C80,19 82,22 80,24 C76,25 72,23 68,21 Z', '#c0c0c0'),
-          P('M64,13 C60,10 58,6 60,5 C63,6 66,9 67,12 Z', '#fff', 1.2),
-          '<path d="M69,12 C68,8 66,5 62,2 M67,7 L70,3 M70,12 C72,8 74,6 76,4" fill="none" stroke="#000" stroke-width="1.4" stroke-linecap="round"/>',
-          '<circle cx="73" cy="17" r="1" fill="#000"/>', '<circle cx="80" cy="23" r="1" fill="#000"/>']))
+# Deer: slender and long-legged, an arched back over a deep chest and tucked belly, a long neck carrying
+# a small head with big ears and a forked rack, the white tail raised.
+write('deer', dict(W=84, H=78, ground=81, fit=(0.85, 2, 95), head_scale=1.15, pivot=(22, 50), neck=(56, 42), title='A deer walks',
+    stride=7, lift=5, hoof=2.5, walk=3, death=2, leg=LIGHT, farleg=MID,
+    fall=dict(dy=11, rot=-7, head=28), lie=dict(dy=22, rot=-3, head=36, dx=-1),
+    legs=[leg((52, 56), (12, 13), (6, 3, 2.5), 'front', False, 0.5),
+          leg((24, 55), (13, 14), (7, 3.5, 2.5), 'hind', False, 0.0),
+          leg((57, 56), (12, 13), (6, 3, 2.5), 'front', True, 0.0),
+          leg((18, 55), (13, 14), (7, 3.5, 2.5), 'hind', True, 0.5)],
+    behind=[P('M11,40 C7,36 5,31 7,29 C10,31 13,35 15,38 Z', '#fff', 1.2)],
+    body=[P('M9,45 C8,38 12,34 19,34 C26,34 30,37 38,37 C45,37 49,34 53,33 C59,35 63,41 64,48 '
+            'C64,54 61,58 55,58 C49,58 44,55 37,54 C32,53 29,55 26,57 C21,59 15,58 12,54 C10,51 9,48 9,45 Z', LIGHT),
+          # the haunch and the shoulder, and the pale belly
+          '<path d="M26,38 C31,44 30,52 26,57" fill="none" stroke="#000" stroke-width="1"/>',
+          '<path d="M52,37 C50,43 51,50 55,56" fill="none" stroke="#000" stroke-width="1"/>',
+          '<path d="M37,53 C43,54 48,56 54,56.5" fill="none" stroke="#fff" stroke-width="2"/>'],
+    head=[P('M50,36 C53,30 57,24 61,18 L68,21 C65,28 63,36 62,44 Z', LIGHT, 0),
+          P('M50,36 C53,30 57,24 61,18 M68,21 C65,28 63,36 62,44', 'none'),
+          '<path d="M63,24 C62,30 61,36 61,42" fill="none" stroke="#fff" stroke-width="2"/>',
+          P('M60,17 C63,13 68,13 71,15 L79,20 C81,21 81,23 79,24 L71,25 C67,25 64,23 62,21 Z', LIGHT),
+          P('M61,16 C57,12 55,9 56,7 C59,8 63,11 64,14 Z', '#fff', 1.2),
+          '<path d="M66,14 C65,9 66,6 70,3 M65.5,9 L62,5 M68,5 L69,2 M67.5,14 C70,10 73,8 76,7" fill="none" stroke="#000" stroke-width="1.4" stroke-linecap="round"/>',
+          '<circle cx="70" cy="17.5" r="1" fill="#000"/>', '<circle cx="79.5" cy="21.5" r="1.2" fill="#000"/>']))
 
-# Pronghorn: pale belly and rump, dark saddle, short black horns with a prong, banded throat.
-write('pronghorn', dict(W=82, H=70, top=6, ground=62, legh=22, pivot=(16, 40), neck=(58, 30), title='A pronghorn runs',
-    stride=8, lift=5, reach=0, hoof=2, walk=3, death=2, fallrot=-9, lierot=-2, headfall=20, headlie=45,
-    legs=[(50, 40, 11, 12, 4, 2.5, 'front', False, 0.5), (20, 38, 11, 13, 5, 2.5, 'hind', False, 0.0),
-          (56, 40, 11, 12, 4, 2.5, 'front', True, 0.0), (14, 38, 11, 13, 5, 2.5, 'hind', True, 0.5)],
-    behind=[],
-    body=[P('M10,32 C10,26 20,24 30,25 C40,26 48,25 54,22 L60,30 C62,38 60,42 56,44 C44,46 32,44 24,46 C14,46 10,42 10,32 Z', '#fff'),
-          '<path d="M18,26 C28,24 42,26 54,23 L58,30 C50,34 40,33 30,34 C22,35 18,34 16,30 Z" fill="#808080"/>',
-          '<path d="M10,32 C10,26 14,25 18,25 C18,32 18,38 16,45 C12,43 10,40 10,34 Z" fill="#fff" stroke="#000" stroke-width="1"/>'],
-    head=[P('M52,24 C54,18 58,14 62,10 L68,12 C66,18 64,24 60,32 Z', '#808080'),
-          '<path d="M57,22 L64,20 M55,27 L62,25" stroke="#fff" stroke-width="1.6"/>',
-          P('M62,10 C66,7 70,8 74,12 C77,15 78,17 76,19 C72,19 68,18 64,16 Z', '#fff', 1.3),
-          '<path d="M68,13 L76,18" stroke="#000" stroke-width="1.6"/>',
-          # the horns are the animal at 1x: tall, black, hooked back at the tips, a prong forward
-          '<path d="M67.5,11 C67.5,7 67,2 68.5,-2.5 L66.5,-3.5 M67.5,4 L71,3" fill="none" stroke="#404040" stroke-width="2" stroke-linecap="round"/>',
-          '<path d="M63.5,10 C63,6 62,1 63.5,-3.5 L61,-4.5 M63,3.5 L66.5,2.5" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="round"/>',
-          '<circle cx="68" cy="11" r="1" fill="#000"/>']))
+PRONG = ('M8,40 C7,33 11,30 18,30 C25,30 29,32 36,32 C43,32 47,30 51,29 C56,31 60,37 61,43 '
+         'C61,48 58,51 53,51 C47,51 42,49 36,48 C31,48 28,50 25,51 C20,53 14,52 11,49 C9,46 8,43 8,40 Z')
 
-# Bear: a round humped back, heavy legs, a low head with round ears and a pale muzzle.
-write('bear', dict(W=104, H=66, ground=64, legh=20, pivot=(16, 44), neck=(78, 26), title='A bear walks',
-    stride=5, lift=4, reach=0, hoof=0, walk=4, death=2, fallrot=-8, lierot=-1, headfall=18, headlie=22,
-    legs=[(68, 44, 10, 11, 10, 7, 'front', False, 0.5), (24, 42, 10, 12, 11, 7, 'hind', False, 0.25),
-          (76, 44, 10, 11, 10, 7, 'front', True, 0.0), (16, 42, 10, 12, 11, 7, 'hind', True, 0.75)],
-    behind=[],
-    body=[P('M8,36 C6,24 14,16 28,14 C40,12 50,12 58,8 C68,4 76,8 80,16 L84,40 C82,48 76,50 70,50 C56,52 36,50 24,52 C14,52 8,46 8,36 Z', '#404040', 2),
-          '<path d="M14,26 C20,18 32,16 44,15 C52,14 58,10 66,9" fill="none" stroke="#c0c0c0" stroke-width="3" stroke-linecap="round"/>'],
-    # the head carried low: a forehead rising to round ears on top, a muzzle that tapers to the nose
-    head=[P('M74,16 C78,11 86,11 90,16 C92,19 94,22 97,25 C100,27 100,32 97,34 L90,37 C84,40 79,40 76,38 Z', '#404040', 2),
-          P('M90,24 C93,24 95,25 97,26 C100,28 100,32 97,34 L91,35 C93,31 93,27 90,24 Z', '#c0c0c0', 1),
-          '<circle cx="97.5" cy="28.5" r="2.4" fill="#000"/>',
-          # round ears standing clear of the head, the mark of a bear beside a hog
-          '<circle cx="79" cy="11.5" r="3.4" fill="#404040" stroke="#000" stroke-width="1.5"/>',
-          '<circle cx="86" cy="11" r="3.4" fill="#404040" stroke="#000" stroke-width="1.5"/>',
-          '<circle cx="86" cy="11" r="1.2" fill="#fff"/>',
-          '<circle cx="87" cy="20" r="1.2" fill="#fff"/>']))
+# Pronghorn: compact and deep-chested, tan above and white below with a white rump, a banded throat,
+# and the black hooked horns with their forward prong that name it at a glance.
+write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.88, 0, 80), pivot=(18, 44), neck=(50, 38), title='A pronghorn runs',
+    stride=8, lift=5, hoof=2.5, walk=3, death=2, leg='#fff', farleg=MID,
+    fall=dict(dy=9, rot=-7, head=26), lie=dict(dy=19, rot=-3, head=36, dx=-3),
+    legs=[leg((48, 50), (10, 11), (6, 3, 2.5), 'front', False, 0.5),
+          leg((21, 49), (11, 11), (7, 3.5, 2.5), 'hind', False, 0.0),
+          leg((53, 50), (10, 11), (6, 3, 2.5), 'front', True, 0.0),
+          leg((15, 49), (11, 11), (7, 3.5, 2.5), 'hind', True, 0.5)],
+    body=[P(PRONG, '#fff'),
+          # the tan back and flanks over the white belly, the white rump patch left clear
+          '<path d="M17,31 C25,30 30,32 36,32 C43,32 47,30 51,29 C56,31 59,35 60,39 C50,41 42,40 34,42 C27,43 21,42 16,40 Z" fill="#c0c0c0"/>',
+          '<path d="M17,31 C19,35 19,39 16,41" fill="none" stroke="#000" stroke-width="1"/>',
+          '<path d="M23,33 C27,38 27,45 23,50" fill="none" stroke="#000" stroke-width="1"/>',
+          P(PRONG, 'none')],
+    head=[P('M46,30 C49,25 52,20 55,15 L62,17 C60,23 58,30 57,38 Z', '#c0c0c0', 0),
+          P('M46,30 C49,25 52,20 55,15 M62,17 C60,23 58,30 57,38', 'none'),
+          '<path d="M51,27 L58,25 M49,32 L57,30" stroke="#fff" stroke-width="1.8"/>',
+          P('M54,14 C57,10 62,10 65,12 L72,17 C74,18 74,20 72,21 L65,22 C61,22 58,20 56,18 Z', '#c0c0c0'),
+          '<path d="M61,14 L71,19" stroke="#000" stroke-width="1.4"/>',
+          P('M55,13 C53,10 52,8 53,6 C55,7 57,9 58,12 Z', '#fff', 1),
+          # the horns: tall, black, hooked back at the tips, a prong forward
+          '<path d="M61,12 C61,7 60,2 62,-2 L59,-2.5 M61,6 L65.5,4.5" fill="none" stroke="#000" stroke-width="2.8" stroke-linecap="round"/>',
+          '<path d="M57.5,12 C57,7 56.5,3 58,-1 L56,-1.5" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="round"/>',
+          '<circle cx="63" cy="15" r="1" fill="#000"/>']))
 
-# Rabbit: long upright ears, a high round haunch, long hind feet, white scut.
-write('rabbit', dict(W=34, H=26, ground=25, legh=5, pivot=(8, 20), neck=(21, 12), title='A rabbit hops',
-    stride=3, lift=3, reach=1, hoof=4, walk=3, death=1, lierot=6, headlie=75,
-    legs=[(21, 20, 2.5, 3.5, 2, 1.6, 'front', True, 0.5), (11, 20, 2.5, 3.5, 3, 2, 'hind', True, 0.0)],
-    behind=[],
-    body=[P('M5,19 C3,13 6,8 12,8 C17,8 21,12 23,16 C24,19 22,21 19,21 L9,21 C6,21 5,20 5,19 Z', '#c0c0c0', 1.3),
-          '<path d="M8,12 C10,10 13,10 15,11" fill="none" stroke="#fff" stroke-width="1.5"/>',
-          '<circle cx="4" cy="15" r="2.4" fill="#fff" stroke="#000" stroke-width="1"/>'],
-    head=[P('M20,11 C21,8 25,8 28,9 C31,11 31,14 29,15 C26,16 22,15 20,13 Z', '#c0c0c0', 1.3),
-          P('M22,9 C21,5 21,2 22,0 C24,2 24,5 24,9 Z', '#fff', 1.1),
-          P('M24,9 C24,5 25,2 27,1 C28,3 27,6 26,9 Z', '#c0c0c0', 1.1),
-          '<circle cx="26" cy="11" r="0.9" fill="#000"/>']))
+# Bear: a big round hump over the shoulders, the back falling to a round rump, a shaggy belly, thick
+# legs on broad paws, the head low with round ears standing up and a pale muzzle.
+write('bear', dict(W=104, H=66, ground=67, fit=(0.89, 2, 113), head_scale=1.3, pivot=(20, 46), neck=(78, 30), title='A bear walks',
+    stride=5, lift=4, hoof=8, walk=4, death=2, leg=MID, farleg='#000',
+    fall=dict(dy=8, rot=-6, head=14), lie=dict(dy=12, rot=-1, head=16, dx=3),
+    legs=[leg((70, 46), (11, 11), (15, 11, 10), 'front', False, 0.5),
+          leg((26, 44), (11, 12), (16, 11, 10), 'hind', False, 0.25),
+          leg((78, 46), (11, 11), (15, 11, 10), 'front', True, 0.0),
+          leg((18, 44), (11, 12), (16, 11, 10), 'hind', True, 0.75)],
+    body=[P('M10,40 C8,30 16,22 30,21 C38,20 46,17 54,14 C62,11 70,12 76,16 C80,19 82,26 84,34 '
+            'C85,42 82,50 76,52 L70,54 L66,51 L62,55 L56,52 L50,55 L44,52 L38,55 L32,52 L26,54 '
+            'C16,54 10,48 10,40 Z', DARK, 2),
+          # the light along the hump and the back
+          '<path d="M18,27 C24,24 34,23 42,21 C50,18 58,14 68,14" fill="none" stroke="#808080" stroke-width="3" stroke-linecap="round"/>',
+          '<path d="M66,16 C70,24 72,34 70,44" fill="none" stroke="#000" stroke-width="1.2"/>'],
+    head=[P('M72,22 C74,16 80,14 86,16 C90,17 92,20 94,23 L100,27 C103,28 104,31 102,33 L96,36 '
+            'C90,39 82,40 77,38 C73,35 71,28 72,22 Z', DARK, 2),
+          # the pale muzzle tapering to the nose, the brow over a small eye
+          P('M93,24 L100,27 C103,28 104,31 102,33 L96,35.5 C96,31 95,27 93,24 Z', LIGHT, 1),
+          '<circle cx="102.5" cy="30" r="1.8" fill="#000"/>',
+          '<path d="M96,35 C98,35 100,34 101,33" fill="none" stroke="#000" stroke-width="1"/>',
+          '<circle cx="87" cy="23" r="1.1" fill="#fff"/>',
+          '<path d="M84,21 C86,19.5 88,19.5 90,21" fill="none" stroke="#000" stroke-width="1"/>',
+          # round ears standing clear of the head
+          '<circle cx="77" cy="15" r="3.4" fill="#404040" stroke="#000" stroke-width="1.5"/>',
+          '<circle cx="84" cy="13.5" r="3.4" fill="#404040" stroke="#000" stroke-width="1.5"/>',
+          '<circle cx="84" cy="13.5" r="1.1" fill="#fff"/>']))
 
-# Squirrel: small body under a big bushy tail curled up over its back.
-write('squirrel', dict(W=30, H=22, ground=21, legh=5, pivot=(12, 15), neck=(21, 11), title='A squirrel runs',
-    stride=3, lift=2, reach=0, hoof=0, walk=3, death=1, lierot=0, headlie=20,
-    legs=[(20, 16, 2.5, 3.5, 2, 1.5, 'front', True, 0.5), (13, 16, 3, 3.5, 3, 1.8, 'hind', True, 0.0)],
-    behind=[P('M11,16 C4,16 1,12 2,7 C3,2 8,0 12,2 C14,3 14,6 12,6 C9,5 7,7 8,10 C9,13 11,13 13,13 Z', '#808080', 1.3)],
-    body=[P('M10,15 C10,11 14,10 18,11 C21,11 22,14 21,16 C19,18 14,18 12,18 C10,18 10,16 10,14 Z', '#808080', 1.2)],
-    head=[P('M19,10 C20,7 24,6 26,8 C28,9 28,12 26,13 C24,14 21,13 19,12 Z', '#808080', 1.2),
-          '<path d="M21,7 L21,4 L23,6" fill="#808080" stroke="#000" stroke-width="1"/>',
-          '<circle cx="24" cy="9.5" r="0.8" fill="#fff"/>']))
+# Rabbit: a round crouched body with a high haunch, long upright ears, long hind feet, a white scut.
+write('rabbit', dict(W=34, H=26, ground=27, fit=(0.81, 2, 34), pivot=(10, 22), neck=(23, 14), title='A rabbit hops',
+    stride=3, lift=3, hoof=3, walk=3, death=1, leg=LIGHT, farleg=MID,
+    lie=dict(dy=2, rot=4, head=25, dx=-1),
+    legs=[leg((23, 22), (3, 3.5), (2.5, 2, 2), 'front', True, 0.5, reach=1),
+          leg((13, 22), (3, 4), (4, 3, 3), 'hind', True, 0.0)],
+    body=[P('M7,21 C5,15 8,10 14,10 C19,10 23,14 25,18 C26,21 24,23 21,23 L11,23 C8,23 7,22 7,21 Z', LIGHT, 1.3),
+          '<path d="M10,14 C12,12 15,12 17,13" fill="none" stroke="#fff" stroke-width="1.5"/>',
+          '<circle cx="6" cy="17" r="2.4" fill="#fff" stroke="#000" stroke-width="1"/>'],
+    head=[P('M22,13 C23,10 27,10 30,11 C33,13 33,16 31,17 C28,18 24,17 22,15 Z', LIGHT, 1.3),
+          P('M24,11 C22,7 22,2 23,-1 C26,2 26,7 26,11 Z', '#fff', 1.1),
+          P('M26,11 C26,6 27,2 29.5,0 C31,3 29.5,8 28,11 Z', LIGHT, 1.1),
+          '<circle cx="28" cy="13" r="0.9" fill="#000"/>']))
+
+# Squirrel: sitting up as it runs, a plump body, a round head with a pointed ear, and a big bushy tail in a
+# light tone raised behind it in a plume that curls over at the tip.
+write('squirrel', dict(W=30, H=22, ground=20, fit=(0.92, 1, 29), pivot=(13, 17), neck=(20, 11), title='A squirrel runs',
+    stride=2, lift=2, hoof=2, walk=3, death=1, leg=MID, farleg=DARK,
+    lie=dict(dy=1, rot=8, head=20, dx=0),
+    legs=[leg((19, 15), (2, 2.5), (2.5, 2, 1.5), 'front', True, 0.5),
+          leg((13, 17), (1.5, 2), (4, 3, 2.5), 'hind', True, 0.0)],
+    # the tail's edge a run of small tufts, so it reads as fur, not as a coil
+    behind=[P('M11,17 C7,18 4,16 3,13 C1.5,11 3,10 2,8 C1,6 3,5 3,3.5 C4,1.5 6,1 8,1.5 C10,0.5 12,1.5 13,3 '
+              'C15,4 15,6 13,7 C11,7 10,8 10.5,10 C11,12 12,14 13,15 Z', LIGHT, 1.2)],
+    body=[P('M9,18 C8,14 11,10 16,10 C20,10 22,13 22,16 C22,19 19,20 15,20 L11,20 C10,20 9,19 9,18 Z', MID, 1.2),
+          '<path d="M17,18 C19,18 20,17 20.5,15" fill="none" stroke="#fff" stroke-width="1"/>'],
+    head=[P('M18,9 C18,6 20,4 23,4 C26,4 28,6 28,8.5 C28,10.5 26,12 23,12 C20,12 18,11 18,9 Z', MID, 1.2),
+          '<path d="M19.5,5 L19.5,1.5 L22.5,4" fill="#808080" stroke="#000" stroke-width="1"/>',
+          '<circle cx="24" cy="7" r="1" fill="#000"/>', '<circle cx="28" cy="8.5" r="0.8" fill="#000"/>']))
