@@ -1,6 +1,9 @@
+#include "LandmarkFixture.h"
 #include "RiverFixture.h"
 #include "SpriteArt.h"
 
+#include "Game/Commands.h"
+#include "Game/Hunt.h"
 #include "Game/Status.h"
 #include "Game/Travel.h"
 
@@ -560,6 +563,44 @@ TEST_F(RiverTest, ResultTextsAndLossListSayWhatHappened)
     EXPECT_TRUE(gCrossLossShown);
     EXPECT_EQ(itemText(CrossingResultPanel, 2), "A close call at the crossing.");
     ClosePanel(CrossingResultPanel);
+}
+
+// The notice's layout serves the crossing's text results, which show the far bank under their words, and
+// the other notices, which leave that place empty: every text of either reads in full above it.
+TEST_F(RiverTest, EveryNoticeReadsInFullAboveTheFarBank)
+{
+    gCrossResult = 0;
+    OpenPanel(CrossingResultPanel);
+    OpenPending();
+    const View panel = FindPanel(CrossingResultPanel);
+    ASSERT_TRUE(panel);
+    const View text = GetItem(panel, 2);
+    const View picture = GetItem(panel, 3);
+    ASSERT_TRUE(text && picture);
+    EXPECT_EQ(picture->handler, ImageItemProc);
+    const ImageList* frames = std::any_cast<ImageList>(&picture->data);
+    ASSERT_TRUE(frames && *frames && !(*frames)->frames.empty());
+    const Rect bounds = (*frames)->frames[0].bounds;
+    EXPECT_LE(bounds.right - bounds.left, picture->r.right - picture->r.left);
+    EXPECT_LE(bounds.bottom - bounds.top, picture->r.bottom - picture->r.top);
+    EXPECT_GE(picture->r.top, text->r.bottom);
+    EXPECT_LE(picture->r.bottom, GetItem(panel, 1)->r.top);
+    const TextStyleRec style = text->style;
+    const Rect box = text->r;
+    ClosePanel(CrossingResultPanel);
+
+    Bytes longestName{0};
+    for (Int n = 2; IndString(kLandmarkNames, n)[0] != 0; ++n)
+        if (Bytes name = IndString(kLandmarkNames, n); name[0] > longestName[0]) longestName = name;
+    Bytes noGame = IndString(kHuntTexts, 1);
+    FillParam(noGame, 0, longestName);
+    std::vector<Bytes> texts{IndString(kNoticeTexts, 1), IndString(kNoticeTexts, 2), noGame, IndString(kHuntTexts, 3),
+                             IndString(kHuntTexts, 4)};
+    for (Int n : {1, 2, 3}) texts.push_back(IndString(kCrossTexts, n));
+    for (const Bytes& t : texts) {
+        SCOPED_TRACE(fromMacRoman(pstrChars(t)));
+        EXPECT_LE(core_test::textBoxHeight(pstrChars(t), box.right - box.left, style), box.bottom - box.top);
+    }
 }
 
 TEST_F(RiverTest, LossListNamesTheGoodsAndTheDrownedOrThatThePartyIsGone)
