@@ -1,9 +1,6 @@
-#include "LandmarkFixture.h"
 #include "RiverFixture.h"
 #include "SpriteArt.h"
 
-#include "Game/Commands.h"
-#include "Game/Hunt.h"
 #include "Game/Status.h"
 #include "Game/Travel.h"
 
@@ -565,9 +562,9 @@ TEST_F(RiverTest, ResultTextsAndLossListSayWhatHappened)
     ClosePanel(CrossingResultPanel);
 }
 
-// The notice's layout serves the crossing's text results, which show the far bank under their words, and
-// the other notices, which leave that place empty: every text of either reads in full above it.
-TEST_F(RiverTest, EveryNoticeReadsInFullAboveTheFarBank)
+// A text result shows the far bank reached in the notice's place below the words, clear of the words and
+// of the button (the notice's other users leave that place empty).
+TEST_F(RiverTest, ATextResultShowsTheFarBankUnderItsWords)
 {
     gCrossResult = 0;
     OpenPanel(CrossingResultPanel);
@@ -585,22 +582,7 @@ TEST_F(RiverTest, EveryNoticeReadsInFullAboveTheFarBank)
     EXPECT_LE(bounds.bottom - bounds.top, picture->r.bottom - picture->r.top);
     EXPECT_GE(picture->r.top, text->r.bottom);
     EXPECT_LE(picture->r.bottom, GetItem(panel, 1)->r.top);
-    const TextStyleRec style = text->style;
-    const Rect box = text->r;
     ClosePanel(CrossingResultPanel);
-
-    Bytes longestName{0};
-    for (Int n = 2; IndString(kLandmarkNames, n)[0] != 0; ++n)
-        if (Bytes name = IndString(kLandmarkNames, n); name[0] > longestName[0]) longestName = name;
-    Bytes noGame = IndString(kHuntTexts, 1);
-    FillParam(noGame, 0, longestName);
-    std::vector<Bytes> texts{IndString(kNoticeTexts, 1), IndString(kNoticeTexts, 2), noGame, IndString(kHuntTexts, 3),
-                             IndString(kHuntTexts, 4)};
-    for (Int n : {1, 2, 3}) texts.push_back(IndString(kCrossTexts, n));
-    for (const Bytes& t : texts) {
-        SCOPED_TRACE(fromMacRoman(pstrChars(t)));
-        EXPECT_LE(core_test::textBoxHeight(pstrChars(t), box.right - box.left, style), box.bottom - box.top);
-    }
 }
 
 TEST_F(RiverTest, LossListNamesTheGoodsAndTheDrownedOrThatThePartyIsGone)

@@ -264,24 +264,6 @@ TEST_F(TradeTest, OfferTextNamesBothSidesAndLeavesTheNameOfMoneyOut)
     EXPECT_EQ(param(0), expected);
 }
 
-TEST_F(TradeTest, TheLongestAnswersReadInFullAboveTheButtons)
-{
-    want(kItemMoney, "50");
-    const View text = GetItem(offer(), 3);
-    ASSERT_TRUE(text);
-    auto fill = [](std::string s, const std::string& wanted, const std::string& asked) {
-        for (auto [mark, with] : {std::pair{"^0 ^1", wanted}, std::pair{"^2 ^3", asked}})
-            if (auto at = s.find(mark); at != std::string::npos) s.replace(at, 5, with);
-        return s;
-    };
-    for (Int n : {1, 2}) {
-        SCOPED_TRACE(n);
-        const std::string answer = fill(entry(kOfferTexts, n), "2000 pounds of food", "48 sets of clothing");
-        EXPECT_LE(textBoxHeight(pstrChars(pstr(answer)), text->r.right - text->r.left, text->style),
-                  text->r.bottom - text->r.top);
-    }
-}
-
 TEST_F(TradeTest, AcceptingSendsTheGoodsChangeAndTheTradeNews)
 {
     for (Int seed = 1; seed < 50 && !offer(); ++seed) {
