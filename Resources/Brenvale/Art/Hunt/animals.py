@@ -186,8 +186,20 @@ def frame(a, fid, phase=None, death=0):
     hs = a.get('head_scale', 1)
     grow = f' translate({hp[0]},{hp[1]}) scale({hs}) translate({-hp[0]},{-hp[1]})' if hs != 1 else ''
     out.append(f'<g transform="rotate({head_rot},{hp[0]},{hp[1]}){grow}">')
-    out += a['head']
-    out += reink(a['head'])
+    # a long neck lowers by itself while the head at its end keeps nearer its own bearing (the pose's skull
+    # turn about the top of the neck), so a downed deer's head lies on the ground with its antlers up
+    n = a.get('neck_items', 0)
+    skull = 0 if death == 0 else (a['fall'] if death == 1 else a['lie']).get('skull', 0)
+    neck, rest = a['head'][:n], a['head'][n:]
+    out += neck
+    if skull:
+        sp = a['skull_pivot']
+        out.append(f'<g transform="rotate({skull},{sp[0]},{sp[1]})">')
+    out += rest
+    out += reink(neck)
+    out += reink(rest)
+    if skull:
+        out.append('</g>')
     out.append('</g>')
     out += a.get('over', [])
     # the outlines once more over the shading and the pale marks, so the silhouette stays closed (not where
@@ -250,7 +262,7 @@ ant = ('M97,41 C94,31 88,22 80,16 C73,11 66,8 58,6 M96,34 L104,29 M88,23 L90,11 
 far_ant = 'M99,40 C100,31 98,24 95,19 M97,22 L102,14'
 write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77), neck=(86, 62), title='An elk walks',
     stride=9, lift=6, hoof=3, walk=3, death=2, leg=LIGHT, farleg=DARK,
-    fall=dict(dy=8, rot=7, head=12), lie=dict(dy=21, rot=0, head=30, dx=-4),
+    fall=dict(dy=8, rot=7, head=12), lie=dict(dy=21, rot=0, head=40, skull=-10, dx=-4), neck_items=2, skull_pivot=(94, 40),
     legs=[leg((78, 80), (16, 17), (7, 4, 3), 'front', False, 0.5),
           leg((32, 78), (17, 18), (9, 4.5, 3), 'hind', False, 0.0),
           leg((86, 80), (16, 17), (7, 4, 3), 'front', True, 0.0, fill=DARK),
@@ -278,7 +290,7 @@ write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77),
 # a small head with big ears and a forked rack, the white tail raised.
 write('deer', dict(W=84, H=78, ground=81, fit=(0.85, 2, 95), head_scale=1.15, pivot=(22, 50), neck=(56, 42), title='A deer walks',
     stride=7, lift=5, hoof=2.5, walk=3, death=2, leg=LIGHT, farleg=MID,
-    fall=dict(dy=9, rot=9, head=16), lie=dict(dy=20, rot=0, head=34, dx=-2),
+    fall=dict(dy=9, rot=9, head=16), lie=dict(dy=20, rot=0, head=50, skull=-40, dx=-4), neck_items=3, skull_pivot=(64, 20),
     legs=[leg((52, 56), (12, 13), (6, 3, 2.5), 'front', False, 0.5),
           leg((24, 55), (13, 14), (7, 3.5, 2.5), 'hind', False, 0.0),
           leg((57, 56), (12, 13), (6, 3, 2.5), 'front', True, 0.0),
@@ -305,7 +317,7 @@ PRONG = ('M8,40 C7,33 11,30 18,30 C25,30 29,32 36,32 C43,32 47,30 51,29 C56,31 6
 # and the black hooked horns with their forward prong that name it at a glance.
 write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.88, 0, 80), pivot=(18, 44), neck=(50, 38), title='A pronghorn runs',
     stride=8, lift=5, hoof=2.5, walk=3, death=2, leg='#fff', farleg=MID,
-    fall=dict(dy=8, rot=9, head=25), lie=dict(dy=16, rot=0, head=32, dx=-1),
+    fall=dict(dy=8, rot=9, head=25), lie=dict(dy=16, rot=0, head=58, skull=-20, dx=-4), neck_items=3, skull_pivot=(56, 15),
     legs=[leg((48, 50), (10, 11), (6, 3, 2.5), 'front', False, 0.5),
           leg((21, 49), (11, 11), (7, 3.5, 2.5), 'hind', False, 0.0),
           leg((53, 50), (10, 11), (6, 3, 2.5), 'front', True, 0.0),
