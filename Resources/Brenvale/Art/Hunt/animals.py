@@ -70,7 +70,7 @@ def limb(pts, widths, fill, near, foot, flat=None, edge=None):
     out = []
     if edge:
         # a white edge where the leg crosses a body of its own tone, so the two stay apart
-        out.append(f'<path d="{sides}" fill="none" stroke="#fff" stroke-width="3.4" clip-path="url(#{edge})"/>')
+        out.append(f'<path d="{sides}" fill="none" stroke="#fff" stroke-width="4.4" clip-path="url(#{edge})"/>')
     out.append(f'<path d="{d}" fill="{fill}"/>')
     # a far leg's heavier edge closes the slits that would open between it and a near leg passing it
     out.append(f'<path d="{sides}" fill="none" stroke="#000" stroke-width="{1.2 if near else 2.4}" stroke-linejoin="round"/>')
@@ -344,12 +344,12 @@ write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.88, 0, 80), pivot=(18, 44)
 BEAR_HEAD = ('M74,21 C77,16 84,15 89,18 C92,20 94,23 97,24.5 L103,26.5 C105.5,27.5 105.5,30.5 103,31.5 '
              'L97,34 C93,37 88,39 82,39')
 write('bear', dict(W=104, H=66, ground=67, fit=(0.89, 2, 113), head_scale=1.3, pivot=(20, 46), neck=(78, 30), title='A bear walks',
-    stride=5, lift=4, hoof=9, walk=4, death=2, leg=DARK, farleg='#000', edge=True, reink=False,
+    stride=5, lift=4, hoof=12, walk=4, death=2, leg='#000', farleg='#000', edge=True, reink=False,
     fall=dict(dy=7, rot=6, head=14), lie=dict(dy=9, rot=0, head=8, dx=1),
-    legs=[leg((70, 46), (11, 11), (15, 11, 10), 'front', False, 0.5),
-          leg((26, 44), (11, 12), (16, 11, 10), 'hind', False, 0.25),
-          leg((78, 46), (11, 11), (15, 11, 10), 'front', True, 0.0),
-          leg((18, 44), (11, 12), (16, 11, 10), 'hind', True, 0.75)],
+    legs=[leg((70, 46), (11, 11), (15, 11, 8), 'front', False, 0.5),
+          leg((26, 44), (11, 12), (16, 11, 8), 'hind', False, 0.25),
+          leg((78, 46), (11, 11), (15, 11, 8), 'front', True, 0.0),
+          leg((18, 44), (11, 12), (16, 11, 8), 'hind', True, 0.75)],
     body=[P('M10,40 C8,30 15,23 28,22 C38,21 46,19 52,15 C58,10 68,9 74,14 C79,18 82,26 84,34 '
             'C85,42 82,50 76,52 L70,54 L66,51 L62,55 L56,52 L50,55 L44,52 L38,55 L32,52 L26,54 '
             'C16,54 10,48 10,40 Z', DARK, 2),
