@@ -124,10 +124,9 @@ TEST_F(RaftTest, EveryPlaceTheRaftOrARockCanTakeLiesOnWater)
     }
 }
 
-// Coming down the river by its own moves, a rock never shrinks, and it keeps growing until the raft's row,
-// where it reaches its full size; the raft leans as it is steered; the masks of the raft and of every rock
-// are solid.
-TEST_F(RaftTest, RocksGrowToTheRaftsRowTheRaftLeansAndTheMasksAreSolid)
+// Coming down the river by its own moves, a rock never shrinks and comes near through its sizes in the
+// river's far reach, at full size by v 100; the masks of the raft and of every rock are solid.
+TEST_F(RaftTest, RocksComeNearInTheFarReachAndTheMasksAreSolid)
 {
     startRun();
     SetRaftForTesting(-1000, 0, RaftRunForTesting().rocks, 3, 0, kRaftSteps);
@@ -135,35 +134,75 @@ TEST_F(RaftTest, RocksGrowToTheRaftsRowTheRaftLeansAndTheMasksAreSolid)
     const BitMaps frames = rock->frames;
     Rect last{};
     Int fullAt = -1;
+    std::set<Int> sizes;
     while (rock->cur.visible) {
         const Rect box = sprite_art::InkBox(rock->cur.image);
         EXPECT_GE(box.width(), last.width()) << "at v " << rock->cur.pos.v;
         EXPECT_GE(box.height(), last.height()) << "at v " << rock->cur.pos.v;
+        sizes.insert(box.width());
         if (fullAt < 0 && rock->curFrame == 5) fullAt = rock->cur.pos.v;
         last = box;
         MoveRock(rock);
         SpriteMove(rock, 0, rock->moveDH, rock->moveDV);
     }
-    EXPECT_GE(fullAt, 180) << "full size long before the raft";
-    EXPECT_LE(fullAt, 210 + 4) << "still growing past the raft";  // the raft stands at v 210
-    // Steered, the load leans four to six pixels to that side at the bonnet's top, enough to read at 1x.
-    auto topMiddle = [&](Int frame) {
-        const BitMap& image = (*frames)[frame];
-        const Int top = sprite_art::InkBox(image).top;
-        Int sum = 0, n = 0;
-        for (Int h = image.bounds.left; h < image.bounds.right; ++h)
-            if (image.get(h, top)) sum += h, ++n;
-        return n == 0 ? 0.0 : static_cast<double>(sum) / static_cast<double>(n);
-    };
-    const double straight = topMiddle(3);
-    EXPECT_GE(straight - topMiddle(2), 4.0) << "leaning left";
-    EXPECT_LE(straight - topMiddle(2), 6.0) << "leaning left";
-    EXPECT_GE(topMiddle(4) - straight, 4.0) << "leaning right";
-    EXPECT_LE(topMiddle(4) - straight, 6.0) << "leaning right";
+    EXPECT_GE(fullAt, 99);
+    EXPECT_LE(fullAt, 101);  // the size taken at v 99 shows from the next step
+    EXPECT_EQ(sizes.size(), 5u) << "each of the five sizes a rock shows is a size of its own";
     for (Int frame = 2; frame <= 10; ++frame) {
         const std::vector<Point> holes = sprite_art::MaskHoles((*frames)[frame]);
         EXPECT_TRUE(holes.empty()) << "frame " << frame << ": " << holes.size() << " pixels see through, the first at v "
                                    << holes.front().v << ", h " << holes.front().h;
+    }
+}
+
+// What touches on screen hits and nothing else: with the raft steered each way and a full-sized rock at
+// every place round it, a rock whose drawn shape (its mask) meets the raft's always hits, and one that
+// hits has its shape within a pixel of the raft's: the pictures fill the boxes a crash is judged by.
+TEST_F(RaftTest, ARockHitsTheRaftWhereTheirPicturesMeet)
+{
+    startRun();
+    const Sprite raft = spriteWithId(-3);
+    ASSERT_TRUE(raft && raft->masks);
+    const BitMaps masks = raft->masks;
+    const BitMap& stone = (*masks)[5];
+    ASSERT_TRUE(stone.baseAddr);
+    const Int raftH = 150;
+    Sprite rock = std::make_shared<SpriteRec>();
+    for (Int steer = -1; steer <= 1; ++steer) {
+        const BitMap& body = (*masks)[3 + steer];
+        ASSERT_TRUE(body.baseAddr);
+        // The raft's mask, grown by a pixel: where a rock may hit without quite touching.
+        auto raftAt = [&](Int h, Int v, Int grow) {
+            for (Int dv = -grow; dv <= grow; ++dv)
+                for (Int dh = -grow; dh <= grow; ++dh) {
+                    const Int x = h + dh - raftH + body.bounds.left, y = v + dv - 210 + body.bounds.top;
+                    if (x >= body.bounds.left && x < body.bounds.right && y >= body.bounds.top && y < body.bounds.bottom &&
+                        body.get(x, y))
+                        return true;
+                }
+            return false;
+        };
+        Int hits = 0;
+        for (Int dv = -40; dv <= 50; ++dv)
+            for (Int dh = -70; dh <= 70; ++dh) {
+                SetRaftForTesting(raftH, steer, 0, 3, 0, kRaftSteps);
+                rock->cur.pos = Point{210 + dv, raftH + dh};
+                bool touches = false, near = false;
+                for (Int y = stone.bounds.top; y < stone.bounds.bottom && !touches; ++y)
+                    for (Int x = stone.bounds.left; x < stone.bounds.right && !touches; ++x) {
+                        if (!stone.get(x, y)) continue;
+                        const Int h = rock->cur.pos.h + x - stone.bounds.left, v = rock->cur.pos.v + y - stone.bounds.top;
+                        touches = raftAt(h, v, 0);
+                        near = near || raftAt(h, v, 2);
+                    }
+                const bool hit = RockHits(rock);
+                hits += hit;
+                ASSERT_FALSE(touches && !hit) << "steering " << steer << ": a rock at " << dv << ", " << dh
+                                              << " meets the raft on screen but misses";
+                ASSERT_FALSE(hit && !near) << "steering " << steer << ": a rock at " << dv << ", " << dh
+                                           << " hits the raft without meeting it on screen";
+            }
+        EXPECT_GT(hits, 2000);
     }
 }
 

@@ -361,9 +361,10 @@ TEST_F(RiverTest, EveryCrossingPlaysToItsEndThenShowsItsResultAndOpensTheMenus)
 }
 
 // Played step by step, every way across and every upset keeps the wagon on the ground or in the water: at
-// every step the lowest ink row of each masked sprite (the wagon, the ferry) has ink of the backdrop (bank,
-// plain or water) just under each of its inked pixels, never the white sky; and the masks of the wagon's
-// frames are solid, so nothing of the backdrop shows through a cover.
+// every step the lowest ink row of each masked sprite (the wagon, the ferry) has ink of the backdrop (bank
+// or water) just under each of its inked pixels, never the white sky, and a foot over the river's grey is
+// under the water at the ford (the masked surface in front), never standing on it; and the masks of the
+// wagon's frames are solid, so nothing of the backdrop shows through a cover.
 TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWater)
 {
     for (const Int method : {1, 2, 3})
@@ -386,8 +387,29 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWater)
                         if (backdrop.get(h + dh - corner.h, v + dv - corner.v)) return true;
                 return v + 1 >= world->bounds.bottom;
             };
-            Int looked = 0;
+            // The river's grey, as opposed to a bank's stipple or its edge: a checkerboard where the foot is.
+            auto water = [&](Int h, Int v) {
+                for (Int dv = 0; dv <= 1; ++dv)
+                    for (Int dh = -1; dh <= 1; ++dh) {
+                        const Int x = h + dh - corner.h, y = v + dv - corner.v;
+                        if (backdrop.get(x, y) == backdrop.get(x + 1, y) || backdrop.get(x, y) == backdrop.get(x, y + 1))
+                            return false;
+                    }
+                return true;
+            };
+            Int looked = 0, wading = 0;
             for (Int pass = 0; pass < 3000 && FindPanel(CrossingPanel); ++pass) {
+                Sprite surface;
+                for (Sprite s = world->first; s; s = s->next)
+                    if (s->cur.visible && (s->cur.image.sameStorage((*frames)[1]) || s->cur.image.sameStorage((*frames)[2])))
+                        surface = s;
+                auto underWater = [&](Int h, Int v) {
+                    if (!surface) return false;
+                    const BitMap& mask = surface->cur.mask;
+                    const Int x = h - surface->cur.dst.left + mask.bounds.left, y = v - surface->cur.dst.top + mask.bounds.top;
+                    return x >= mask.bounds.left && x < mask.bounds.right && y >= mask.bounds.top && y < mask.bounds.bottom &&
+                           mask.get(x, y);
+                };
                 for (Sprite s = world->first; s; s = s->next) {
                     const BitMap& image = s->cur.image;
                     if (!s->cur.visible || s->cur.mode != -1 || image.sameStorage((*frames)[1]) ||
@@ -401,11 +423,18 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWater)
                         ++looked;
                         ASSERT_TRUE(ground(h, v)) << "pass " << pass << ": the sprite's foot at v " << v << ", h " << h
                                                   << " stands on nothing";
+                        if (s->cur.mode != -1) continue;
+                        // The surface's edge is its grey's own ragged one: a pixel beside it counts.
+                        if (underWater(h, v) || underWater(h - 1, v) || underWater(h + 1, v)) ++wading;
+                        else
+                            ASSERT_FALSE(water(h, v)) << "pass " << pass << ": the sprite's foot at v " << v << ", h " << h
+                                                      << " stands on the water";
                     }
                 }
                 runTimers(1);
             }
             EXPECT_GT(looked, 1000);
+            EXPECT_GT(wading, 500) << "the wagon never goes into the water";
             for (const Int frame : {7, 9, 12}) {
                 const std::vector<Point> holes = sprite_art::MaskHoles((*frames)[frame]);
                 EXPECT_TRUE(holes.empty()) << "frame " << frame << ": " << holes.size()
