@@ -116,16 +116,16 @@ resource 'Scpt' (5310, "Crossing") {
         wait 6; frame 5; wait 6; frame 4; wait 6; frame 5; wait 6; hide; end;
     };
     script {
-        waitFlag 1; wait 4; glideTo 0, 172, 121; frame 6; show;
-        glideBy 30, 24, 30; wait 2; hide; end;
+        waitFlag 1; wait 4; glideTo 0, 134, 127; frame 6; show;
+        glideBy 30, -16, 26; wait 2; hide; end;
     };
     script {
-        waitFlag 1; wait 10; glideTo 0, 192, 125; frame 8; show;
-        glideBy 28, 30, 26; wait 2; hide; end;
+        waitFlag 1; wait 10; glideTo 0, 152, 129; frame 8; show;
+        glideBy 28, -6, 26; wait 2; hide; end;
     };
     script {
-        waitFlag 1; wait 16; glideTo 0, 156, 123; frame 14; show;
-        glideBy 26, 14, 24; frame 17; wait 6; hide; end;
+        waitFlag 1; wait 16; glideTo 0, 122, 125; frame 14; show;
+        glideBy 26, -24, 24; frame 17; wait 6; hide; end;
     };
     // 7 to 9: the wagon's safe crossing. Floated: from the near bank's edge over to the far one's. By ferry:
     // from one bank's landing to the other's. Forded: along the near bank and down its track into the ford,

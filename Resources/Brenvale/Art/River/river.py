@@ -333,12 +333,12 @@ f = behind(*SW)
 f.append('<g transform="translate(0 11) rotate(-14 30 32)">')
 f += wagon(2, 26, 56, 22, 9, wheels=False)
 f.append('</g>')
-f += swimming_ox(84, 80, 0.95, '#404040', 14)
-f += swimming_ox(62, 88, 1.0, '#fff', 20)
-f += water_over(*SW, [(-2, 34), (10, 36), (24, 33), (40, 37), (56, 40), (60, 76), (76, 78), (92, 73), (110, 76), (120, 70), (140, 70)], 'ford')
+f += swimming_ox(86, 84, 0.95, '#404040', 8)
+f += swimming_ox(62, 88, 1.0, '#fff', 12)
+f += water_over(*SW, [(-2, 34), (10, 36), (24, 33), (40, 37), (56, 40), (58, 81), (76, 83), (92, 80), (112, 80), (124, 72), (140, 72)], 'ford')
 # spray where the cover meets the water and the oxen thrash
 f.append('<path d="M10,33 l-3,-6 M14,33 l0,-7 M46,34 l2,-6 M50,35 l4,-5 M100,62 l3,-5 M104,63 l5,-3" stroke="#fff" stroke-width="1.3"/>')
-f.append('<path d="M58,78 q5,-2 10,0 M82,80 q5,-2 10,0 M100,75 q5,-2 10,0 M70,84 q5,-2 10,0" fill="none" stroke="#fff" stroke-width="1"/>')
+f.append('<path d="M56,82 q5,-2 10,0 M84,85 q5,-2 10,0 M104,81 q5,-2 10,0 M70,86 q5,-2 10,0" fill="none" stroke="#fff" stroke-width="1.2"/>')
 svg('ford-swamped', 136, 88, 'The fording wagon swamped to its cover, the oxen swept downstream, swimming; stands at scene h 48, v 56.', f)
 
 # ---- the wagon caulked and floated (masked), its wheels off and the bed riding low; its waterline on
