@@ -100,7 +100,7 @@ resource 'Scpt' (5310, "Crossing") {
     script { glideTo 0, 64, 9; frame 0; show; waitFlag 9; end; };
     // 1: a safe crossing: a man on the far bank waves the wagon over.
     script {
-        glideTo 0, 288, 73; frame 3; show;
+        glideTo 0, 280, 65; frame 3; show;
         label wave; wait 8; frame 16; wait 8; frame 3; loop 5, wave;
         waitFlag 9; end;
     };

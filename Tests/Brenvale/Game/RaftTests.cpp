@@ -206,6 +206,60 @@ TEST_F(RaftTest, ARockHitsTheRaftWhereTheirPicturesMeet)
     }
 }
 
+// The river's surface comes down with the rocks: it shows its next frame every step, each frame's
+// ripple rows two pixels lower than the last's, as a rock moves; and it reads as water from the far reach
+// (v 36 to 56) to the frame's bottom: nearly every 16 by 16 cell of it in those reaches holds a ripple.
+TEST_F(RaftTest, TheWaterComesDownWithTheRocksToTheFramesBottom)
+{
+    startRun();
+    const Sprite water = spriteWithId(1);
+    ASSERT_TRUE(water && water->frames && water->masks);
+    const BitMaps frames = water->frames, masks = water->masks;
+    // A ripple is a white pixel with white beside it, on the water's grey.
+    auto ripple = [&](const BitMap& f, Int h, Int v) { return !f.get(h, v) && !f.get(h + 1, v) && (*masks)[0].get(h, v); };
+    auto rippleRows = [&](Int frame) {
+        const BitMap& f = (*frames)[frame];
+        std::vector<bool> rows(static_cast<std::size_t>(f.bounds.height()));
+        for (Int v = f.bounds.top; v < f.bounds.bottom; ++v)
+            for (Int h = f.bounds.left + 120; h < f.bounds.right - 120; ++h)
+                if (ripple(f, h, v)) rows[static_cast<std::size_t>(v - f.bounds.top)] = true;
+        return rows;
+    };
+    for (Int frame = 0; frame < 11; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const std::vector<bool> now = rippleRows(frame), next = rippleRows((frame + 1) % 11);
+        for (std::size_t v = 4; v + 3 < now.size(); ++v) ASSERT_EQ(next[v], now[v - 2]) << "row " << v;
+        const BitMap& f = (*frames)[frame];
+        const Point at = water->cur.dst.topLeft();
+        for (auto [top, bottom] : {std::pair<Int, Int>{36, 56}, std::pair<Int, Int>{196, 313}}) {
+            Int cells = 0, bare = 0;
+            for (Int v = top; v + 16 <= bottom; v += 16)
+                for (Int h = at.h; h + 16 <= at.h + f.bounds.width(); h += 16) {
+                    Int inside = 0;
+                    bool rippled = false;
+                    for (Int y = v; y < v + 16; ++y)
+                        for (Int x = h; x < h + 16; ++x) {
+                            const Int fx = x - at.h + f.bounds.left, fy = y - at.v + f.bounds.top;
+                            inside += (*masks)[frame].get(fx, fy);
+                            rippled = rippled || ripple(f, fx, fy);
+                        }
+                    if (inside < 200) continue;  // a cell on the shore
+                    ++cells;
+                    bare += !rippled;
+                }
+            EXPECT_GT(cells, 10) << "v " << top << " to " << bottom;
+            EXPECT_LE(bare * 10, cells) << "v " << top << " to " << bottom << ": " << bare << " of " << cells << " cells bare";
+        }
+    }
+    // One frame a step, every step.
+    Int last = water->curFrame, steps = 0;
+    for (Int pass = 0; pass < 30; ++pass) {
+        runTimers(1);
+        if (water->curFrame != last) ++steps, last = water->curFrame;
+    }
+    EXPECT_GE(steps, 9);
+}
+
 // All the way down, the marker's middle lies inside the river drawn on the map: on its row, the river's
 // outline (two or more black pixels side by side; the water between is a light pattern of lone dots) comes
 // within a few pixels on either side, and no outline runs through the middle itself.
@@ -419,6 +473,19 @@ TEST_F(RaftTest, CrashLossesComeFromTheRaftsWagonAndNeverExceedIt)
     }
     runTimers(10);
     EXPECT_GT(RaftRunForTesting().crashPause, 80);
+    // The list stands beside the raft: the window shows the raft as the scene has it, and the list above it.
+    {
+        const BitMap& screen = Screen::shared().bits();
+        const BitMap& scene = RaftRunForTesting().world->port->portBits;
+        const Rect raft = spriteWithId(-3)->cur.dst;
+        Int covered = 0, listed = 0;
+        for (Int v = raft.top; v < raft.bottom; ++v)
+            for (Int h = raft.left; h < raft.right; ++h) covered += screen.get(h, v + 20) != scene.get(h, v);
+        for (Int v = 36; v < raft.top; ++v)
+            for (Int h = 9; h < 414; ++h) listed += screen.get(h, v + 20) != scene.get(h, v);
+        EXPECT_EQ(covered, 0) << "the list covers the raft";
+        EXPECT_GT(listed, 2000) << "no list above the raft";
+    }
     Msg click{kMsgClick, 0, 0, {}};
     RaftItem(GetItem(FindPanel(RaftPanel), 1), click);
     runTimers(2);

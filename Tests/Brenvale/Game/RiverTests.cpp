@@ -5,6 +5,7 @@
 #include "Game/Travel.h"
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -442,6 +443,78 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWater)
                                            << holes.front().h;
             }
         }
+}
+
+// A copy-mode frame that carries the backdrop (the man on the far bank, the upsets) meets the picture
+// round it without a seam: wherever a crossing shows one, its outer ring of pixels is the backdrop's there.
+TEST_F(RiverTest, PicturesThatCarryTheBackdropMeetItWithoutAnEdge)
+{
+    for (const Int method : {1, 2, 3})
+        for (const Int outcome : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << "method " << method << " outcome " << outcome);
+            fresh();
+            gCrossWagons = 1;
+            gCrossMethod = method;
+            gCrossOutcome = gCrossResult = outcome;
+            OpenPanel(CrossingPanel);
+            OpenPending();
+            const SpriteWorld world = CrossingWorldForTesting();
+            ASSERT_TRUE(world && world->first);
+            const BitMaps frames = world->first->frames;
+            const BitMap backdrop = (*frames)[0];
+            const Point corner = world->bounds.topLeft();
+            std::set<Int> seen;
+            for (Int pass = 0; pass < 3000 && FindPanel(CrossingPanel); ++pass) {
+                for (Sprite s = world->first; s; s = s->next) {
+                    const Int f = s->curFrame;
+                    if (!s->cur.visible || s->cur.mode != 0 || !(f == 3 || f == 10 || f == 11 || f == 13 || f == 16)) continue;
+                    seen.insert(f);
+                    const BitMap& image = s->cur.image;
+                    const Rect& b = image.bounds;
+                    Int differ = 0;
+                    for (Int v = b.top; v < b.bottom; ++v)
+                        for (Int h = b.left; h < b.right; ++h) {
+                            if (v != b.top && v != b.bottom - 1 && h != b.left && h != b.right - 1) continue;
+                            const Int x = s->cur.dst.left + h - b.left - corner.h, y = s->cur.dst.top + v - b.top - corner.v;
+                            differ += image.get(h, v) != backdrop.get(x, y);
+                        }
+                    ASSERT_EQ(differ, 0) << "frame " << f << " at " << s->cur.dst.left << ", " << s->cur.dst.top;
+                }
+                runTimers(1);
+            }
+            EXPECT_TRUE(seen.count(method == 1 ? 13 : method == 2 ? 10 : 11) || outcome == 0);
+            EXPECT_TRUE(seen.count(3) || outcome != 0);
+        }
+}
+
+// The water at the ford riffles at the current's pace: a swollen river (much rain) turns it over faster
+// than a quiet one, before any upset comes.
+TEST_F(RiverTest, TheFordsWaterRifflesFasterInAStrongCurrent)
+{
+    auto riffles = [&](Int rain) {
+        fresh();
+        gState->rain = rain;
+        gCrossWagons = 1;
+        gCrossMethod = 2;
+        gCrossOutcome = gCrossResult = 0;
+        OpenPanel(CrossingPanel);
+        OpenPending();
+        const SpriteWorld world = CrossingWorldForTesting();
+        const BitMaps frames = world->first->frames;
+        Int turns = 0, last = -1;
+        for (Int pass = 0; pass < 150; ++pass) {
+            for (Sprite s = world->first; s; s = s->next)
+                if (s->cur.image.sameStorage((*frames)[1]) || s->cur.image.sameStorage((*frames)[2])) {
+                    if (last >= 0 && s->curFrame != last) ++turns;
+                    last = s->curFrame;
+                }
+            runTimers(1);
+        }
+        return turns;
+    };
+    const Int quiet = riffles(0), strong = riffles(1200);
+    EXPECT_GE(quiet, 3);
+    EXPECT_GE(strong, 2 * quiet);
 }
 
 TEST_F(RiverTest, AMissingOrShortScriptResourceStillEndsTheCrossing)

@@ -137,7 +137,7 @@ def water(f):
             l, rr = sides(y)
             width = rr - l
             length = round(2.0 + 7.0 * r)
-            count = max(3, round(width / (12.0 + 30.0 * r)))
+            count = max(3, round(width / (10.0 + 18.0 * r)))
             for j in range(count):
                 u = (j + 0.5 + 0.35 * wobble(k * 5 + j % 4) - 0.17) / count
                 x = l + 3 + u * (width - 6 - length)
@@ -218,18 +218,17 @@ def rock(frame):
     # smaller ones stand on the same foot line, about the same middle
     out.append(f'<g clip-path="url(#rock-clip-{frame})" shape-rendering="crispEdges"><g transform="translate({32.5 * (1 - s):.2f} {30.5 * (1 - s):.2f}) scale({s})">')
     w = lambda v: f'{v / s:.2f}'      # line widths kept to whole pixels at every size
-    # the water piled white at its foot, spread the width of the foot's box, waves breaking across it
-    top = ' '.join(f'q3,{-1.4 - (i % 2) * 0.5:.1f} 6,0' for i in range(9))
-    out.append(f'<path d="M2.5 30 C1.5 28 1.5 26 2.5 24.5 C3.5 23.2 4.8 23.2 6 23.5 {top} C62.8 23.3 63.6 24.5 63.4 26.5 '
-               f'C63.3 28 63 29 62.5 30 Z" fill="#fff" stroke="#000" stroke-width="{w(1.5)}" stroke-linejoin="round"/>')
-    out.append(f'<path d="M7 27 q3,-2 6,0 M16 28.5 q3,-2 6,0 M43 28.5 q3,-2 6,0 M52 27 q3,-2 6,0" fill="none" stroke="#000" stroke-width="{w(1)}"/>')
-    # the boulder, rough and broad, lit from the upper left, its sides and crown filling the box
-    out.append(f'<path d="M22.2 25 C21.4 21 21.8 17 22.4 14 C22.6 11 23 8.5 25 7 C27 5.6 30 6.2 32 5.4 C35 4.9 37 6 40 5.5 '
-               f'C43 5.1 46 6 47.4 8.2 C48.4 10.5 47.9 13 48.2 16 C48.6 19 48 22 47.6 25 Z" fill="#808080" stroke="#000" '
-               f'stroke-width="{w(2)}" stroke-linejoin="round"/>')
-    out.append('<path d="M24 22 C23.5 18 24 13 24.8 10.5 C25.8 8 28 7.6 31 7.2 C30 10 28.5 13 27.6 17 C27 19 26 21 24 22 Z" fill="#fff"/>')
-    out.append('<path d="M41 7.2 C44 7 46 8 46.4 10 C46.8 13 46.2 17 46.6 20 L46.3 23.5 L41.5 23.5 C43 19 43.6 13 41 7.2 Z" fill="#404040"/>')
-    out.append(f'<path d="M31 7.2 C31.5 10 30 13 31 16 M36 6.5 C37.5 9 38.5 12 36.5 15 C35.5 17 36 19.5 37 22" fill="none" stroke="#000" stroke-width="{w(1)}"/>')
+    # the white water thrown up either side of its foot, out to the ends of the foot's box
+    for x0, x1 in ((1.8, 16), (49, 63.2)):
+        out.append(f'<path d="M{x0 + 0.7} 30 C{x0 - 0.3} 28 {x0 - 0.3} 25 {x0 + 1} 23.5 C{x0 + 2.5} 22 {x0 + 4} 23 {(x0 + x1) / 2:.1f} 22.2 '
+                   f'C{x1 - 4} 21.8 {x1 - 1} 22.2 {x1} 23.5 L{x1} 30 Z" fill="#fff" stroke="#000" stroke-width="{w(1.5)}" stroke-linejoin="round"/>')
+    # the boulder, a rough mound lit from the upper left, spreading at its foot
+    mound = ('M8 30.2 C9 27 11 24.5 14 23 C18 21.5 21.2 20 21.6 16 C21.4 12 21.6 9 23 7 C24.5 5.4 27 5.6 30 5.3 '
+             'C33 5 36 5.8 39 5.3 C42 5 45.5 5.4 47 7 C48.6 9 48.6 12 48.4 16 C48.8 20 51 21.5 54 23 C57 24.5 58.5 27 59 30.2 Z')
+    out.append(f'<path d="{mound}" fill="#808080" stroke="#000" stroke-width="{w(2)}" stroke-linejoin="round"/>')
+    out.append('<path d="M23.5 18 C23.2 13 23.4 10 24.6 8.3 C26 7 28 7.2 31 7 C30 10 28.5 13 27.5 16 C26.8 18 25.5 19 23.5 18 Z" fill="#fff"/>')
+    out.append('<path d="M42 7.2 C45 7 46.5 8.2 46.6 11 C46.6 15 46.8 19 49.5 22 C52 24 55 25.5 56.5 28.5 L47 28.5 C46 24 44 20 44 15 C44 11 43.5 9 42 7.2 Z" fill="#404040"/>')
+    out.append(f'<path d="M31 7.2 C31.5 10 30 13 31 16 M36 6.5 C37.5 9 38.5 12 36.5 15 C35.5 17 36 19.5 37 22 M14 28 q4,-2 8,0 M44 28 q4,-2 8,0" fill="none" stroke="#000" stroke-width="{w(1)}"/>')
     out.append('</g></g>')
     out.append('</g>')
     return out

@@ -267,12 +267,14 @@ def water_over(x, y, surface, n):
     return clip + [f'<g clip-path="url(#over-{n})"><g transform="translate({-x},{-y})">'] + water_layer() + ['</g></g>']
 
 
-# ---- the man on the far bank (copy mode at scene 224, 64), his feet on the bank ----
+# ---- the man on the far bank (copy mode at scene 216, 56), his feet on the bank at v 96; the frame
+#      leaves the backdrop round him, so its edges are the backdrop's ----
+WAVER = (216, 56)
 open(f'{OUT}/waver.svg', 'w').write(
-    '<svg xmlns="http://www.w3.org/2000/svg" width="16" height="32" viewBox="0 0 16 32">\n'
-    '  <!-- A man on the far bank, waving his hat to bring the wagon over; stands at scene h 224, v 64. -->\n'
-    + '  <g id="arm-down">\n' + '\n'.join('    ' + l for l in behind(224, 64) + man(0, 32, 'down')) + '\n  </g>\n'
-    + '  <g id="arm-up">\n' + '\n'.join('    ' + l for l in behind(224, 64) + man(0, 32, 'up')) + '\n  </g>\n</svg>\n')
+    '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="48" viewBox="0 0 32 48">\n'
+    '  <!-- A man on the far bank, waving his hat to bring the wagon over; stands at scene h 216, v 56. -->\n'
+    + '  <g id="arm-down">\n' + '\n'.join('    ' + l for l in behind(*WAVER) + man(8, 40, 'down')) + '\n  </g>\n'
+    + '  <g id="arm-up">\n' + '\n'.join('    ' + l for l in behind(*WAVER) + man(8, 40, 'up')) + '\n  </g>\n</svg>\n')
 
 # ---- the river's surface at the ford (masked, at scene 32, 96), in front of whatever wades or floats
 #      there: the wheels, the oxen's legs and the boats' hulls go under it. Two states shown in turn, the
