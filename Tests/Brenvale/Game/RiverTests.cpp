@@ -365,19 +365,15 @@ TEST_F(RiverTest, EveryCrossingPlaysToItsEndThenShowsItsResultAndOpensTheMenus)
 // every step the lowest ink row of each masked sprite (the wagon, the ferry) has ink of the backdrop (bank
 // or water) just under each of its inked pixels, never the white sky, and a foot over the river's grey is
 // under the water at the ford (the masked surface in front), never standing on it; and the masks of the
-// wagon's frames are solid, so nothing of the backdrop shows through a cover.
-TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWater)
+// wagon's frames are solid, so nothing of the backdrop shows through a cover. A copy-mode frame that carries
+// the backdrop (the man on the far bank, the upsets) meets the picture round it without an edge: its outer
+// ring of pixels is the backdrop's there.
+TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWaterWithoutAnEdge)
 {
     for (const Int method : {1, 2, 3})
         for (const Int outcome : {0, 2}) {
             SCOPED_TRACE(testing::Message() << "method " << method << " outcome " << outcome);
-            fresh();
-            gCrossWagons = 1;
-            gCrossMethod = method;
-            gCrossOutcome = gCrossResult = outcome;
-            OpenPanel(CrossingPanel);
-            OpenPending();
-            const SpriteWorld world = CrossingWorldForTesting();
+            const SpriteWorld world = startCrossing(method, outcome);
             ASSERT_TRUE(world && world->first);
             const BitMaps frames = world->first->frames;
             const BitMap backdrop = (*frames)[0];
@@ -399,6 +395,7 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWater)
                 return true;
             };
             Int looked = 0, wading = 0;
+            std::set<Int> seen;
             for (Int pass = 0; pass < 3000 && FindPanel(CrossingPanel); ++pass) {
                 Sprite surface;
                 for (Sprite s = world->first; s; s = s->next)
@@ -411,6 +408,22 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWater)
                     return x >= mask.bounds.left && x < mask.bounds.right && y >= mask.bounds.top && y < mask.bounds.bottom &&
                            mask.get(x, y);
                 };
+                for (Sprite s = world->first; s; s = s->next) {
+                    const Int f = s->curFrame;
+                    if (!s->cur.visible || s->cur.mode != 0 || !(f == 3 || f == 10 || f == 11 || f == 13 || f == 16)) continue;
+                    seen.insert(f);
+                    const BitMap& image = s->cur.image;
+                    const Rect& b = image.bounds;
+                    Int differ = 0;
+                    for (Int v = b.top; v < b.bottom; ++v)
+                        for (Int h = b.left; h < b.right; ++h) {
+                            if (v != b.top && v != b.bottom - 1 && h != b.left && h != b.right - 1) continue;
+                            const Int x = s->cur.dst.left + h - b.left - corner.h, y = s->cur.dst.top + v - b.top - corner.v;
+                            differ += image.get(h, v) != backdrop.get(x, y);
+                        }
+                    ASSERT_EQ(differ, 0) << "frame " << f << " at " << s->cur.dst.left << ", " << s->cur.dst.top
+                                         << " shows an edge";
+                }
                 for (Sprite s = world->first; s; s = s->next) {
                     const BitMap& image = s->cur.image;
                     if (!s->cur.visible || s->cur.mode != -1 || image.sameStorage((*frames)[1]) ||
@@ -436,6 +449,7 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWater)
             }
             EXPECT_GT(looked, 1000);
             EXPECT_GT(wading, 500) << "the wagon never goes into the water";
+            EXPECT_TRUE(outcome == 0 ? seen.count(3) : seen.count(method == 1 ? 13 : method == 2 ? 10 : 11));
             for (const Int frame : {7, 9, 12}) {
                 const std::vector<Point> holes = sprite_art::MaskHoles((*frames)[frame]);
                 EXPECT_TRUE(holes.empty()) << "frame " << frame << ": " << holes.size()
@@ -445,61 +459,13 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWater)
         }
 }
 
-// A copy-mode frame that carries the backdrop (the man on the far bank, the upsets) meets the picture
-// round it without a seam: wherever a crossing shows one, its outer ring of pixels is the backdrop's there.
-TEST_F(RiverTest, PicturesThatCarryTheBackdropMeetItWithoutAnEdge)
-{
-    for (const Int method : {1, 2, 3})
-        for (const Int outcome : {0, 2}) {
-            SCOPED_TRACE(testing::Message() << "method " << method << " outcome " << outcome);
-            fresh();
-            gCrossWagons = 1;
-            gCrossMethod = method;
-            gCrossOutcome = gCrossResult = outcome;
-            OpenPanel(CrossingPanel);
-            OpenPending();
-            const SpriteWorld world = CrossingWorldForTesting();
-            ASSERT_TRUE(world && world->first);
-            const BitMaps frames = world->first->frames;
-            const BitMap backdrop = (*frames)[0];
-            const Point corner = world->bounds.topLeft();
-            std::set<Int> seen;
-            for (Int pass = 0; pass < 3000 && FindPanel(CrossingPanel); ++pass) {
-                for (Sprite s = world->first; s; s = s->next) {
-                    const Int f = s->curFrame;
-                    if (!s->cur.visible || s->cur.mode != 0 || !(f == 3 || f == 10 || f == 11 || f == 13 || f == 16)) continue;
-                    seen.insert(f);
-                    const BitMap& image = s->cur.image;
-                    const Rect& b = image.bounds;
-                    Int differ = 0;
-                    for (Int v = b.top; v < b.bottom; ++v)
-                        for (Int h = b.left; h < b.right; ++h) {
-                            if (v != b.top && v != b.bottom - 1 && h != b.left && h != b.right - 1) continue;
-                            const Int x = s->cur.dst.left + h - b.left - corner.h, y = s->cur.dst.top + v - b.top - corner.v;
-                            differ += image.get(h, v) != backdrop.get(x, y);
-                        }
-                    ASSERT_EQ(differ, 0) << "frame " << f << " at " << s->cur.dst.left << ", " << s->cur.dst.top;
-                }
-                runTimers(1);
-            }
-            EXPECT_TRUE(seen.count(method == 1 ? 13 : method == 2 ? 10 : 11) || outcome == 0);
-            EXPECT_TRUE(seen.count(3) || outcome != 0);
-        }
-}
-
 // The water at the ford riffles at the current's pace: a swollen river (much rain) turns it over faster
 // than a quiet one, before any upset comes.
 TEST_F(RiverTest, TheFordsWaterRifflesFasterInAStrongCurrent)
 {
     auto riffles = [&](Int rain) {
-        fresh();
         gState->rain = rain;
-        gCrossWagons = 1;
-        gCrossMethod = 2;
-        gCrossOutcome = gCrossResult = 0;
-        OpenPanel(CrossingPanel);
-        OpenPending();
-        const SpriteWorld world = CrossingWorldForTesting();
+        const SpriteWorld world = startCrossing(2, 0);
         const BitMaps frames = world->first->frames;
         Int turns = 0, last = -1;
         for (Int pass = 0; pass < 150; ++pass) {
