@@ -8,6 +8,7 @@
 # It also writes water.svg, the river's surface laid over both banks, whose ripples come down with the rocks.
 # And it writes raft.svg and rocks.svg, drawn to the boxes a crash is judged by.
 # After a change: python3 make-bank.py (it writes the four files beside itself).
+import math
 import os
 
 W, H = 87, 304
@@ -200,11 +201,12 @@ def raft(name):
     out.append(f'<path d="{bonnet}" fill="#fff"/>')
     out.append(f'<path d="M{mid + 4} 1.5 C{r - 1} 2.5 {r} 6 {(sr + r) / 2:.1f} 8 L{sr} 10 L{sr} 18 L{mid + 5} 18 C{mid + 7} 12 {mid + 7} 6 {mid + 4} 1.5 Z" fill="#c0c0c0"/>')
     out.append(f'<path d="{bonnet}" fill="none" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
-    # the bows under the canvas, and the dark inside through the drawn-up opening at the back
-    out.append(f'<path d="M{l + 3:.1f} 3 C{l + 2:.1f} 8 {sl + 2:.1f} 12 {sl + 2:.1f} 17 M{r - 3:.1f} 3 C{r - 2:.1f} 8 {sr - 2:.1f} 12 {sr - 2:.1f} 17" '
-               f'fill="none" stroke="#000" stroke-width="1"/>')
-    out.append(f'<ellipse cx="{mid:.1f}" cy="12.5" rx="3.2" ry="3" fill="#000"/>')
-    out.append(f'<path d="M{mid - 5:.1f} 10 L{mid - 2.5:.1f} 11.5 M{mid + 5:.1f} 10 L{mid + 2.5:.1f} 11.5" stroke="#000" stroke-width="1"/>')
+    # the canvas drawn up round the dark opening at the back, its folds running out from it
+    cy = 11.5
+    out.append(f'<ellipse cx="{mid:.1f}" cy="{cy}" rx="4.5" ry="3.5" fill="#000"/>')
+    folds = ' '.join(f'M{mid + 5.5 * math.cos(a):.1f},{cy + 4.5 * math.sin(a):.1f} L{mid + 9 * math.cos(a):.1f},{cy + 7.5 * math.sin(a):.1f}'
+                     for a in (math.pi * k / 4 for k in (-3, -2, -1, 4, 0)))
+    out.append(f'<path d="{folds}" stroke="#000" stroke-width="1" fill="none"/>')
     out.append('</g>')
     out.append('</g>')
     return out
