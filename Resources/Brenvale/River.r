@@ -116,15 +116,15 @@ resource 'Scpt' (5310, "Crossing") {
         wait 6; frame 5; wait 6; frame 4; wait 6; frame 5; wait 6; hide; end;
     };
     script {
-        waitFlag 1; wait 4; glideTo 0, 134, 127; frame 6; show;
+        waitFlag 1; wait 4; glideTo 0, 160, 127; frame 6; show;
         glideBy 30, -16, 26; wait 2; hide; end;
     };
     script {
-        waitFlag 1; wait 10; glideTo 0, 152, 129; frame 8; show;
+        waitFlag 1; wait 10; glideTo 0, 176, 129; frame 8; show;
         glideBy 28, -6, 26; wait 2; hide; end;
     };
     script {
-        waitFlag 1; wait 16; glideTo 0, 122, 125; frame 14; show;
+        waitFlag 1; wait 16; glideTo 0, 150, 125; frame 14; show;
         glideBy 26, -24, 24; frame 17; wait 6; hide; end;
     };
     // 7 to 9: the wagon's safe crossing. Floated: from the near bank's edge over to the far one's. By ferry:
@@ -157,8 +157,8 @@ resource 'Scpt' (5310, "Crossing") {
     };
     script {
         glideTo 0, 8, 70; frame 12; show;
-        glideTo 16, 60, 76; glideTo 14, 112, 76; setFlag 1; mode 0; frame 13; glideTo 0, 112, 65; wait 40;
-        mode -1; frame 12; glideTo 0, 112, 76; setFlag 2;
-        glideTo 22, 178, 76; glideTo 30, 290, 70; wait 12; setFlag 9; end;
+        glideTo 16, 60, 76; glideTo 24, 144, 76; setFlag 1; mode 0; frame 13; glideTo 0, 144, 65; wait 40;
+        mode -1; frame 12; glideTo 0, 144, 76; setFlag 2;
+        glideTo 14, 178, 76; glideTo 30, 290, 70; wait 12; setFlag 9; end;
     };
 };

@@ -321,7 +321,7 @@ def team():
     return f
 svg('ford', 112, 48, 'The oxen pulling the wagon through the ford.', team())
 
-# ---- the fording wagon swamped (copy mode at scene 48, 56, where the team stood at 48, 67): the wagon
+# ---- the fording wagon swamped (copy mode at scene 80, 56, where the team stood at 80, 67): the wagon
 #      heeled over with the water to its cover, the yoke broken and both oxen swept downstream, whole,
 #      swimming with their heads up ----
 def swimming_ox(x, y, s, body, angle):
@@ -330,7 +330,7 @@ def swimming_ox(x, y, s, body, angle):
     o.append('</g>')
     return o
 
-SW = (48, 56)
+SW = (80, 56)
 f = behind(*SW)
 f.append('<g transform="translate(0 11) rotate(-14 30 32)">')
 f += wagon(2, 26, 56, 22, 9, wheels=False)
@@ -341,7 +341,7 @@ f += water_over(*SW, [(-2, 34), (10, 36), (24, 33), (40, 37), (56, 40), (58, 81)
 # spray where the cover meets the water and the oxen thrash
 f.append('<path d="M10,33 l-3,-6 M14,33 l0,-7 M46,34 l2,-6 M50,35 l4,-5 M100,62 l3,-5 M104,63 l5,-3" stroke="#fff" stroke-width="1.3"/>')
 f.append('<path d="M56,82 q5,-2 10,0 M84,85 q5,-2 10,0 M104,81 q5,-2 10,0 M70,86 q5,-2 10,0" fill="none" stroke="#fff" stroke-width="1.2"/>')
-svg('ford-swamped', 136, 88, 'The fording wagon swamped to its cover, the oxen swept downstream, swimming; stands at scene h 48, v 56.', f)
+svg('ford-swamped', 136, 88, 'The fording wagon swamped to its cover, the oxen swept downstream, swimming; stands at scene h 80, v 56.', f)
 
 # ---- the wagon caulked and floated (masked), its wheels off and the bed riding low; its waterline on
 #      frame row 28 ----
