@@ -108,7 +108,7 @@ resource 'Scpt' (5310, "Crossing") {
     // pace and takes it away when the wagon is across.
     script {
         glideTo 0, 96, 105; frame 1; show;
-        label ripple; callSprite 0; loop 0, ripple;
+        label ripple; callSprite 0; wait 1; loop 0, ripple;
     };
     // 3 to 6: an upset: white spray, then the goods the current carries off downstream, toward us.
     script {

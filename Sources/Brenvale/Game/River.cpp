@@ -128,7 +128,7 @@ Boolean riffle(Int, const Sprite& s, Boolean)
         sRiffle = 0;
         SpriteSetFrame(s, s->curFrame == 1 ? 2 : 1);
     }
-    return false;
+    return true;
 }
 
 Sprite addScriptSprite(const Handle& scripts, Int record, Boolean masked)
