@@ -135,8 +135,8 @@ resource 'Scpt' (5310, "Crossing") {
         glideTo 60, 208, 84; wait 12; setFlag 9; end;
     };
     script {
-        glideTo 0, 126, 62; frame 9; show;
-        glideTo 56, 188, 62; wait 12; setFlag 9; end;
+        glideTo 0, 126, 59; frame 9; show;
+        glideTo 56, 188, 59; wait 12; setFlag 9; end;
     };
     script {
         glideTo 0, 8, 70; frame 12; show;
@@ -150,10 +150,10 @@ resource 'Scpt' (5310, "Crossing") {
         glideTo 30, 208, 84; wait 12; setFlag 9; end;
     };
     script {
-        glideTo 0, 126, 62; frame 9; show;
-        glideTo 28, 156, 62; setFlag 1; mode 0; frame 11; glideTo 0, 152, 57; wait 40;
-        mode -1; frame 9; glideTo 0, 156, 62; setFlag 2;
-        glideTo 28, 188, 62; wait 12; setFlag 9; end;
+        glideTo 0, 126, 59; frame 9; show;
+        glideTo 28, 156, 59; setFlag 1; mode 0; frame 11; glideTo 0, 152, 57; wait 40;
+        mode -1; frame 9; glideTo 0, 156, 59; setFlag 2;
+        glideTo 28, 188, 59; wait 12; setFlag 9; end;
     };
     script {
         glideTo 0, 8, 70; frame 12; show;

@@ -363,7 +363,7 @@ f.append('<path d="M58,37 l3,-6 M63,38 l5,-4 M68,38 l6,-2" stroke="#fff" stroke-
 svg('float-upset', 80, 48, 'The floated wagon heeled over midstream, the water over its low side; stands at scene h 96, v 64.', f)
 
 # ---- the ferry (masked): flatboat, wagon aboard with its wheels, ferryman poling; its waterline on frame
-#      row 50 ----
+#      row 53, so the hull shows above the water ----
 def ferry(hull='#404040'):
     o = [f'<path d="M1,45 L87,45 L84,54 L4,54 Z" fill="{hull}" stroke="#000" stroke-width="2"/>',
          '<path d="M4,47 h80" stroke="#fff" stroke-width="1"/>',
@@ -375,11 +375,11 @@ def ferry(hull='#404040'):
     return o
 svg('ferry', 88, 56, 'The ferryman poling his flatboat, the wagon aboard.', ferry())
 
-# ---- the ferry tipping (copy mode at scene 88, 48, where it stood at 92, 53): the boat and the wagon on
+# ---- the ferry tipping (copy mode at scene 88, 48, where it stood at 92, 50): the boat and the wagon on
 #      it tilt as one, the river over its low side ----
 FE = (88, 48)
 f = behind(*FE)
-f.append('<g transform="translate(4 5) rotate(11 44 50)">')
+f.append('<g transform="translate(4 2) rotate(11 44 50)">')
 f += ferry('#808080')
 f.append('</g>')
 f += water_over(*FE, [(-2, 55), (14, 53), (30, 56), (46, 55), (62, 58), (78, 60), (92, 60), (106, 62)], 'ferry')
