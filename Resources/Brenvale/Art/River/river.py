@@ -241,6 +241,23 @@ bd = ['<rect width="262" height="155" fill="#fff"/>',
 # the far shore where the river comes round the bend: a wooded point across its end
 bd += ['<path d="M140 47 C142 40 150 37 156 40 C160 35 170 35 174 39 C180 36 190 38 192 45 L192 47 Z" fill="#808080" stroke="#000" stroke-width="1"/>']
 bd += banks()
+# bushes along both shores, smaller toward the bend; the ford's approach and the far bank's landing are
+# left open
+for side in (-1, 1):
+    y = FAR + 4
+    k = 0
+    while y < H - 4:
+        r = (y - FAR) / (H - FAR)
+        if not 90 <= y <= 124:
+            w = 4 + 12 * r
+            x = (left_shore(y) - face(y) - w * 0.55) if side < 0 else (right_shore(y) + face(y) + w * 0.55)
+            h = w * (0.55 + 0.1 * (k % 3))
+            bd.append(f'<path d="M{x - w/2:.1f},{y:.1f} C{x - w/2:.1f},{y - h*0.7:.1f} {x - w*0.25:.1f},{y - h:.1f} {x - w*0.05:.1f},{y - h*0.8:.1f} '
+                      f'C{x + w*0.1:.1f},{y - h*1.05:.1f} {x + w/2:.1f},{y - h*0.8:.1f} {x + w/2:.1f},{y:.1f} Z" fill="#fff" stroke="#000" stroke-width="1.2"/>')
+            bd.append(f'<path d="M{x + w*0.05:.1f},{y - h*0.75:.1f} C{x + w*0.3:.1f},{y - h*0.85:.1f} {x + w*0.45:.1f},{y - h*0.6:.1f} {x + w*0.45:.1f},{y - 0.5:.1f} '
+                      f'L{x + w*0.05:.1f},{y - 0.5:.1f} Z" fill="#808080"/>')
+        y += 7 + 16 * r
+        k += 1
 bd += water_layer()
 # trees up both banks, farther ones smaller and higher; the near banks are left open for the wagon
 for cx, base, hgt, kind in ((34, 64, 20, 'tree'), (52, 58, 15, 'fir'), (66, 55, 12, 'tree'), (80, 52, 10, 'fir'),
