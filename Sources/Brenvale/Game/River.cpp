@@ -113,6 +113,9 @@ Int sWaitUntil = 0;
 // The water at the ford riffles at the pace of the river's current, so that a strong one shows before it
 // upsets the wagon; it leaves with the rest of the scene, in the step after the wagon is across.
 constexpr Int kFordWaterRecord = 2;
+// The currents at which the ferry's odds worsen.
+constexpr Int kBriskCurrent = 6;
+constexpr Int kStrongCurrent = 11;
 constexpr Int kArrivedFlag = 9;
 Int sRiffle = 0;
 
@@ -123,7 +126,7 @@ Boolean riffle(Int, const Sprite& s, Boolean)
         return false;
     }
     const Int current = Current(0);
-    const Int pace = current >= 11 ? 2 : current >= 6 ? 4 : 7;
+    const Int pace = current >= kStrongCurrent ? 2 : current >= kBriskCurrent ? 4 : 7;
     if (++sRiffle >= pace) {
         sRiffle = 0;
         SpriteSetFrame(s, s->curFrame == 1 ? 2 : 1);
@@ -378,9 +381,9 @@ void DecideCrossing(Int base)
         break;
     case kCrossFerry:
         if (d < 5) break;
-        if (c >= 11) {
+        if (c >= kStrongCurrent) {
             if (RandomN(100) < 10) accident();
-        } else if (c >= 6) {
+        } else if (c >= kBriskCurrent) {
             if (RandomN(100) < 5) accident();
         }
         break;
