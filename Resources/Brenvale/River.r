@@ -116,15 +116,15 @@ resource 'Scpt' (5310, "Crossing") {
         wait 6; frame 5; wait 6; frame 4; wait 6; frame 5; wait 6; hide; end;
     };
     script {
-        waitFlag 1; wait 4; glideTo 0, 160, 127; frame 6; show;
+        waitFlag 1; wait 4; glideTo 0, 146, 127; frame 6; show;
         glideBy 30, -16, 26; wait 2; hide; end;
     };
     script {
-        waitFlag 1; wait 10; glideTo 0, 176, 129; frame 8; show;
+        waitFlag 1; wait 10; glideTo 0, 160, 131; frame 8; show;
         glideBy 28, -6, 26; wait 2; hide; end;
     };
     script {
-        waitFlag 1; wait 16; glideTo 0, 150, 125; frame 14; show;
+        waitFlag 1; wait 16; glideTo 0, 132, 125; frame 14; show;
         glideBy 26, -24, 24; frame 17; wait 6; hide; end;
     };
     // 7 to 9: the wagon's safe crossing. Floated: from the near bank's edge over to the far one's. By ferry:

@@ -352,13 +352,13 @@ f = behind(*SW)
 f.append('<g transform="translate(0 11) rotate(-14 30 32)">')
 f += wagon(2, 26, 56, 22, 9, wheels=False)
 f.append('</g>')
-f += swimming_ox(86, 84, 0.95, '#404040', 8)
-f += swimming_ox(62, 88, 1.0, '#fff', 12)
-f += water_over(*SW, [(-2, 34), (10, 36), (24, 33), (40, 37), (56, 40), (58, 81), (76, 83), (92, 80), (112, 80), (124, 72), (140, 72)], 'ford')
+f += swimming_ox(86, 90, 0.95, '#404040', -8)
+f += swimming_ox(34, 95, 1.0, '#fff', -10)
+f += water_over(*SW, [(-2, 34), (10, 36), (24, 33), (40, 37), (56, 40), (60, 52), (30, 88), (50, 90), (76, 88), (92, 83), (114, 83), (132, 80), (140, 76)], 'ford')
 # spray where the cover meets the water and the oxen thrash
 f.append('<path d="M10,33 l-3,-6 M14,33 l0,-7 M46,34 l2,-6 M50,35 l4,-5 M100,62 l3,-5 M104,63 l5,-3" stroke="#fff" stroke-width="1.3"/>')
-f.append('<path d="M56,82 q5,-2 10,0 M84,85 q5,-2 10,0 M104,81 q5,-2 10,0 M70,86 q5,-2 10,0" fill="none" stroke="#fff" stroke-width="1.2"/>')
-svg('ford-swamped', 136, 88, 'The fording wagon swamped to its cover, the oxen swept downstream, swimming; stands at scene h 80, v 56.', f)
+f.append('<path d="M54,89 q5,-2 10,0 M84,91 q5,-2 10,0 M106,87 q5,-2 10,0 M70,93 q5,-2 10,0" fill="none" stroke="#fff" stroke-width="1.2"/>')
+svg('ford-swamped', 136, 96, 'The fording wagon swamped to its cover, the oxen swept downstream, swimming; stands at scene h 80, v 56.', f)
 
 # ---- the wagon caulked and floated (masked), its wheels off and the bed riding low; its waterline on
 #      frame row 28 ----
