@@ -204,7 +204,10 @@ def banks():
     o.append('<path d="M-2,96 C20,97 40,97 70,96 L70,119 C40,119 20,120 -2,121 Z M200,92 C224,93 244,91 264,89 L264,119 C244,118 224,118 200,119 Z" '
              'fill="url(#ground)" shape-rendering="crispEdges"/>')
     o.append('<path d="M-2,96 C20,97 40,97 70,96 M-2,121 C20,120 40,119 70,119 M200,92 C224,93 244,91 264,89 M200,119 C224,118 244,118 264,119" '
-             'fill="none" stroke="#000" stroke-width="1" stroke-dasharray="2 3"/>')
+             'fill="none" stroke="#000" stroke-width="1"/>')
+    # the wheels' ruts down to the water and up from it
+    o.append('<path d="M-2,104 C20,105 36,106 70,107 M-2,114 C20,114 36,113 70,113 M200,107 C226,106 244,103 264,101 M200,114 C226,113 244,112 264,111" '
+             'fill="none" stroke="#000" stroke-width="1.4"/>')
     o.append('</g>')
     # the banks' faces: the left one turned from the light, the right one lit
     o.append(f'<polygon points="{points(LEFT_TOP + list(reversed(LEFT)))}" fill="#404040"/>')
@@ -212,23 +215,30 @@ def banks():
     o.append(f'<polyline points="{points(LEFT_TOP)}" fill="none" stroke="#000" stroke-width="1.5"/>')
     o.append(f'<polyline points="{points(RIGHT_TOP)}" fill="none" stroke="#000" stroke-width="1.5"/>')
     o.append(f'<polyline points="{points(RIGHT)}" fill="none" stroke="#000" stroke-width="1"/>')
-    # grass in tufts of a few shapes, fewer and smaller toward the far bank
+    # grass in clumps of a few tufts of a few shapes, bare ground between, larger near, almost none far
     tufts = []
     for side in (-1, 1):
-        for _ in range(60):
-            y = HORIZON + 4 + (H - HORIZON) * rnd.random() ** 0.8
-            edge = left_shore(y) - face(y) - 4 if side < 0 else right_shore(y) + face(y) + 4
-            x = rnd.uniform(2, edge) if side < 0 else rnd.uniform(edge, W - 2)
-            if (side < 0 and x > edge) or (side > 0 and x < edge):
+        placed = 0
+        while placed < 9:
+            y = HORIZON + 12 + (H - HORIZON - 14) * rnd.random() ** 0.6
+            edge = left_shore(y) - face(y) - 6 if side < 0 else right_shore(y) + face(y) + 6
+            lo, hi = (3, edge) if side < 0 else (edge, W - 3)
+            if hi - lo < 8:
                 continue
-            s = 0.5 + 1.1 * (y - HORIZON) / (H - HORIZON)
-            k = rnd.choice((0, 1, 2))
-            if k == 0:
-                tufts.append(f'M{x:.0f},{y:.0f} l{-1.5*s:.1f},{-3*s:.1f} M{x+2*s:.0f},{y:.0f} l0,{-4*s:.1f} M{x+4*s:.0f},{y:.0f} l{1.5*s:.1f},{-3*s:.1f}')
-            elif k == 1:
-                tufts.append(f'M{x:.0f},{y:.0f} l{2*s:.1f},{-3.5*s:.1f} l{2*s:.1f},{3.5*s:.1f} M{x+3*s:.0f},{y:.0f} l{1.5*s:.1f},{-2.5*s:.1f}')
-            else:
-                tufts.append(f'M{x:.0f},{y:.0f} l{1*s:.1f},{-3*s:.1f} M{x+2*s:.0f},{y:.0f} l{2*s:.1f},{-2*s:.1f}')
+            cx = rnd.uniform(lo, hi)
+            placed += 1
+            s = 0.6 + 1.2 * (y - HORIZON) / (H - HORIZON)
+            for _ in range(rnd.randint(3, 6)):
+                x, ty = cx + rnd.uniform(-7, 7) * s, y + rnd.uniform(-2, 2) * s
+                if not lo <= x <= hi:
+                    continue
+                k = rnd.choice((0, 1, 2))
+                if k == 0:
+                    tufts.append(f'M{x:.0f},{ty:.0f} l{-1.5*s:.1f},{-3*s:.1f} M{x+2*s:.0f},{ty:.0f} l0,{-4*s:.1f} M{x+4*s:.0f},{ty:.0f} l{1.5*s:.1f},{-3*s:.1f}')
+                elif k == 1:
+                    tufts.append(f'M{x:.0f},{ty:.0f} l{2*s:.1f},{-3.5*s:.1f} l{2*s:.1f},{3.5*s:.1f} M{x+3*s:.0f},{ty:.0f} l{1.5*s:.1f},{-2.5*s:.1f}')
+                else:
+                    tufts.append(f'M{x:.0f},{ty:.0f} l{1*s:.1f},{-3*s:.1f} M{x+2*s:.0f},{ty:.0f} l{2*s:.1f},{-2*s:.1f}')
     o.append(f'<path d="{" ".join(tufts)}" fill="none" stroke="#000" stroke-width="1"/>')
     return o
 
