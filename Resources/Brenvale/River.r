@@ -131,8 +131,8 @@ resource 'Scpt' (5310, "Crossing") {
     // from one bank's landing to the other's. Forded: along the near bank and down its track into the ford,
     // through the water to the wheels' hubs, and up the far bank's track.
     script {
-        glideTo 0, 122, 84; frame 7; show;
-        glideTo 60, 208, 84; wait 12; setFlag 9; end;
+        glideTo 0, 122, 81; frame 7; show;
+        glideTo 60, 208, 81; wait 12; setFlag 9; end;
     };
     script {
         glideTo 0, 126, 59; frame 9; show;
@@ -144,10 +144,10 @@ resource 'Scpt' (5310, "Crossing") {
     };
     // 10 to 12: the same ways upset midstream, righted, and brought over.
     script {
-        glideTo 0, 122, 84; frame 7; show;
-        glideTo 28, 162, 84; setFlag 1; mode 0; frame 10; glideTo 0, 160, 73; wait 40;
-        mode -1; frame 7; glideTo 0, 162, 84; setFlag 2;
-        glideTo 30, 208, 84; wait 12; setFlag 9; end;
+        glideTo 0, 122, 81; frame 7; show;
+        glideTo 28, 162, 81; setFlag 1; mode 0; frame 10; glideTo 0, 160, 73; wait 40;
+        mode -1; frame 7; glideTo 0, 162, 81; setFlag 2;
+        glideTo 30, 208, 81; wait 12; setFlag 9; end;
     };
     script {
         glideTo 0, 126, 59; frame 9; show;

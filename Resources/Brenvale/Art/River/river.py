@@ -371,18 +371,18 @@ f.append('<path d="M54,89 q5,-2 10,0 M84,91 q5,-2 10,0 M106,87 q5,-2 10,0 M70,93
 svg('ford-swamped', 136, 96, 'The fording wagon swamped to its cover, the oxen swept downstream, swimming; stands at scene h 80, v 56.', f)
 
 # ---- the wagon caulked and floated (masked), its wheels off and the bed riding low; its waterline on
-#      frame row 28 ----
+#      frame row 31 ----
 def floated():
     o = wagon(4, 25, 64, 22, 7, wheels=False, bed='#808080')
     o.append('<path d="M6,31.5 h60" stroke="#000" stroke-width="1"/>')
     return o
 svg('float', 72, 40, 'The wagon caulked and floating, its bed riding low in the water.', floated())
 
-# ---- the floated wagon heeled over (copy mode at scene 96, 64, where it floated at 98, 75): the same
+# ---- the floated wagon heeled over (copy mode at scene 96, 64, where it floated at 98, 72): the same
 #      wagon rolled a third of the way onto its side, the river over its low side ----
 FU = (96, 64)
 f = behind(*FU)
-f.append('<g transform="translate(2 11) rotate(-16 36 31)">')
+f.append('<g transform="translate(2 8) rotate(-16 36 31)">')
 f += floated()
 f.append('</g>')
 f += water_over(*FU, [(-2, 38), (12, 37), (24, 40), (40, 42), (56, 40), (70, 37), (82, 39)], 'float')
