@@ -201,12 +201,10 @@ def raft(name):
     out.append(f'<path d="{bonnet}" fill="#fff"/>')
     out.append(f'<path d="M{mid + 4} 1.5 C{r - 1} 2.5 {r} 6 {(sr + r) / 2:.1f} 8 L{sr} 10 L{sr} 18 L{mid + 5} 18 C{mid + 7} 12 {mid + 7} 6 {mid + 4} 1.5 Z" fill="#c0c0c0"/>')
     out.append(f'<path d="{bonnet}" fill="none" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
-    # the canvas drawn up round the dark opening at the back, its folds running out from it
-    cy = 11.5
-    out.append(f'<ellipse cx="{mid:.1f}" cy="{cy}" rx="4.5" ry="3.5" fill="#000"/>')
-    folds = ' '.join(f'M{mid + 5.5 * math.cos(a):.1f},{cy + 4.5 * math.sin(a):.1f} L{mid + 9 * math.cos(a):.1f},{cy + 7.5 * math.sin(a):.1f}'
-                     for a in (math.pi * k / 4 for k in (-3, -2, -1, 4, 0)))
-    out.append(f'<path d="{folds}" stroke="#000" stroke-width="1" fill="none"/>')
+    # the last bow under the canvas, an arch inside its edge, and the dark inside through the open back
+    out.append(f'<path d="M{l + 2.5} 11 L{l + 2.5} 5 C{l + 2.5} 3.5 {l + 3.5} 3 {l + 5} 3 L{r - 5} 3 C{r - 3.5} 3 {r - 2.5} 3.5 {r - 2.5} 5 L{r - 2.5} 9" '
+               f'fill="none" stroke="#000" stroke-width="1"/>')
+    out.append(f'<path d="M{mid - 4.5:.1f} 18.5 V13 C{mid - 4.5:.1f} 9.5 {mid + 4.5:.1f} 9.5 {mid + 4.5:.1f} 13 V18.5 Z" fill="#000"/>')
     out.append('</g>')
     out.append('</g>')
     return out
