@@ -132,17 +132,17 @@ def water(f):
     for p in range(-1, WATER[1] // 22 + 2):
         for k, o in enumerate(rows):
             y = 22 * p + o + 2 * f
-            if not 1 <= y <= WATER[1] - 2:
+            if not 1 <= y <= WATER[1] - 3:
                 continue
             r = min(1.0, y / reach)
             l, rr = sides(y)
             width = rr - l
-            length = round(2.0 + 7.0 * r)
-            count = max(3, round(width / (10.0 + 18.0 * r)))
+            length = round(3.0 + 11.0 * r)
+            count = max(3, round(width / (9.0 + 16.0 * r)))
             for j in range(count):
                 u = (j + 0.5 + 0.35 * wobble(k * 5 + j % 4) - 0.17) / count
                 x = l + 3 + u * (width - 6 - length)
-                out.append(f'<path d="M{x:.0f} {y:.0f}.5 h{length:.0f}" stroke="#fff" stroke-width="1" fill="none" '
+                out.append(f'<path d="M{x:.0f} {y + 1:.0f} h{length:.0f}" stroke="#fff" stroke-width="2" fill="none" '
                            f'shape-rendering="crispEdges"/>')
     out.append('</g>')
     return out
@@ -173,23 +173,25 @@ def raft(name):
         [rect(l, r0, r, r1) for (r0, r1), (l, r) in zip(RAFT_ROWS[1:], RAFT_EDGES[name][1:])]
     out.append(f'<clipPath id="raft-{name}"><path d="{" ".join(clip)}"/></clipPath>')
     out.append(f'<g clip-path="url(#raft-{name})" shape-rendering="crispEdges">')
-    # the deck: its top, logs running away from us, then their cut ends facing us
-    out.append(f'<path d="M{d0 + 0.8} 30.8 H{d1 - 0.8} V35 H{d0 + 0.8} Z" fill="#fff" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
-    # the cross-beam under the log ends, the deck's whole width
-    out.append(f'<rect x="{d0 + 0.7}" y="38" width="{d1 - d0 - 1.4:.1f}" height="4.3" fill="#fff" stroke="#000" stroke-width="1.4"/>')
-    logs = max(5, round((d1 - d0) / 7.5))
-    step = (d1 - d0 - 2) / logs
-    for i in range(logs):
-        cx = d0 + 1 + step * (i + 0.5)
-        out.append(f'<path d="M{cx - step * 0.45 + 0.5:.1f} 33 H{cx + step * 0.45 - 0.5:.1f} L{cx + step * 0.5 - 0.25:.1f} 37 '
-                   f'C{cx + step * 0.5:.1f} 41.5 {cx + 2:.1f} 42.4 {cx:.1f} 42.4 C{cx - 2:.1f} 42.4 {cx - step * 0.5:.1f} 41.5 '
-                   f'{cx - step * 0.5 + 0.25:.1f} 37 Z" fill="#fff" stroke="#000" stroke-width="1.3"/>')
-        out.append(f'<rect x="{cx - 0.5:.1f}" y="38" width="1" height="1.5" fill="#000"/>')
-    # the rear wheels edge on at the load's sides, the wagon box and its tailboard between them
-    out.append(f'<rect x="{b0}" y="12" width="4" height="19" rx="1.5" fill="#000"/>')
-    out.append(f'<rect x="{b1 - 4}" y="12" width="4" height="19" rx="1.5" fill="#000"/>')
-    out.append(f'<rect x="{b0 + 4}" y="18" width="{b1 - b0 - 8}" height="12" fill="#808080" stroke="#000" stroke-width="2"/>')
-    out.append(f'<path d="M{b0 + 5} 23.5 H{b1 - 5}" stroke="#fff" stroke-width="1"/>')
+    # the deck: three logs lashed side by side across our way, each a band with its cut end ringed at
+    # either side, the lashing across them
+    for i, (y0, y1) in enumerate(((30.8, 34.6), (34.6, 38.6), (38.6, 42.3))):
+        out.append(f'<path d="M{d0 + 2.5} {y0} H{d1 - 2.5} C{d1 - 0.6} {y0} {d1 - 0.6} {y1} {d1 - 2.5} {y1} H{d0 + 2.5} '
+                   f'C{d0 + 0.6} {y1} {d0 + 0.6} {y0} {d0 + 2.5} {y0} Z" fill="#fff" stroke="#000" stroke-width="1.2"/>')
+        out.append(f'<path d="M{d0 + 8 + i * 5} {(y0 + y1) / 2:.1f} h{(d1 - d0) * 0.3:.0f} M{d0 + (d1 - d0) * 0.55:.0f} {(y0 + y1) / 2 + 0.5:.1f} h{(d1 - d0) * 0.25:.0f}" '
+                   f'stroke="#808080" stroke-width="1"/>')
+        for x in (d0 + 2.5, d1 - 2.5):
+            out.append(f'<circle cx="{x}" cy="{(y0 + y1) / 2:.1f}" r="0.8" fill="#000"/>')
+    out.append(f'<path d="M{d0 + 10} 30.5 V42.5 M{d1 - 10} 30.5 V42.5" stroke="#000" stroke-width="1.5"/>')
+    # the steering oar laid back over the stern on the right
+    out.append(f'<path d="M{b1 - 3} 27 L{d1 - 1.5} 41" stroke="#000" stroke-width="1.6"/>')
+    out.append(f'<path d="M{d1 - 4.5} 37 L{d1 - 1} 36.5 L{d1 - 0.8} 42 L{d1 - 2.5} 42.2 Z" fill="#000"/>')
+    # the rear wheels at the load's sides, turned a little toward us, and the wagon box between them
+    for cx in (b0 + 3.5, b1 - 3.5):
+        out.append(f'<ellipse cx="{cx}" cy="21" rx="3.3" ry="8.5" fill="#fff" stroke="#000" stroke-width="1.4"/>')
+        out.append(f'<path d="M{cx} 13 V29 M{cx - 2.8} 21 H{cx + 2.8}" stroke="#000" stroke-width="1"/>')
+    out.append(f'<rect x="{b0 + 7}" y="18" width="{b1 - b0 - 14}" height="12" fill="#808080" stroke="#000" stroke-width="2"/>')
+    out.append(f'<path d="M{b0 + 8} 23.5 H{b1 - 8}" stroke="#fff" stroke-width="1"/>')
     # the bonnet, lit from the left: its arch rises from the second band's width to the top band's, so it
     # sways as the raft turns
     l, r = t0 + 1, t1 - 1

@@ -26,6 +26,25 @@ def ox(x, g, s=1.0, body='#fff', mirror=False, legs=True, sw=1.5):
     o.append('</g>')
     return o
 
+def team_ox(x, g, s=1.0, body='#fff', legs=True):
+    """The crossing's ox, facing right, feet on y = g, x its rump: a light body in a firm outline, a high
+    hump, four clear legs with the ground between them, horns curving up from a heavy head."""
+    o = [f'<g transform="translate({x},{g}) scale({s})">']
+    if legs:
+        o.append('<path d="M5,-10 L4.5,-1 M11,-10 L11.5,-1 M27,-11 L26.5,-1 M33,-11 L33.5,-1" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="butt"/>')
+        o.append('<path d="M3,-0.8 h3.5 M10,-0.8 h3.5 M25,-0.8 h3.5 M32,-0.8 h3.5" stroke="#000" stroke-width="1.6"/>')
+    o.append(f'<path d="M2,-18 C2,-21 5,-22 9,-22 L24,-22 C27,-22 28,-26 31,-26 C34,-26 35,-23 36,-21 L36,-12 C34,-9 31,-9 29,-11 '
+             f'L26,-11.5 C20,-10.5 12,-10.5 8,-11.5 C4,-11.5 2,-13 2,-18 Z" fill="{body}" stroke="#000" stroke-width="1.6" stroke-linejoin="round"/>')
+    o.append(f'<path d="M35,-22 C38,-23 41,-22 42,-19 L45.5,-13 C46,-10.5 44,-9.5 42,-10.5 L37.5,-13.5 C36,-15 35,-18 35,-22 Z" fill="{body}" '
+             f'stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
+    o.append('<path d="M43.5,-12.5 L45.5,-12.5 L45.5,-10.5 L43,-10.5 Z" fill="#000"/>')
+    o.append('<path d="M37,-21.5 C35.5,-24.5 36,-27.5 38.5,-29.5 M41.5,-21 C44,-23.5 46,-24.5 48,-23.5" fill="none" stroke="#000" stroke-width="1.5" stroke-linecap="round"/>')
+    o.append('<path d="M36,-20 l-3,-2" stroke="#000" stroke-width="1.2"/><circle cx="40" cy="-17.5" r="0.9" fill="#000"/>')
+    o.append('<path d="M2,-19 C0,-16 0,-12 1,-8" fill="none" stroke="#000" stroke-width="1.2"/><path d="M0,-9 L2,-9 L1,-6 Z" fill="#000"/>')
+    o.append('</g>')
+    return o
+
+
 def wheel(cx, cy, r):
     o = [f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="#fff" stroke="#000" stroke-width="2"/>']
     d = []
@@ -170,19 +189,20 @@ def water_layer(extra=()):
     wakes of two snags pointing downstream, toward us."""
     o = [f'<polygon points="{points(WATER_SHAPE)}" fill="#808080"/>']
     spread = random.Random(46)    # the same ripples every time the layer is drawn
+    # ripples two pixels thick, close and short far off, long near, so the water reads light and moving
     d = []
     y = FAR + 2
     while y < H + 2:
         r = (y - FAR) / (H - FAR)
         l, rr = left_shore(y) + 3 + 4 * r, right_shore(y) - 3 - 4 * r
-        length = round(2 + 11 * r)
-        gap = 8 + 24 * r
+        length = round(3 + 12 * r)
+        gap = 7 + 12 * r
         x = l + spread.random() * gap
         while x + length < rr:
-            d.append(f'M{x:.0f} {int(y)}.5h{length}')
-            x += gap * (0.6 + 0.8 * spread.random())
-        y += 2 + 4 * r + spread.random() * (1 + 2 * r)
-    o.append(f'<path d="{" ".join(d)}" stroke="#fff" stroke-width="1" shape-rendering="crispEdges"/>')
+            d.append(f'M{x:.0f} {int(y) + 1}h{length}')
+            x += length + gap * (0.5 + 0.8 * spread.random())
+        y += 3 + 4 * r + spread.random() * (1 + 2 * r)
+    o.append(f'<path d="{" ".join(d)}" stroke="#fff" stroke-width="2" shape-rendering="crispEdges"/>')
     # snags whose wakes open downstream, toward us
     for sx, sy, s in ((150, 62, 0.6), (206, 130, 1.2)):
         o.append(f'<path d="M{sx - 4*s:.1f},{sy + 8*s:.1f} L{sx:.1f},{sy:.1f} L{sx + 4*s:.1f},{sy + 8*s:.1f} M{sx - 9*s:.1f},{sy + 18*s:.1f} '
@@ -319,14 +339,22 @@ def strip(k):
         [(right_shore(y) + face(y) - 1 - x0, y - y0) for y in reversed(rows)]
     o = [f'<g id="ripple-{k}">', f'<polygon points="{points(shape)}" fill="#808080"/>']
     d = []
-    for row, y in enumerate(range(WATERLINE + 3 + (k - 1) * 2, STRIP_BOTTOM - 1, 5)):
+    for row, y in enumerate(range(WATERLINE + 3 + (k - 1) * 2, STRIP_BOTTOM - 2, 4)):
         l, r = left_shore(y) + 4 - x0, right_shore(y) - 4 - x0
-        x = l + ((row * 11 + k * 5) % 16)
-        while x + 9 < r:
-            length = 4 + (row + int(x)) % 3 + (k - 1)
-            d.append(f'M{x:.0f} {y - y0}.5h{length}')
-            x += 17 + (row * 3 + int(x)) % 9
-    o.append(f'<path d="{" ".join(d)}" stroke="#fff" stroke-width="1" shape-rendering="crispEdges"/>')
+        x = l + ((row * 11 + k * 5) % 12)
+        while x + 12 < r:
+            length = 6 + (row + int(x)) % 4 + (k - 1) * 2
+            d.append(f'M{x:.0f} {y - y0 + 1}h{length}')
+            x += length + 6 + (row * 3 + int(x)) % 7
+    o.append(f'<path d="{" ".join(d)}" stroke="#fff" stroke-width="2" shape-rendering="crispEdges"/>')
+    # the water lapping along its top, where it meets whatever wades or floats there
+    lap = []
+    l, r = left_shore(WATERLINE + 1) + 3 - x0, right_shore(WATERLINE + 1) - 3 - x0
+    x = l + k * 2
+    while x + 4 < r:
+        lap.append(f'M{x:.0f} {WATERLINE - y0 + 2.5}h3')
+        x += 6
+    o.append(f'<path d="{" ".join(lap)}" stroke="#fff" stroke-width="1" shape-rendering="crispEdges"/>')
     o.append('</g>')
     return o
 
@@ -340,10 +368,10 @@ open(f'{OUT}/ripples.svg', 'w').write(
 #      feet on frame row 47 ----
 def team():
     f = []
-    f += ox(70, 43, 0.95, '#404040', sw=1.2)      # the far ox, beside the near one and a little higher
+    f += team_ox(70, 43, 0.95, '#c0c0c0')      # the far ox, a tone darker beside the near one and a little higher
     f += wagon(2, 26, 56, 22, 9)
     f.append('<path d="M58,31 L72,29 M70,26 L104,26" stroke="#000" stroke-width="2"/>')
-    f += ox(62, 47, 1.0, '#fff')
+    f += team_ox(62, 47, 1.0, '#fff')
     f.append('<path d="M96,22 L98,30" stroke="#000" stroke-width="2.5"/>')
     return f
 svg('ford', 112, 48, 'The oxen pulling the wagon through the ford.', team())
@@ -353,7 +381,7 @@ svg('ford', 112, 48, 'The oxen pulling the wagon through the ford.', team())
 #      swimming with their heads up ----
 def swimming_ox(x, y, s, body, angle):
     o = [f'<g transform="translate({x} {y}) rotate({angle}) translate({-x} {-y})">']
-    o += ox(x, y, s, body, legs=False)
+    o += team_ox(x, y, s, body, legs=False)
     o.append('</g>')
     return o
 
@@ -362,7 +390,7 @@ f = behind(*SW)
 f.append('<g transform="translate(0 11) rotate(-14 30 32)">')
 f += wagon(2, 26, 56, 22, 9, wheels=False)
 f.append('</g>')
-f += swimming_ox(86, 90, 0.95, '#404040', -8)
+f += swimming_ox(86, 90, 0.95, '#c0c0c0', -8)
 f += swimming_ox(34, 95, 1.0, '#fff', -10)
 f += water_over(*SW, [(-2, 34), (10, 36), (24, 33), (40, 37), (56, 40), (60, 52), (30, 88), (50, 90), (76, 88), (92, 83), (114, 83), (132, 80), (140, 76)], 'ford')
 # spray where the cover meets the water and the oxen thrash
