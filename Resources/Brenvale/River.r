@@ -112,19 +112,19 @@ resource 'Scpt' (5310, "Crossing") {
     };
     // 3 to 6: an upset: white spray, then the goods the current carries off downstream, toward us.
     script {
-        waitFlag 1; mode 3; glideTo 0, 160, 89; frame 4; show;
+        waitFlag 1; mode 3; glideTo 0, 192, 89; frame 4; show;
         wait 6; frame 5; wait 6; frame 4; wait 6; frame 5; wait 6; hide; end;
     };
     script {
-        waitFlag 1; wait 4; glideTo 0, 146, 127; frame 6; show;
+        waitFlag 1; wait 4; glideTo 0, 170, 127; frame 6; show;
         glideBy 30, -16, 26; wait 2; hide; end;
     };
     script {
-        waitFlag 1; wait 10; glideTo 0, 160, 131; frame 8; show;
+        waitFlag 1; wait 10; glideTo 0, 184, 131; frame 8; show;
         glideBy 28, -6, 26; wait 2; hide; end;
     };
     script {
-        waitFlag 1; wait 16; glideTo 0, 132, 125; frame 14; show;
+        waitFlag 1; wait 16; glideTo 0, 158, 125; frame 14; show;
         glideBy 26, -24, 24; frame 17; wait 6; hide; end;
     };
     // 7 to 9: the wagon's safe crossing. Floated: from the near bank's edge over to the far one's. By ferry:
@@ -157,8 +157,8 @@ resource 'Scpt' (5310, "Crossing") {
     };
     script {
         glideTo 0, 8, 70; frame 12; show;
-        glideTo 16, 60, 76; glideTo 24, 144, 76; setFlag 1; mode 0; frame 13; glideTo 0, 144, 65; wait 40;
-        mode -1; frame 12; glideTo 0, 144, 76; setFlag 2;
-        glideTo 14, 178, 76; glideTo 30, 290, 70; wait 12; setFlag 9; end;
+        glideTo 16, 60, 76; glideTo 30, 176, 76; setFlag 1; mode 0; frame 13; glideTo 0, 176, 65; wait 40;
+        mode -1; frame 12; glideTo 0, 176, 76; setFlag 2;
+        glideTo 30, 290, 70; wait 12; setFlag 9; end;
     };
 };

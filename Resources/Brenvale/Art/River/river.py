@@ -376,7 +376,7 @@ def team():
     return f
 svg('ford', 112, 48, 'The oxen pulling the wagon through the ford.', team())
 
-# ---- the fording wagon swamped (copy mode at scene 80, 56, where the team stood at 80, 67): the wagon
+# ---- the fording wagon swamped (copy mode at scene 112, 56, where the team stood at 112, 67): the wagon
 #      heeled over with the water to its cover, the yoke broken and both oxen swept downstream, whole,
 #      swimming with their heads up ----
 def swimming_ox(x, y, s, body, angle):
@@ -385,7 +385,7 @@ def swimming_ox(x, y, s, body, angle):
     o.append('</g>')
     return o
 
-SW = (80, 56)
+SW = (112, 56)
 f = behind(*SW)
 f.append('<g transform="translate(0 11) rotate(-14 30 32)">')
 f += wagon(2, 26, 56, 22, 9, wheels=False)
@@ -396,7 +396,7 @@ f += water_over(*SW, [(-2, 34), (10, 36), (24, 33), (40, 37), (56, 40), (60, 52)
 # spray where the cover meets the water and the oxen thrash
 f.append('<path d="M10,33 l-3,-6 M14,33 l0,-7 M46,34 l2,-6 M50,35 l4,-5 M100,62 l3,-5 M104,63 l5,-3" stroke="#fff" stroke-width="1.3"/>')
 f.append('<path d="M54,89 q5,-2 10,0 M84,91 q5,-2 10,0 M106,87 q5,-2 10,0 M70,93 q5,-2 10,0" fill="none" stroke="#fff" stroke-width="1.2"/>')
-svg('ford-swamped', 136, 96, 'The fording wagon swamped to its cover, the oxen swept downstream, swimming; stands at scene h 80, v 56.', f)
+svg('ford-swamped', 136, 96, 'The fording wagon swamped to its cover, the oxen swept downstream, swimming; stands at scene h 112, v 56.', f)
 
 # ---- the wagon caulked and floated (masked), its wheels off and the bed riding low; its waterline on
 #      frame row 31 ----
@@ -419,12 +419,15 @@ svg('float-upset', 80, 48, 'The floated wagon heeled over midstream, the water o
 
 # ---- the ferry (masked): flatboat, wagon aboard with its wheels, ferryman poling; its waterline on frame
 #      row 53, so the hull shows above the water ----
-def ferry(hull='#404040'):
+def ferry(hull='#fff'):
+    # a flat of planks, their seams across it, the gunwale dark
+    seams = ' '.join(f'M{x},46 L{x + 0.5},53' for x in range(9, 84, 7))
     o = [f'<path d="M1,45 L87,45 L84,54 L4,54 Z" fill="{hull}" stroke="#000" stroke-width="2"/>',
-         '<path d="M4,47 h80" stroke="#fff" stroke-width="1"/>',
+         f'<path d="{seams}" stroke="#000" stroke-width="1"/>',
+         '<path d="M2,46 h84" stroke="#000" stroke-width="1.5"/>',
          # the wagon's shadow on the deck, between its wheels
          '<rect x="6" y="36" width="52" height="9" fill="#808080"/>']
-    o += wagon(4, 30, 56, 20, 6)
+    o += wagon(4, 30, 56, 25, 6)
     o.append('<path d="M80,2 L84,46" stroke="#000" stroke-width="2"/>')
     o += man(66, 45, 'pole')
     return o
@@ -435,7 +438,7 @@ svg('ferry', 88, 56, 'The ferryman poling his flatboat, the wagon aboard.', ferr
 FE = (88, 48)
 f = behind(*FE)
 f.append('<g transform="translate(4 2) rotate(11 44 50)">')
-f += ferry('#808080')
+f += ferry('#c0c0c0')
 f.append('</g>')
 f += water_over(*FE, [(-2, 55), (14, 53), (30, 56), (46, 55), (62, 58), (78, 60), (92, 60), (106, 62)], 'ferry')
 f.append('<path d="M6,55 q5,-3 10,0 M70,61 q5,-3 10,0 M84,58 l4,-5 M90,59 l5,-3" fill="none" stroke="#fff" stroke-width="1.2"/>')
