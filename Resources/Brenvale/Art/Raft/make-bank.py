@@ -177,11 +177,9 @@ def raft(name):
     # either side, the lashing across them
     for i, (y0, y1) in enumerate(((30.8, 34.6), (34.6, 38.6), (38.6, 42.3))):
         out.append(f'<path d="M{d0 + 2.5} {y0} H{d1 - 2.5} C{d1 - 0.6} {y0} {d1 - 0.6} {y1} {d1 - 2.5} {y1} H{d0 + 2.5} '
-                   f'C{d0 + 0.6} {y1} {d0 + 0.6} {y0} {d0 + 2.5} {y0} Z" fill="#fff" stroke="#000" stroke-width="1.2"/>')
-        out.append(f'<path d="M{d0 + 8 + i * 5} {(y0 + y1) / 2:.1f} h{(d1 - d0) * 0.3:.0f} M{d0 + (d1 - d0) * 0.55:.0f} {(y0 + y1) / 2 + 0.5:.1f} h{(d1 - d0) * 0.25:.0f}" '
-                   f'stroke="#808080" stroke-width="1"/>')
-        for x in (d0 + 2.5, d1 - 2.5):
-            out.append(f'<circle cx="{x}" cy="{(y0 + y1) / 2:.1f}" r="0.8" fill="#000"/>')
+                   f'C{d0 + 0.6} {y1} {d0 + 0.6} {y0} {d0 + 2.5} {y0} Z" fill="#404040" stroke="#000" stroke-width="1.2"/>')
+        for x in (d0 + 2.6, d1 - 2.6):
+            out.append(f'<circle cx="{x}" cy="{(y0 + y1) / 2:.1f}" r="1.5" fill="#fff"/>')
     out.append(f'<path d="M{d0 + 10} 30.5 V42.5 M{d1 - 10} 30.5 V42.5" stroke="#000" stroke-width="1.5"/>')
     # the steering oar laid back over the stern on the right
     out.append(f'<path d="M{b1 - 3} 27 L{d1 - 1.5} 41" stroke="#000" stroke-width="1.6"/>')
@@ -190,8 +188,8 @@ def raft(name):
     for cx in (b0 + 3.5, b1 - 3.5):
         out.append(f'<ellipse cx="{cx}" cy="21" rx="3.3" ry="8.5" fill="#fff" stroke="#000" stroke-width="1.4"/>')
         out.append(f'<path d="M{cx} 13 V29 M{cx - 2.8} 21 H{cx + 2.8}" stroke="#000" stroke-width="1"/>')
-    out.append(f'<rect x="{b0 + 7}" y="18" width="{b1 - b0 - 14}" height="12" fill="#808080" stroke="#000" stroke-width="2"/>')
-    out.append(f'<path d="M{b0 + 8} 23.5 H{b1 - 8}" stroke="#fff" stroke-width="1"/>')
+    out.append(f'<rect x="{b0 + 7}" y="18" width="{b1 - b0 - 14}" height="12" fill="#c0c0c0" stroke="#000" stroke-width="2"/>')
+    out.append(f'<path d="M{b0 + 8} 23.5 H{b1 - 8}" stroke="#000" stroke-width="1"/>')
     # the bonnet, lit from the left: its arch rises from the second band's width to the top band's, so it
     # sways as the raft turns
     l, r = t0 + 1, t1 - 1
