@@ -154,7 +154,7 @@ def water_ripples(p, clip_d, y0, y1, rnd, color='#fff', x0=0, x1=262, short=4, l
 
 
 rnd = random.Random(13)
-p = Pic(comment='A river on the trail: the road\'s wheel ruts run down the near bank into the ford, across the\n     paler shallows and up the far bank between the cottonwoods; the wide water runs off round a bend')
+p = Pic(comment='A river on the trail: the road\'s wheel ruts run down the near bank into the ford, across the\n     shallows of broken ripples and stones and up the cut far bank; the wide water runs off round a bend')
 p.add('<rect width="262" height="155" fill="#fff"/>')
 cloud(p, 'heap', 20, 16, 0.8)
 cloud(p, 'long', 150, 24, 0.8)
