@@ -482,7 +482,8 @@ std::optional<Bytes> GetString(Int id)
 
 void GetIndString(Bytes& str, Int id, Int index)
 {
-    str = Bytes{0};
+    // Filled in place, in the caller's storage: the game looks up a string for nearly every text it shows.
+    str.assign(1, 0);
     Handle h = GetResource(kStrListType, id);
     if (!h || h->count() < 2) return;
     Int count = h->s16(0);
@@ -493,7 +494,8 @@ void GetIndString(Bytes& str, Int id, Int index)
         offset += h->u8(offset) + 1;
     }
     if (offset >= h->count()) return;
-    str = h->pstr(offset);
+    const auto start = h->bytes.begin() + static_cast<std::ptrdiff_t>(offset);
+    str.assign(start, start + std::min<std::ptrdiff_t>(h->bytes.end() - start, std::ptrdiff_t{1} + *start));
 }
 
 // ResFileBuilder

@@ -776,11 +776,12 @@ void FormatMessage(const View& view, const Ptr& record, Int index, Int& firstLin
     if (text.empty()) text = Bytes{0};
 
     line.face = isBold(record, kind) ? 1 : 0;
-    text = pstrChars(text).empty() ? Bytes{0} : text;
-    std::size_t last = pstrChars(text).size();
+    // The number of characters the length byte gives and the text holds; every record shown comes here.
+    const std::size_t last = std::min<std::size_t>(text.size() - 1, text[0]);
+    if (last == 0) text = Bytes{0};
     // "A" to "y": a text ending in a letter (or one of the few signs between the cases) gets its period.
     if (last > 0 && text[last] >= 65 && text[last] <= 121) appendChars(text, {'.'});
-    line.text = text;
+    line.text = std::move(text);
     line.index = index;
     line.firstLine = firstLine;
     line.msg = record;
