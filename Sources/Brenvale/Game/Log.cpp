@@ -758,13 +758,23 @@ Boolean isBold(const Ptr& m, Int kind)
 
 } // namespace
 
-void ClearLogLine(LogLine& line) { line = LogLine{}; }
+// Field by field, keeping the text's storage: every record laid out starts from a cleared line.
+void ClearLogLine(LogLine& line)
+{
+    line.index = -1;
+    line.firstLine = -1;
+    line.msg = Ptr();
+    line.text.assign(1, 0);
+    line.nLines = 0;
+    line.lineStart.fill(0);
+    line.face = 0;
+}
 
 void FormatMessage(const View& view, const Ptr& record, Int index, Int& firstLine, LogLine& line)
 {
     ClearLogLine(line);
     Int kind = record.u8(0);
-    Bytes text{0};
+    Bytes text;
     if (kind == kNewsDate) text = formatDate(record);
     else if (kind <= 19) text = IndString(kTrainNews, kind + 1);
     else if (kind <= 62) text = formatEvent(record, kind);
@@ -1442,9 +1452,10 @@ void LogUpdate(const TEHandle& te)
             const auto cr = std::find(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), 13);
             start = cr == text.end() ? text.size() : static_cast<std::size_t>(cr - text.begin()) + 1;
         }
-        const Bytes added = chars(line.text);
-        text.insert(text.end(), added.begin(), added.end());
-        if (added.size() < 255) text.push_back(13);
+        // The line's characters, as chars gives them.
+        const std::size_t added = line.text.empty() ? 0 : std::min<std::size_t>(line.text.size() - 1, line.text[0]);
+        if (added > 0) text.insert(text.end(), line.text.begin() + 1, line.text.begin() + 1 + static_cast<std::ptrdiff_t>(added));
+        if (added < 255) text.push_back(13);
     }
     if (!te) return;
     text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start));
