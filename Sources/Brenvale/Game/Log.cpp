@@ -811,7 +811,8 @@ void WrapLogLine(const View& view, LogLine& line)
     TextStyleRec saved;
     SetTextStyle(view, saved);
     TextFace(line.face);
-    std::vector<Int> widths;
+    // Kept between calls: every record laid out is measured here.
+    thread_local std::vector<Int> widths;
     MeasureText(length, text, 1, widths);
     SetTextStyle(nullptr, saved);
     widths.resize(static_cast<std::size_t>(length) + 1, widths.empty() ? 0 : widths.back());
@@ -1443,9 +1444,10 @@ void LogUpdate(const TEHandle& te)
     if (te && te->hText) text.assign(te->hText->bytes.begin(), te->hText->bytes.begin() + std::clamp<Int>(te->teLength(), 0, te->hText->count()));
     std::size_t start = 0;
     Ptr p = gLogInfo.base;
+    // One line for every record, as formatting clears it first.
+    LogLine line;
     for (Int i = 0; i < gLogInfo.count && p < gLogInfo.end; ++i, p = NextMessage(p)) {
         if (IsHidden(p)) continue;
-        LogLine line;
         Int first = 0;
         FormatMessage(nullptr, p, i, first, line);
         if (static_cast<Int>(text.size() - start) > kLogTextLimit) {
