@@ -33,7 +33,7 @@ void writeField(ByteWriter& w, const Bytes& text, Int width)
 }
 
 // Sets name to the length-prefixed name in the n bytes at p as str15 cuts it, reusing name's storage:
-// copying a journey's state reads and writes every name, several times a day.
+// every copy of a journey's state reads and writes all its names.
 void assignStr15(Bytes& name, const std::uint8_t* p, std::size_t n)
 {
     if (n == 0) {

@@ -76,7 +76,7 @@ struct DecodedImage {
 };
 std::vector<DecodedImage> sDecoded;
 
-DecodedImage& decodedImage(const Handle& res, Int records)
+DecodedImage& decodedImage(const Handle& res)
 {
     std::erase_if(sDecoded, [](const DecodedImage& d) { return d.source.expired(); });
     for (DecodedImage& d : sDecoded)
@@ -84,7 +84,6 @@ DecodedImage& decodedImage(const Handle& res, Int records)
     DecodedImage& d = sDecoded.emplace_back();
     d.source = res;
     d.mirror = gMirror;
-    d.records.resize(static_cast<std::size_t>(std::max<Int>(records, 1)));
     return d;
 }
 
@@ -146,10 +145,12 @@ void LoadAllFrames(const ImageList& list)
         Handle res = GetResource(os("Imag"), list->resID);
         if (!res) Fatal(ResError(), "ImagToBitMap");
         const Int n = res->s16(0);
-        DecodedImage& decoded = decodedImage(res, n);
+        DecodedImage& decoded = decodedImage(res);
         frames.reserve(static_cast<std::size_t>(list->count));
         for (Int i = 0; i < list->count; ++i) {
             const Int k = std::clamp(list->first + i, Int{0}, std::max<Int>(n - 1, 0));
+            // Sized by the records asked for, not by the count a damaged resource may claim.
+            if (decoded.records.size() <= static_cast<std::size_t>(k)) decoded.records.resize(static_cast<std::size_t>(k) + 1);
             std::optional<BitMap>& record = decoded.records[static_cast<std::size_t>(k)];
             if (!record) {
                 Int offset = 2;
