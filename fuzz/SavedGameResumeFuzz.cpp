@@ -55,9 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A message about a damaged file ends at once, as no one is there to answer it.
     Input::shared().reset();
     Input::shared().quitRequested.store(true);
-    gState = std::make_shared<GameState>();
-    gTrain = std::make_shared<GameState>();
-    gPrev = std::make_shared<GameState>();
+    // The states start afresh in place: making three new ones, each with its wagons, cost more than
+    // reading the file.
+    static const GameState fresh;
+    gState->copy(fresh);
+    gTrain->copy(fresh);
+    gPrev->copy(fresh);
     ResetLog();
 
     const std::uint8_t* type = (data[0] & 1) ? reinterpret_cast<const std::uint8_t*>("ZVDC") : reinterpret_cast<const std::uint8_t*>("BRDC");

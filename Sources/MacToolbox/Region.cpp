@@ -272,8 +272,11 @@ Region Region::roundRect(const Rect& rect, Int ow, Int oh, const Rect& clip)
     oh = std::min(std::max<Int>(oh, 0), h);
     const Int i0 = std::max<Int>(0, clip.top - rect.top), i1 = std::min(h, clip.bottom - rect.top);
     if (i0 >= i1) return Region();
-    std::vector<std::vector<Int>> rows;
-    rows.reserve(static_cast<std::size_t>(i1 - i0));
+    // Straight into the flat rows: a vector a row made most of the cost of every button drawn.
+    std::vector<Int> points;
+    std::vector<std::uint32_t> ends;
+    points.reserve(2 * static_cast<std::size_t>(i1 - i0));
+    ends.reserve(static_cast<std::size_t>(i1 - i0));
     const double rx = static_cast<double>(ow) / 2, ry = static_cast<double>(oh) / 2;
     for (Int i = i0; i < i1; ++i) {
         Int inset = 0;
@@ -286,9 +289,13 @@ Region Region::roundRect(const Rect& rect, Int ow, Int oh, const Rect& clip)
             }
         }
         const Int a = std::max(rect.left + inset, clip.left), b = std::min(rect.right - inset, clip.right);
-        rows.push_back(a < b ? std::vector<Int>{a, b} : std::vector<Int>{});
+        if (a < b) {
+            points.push_back(a);
+            points.push_back(b);
+        }
+        ends.push_back(static_cast<std::uint32_t>(points.size()));
     }
-    return Region::normalized(rect.top + i0, rows);
+    return Region::normalizedFlat(rect.top + i0, std::move(points), std::move(ends));
 }
 
 Region Region::oval(const Rect& rect) { return roundRect(rect, rect.width(), rect.height()); }

@@ -482,18 +482,25 @@ std::optional<Bytes> GetString(Int id)
 
 void GetIndString(Bytes& str, Int id, Int index)
 {
-    str = Bytes{0};
-    Handle h = GetResource(kStrListType, id);
-    if (!h || h->count() < 2) return;
-    Int count = h->s16(0);
-    if (index < 1 || index > count) return;
-    Int offset = 2;
-    for (Int i = 1; i < index; ++i) {
-        if (offset >= h->count()) return;
-        offset += h->u8(offset) + 1;
+    // Filled once, in the caller's storage: the game looks up a string for nearly every text it shows.
+    const Handle h = GetResource(kStrListType, id);
+    const auto entry = [&]() -> Int {
+        if (!h || h->count() < 2) return -1;
+        Int count = h->s16(0);
+        if (index < 1 || index > count) return -1;
+        Int offset = 2;
+        for (Int i = 1; i < index; ++i) {
+            if (offset >= h->count()) return -1;
+            offset += h->u8(offset) + 1;
+        }
+        return offset < h->count() ? offset : -1;
+    }();
+    if (entry < 0) {
+        str.assign(1, 0);
+        return;
     }
-    if (offset >= h->count()) return;
-    str = h->pstr(offset);
+    const auto start = h->bytes.begin() + static_cast<std::ptrdiff_t>(entry);
+    str.assign(start, start + std::min<std::ptrdiff_t>(h->bytes.end() - start, std::ptrdiff_t{1} + *start));
 }
 
 // ResFileBuilder

@@ -32,7 +32,38 @@ void writeField(ByteWriter& w, const Bytes& text, Int width)
     w.zeros(width - n);
 }
 
-void writeName(ByteWriter& w, const Bytes& name) { writeField(w, str15(name), 16); }
+// Sets name to the length-prefixed name in the n bytes at p as str15 cuts it, reusing name's storage:
+// every copy of a journey's state reads and writes all its names.
+void assignStr15(Bytes& name, const std::uint8_t* p, std::size_t n)
+{
+    if (n == 0) {
+        name.assign(1, 0);
+        return;
+    }
+    const std::uint8_t length = std::min<std::uint8_t>(p[0], 15);
+    name.assign(p, p + std::min<std::size_t>(n, std::size_t{length} + 1));
+    name[0] = length;
+}
+
+// A name's 16-byte field: str15 of it, followed by zeros.
+void writeName(ByteWriter& w, const Bytes& name)
+{
+    Bytes& out = w.bytes;
+    const std::size_t from = out.size();
+    out.resize(from + 16, 0);
+    if (name.empty()) return;
+    const std::uint8_t length = std::min<std::uint8_t>(name[0], 15);
+    std::copy_n(name.begin(), std::min<std::size_t>(name.size(), std::size_t{length} + 1), out.begin() + static_cast<std::ptrdiff_t>(from));
+    out[from] = length;
+}
+
+// A name read from its 16-byte field.
+void readName(ByteReader& r, Bytes& name)
+{
+    std::array<std::uint8_t, 16> field;
+    for (auto& b : field) b = static_cast<std::uint8_t>(r.u8());
+    assignStr15(name, field.data(), field.size());
+}
 
 template <std::size_t N>
 void writeRaw(ByteWriter& w, const std::array<std::uint8_t, N>& block)
@@ -50,10 +81,8 @@ void readRaw(ByteReader& r, std::array<std::uint8_t, N>& block)
 
 Bytes str15(const Bytes& bytes)
 {
-    if (bytes.empty()) return Bytes{0};
-    Bytes out(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 16)));
-    if (out[0] >= 16) out[0] = 15;
-    out.resize(std::min<std::size_t>(out.size(), std::size_t{out[0]} + 1));
+    Bytes out;
+    assignStr15(out, bytes.data(), bytes.size());
     return out;
 }
 
@@ -97,7 +126,7 @@ void Wagon::read(ByteReader& r)
     occupation = r.u8();
     people = r.u8();
     startPeople = r.u8();
-    for (Bytes& name : family) name = str15(r.raw(16));
+    for (Bytes& name : family) readName(r, name);
     node = r.u8();
     x47 = r.u8();
     for (Int& s : supply) s = r.s16();
@@ -188,7 +217,7 @@ void GameState::load(const Bytes& image)
     wagons = r.u8();
     captain = r.u8();
     for (Int& o : order) o = r.u8();
-    for (Bytes& name : names) name = str15(r.raw(16));
+    for (Bytes& name : names) readName(r, name);
     riverDepth = r.u8();
     riverWidth = r.u8();
     region = r.u8();

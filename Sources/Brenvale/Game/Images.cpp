@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 Boolean gMirror = false;
 
@@ -62,6 +63,28 @@ bool UnpackColumns(const std::uint8_t* data, Int end, Int& p, std::uint8_t* pixe
         }
     }
     return true;
+}
+
+// The decoded frames of one 'Imag' resource, by record, for one mirroring: every opening of a screen
+// decodes the same pictures, and frames are only ever drawn from, so a second opening shares the first
+// one's pixels. A resource read afresh (its file closed, or another file opened in front of it) is a
+// new handle, which no entry matches.
+struct DecodedImage {
+    std::weak_ptr<HandleRec> source;
+    Boolean mirror = false;
+    std::vector<std::optional<BitMap>> records;
+};
+std::vector<DecodedImage> sDecoded;
+
+DecodedImage& decodedImage(const Handle& res)
+{
+    std::erase_if(sDecoded, [](const DecodedImage& d) { return d.source.expired(); });
+    for (DecodedImage& d : sDecoded)
+        if (d.mirror == gMirror && d.source.lock() == res) return d;
+    DecodedImage& d = sDecoded.emplace_back();
+    d.source = res;
+    d.mirror = gMirror;
+    return d;
 }
 
 } // namespace
@@ -122,14 +145,21 @@ void LoadAllFrames(const ImageList& list)
         Handle res = GetResource(os("Imag"), list->resID);
         if (!res) Fatal(ResError(), "ImagToBitMap");
         const Int n = res->s16(0);
+        DecodedImage& decoded = decodedImage(res);
         frames.reserve(static_cast<std::size_t>(list->count));
         for (Int i = 0; i < list->count; ++i) {
             const Int k = std::clamp(list->first + i, Int{0}, std::max<Int>(n - 1, 0));
-            Int offset = 2;
-            for (Int j = 0; j < k && res->has(offset, 4); ++j) offset += res->s32(offset);
-            BitMap bm;
-            if (n > 0) UnpackFrame(res, offset, bm);
-            frames.push_back(bm);
+            // Sized by the records asked for, not by the count a damaged resource may claim.
+            if (decoded.records.size() <= static_cast<std::size_t>(k)) decoded.records.resize(static_cast<std::size_t>(k) + 1);
+            std::optional<BitMap>& record = decoded.records[static_cast<std::size_t>(k)];
+            if (!record) {
+                Int offset = 2;
+                for (Int j = 0; j < k && res->has(offset, 4); ++j) offset += res->s32(offset);
+                BitMap bm;
+                if (n > 0) UnpackFrame(res, offset, bm);
+                record = bm;
+            }
+            frames.push_back(*record);
         }
     }
     list->frames = std::move(frames);
@@ -143,6 +173,8 @@ void DrawImageFrame(const ImageList& list, Int n, Rect rect, Int mode)
     if (rect.left >= rect.right) rect.right = rect.left + frame.bounds.width();
     CopyBits(frame, thePort->portBits, frame.bounds, rect, mode, nullptr);
 }
+
+void ForgetDecodedImages() { sDecoded.clear(); }
 
 void DisposeBitMaps(const BitMaps& list, Int first, Int count)
 {

@@ -63,8 +63,11 @@ using BitMaps = std::shared_ptr<BitMapsRec>;
 extern Boolean gMirror;
 
 // Decodes frames first .. first + count - 1 of 'Imag' resID into list->frames, clamping each index into
-// the resource's records. A missing resource ends the game.
+// the resource's records; frames decoded before from the same resource and mirroring are reused. A
+// missing resource ends the game.
 void LoadAllFrames(const ImageList& list);
+// Lets go of every frame kept for reuse.
+void ForgetDecodedImages();
 // Decodes the frame record at offset into bitmap and moves offset to the even offset after its packed
 // data. An empty record (negative rowBytes) or a malformed one gives the empty BitMap and leaves offset.
 void UnpackFrame(const Handle& resource, Int& offset, BitMap& bitmap);

@@ -797,13 +797,23 @@ Boolean isBold(const Ptr& m, Int kind)
 
 } // namespace
 
-void ClearLogLine(LogLine& line) { line = LogLine{}; }
+// Field by field, keeping the text's storage: every record laid out starts from a cleared line.
+void ClearLogLine(LogLine& line)
+{
+    line.index = -1;
+    line.firstLine = -1;
+    line.msg = Ptr();
+    line.text.assign(1, 0);
+    line.nLines = 0;
+    line.lineStart.fill(0);
+    line.face = 0;
+}
 
 void FormatMessage(const View& view, const Ptr& record, Int index, Int& firstLine, LogLine& line)
 {
     ClearLogLine(line);
     Int kind = record.u8(0);
-    Bytes text{0};
+    Bytes text;
     if (kind == kNewsDate) text = formatDate(record);
     else if (kind <= 19) text = IndString(kTrainNews, kind + 1);
     else if (kind <= 62) text = formatEvent(record, kind);
@@ -815,13 +825,14 @@ void FormatMessage(const View& view, const Ptr& record, Int index, Int& firstLin
     if (text.empty()) text = Bytes{0};
 
     line.face = isBold(record, kind) ? 1 : 0;
-    text = pstrChars(text).empty() ? Bytes{0} : text;
-    std::size_t last = pstrChars(text).size();
+    // The number of characters the length byte gives and the text holds; every record shown comes here.
+    const std::size_t last = std::min<std::size_t>(text.size() - 1, text[0]);
+    if (last == 0) text = Bytes{0};
     // "A" to "y": a text ending in a letter (or one of the few signs between the cases) gets its period; so
     // does one ending in a figure, as an amount of money does.
     if (last > 0 && ((text[last] >= 65 && text[last] <= 121) || (text[last] >= '0' && text[last] <= '9')))
         appendChars(text, {'.'});
-    line.text = text;
+    line.text = std::move(text);
     line.index = index;
     line.firstLine = firstLine;
     line.msg = record;
@@ -841,7 +852,8 @@ void WrapLogLine(const View& view, LogLine& line)
     TextStyleRec saved;
     SetTextStyle(view, saved);
     TextFace(line.face);
-    std::vector<Int> widths;
+    // Kept between calls: every record laid out is measured here.
+    thread_local std::vector<Int> widths;
     MeasureText(length, text, 1, widths);
     SetTextStyle(nullptr, saved);
     widths.resize(static_cast<std::size_t>(length) + 1, widths.empty() ? 0 : widths.back());
@@ -1513,18 +1525,20 @@ void LogUpdate(const TEHandle& te)
     if (te && te->hText) text.assign(te->hText->bytes.begin(), te->hText->bytes.begin() + std::clamp<Int>(te->teLength(), 0, te->hText->count()));
     std::size_t start = 0;
     Ptr p = gLogInfo.base;
+    // One line for every record, as formatting clears it first.
+    LogLine line;
     for (Int i = 0; i < gLogInfo.count && p < gLogInfo.end; ++i, p = NextMessage(p)) {
         if (IsHidden(p)) continue;
-        LogLine line;
         Int first = 0;
         FormatMessage(nullptr, p, i, first, line);
         if (static_cast<Int>(text.size() - start) > kLogTextLimit) {
             const auto cr = std::find(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), 13);
             start = cr == text.end() ? text.size() : static_cast<std::size_t>(cr - text.begin()) + 1;
         }
-        const Bytes added = chars(line.text);
-        text.insert(text.end(), added.begin(), added.end());
-        if (added.size() < 255) text.push_back(13);
+        // The line's characters, as chars gives them.
+        const std::size_t added = line.text.empty() ? 0 : std::min<std::size_t>(line.text.size() - 1, line.text[0]);
+        if (added > 0) text.insert(text.end(), line.text.begin() + 1, line.text.begin() + 1 + static_cast<std::ptrdiff_t>(added));
+        if (added < 255) text.push_back(13);
     }
     if (!te) return;
     text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start));

@@ -150,6 +150,7 @@ void ResetLog();
 constexpr Int kLogCacheSize = 18;
 
 // One record laid out for display.
+// ClearLogLine sets each field back to its start here.
 struct LogLine {
     Int index = -1;      // the record's number in the log, -1 when empty
     Int firstLine = -1;  // display line on which it starts, -1 when empty

@@ -1762,4 +1762,5 @@ void PanelsResetForTesting()
     PushKeys();
     ClearKeys();
     sSaveNumeric = 0;
+    ForgetDecodedImages();
 }

@@ -241,5 +241,6 @@ Int ListItem(View view, Msg& msg);
 // held.
 void ControlAction(const ControlHandle& control, Int part);
 
-// Tests only: the tree, the queue, the timers and the bindings back to their start.
+// Tests only: the tree, the queue, the timers, the bindings and the frames kept for reuse back to their
+// start.
 void PanelsResetForTesting();

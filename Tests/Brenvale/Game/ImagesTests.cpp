@@ -203,6 +203,25 @@ TEST(Images, LoadAllFramesMirrorsWhileMirrorIsSet)
     EXPECT_EQ(HexRows(mirrored->frames[0]), std::vector<std::string>{"3d 50"});
 }
 
+TEST(Images, LoadAllFramesReusesDecodedFramesUntilTheResourceIsReadAgain)
+{
+    ResourceManager::shared().resetForTesting();
+    OpenImag(203, ImagResource({FrameRecord(1, {0, 0, 1, 8}, hex("01 10")), FrameRecord(1, {0, 0, 1, 8}, hex("01 11"))}));
+    ImageList first = ImageListRec::make(203, 10203, 0, 2, 1);
+    ImageList again = ImageListRec::make(203, 10203, 1, 1, 1);
+    LoadAllFrames(first);
+    LoadAllFrames(again);
+    ASSERT_TRUE(first->frames[1].baseAddr);
+    EXPECT_EQ(again->frames[0].baseAddr, first->frames[1].baseAddr);
+
+    // The same id in a file opened afresh: its own pixels, whatever was decoded before.
+    ResourceManager::shared().resetForTesting();
+    OpenImag(203, ImagResource({FrameRecord(1, {0, 0, 1, 8}, hex("01 20")), FrameRecord(1, {0, 0, 1, 8}, hex("01 21"))}));
+    LoadAllFrames(again);
+    EXPECT_EQ(HexRows(again->frames[0]), std::vector<std::string>{"21"});
+    EXPECT_EQ(HexRows(first->frames[1]), std::vector<std::string>{"11"});
+}
+
 TEST(Images, LoadAllFramesGivesEmptyFramesForDamagedResources)
 {
     struct Case {
