@@ -67,74 +67,39 @@ def tuft(x, y, s=1.0, kind=None, rnd=random):
     return f'<path class="t" transform="translate({f1(x)},{f1(y)}) scale({f1(s)})" style="stroke-width:{sw}" d="{k}"/>'
 
 
-def lobed(cx, cy, rx, ry, lobes, rnd, bump=0.35, rough=0.15):
-    """An outline of leafy lobes round an ellipse."""
-    ps = []
-    for i in range(lobes):
-        a = 2 * math.pi * i / lobes + rnd.uniform(-0.15, 0.15)
-        k = 1 - rnd.uniform(0, rough)
-        ps.append((cx + rx * k * math.cos(a), cy + ry * k * math.sin(a)))
-    d = f'M{f1(ps[0][0])},{f1(ps[0][1])}'
-    for (x0, y0), (x1, y1) in zip(ps, ps[1:] + ps[:1]):
-        mx, my = (x0 + x1) / 2, (y0 + y1) / 2
-        ox, oy = mx - cx, my - cy
-        n = math.hypot(ox, oy) or 1
-        b = bump * math.hypot(x1 - x0, y1 - y0)
-        d += f' Q{f1(mx + ox / n * b)},{f1(my + oy / n * b)} {f1(x1)},{f1(y1)}'
-    return d + ' Z'
-
-
-def broadleaf(p, cx, base, s, rnd, fill='#fff', shade='#808080', lw=1.5, masses=None, fork=True):
-    """A broad tree: a trunk that widens at the root and forks, a crown of overlapping leafy masses under one
-    outline, the side away from the light shaded."""
-    th = 13 * s
-    tw = max(1.2, 1.6 * s)
-    top = base - th - 3 * s
-    ms = [(cx + dx * s, top + dy * s, r * s) for (dx, dy, r) in (masses or [(-8, -2, 7), (8, -3, 7.5), (0, -9, 9), (-5, -15, 6), (6, -15, 6)])]
-    ds = [lobed(x, y, r * 1.1, r * 0.95, max(5, int(r * 0.9)), rnd, bump=0.4, rough=0.2) for x, y, r in ms]
-    p.add(f'<path class="p d" style="stroke-width:{f1(lw)}" d="M{f1(cx-tw)},{f1(top)} L{f1(cx-tw*0.9)},{f1(base-3*s)} Q{f1(cx-tw*1.1)},{f1(base)} {f1(cx-tw*2.6)},{f1(base)} L{f1(cx+tw*2.6)},{f1(base)} Q{f1(cx+tw*1.1)},{f1(base)} {f1(cx+tw*0.9)},{f1(base-3*s)} L{f1(cx+tw)},{f1(top)} Z"/>')
-    if fork:
-        p.add(f'<path class="o" fill="none" style="stroke-width:{f1(max(1, lw*0.8))}" d="M{f1(cx)},{f1(top+5*s)} L{f1(cx-6*s)},{f1(top-1*s)} M{f1(cx)},{f1(top+4*s)} L{f1(cx+7*s)},{f1(top-2*s)}"/>')
-    cid = p.uid('crown')
-    p.add(f'<clipPath id="{cid}">' + ''.join(f'<path d="{d}"/>' for d in ds) + '</clipPath>')
-    p.add('<g>' + ''.join(f'<path d="{d}" fill="none" stroke="#000" stroke-width="{f1(lw*2)}" stroke-linejoin="round"/>' for d in ds) + '</g>')
-    p.add('<g>' + ''.join(f'<path d="{d}" fill="{fill}"/>' for d in ds) + '</g>')
-    lo = min(y - r for x, y, r in ms); hi = max(y + r for x, y, r in ms)
-    le = min(x - r for x, y, r in ms); ri = max(x + r for x, y, r in ms)
-    w = ri - le
-    p.add(f'<g clip-path="url(#{cid})"><ellipse cx="{f1(ri)}" cy="{f1(hi)}" rx="{f1(w*0.62)}" ry="{f1((hi-lo)*0.75)}" fill="{shade}"/></g>')
-    # a few leafy lobes drawn inside the lit side
-    arcs = []
-    for x, y, r in ms:
-        if x <= cx + 2 * s and r > 3:
-            arcs.append(f'M{f1(x-r*0.5)},{f1(y+r*0.55)} q{f1(r*0.4)},{f1(r*0.3)} {f1(r*0.9)},{f1(-r*0.1)}')
-    p.add(f'<path class="t" clip-path="url(#{cid})" d="{" ".join(arcs)}"/>')
-
-
-def clump(cx, cy, r, rnd):
-    return lobed(cx, cy, r * 1.15, r * 0.85, max(5, int(r * 1.1)), rnd, bump=0.45, rough=0.2)
-
-
-def cottonwood(p, cx, base, s, rnd, lw=1.5):
-    """A cottonwood: a trunk flaring at the root, forking into limbs that carry clumps of leaves in tone, sky
-    between the clumps, each clump darker on the side away from the light."""
-    th = 14 * s
-    tw = 1.8 * s
-    top = base - th
-    p.add(f'<path class="p d" style="stroke-width:{f1(lw)}" d="M{f1(cx-tw*3)},{f1(base)} Q{f1(cx-tw)},{f1(base-1.5*s)} {f1(cx-tw)},{f1(base-4*s)} L{f1(cx-tw*0.8)},{f1(top)} L{f1(cx+tw*0.8)},{f1(top)} L{f1(cx+tw)},{f1(base-4*s)} Q{f1(cx+tw)},{f1(base-1.5*s)} {f1(cx+tw*3)},{f1(base)} Z"/>')
-    ends = [(-13, -9, 6), (12, -11, 6.5), (-2, -20, 7.5), (-7, -3, 4), (8, -2, 3.5)]
-    limbs = []
-    for dx, dy, r in ends[:3]:
-        limbs.append(f'M{f1(cx)},{f1(top+2*s)} Q{f1(cx + dx * s * 0.2)},{f1(top + dy * s * 0.7)} {f1(cx + dx * s)},{f1(top + dy * s)}')
-    p.add(f'<path class="o" fill="none" style="stroke-width:{f1(max(1.2, lw))}" d="{" ".join(limbs)}"/>')
-    for dx, dy, r in sorted(ends, key=lambda e: e[1]):
-        x, y, rr = cx + dx * s, top + dy * s, r * s
-        d = clump(x, y, rr, rnd)
-        cid = p.uid('cl')
-        p.add(f'<clipPath id="{cid}"><path d="{d}"/></clipPath><path d="{d}" fill="#bfbfbf"/>')
-        p.add(f'<ellipse clip-path="url(#{cid})" cx="{f1(x + rr*0.9)}" cy="{f1(y + rr*0.7)}" rx="{f1(rr*1.0)}" ry="{f1(rr*0.9)}" fill="#808080"/>')
-        p.add(f'<ellipse clip-path="url(#{cid})" cx="{f1(x - rr*0.35)}" cy="{f1(y - rr*0.35)}" rx="{f1(rr*0.4)}" ry="{f1(rr*0.3)}" fill="#fff"/>')
-        p.add(f'<path d="{d}" fill="none" stroke="#000" stroke-width="{f1(lw)}" stroke-linejoin="round"/>')
+def tree(p, cx, base, h, rnd, lit='#fff', shade='#808080'):
+    """A broadleaf like the hunting field's cottonwoods: a trunk flaring at the root, forking into limbs, a
+    crown of overlapping round lobes under one ink edge, the lobes away from the light in the darker tone."""
+    lw = 1.0 if h < 30 else 1.5
+    R = h * 0.36
+    ccx, ccy = cx, base - h + R
+    lobes = []
+    for (ax, ay, rr) in ((-0.8, 0.22, 0.42), (0.82, 0.18, 0.44), (-0.35, -0.3, 0.52), (0.35, -0.38, 0.5),
+                         (0.0, -0.68, 0.42), (0.0, -0.1, 0.5), (-0.85, -0.05, 0.36), (0.88, -0.02, 0.36)):
+        lobes.append((ccx + ax * R * 1.3 + rnd.uniform(-0.6, 0.6), ccy + ay * R + rnd.uniform(-0.6, 0.6),
+                      R * rr * rnd.uniform(0.9, 1.1)))
+    top = ccy + R * 0.35
+    wr, wt = max(3, h * 0.13), max(1.6, h * 0.06)
+    l0, r0, l1, r1 = cx - wr / 2, cx + wr / 2, cx - wt / 2, cx + wt / 2
+    fl = max(1.5, h * 0.05)
+    d = (f'M{f1(l0 - fl)},{f1(base)} C{f1(l0)},{f1(base - fl)} {f1(l1)},{f1(base - (base - top) * 0.4)} {f1(l1)},{f1(top)} '
+         f'L{f1(r1)},{f1(top)} C{f1(r1)},{f1(base - (base - top) * 0.4)} {f1(r0)},{f1(base - fl)} {f1(r0 + fl)},{f1(base)} Z')
+    p.add(f'<path d="{d}" fill="#808080"/>')
+    p.add(f'<path d="M{f1(cx)},{f1(top)} L{f1(r1)},{f1(top)} L{f1(r0)},{f1(base - 1)} L{f1(cx + 0.5)},{f1(base - 1)} Z" fill="#404040"/>')
+    p.add(f'<path d="{d}" fill="none" stroke="#000" stroke-width="{lw}" stroke-linejoin="round"/>')
+    # limbs forking up into the crown, seen between the lower lobes
+    ly = top + (base - top) * 0.08
+    p.add(f'<path d="M{f1(cx)},{f1(ly)} L{f1(ccx - R * 0.6)},{f1(ccy + R * 0.15)} M{f1(cx)},{f1(ly)} L{f1(ccx + R * 0.55)},{f1(ccy + R * 0.05)} '
+          f'M{f1(cx)},{f1(ly)} L{f1(ccx + R * 0.05)},{f1(ccy - R * 0.2)}" fill="none" stroke="#000" stroke-width="{f1(max(1, wt * 0.7))}" stroke-linecap="round"/>')
+    p.add(''.join(f'<circle cx="{f1(x)}" cy="{f1(y)}" r="{f1(r)}" fill="#000"/>' for (x, y, r) in lobes))
+    p.add(''.join(f'<circle cx="{f1(x)}" cy="{f1(y)}" r="{f1(r - lw)}" fill="{shade if x > ccx + R * 0.15 else lit}"/>' for (x, y, r) in lobes))
+    if h >= 24:
+        arcs = []
+        for (x, y, r) in lobes[::2]:
+            a0, a1, rr = math.radians(25), math.radians(145), r * 0.75
+            arcs.append(f'M{f1(x + rr * math.cos(a0))},{f1(y + rr * math.sin(a0))} A{f1(rr)},{f1(rr)} 0 0 1 '
+                        f'{f1(x + rr * math.cos(a1))},{f1(y + rr * math.sin(a1))}')
+        p.add(f'<path d="{" ".join(arcs)}" fill="none" stroke="#000" stroke-width="1"/>')
 
 
 def water_ripples(p, clip_d, y0, y1, rnd, color='#fff', x0=0, x1=262, short=4, long=14, gap=(8, 20), step=4, width=1):
@@ -167,7 +132,7 @@ far = 'M-2,60 C40,58 100,62 160,60 C200,58 236,61 264,59 L264,66 C230,66 200,67 
 p.add(f'<path class="p w" d="{far}"/>')
 FAR_TREES = [(6, 64, 0.8), (22, 62, 1.0), (40, 63, 0.7), (56, 62, 0.9), (70, 64, 0.6), (146, 62, 0.7), (160, 63, 0.9), (236, 62, 0.6), (250, 63, 0.8)]
 for x, b, s in FAR_TREES:
-    broadleaf(p, x, b, s, rnd, fill='#bfbfbf', shade='#808080', lw=1.2, fork=False, masses=[(-6, -1, 6), (6, -2, 6.5), (0, -8, 7.5)])
+    tree(p, x, b, 24 * s, rnd)
 # the far bank: a cut bank of bare earth between the far ground and the water, broken where the road comes down
 top = 'C60,75 120,75 170,74 C200,74 230,72 264,72'
 p.add('<path d="M-2,69 C60,68 120,68 170,67 C200,67 230,66 264,66 L264,72 C230,72 200,74 170,74 C120,75 60,75 -2,76 Z" fill="#808080"/>')
@@ -238,9 +203,10 @@ p.add('<path class="p" fill="none" d="M142,157 C140,140 134,128 128,118 M172,157
 p.add('<path class="t" d="M150,157 C148,142 142,130 135,118 M164,157 C158,142 152,130 144,117"/>')
 p.add('<path class="t c" d="M134,115 L132,111 M131,108 L130,106 M144,114 L142,110 M141,107 L140,105 M113,77 L114,80 M115,83 L116,85 M121,77 L122,80 M123,83 L124,85"/>')
 p.add('<path class="t" d="M104,75 C100,66 94,63 86,60 M130,74 C122,66 114,63 106,60 M112,75 C108,66 101,63 93,60 M121,74.5 C116,66 109,63 100,60"/>')
-# a marker post by the ford, a cottonwood on the near bank, reeds along the edge
+# a marker post by the ford, two trees on the near bank, reeds along the edge
 p.add('<path class="o" fill="none" d="M184,128 V110"/><path class="p w" d="M178,110 h12 v4 h-12 Z"/>')
-cottonwood(p, 232, 146, 1.3, rnd)
+tree(p, 214, 141, 26, rnd, lit='#bfbfbf')
+tree(p, 237, 148, 44, rnd)
 for x in [20, 24, 27, 64, 68, 200, 204, 209]:
     yb = 126 - x * (26 / 264) + 3 if x < 180 else 110 - (x - 180) * 0.12 + 3
     hh = rnd.randint(7, 12)
