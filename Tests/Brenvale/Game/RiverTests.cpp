@@ -384,15 +384,20 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWaterWithoutAnEdg
                         if (backdrop.get(h + dh - corner.h, v + dv - corner.v)) return true;
                 return v + 1 >= world->bounds.bottom;
             };
-            // The river's grey, as opposed to a bank's stipple or its edge: a checkerboard where the foot is.
+            // The river's tones, as opposed to a bank's stipple or its edge, where the foot is: the checkerboard
+            // of its edges, or the one ink pixel in every two by two of the ford's shallows.
             auto water = [&](Int h, Int v) {
+                Boolean checker = true, quarter = true;
                 for (Int dv = 0; dv <= 1; ++dv)
                     for (Int dh = -1; dh <= 1; ++dh) {
                         const Int x = h + dh - corner.h, y = v + dv - corner.v;
                         if (backdrop.get(x, y) == backdrop.get(x + 1, y) || backdrop.get(x, y) == backdrop.get(x, y + 1))
-                            return false;
+                            checker = false;
+                        const Int ink = backdrop.get(x, y) + backdrop.get(x + 1, y) + backdrop.get(x, y + 1) + backdrop.get(x + 1, y + 1);
+                        if (ink != 1 || backdrop.get(x, y) != backdrop.get(x + 2, y) || backdrop.get(x, y) != backdrop.get(x, y + 2))
+                            quarter = false;
                     }
-                return true;
+                return checker || quarter;
             };
             Int looked = 0, wading = 0;
             std::set<Int> seen;
