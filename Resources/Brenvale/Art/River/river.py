@@ -278,7 +278,7 @@ def water_layer(extra=(), k=0, tag='w'):
     o.append(f'<path d="{" ".join(riffle)}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
     # snags, a dead trunk's stub and a limb each, the water heaped at their foot in little waves, their
     # wakes rows of ripples opening downstream, toward us
-    for sx, sy, s in ((150, 62, 0.6), (206, 130, 1.2)):
+    for sx, sy, s in ((150, 62, 0.6), (238, 141, 1.2)):
         wake = []
         for i in range(1, 5):
             dy, dx, n = sy + 2 + 3.2 * i * s, (3 + 3.5 * i) * s, max(2, round((2 + i) * s))
@@ -477,7 +477,7 @@ def swell(x, w, s):
 
 
 SW = (112, 56)
-OXEN = ((36, 73, 1.0, '#fff'), (3, 92, 1.3, '#fff'))     # the far ox, smaller and higher, then the near one
+OXEN = ((70, 86, 0.85, '#c0c0c0'), (3, 92, 1.3, '#fff'))     # the far ox, a tone darker and smaller, then the near one
 f = behind(*SW)
 f.append('<g transform="translate(0 11) rotate(-14 30 32)">')
 f += wagon(2, 26, 56, 22, 9, wheels=False)
