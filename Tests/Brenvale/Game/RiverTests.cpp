@@ -363,7 +363,7 @@ TEST_F(RiverTest, EveryCrossingPlaysToItsEndThenShowsItsResultAndOpensTheMenus)
 
 // Played step by step, every way across and every upset keeps the wagon on the ground or in the water: at
 // every step the lowest ink row of each masked sprite (the wagon, the ferry) has ink of the backdrop (bank
-// or water) just under each of its inked pixels, never the white sky, and a foot over the river's grey is
+// or water) just under each of its inked pixels, never the white sky, and a foot over the river's tones is
 // under the water at the ford (the masked surface in front), never standing on it; and the masks of the
 // wagon's frames are solid, so nothing of the backdrop shows through a cover. A copy-mode frame that carries
 // the backdrop (the man on the far bank, the upsets) meets the picture round it without an edge: its outer
@@ -384,15 +384,20 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWaterWithoutAnEdg
                         if (backdrop.get(h + dh - corner.h, v + dv - corner.v)) return true;
                 return v + 1 >= world->bounds.bottom;
             };
-            // The river's grey, as opposed to a bank's stipple or its edge: a checkerboard where the foot is.
+            // The river's tones, as opposed to a bank's stipple or its edge, where the foot is: the checkerboard
+            // of its edges, or the one ink pixel in every two by two of the ford's shallows.
             auto water = [&](Int h, Int v) {
+                Boolean checker = true, quarter = true;
                 for (Int dv = 0; dv <= 1; ++dv)
                     for (Int dh = -1; dh <= 1; ++dh) {
                         const Int x = h + dh - corner.h, y = v + dv - corner.v;
                         if (backdrop.get(x, y) == backdrop.get(x + 1, y) || backdrop.get(x, y) == backdrop.get(x, y + 1))
-                            return false;
+                            checker = false;
+                        const Int ink = backdrop.get(x, y) + backdrop.get(x + 1, y) + backdrop.get(x, y + 1) + backdrop.get(x + 1, y + 1);
+                        if (ink != 1 || backdrop.get(x, y) != backdrop.get(x + 2, y) || backdrop.get(x, y) != backdrop.get(x, y + 2))
+                            quarter = false;
                     }
-                return true;
+                return checker || quarter;
             };
             Int looked = 0, wading = 0;
             std::set<Int> seen;
@@ -438,7 +443,7 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWaterWithoutAnEdg
                         ASSERT_TRUE(ground(h, v)) << "pass " << pass << ": the sprite's foot at v " << v << ", h " << h
                                                   << " stands on nothing";
                         if (s->cur.mode != -1) continue;
-                        // The surface's edge is its grey's own ragged one: a pixel beside it counts.
+                        // The surface's edge is its tone's own ragged one: a pixel beside it counts.
                         if (underWater(h, v) || underWater(h - 1, v) || underWater(h + 1, v)) ++wading;
                         else
                             ASSERT_FALSE(water(h, v)) << "pass " << pass << ": the sprite's foot at v " << v << ", h " << h

@@ -143,6 +143,7 @@ def points(ps):
 W, H = 262, 155
 HORIZON, FAR = 44, 46
 WATERLINE = 103          # the surface at the ford, where the water in front of the wagon begins
+STRIP_BOTTOM = 119       # the lowest row of that water
 
 
 def centre(y):
@@ -184,30 +185,109 @@ WATER_SHAPE = LEFT + list(reversed(RIGHT))
 rnd = random.Random(5310)
 
 
-def water_layer(extra=()):
-    """The river: its grey between the banks, ripples short and close far off and longer near, and the
-    wakes of two snags pointing downstream, toward us."""
-    o = [f'<polygon points="{points(WATER_SHAPE)}" fill="#808080"/>']
+def band(y):
+    """The width of the darker water along each bank's edge, where the bank shades it: wider near."""
+    return 2.5 + 5.0 * (y - FAR) / (H - FAR)
+
+
+FORD_TOP, FORD_BOTTOM = WATERLINE, STRIP_BOTTOM        # the shallows over the ford's bar, in 25%
+
+
+def ripple_rows(k=0):
+    """The river's ripple strokes as (x, y, length), short and close far off, long and further apart near,
+    longest in the stream's thread and spread in loose clusters; k > 0 is the ford's water moved on k
+    steps: inside the ford's reach its strokes lie a little further downstream and are longer."""
     spread = random.Random(46)    # the same ripples every time the layer is drawn
-    # ripples two pixels thick, close and short far off, long near, so the water reads light and moving
-    d = []
-    y = FAR + 2
-    while y < H + 2:
+    out = []
+    y = FAR + 9
+    while y < H + 1:
         r = (y - FAR) / (H - FAR)
-        l, rr = left_shore(y) + 3 + 4 * r, right_shore(y) - 3 - 4 * r
-        length = round(3 + 12 * r)
-        gap = 7 + 12 * r
+        l, rr = left_shore(y) + band(y) + 2, right_shore(y) - band(y) - 2
+        gap = 5 + 15 * r
         x = l + spread.random() * gap
-        while x + length < rr:
-            d.append(f'M{x:.0f} {int(y) + 1}h{length}')
-            x += length + gap * (0.5 + 0.8 * spread.random())
-        y += 3 + 4 * r + spread.random() * (1 + 2 * r)
-    o.append(f'<path d="{" ".join(d)}" stroke="#fff" stroke-width="2" shape-rendering="crispEdges"/>')
-    # snags whose wakes open downstream, toward us
-    for sx, sy, s in ((150, 62, 0.6), (206, 130, 1.2)):
-        o.append(f'<path d="M{sx - 4*s:.1f},{sy + 8*s:.1f} L{sx:.1f},{sy:.1f} L{sx + 4*s:.1f},{sy + 8*s:.1f} M{sx - 9*s:.1f},{sy + 18*s:.1f} '
-                 f'L{sx - 5*s:.1f},{sy + 8*s:.1f} M{sx + 9*s:.1f},{sy + 18*s:.1f} L{sx + 5*s:.1f},{sy + 8*s:.1f}" fill="none" stroke="#fff" stroke-width="1.5"/>')
-        o.append(f'<path d="M{sx - 4*s:.1f},{sy + 1:.1f} L{sx - 1:.1f},{sy - 3*s:.1f} L{sx + 5*s:.1f},{sy - 5*s:.1f} L{sx + 3*s:.1f},{sy + 1:.1f} Z" fill="#000"/>')
+        while True:
+            # longer where the current runs, in the river's middle
+            mid = 1 - min(1.0, abs(x - centre(y)) / max(1.0, half(y)))
+            length = round((2 + 12 * r) * (0.6 + 0.7 * mid) + spread.random() * (1 + 4 * r))
+            if x + length > rr:
+                break
+            keep = spread.random() > 0.3
+            ry, rl = int(y), length
+            if k and FORD_TOP + 2 <= ry <= FORD_BOTTOM - 4:
+                ry, rl = ry + 2 * k, length + 2 * k
+            if keep:
+                out.append((round(x), ry, rl))
+            x += length + gap * (0.5 + 1.0 * spread.random())
+        y += 2 + 6 * r + spread.random() * (1 + 3 * r)
+    return out
+
+
+def ripple_path(rows):
+    """A ripple is a dark trough under a white crest; a long near one rises a pixel in its middle, a wave."""
+    crest, trough = [], []
+    for x, y, n in rows:
+        crest.append(f'M{x} {y - 0.5}h{n}')
+        if n >= 9:
+            a = n // 3
+            trough.append(f'M{x} {y + 0.5}h{a} M{x + a} {y - 0.5}h{n - 2 * a} M{x + n - a} {y + 0.5}h{a}')
+        else:
+            trough.append(f'M{x} {y + 0.5}h{n}')
+    return crest, trough
+
+
+def water_layer(extra=(), k=0, tag='w'):
+    """The river: white water between dark bank lines, darker under the far bank and along each bank's
+    edge, ripple strokes short and close far off and longer near, the ford's shallows across it with their
+    riffle, and two snags with white water at them and their wakes opening toward us."""
+    tag = f'{tag}{k}'
+    o = [f'<polygon points="{points(WATER_SHAPE)}" fill="#fff"/>',
+         f'<clipPath id="river-{tag}"><polygon points="{points(WATER_SHAPE)}"/></clipPath>',
+         f'<g clip-path="url(#river-{tag})" shape-rendering="crispEdges">']
+    # the far bank's shadow on the water, broken below by the ripples, and a lighter reach under it
+    o.append(f'<rect x="100" y="{FAR - 1}" width="140" height="5" fill="#808080"/>')
+    o.append(f'<rect x="100" y="{FAR + 4}" width="140" height="4" fill="#c0c0c0"/>')
+    spread = random.Random(47)
+    for tone, y0, rows in (('#808080', FAR + 4, 2), ('#c0c0c0', FAR + 8, 3)):
+        ends = []
+        for y in range(y0, y0 + 2 * rows, 2):
+            x = centre(y) - half(y) - 2
+            while x < centre(y) + half(y):
+                w = 2 + spread.random() * 6
+                ends.append(f'M{x:.0f} {y + 1}h{w:.0f}')
+                x += w + 3 + spread.random() * 6
+        o.append(f'<path d="{" ".join(ends)}" stroke="{tone}" stroke-width="2"/>')
+    # the ford's shallows, where the track crosses on its bar
+    o.append(f'<rect x="0" y="{FORD_TOP}" width="{W}" height="{FORD_BOTTOM - FORD_TOP}" fill="#c0c0c0"/>')
+    o.append('</g>')
+    # the darker water along each bank's edge, the banks' reflection
+    o.append(f'<polygon points="{points(LEFT + [(x + band(y), y) for x, y in reversed(LEFT)])}" fill="#808080"/>')
+    o.append(f'<polygon points="{points(RIGHT + [(x - band(y), y) for x, y in reversed(RIGHT)])}" fill="#808080"/>')
+    crest, trough = ripple_path(ripple_rows(k))
+    o.append(f'<path d="{" ".join(crest)}" stroke="#fff" stroke-width="1" shape-rendering="crispEdges"/>')
+    o.append(f'<path d="{" ".join(trough)}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
+    # the shallows' edges, two rows of 50% where the water breaks over the bar (they close the ford's water
+    # in front of the wagon, whose mask is what its ink encloses), and the riffle under the upper one
+    o.append(f'<g clip-path="url(#river-{tag})" shape-rendering="crispEdges"><rect x="0" y="{FORD_TOP}" width="{W}" height="2" fill="#808080"/>'
+             f'<rect x="0" y="{FORD_BOTTOM - 2}" width="{W}" height="2" fill="#808080"/></g>')
+    riffle = []
+    l, r = left_shore(WATERLINE + 1) + band(WATERLINE), right_shore(WATERLINE + 1) - band(WATERLINE)
+    x = l + 1 + 2 * k
+    while x + 4 < r:
+        riffle.append(f'M{x:.0f} {FORD_TOP + 2.5}h3')
+        x += 5 + (int(x) * 7) % 3
+    o.append(f'<path d="{" ".join(riffle)}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
+    # snags, a dead trunk's stub and a limb each, the water heaped at their foot in little waves, their
+    # wakes rows of ripples opening downstream, toward us
+    for sx, sy, s in ((150, 62, 0.6), (238, 141, 1.2)):
+        wake = []
+        for i in range(1, 5):
+            dy, dx, n = sy + 2 + 3.2 * i * s, (3 + 3.5 * i) * s, max(2, round((2 + i) * s))
+            wake.append(f'M{sx - dx - n:.0f} {dy:.0f}.5h{n} M{sx + dx:.0f} {dy:.0f}.5h{n}')
+        o.append(f'<path d="{" ".join(wake)}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
+        o.append(f'<path d="M{sx - 8*s:.1f},{sy + 2.5:.1f} q{2*s:.1f},{-2.5*s:.1f} {4*s:.1f},0 q{2*s:.1f},{-2.5*s:.1f} {4*s:.1f},0 '
+                 f'M{sx + 1*s:.1f},{sy + 2.5:.1f} q{2*s:.1f},{-2.5*s:.1f} {4*s:.1f},0 q{2*s:.1f},{-2.5*s:.1f} {4*s:.1f},0" fill="none" stroke="#000" stroke-width="1"/>')
+        o.append(f'<path d="M{sx - 2.5*s:.1f},{sy + 2:.1f} L{sx - 2*s:.1f},{sy - 8*s:.1f} L{sx - 0.5*s:.1f},{sy - 9*s:.1f} L{sx + 1.5*s:.1f},{sy - 6*s:.1f} '
+                 f'L{sx + 6*s:.1f},{sy - 10*s:.1f} L{sx + 6.5*s:.1f},{sy - 8.5*s:.1f} L{sx + 2*s:.1f},{sy - 3*s:.1f} L{sx + 2*s:.1f},{sy + 2:.1f} Z" fill="#000"/>')
     return o + list(extra)
 
 
@@ -234,7 +314,6 @@ def banks():
     o.append(f'<polygon points="{points(RIGHT_TOP + list(reversed(RIGHT)))}" fill="#fff"/>')
     o.append(f'<polyline points="{points(LEFT_TOP)}" fill="none" stroke="#000" stroke-width="1.5"/>')
     o.append(f'<polyline points="{points(RIGHT_TOP)}" fill="none" stroke="#000" stroke-width="1.5"/>')
-    o.append(f'<polyline points="{points(RIGHT)}" fill="none" stroke="#000" stroke-width="1"/>')
     # grass in clumps of a few tufts of a few shapes, bare ground between, larger near, almost none far
     tufts = []
     for side in (-1, 1):
@@ -289,6 +368,9 @@ for side in (-1, 1):
         y += 7 + 16 * r
         k += 1
 bd += water_layer()
+# the water's edge in ink along both banks
+bd += [f'<polyline points="{points(LEFT)}" fill="none" stroke="#000" stroke-width="1"/>',
+       f'<polyline points="{points(RIGHT)}" fill="none" stroke="#000" stroke-width="1"/>']
 # trees up both banks, farther ones smaller and higher; the near banks are left open for the wagon
 for cx, base, hgt, kind in ((34, 64, 20, 'tree'), (52, 58, 15, 'fir'), (66, 55, 12, 'tree'), (80, 52, 10, 'fir'),
                             (92, 50, 8, 'fir'), (102, 49, 7, 'tree'), (112, 48, 6, 'fir'),
@@ -311,7 +393,7 @@ def water_over(x, y, surface, n):
     without a seam."""
     clip = [f'<clipPath id="over-{n}"><path d="M{surface[0][0]},{surface[0][1]} ' + ' '.join(f'L{px},{py}' for px, py in surface)
             + ' L400,400 L-200,400 Z"/></clipPath>']
-    return clip + [f'<g clip-path="url(#over-{n})"><g transform="translate({-x},{-y})">'] + water_layer() + ['</g></g>']
+    return clip + [f'<g clip-path="url(#over-{n})"><g transform="translate({-x},{-y})">'] + water_layer(tag=n) + ['</g></g>']
 
 
 # ---- the man on the far bank (copy mode at scene 216, 56), his feet on the bank at v 96; the frame
@@ -328,34 +410,19 @@ open(f'{OUT}/waver.svg', 'w').write(
 #      riffles of the second a little further downstream and longer; no line closes its top, which is the
 #      water's own edge. ----
 STRIP = (32, 96, 216, 32)
-STRIP_BOTTOM = 119
 
 
 def strip(k):
+    """The ford's water in state k: the backdrop's own river, its ripples moved on k - 1 steps, carried over
+    the cut-down bank faces, so that it meets the backdrop round it without an edge."""
     x0, y0, w, h = STRIP
     rows = [y for y in ROWS if WATERLINE <= y <= STRIP_BOTTOM]
     # the ford's banks are cut down to the water: it laps over their faces there
     shape = [(left_shore(y) - face(y) + 1 - x0, y - y0) for y in rows] + \
         [(right_shore(y) + face(y) - 1 - x0, y - y0) for y in reversed(rows)]
-    o = [f'<g id="ripple-{k}">', f'<polygon points="{points(shape)}" fill="#808080"/>']
-    d = []
-    for row, y in enumerate(range(WATERLINE + 3 + (k - 1) * 2, STRIP_BOTTOM - 2, 4)):
-        l, r = left_shore(y) + 4 - x0, right_shore(y) - 4 - x0
-        x = l + ((row * 11 + k * 5) % 12)
-        while x + 12 < r:
-            length = 6 + (row + int(x)) % 4 + (k - 1) * 2
-            d.append(f'M{x:.0f} {y - y0 + 1}h{length}')
-            x += length + 6 + (row * 3 + int(x)) % 7
-    o.append(f'<path d="{" ".join(d)}" stroke="#fff" stroke-width="2" shape-rendering="crispEdges"/>')
-    # the water lapping along its top, where it meets whatever wades or floats there
-    lap = []
-    l, r = left_shore(WATERLINE + 1) + 3 - x0, right_shore(WATERLINE + 1) - 3 - x0
-    x = l + k * 2
-    while x + 4 < r:
-        lap.append(f'M{x:.0f} {WATERLINE - y0 + 2.5}h3')
-        x += 6
-    o.append(f'<path d="{" ".join(lap)}" stroke="#fff" stroke-width="1" shape-rendering="crispEdges"/>')
-    o.append('</g>')
+    o = [f'<g id="ripple-{k}">', f'<clipPath id="ford-{k}"><polygon points="{points(shape)}"/></clipPath>',
+         f'<polygon points="{points(shape)}" fill="#808080"/>',
+         f'<g clip-path="url(#ford-{k})"><g transform="translate({-x0},{-y0})">'] + water_layer(k=k - 1, tag='ford') + ['</g></g>', '</g>']
     return o
 
 
@@ -379,23 +446,54 @@ svg('ford', 112, 48, 'The oxen pulling the wagon through the ford.', team())
 # ---- the fording wagon swamped (copy mode at scene 112, 56, where the team stood at 112, 67): the wagon
 #      heeled over with the water to its cover, the yoke broken and both oxen swept downstream, whole,
 #      swimming with their heads up ----
-def swimming_ox(x, y, s, body, angle):
-    o = [f'<g transform="translate({x} {y}) rotate({angle}) translate({-x} {-y})">']
-    o += team_ox(x, y, s, body, legs=False)
+def swimmer(x, w, s, body):
+    """An ox swimming to the right, only its back and its head above the water: x its rump, w the water's
+    surface at it. Its body goes on under the water that the frame draws over it."""
+    o = [f'<g transform="translate({x},{w}) scale({s})">']
+    # the back, low in the water, the hump high at the withers
+    o.append(f'<path d="M1,4 L1,0 C2,-4 6,-5 12,-5 L22,-5.5 C25,-6 26,-10 30,-10 C33,-10 34,-8 35,-5 L36,4 Z" fill="{body}" '
+             f'stroke="#000" stroke-width="1.6" stroke-linejoin="round"/>')
+    # the head held up out of the water on its neck: a broad poll, the long face down to a dark muzzle,
+    # an ear back and the horns curving up and forward
+    o.append(f'<path d="M32,4 C32,-4 34,-10 38,-13 L44,-13 C46,-11 49,-8.5 52,-7 L52.5,-2.5 C52.5,-1.5 51.5,-1 50.5,-1 L45,-1.5 C43.5,-1.5 42,0 42,4 Z" '
+             f'fill="{body}" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
+    o.append('<circle cx="50.5" cy="-5" r="0.9" fill="#000"/><circle cx="43" cy="-9" r="1.1" fill="#000"/><path d="M48,-2.5 h3.5" stroke="#000" stroke-width="1"/>')
+    o.append('<path d="M37,-11 L32,-12.5 L35.5,-8.5 Z" fill="#000"/>')
+    o.append('<path d="M38.5,-13 C36.5,-15 36.5,-18 38.5,-20.5 M42.5,-13 C45.5,-14.5 47.5,-17 47.5,-20.5" fill="none" stroke="#000" stroke-width="1.7" stroke-linecap="round"/>')
     o.append('</g>')
     return o
 
+
+def swell(x, w, s):
+    """The water along a swimming ox's waterline: a broken line along its back, a bow wave at its chest
+    and a wake of ripples trailing from its rump, in frame points."""
+    o = []
+    line = ' '.join(f'M{x + (1 + 6 * i) * s:.0f} {w:.0f}.5h{round(4 * s)}' for i in range(6))
+    trail = ' '.join(f'M{x - (4 + 5 * i) * s:.0f} {w + 1 + 2 * i:.0f}.5h{round((3 + i) * s)}' for i in range(3))
+    o.append(f'<path d="{line} {trail}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
+    o.append(f'<path d="M{x + 53 * s:.1f},{w + 0.5:.1f} q{3 * s:.1f},{0.5 * s:.1f} {5 * s:.1f},{3 * s:.1f} M{x + 46 * s:.1f},{w + 3:.1f} '
+             f'q{6 * s:.1f},0 {10 * s:.1f},{3 * s:.1f}" fill="none" stroke="#000" stroke-width="1"/>')
+    return o
+
+
 SW = (112, 56)
+OXEN = ((70, 86, 0.85, '#c0c0c0'), (3, 92, 1.3, '#fff'))     # the far ox, a tone darker and smaller, then the near one
 f = behind(*SW)
 f.append('<g transform="translate(0 11) rotate(-14 30 32)">')
 f += wagon(2, 26, 56, 22, 9, wheels=False)
 f.append('</g>')
-f += swimming_ox(86, 90, 0.95, '#c0c0c0', -8)
-f += swimming_ox(34, 95, 1.0, '#fff', -10)
-f += water_over(*SW, [(-2, 34), (10, 36), (24, 33), (40, 37), (56, 40), (60, 52), (30, 88), (50, 90), (76, 88), (92, 83), (114, 83), (132, 80), (140, 76)], 'ford')
-# spray where the cover meets the water and the oxen thrash
-f.append('<path d="M10,33 l-3,-6 M14,33 l0,-7 M46,34 l2,-6 M50,35 l4,-5 M100,62 l3,-5 M104,63 l5,-3" stroke="#fff" stroke-width="1.3"/>')
-f.append('<path d="M54,89 q5,-2 10,0 M84,91 q5,-2 10,0 M106,87 q5,-2 10,0 M70,93 q5,-2 10,0" fill="none" stroke="#fff" stroke-width="1.2"/>')
+f += water_over(*SW, [(-2, 34), (10, 36), (24, 33), (40, 37), (56, 40), (62, 46), (62, 66)], 'ford')
+# the oxen and their swell stay inside the frame's outer ring, which is the backdrop's
+f.append('<clipPath id="inside"><rect x="1" y="1" width="134" height="94"/></clipPath><g clip-path="url(#inside)">')
+for x, w, sc, body in OXEN:
+    f += swimmer(x, w, sc, body)
+    # the river over the ox below its waterline, and over the near ox the far one's swell
+    f += water_over(*SW, [(x - 6, w + 0.5), (x + 52 * sc, w + 0.5), (x + 52 * sc, 200)], f'ox{x}')
+    f += swell(x, w, sc)
+f.append('</g>')
+# the water breaking along the cover, and its spray
+f.append('<path d="M2,35.2 L10,36.5 L24,33.5 L40,37.5 L56,40.5 L61,45" fill="none" stroke="#000" stroke-width="1" stroke-dasharray="4 2"/>')
+f.append('<path d="M9,32 l-3,-5 M13,32 l0,-6 M17,32 l2,-4 M48,35 l2,-5 M52,37 l4,-4 M56,39 l5,-2" stroke="#000" stroke-width="1"/>')
 svg('ford-swamped', 136, 96, 'The fording wagon swamped to its cover, the oxen swept downstream, swimming; stands at scene h 112, v 56.', f)
 
 # ---- the wagon caulked and floated (masked), its wheels off and the bed riding low; its waterline on
