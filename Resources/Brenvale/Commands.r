@@ -9,9 +9,11 @@ resource 'DITL' (5230, "Leave the journey") {
     button {94, 46, 112, 216} "Back to the Trail";
 };
 
+// A notice: OK, its words, and below them the place where a crossing's result shows the far bank.
 resource 'DITL' (6320, "Notice") {
     button {166, 91, 186, 171} "OK";
-    staticText disabled {24, 18, 150, 244} "^0";
+    staticText disabled {12, 14, 102, 248} "^0";
+    userItem disabled {104, 0, 162, 262};
 };
 
 resource 'STR#' (3024, "Refused commands") {

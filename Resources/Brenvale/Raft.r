@@ -4,12 +4,24 @@ resource 'DITL' (9200, "Raft") {
     userItem {0, 0, 304, 494};
 };
 
+// The wagon lashed on the raft at the river's head, and the words under it.
 resource 'DITL' (9201, "Raft introduction") {
-    staticText disabled {100, 60, 200, 434} "You lash the wagon to a raft of logs and push off down the river. Steer with the mouse: keep the raft clear of the rocks.";
+    staticText disabled {234, 40, 296, 454} "You lash the wagon to a raft of logs and push off down the river. Steer with the mouse: keep the raft clear of the rocks.";
+    picture disabled {8, 8, 226, 486} 9201;
 };
 
+// The raft grounded on the landing, and the words under it.
 resource 'DITL' (9202, "Arriving") {
-    staticText disabled {110, 60, 190, 434} "^0";
+    staticText disabled {242, 40, 290, 454} "^0";
+    picture disabled {8, 8, 226, 486} 9202;
+};
+
+resource 'PICT' (9201, "Raft introduction") {
+    image = svg "Art/Raft/intro.svg" ordered;
+};
+
+resource 'PICT' (9202, "Arriving") {
+    image = svg "Art/Raft/end.svg" ordered;
 };
 
 resource 'STR#' (3026, "Arriving") {

@@ -42,7 +42,11 @@ resource 'DITL' (5310, "Crossing") {
     userItem {0, 0, 155, 262};
 };
 
-// The crossing's text result is the one-line notice, 'DITL' 6320 (Commands.r).
+// The crossing's text result is the notice, 'DITL' 6320 (Commands.r), with the far bank reached under
+// its words.
+resource 'Imag' (6320, "Far bank", purgeable) {
+    frame svg "Art/River/result.svg" ordered;
+};
 
 resource 'DITL' (6330, "Crossing losses") {
     button {168, 190, 188, 252} "Go On";

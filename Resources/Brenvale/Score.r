@@ -90,20 +90,19 @@ resource 'DITL' (9140, "Train score") {
     staticText disabled {8, 20, 28, 474} "The whole train reached the Brenvale.";
 };
 
-// The lost party: two lines, the grave of the mourning picture, a black frame round them, and the whole
-// panel as the item that a click anywhere answers.
+// The lost party: two lines, the picture of the wagon left by its graves between them, a black frame round
+// them, and the whole panel as the item that a click anywhere answers.
 resource 'DITL' (9150, "Game over") {
-    staticText {70, 40, 90, 454} "The journey is over.";
-    staticText {178, 40, 230, 454}
+    staticText {28, 40, 48, 454} "The journey is over.";
+    staticText {234, 40, 274, 454}
         "No one is left to drive the wagon on to the Brenvale. Click to return to the title.";
-    userItem {104, 215, 160, 279};
-    userItem {40, 20, 250, 474};
+    userItem {60, 40, 220, 454};
+    userItem {14, 20, 290, 474};
     userItem {0, 0, 304, 494};
 };
 
-// The travel scene's grave, cut to the game-over panel's picture item.
-resource 'Imag' (9151, "Lost party's grave", purgeable) {
-    frame png "Art/Score/grave.png";
+resource 'Imag' (9151, "Lost party", purgeable) {
+    frame svg "Art/Score/lost.svg" ordered;
 };
 
 resource 'Imag' (9090, "Arrival", purgeable) {

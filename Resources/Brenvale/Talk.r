@@ -1,11 +1,11 @@
 // Talking at landmarks: what the people of each place say and their portraits, and the panels with which
 // the wagons of a train talk to each other.
 
-// The speaker's portrait, the camp beside it, and the saying.
+// The speaker's portrait with the saying beside it, and the camp across the foot of the panel.
 resource 'DITL' (6080, "Talk") {
-    userItem {12, 10, 92, 74};
-    userItem {116, 10, 180, 74};
-    staticText disabled {10, 86, 194, 256} "^0";
+    userItem {8, 8, 96, 72};
+    userItem {106, 0, 199, 262};
+    staticText disabled {8, 82, 104, 256} "^0";
 };
 
 resource 'DITL' (6070, "Talk choice") {
@@ -32,7 +32,7 @@ resource 'DITL' (6100, "Say") {
 };
 
 // The pictures of the people met at landmarks: frames 0 to 8 the speakers (6 the soldier of the forts,
-// whom no emigrant trade shows), frame 9 the camp beside them.
+// whom no emigrant trade shows), frame 9 the camp below them.
 resource 'Imag' (6080, "Talk", purgeable) {
     frame svg "Art/Talk/people.svg" id "frame-0" ordered;
     frame svg "Art/Talk/people.svg" id "frame-1" ordered;

@@ -22,13 +22,13 @@ resource 'DITL' (6121, "Trade goods") {
     radioButton {78, 124, 96, 236} "Money";
 };
 
-// The emigrant, the camp beside him, the answer, and the buttons: 4 declines, 5 accepts.
+// The emigrant, the camp across the foot, the answer, and the buttons under it: 4 declines, 5 accepts.
 resource 'DITL' (6310, "Trade offer") {
-    userItem {12, 10, 92, 74};
-    userItem {116, 10, 180, 74};
-    staticText disabled {12, 86, 156, 256} "^0";
-    button {168, 96, 188, 166} "No Trade";
-    button {168, 184, 188, 254} "Trade";
+    userItem {8, 8, 96, 72};
+    userItem {106, 0, 199, 262};
+    staticText disabled {8, 82, 78, 256} "^0";
+    button {80, 100, 100, 170} "No Trade";
+    button {80, 184, 100, 254} "Trade";
 };
 
 resource 'DITL' (6290, "Trade message") {

@@ -205,7 +205,7 @@ resource 'STR#' (2050, "Mourning") {
     "The train halts to bury its dead.";
 };
 
-// The grave, centred in the landmark's place.
+// The burial on the prairie, filling the landmark's place.
 resource 'Imag' (9150, "Grave", purgeable) {
-    frame png "Art/Travel/grave.png";
+    frame svg "Art/Score/mourning.svg" ordered;
 };

@@ -601,7 +601,11 @@ Int CrossingResultPanel(View view, Msg& msg)
             }
             gArrivedAt = gState->landmark - 1;
         } else {
-            if (gCrossLossShown) InstallUserItem(view, 3, LossesItem);
+            if (gCrossLossShown)
+                InstallUserItem(view, 3, LossesItem);
+            else
+                InstallUserItem(view, 3, ImageItemProc, 0,
+                                ImageSpec{kFarBankImages, kFarBankImages + kColorOffset, 0, 1, std::min<Int>(gScreenDepth, 8)});
             AddTimer(view, gCrossWait);
             gKeyPanel = view;
             gOutlineItem = 1;

@@ -24,6 +24,8 @@ constexpr Int kCrossWaitDITL = 6360;
 constexpr Int kResultLossesDITL = 6330;
 constexpr Int kCrossTexts = 3021;
 constexpr Int kCrossImages = 5310;
+// The far bank reached, under a crossing's text result (the notice's item 3).
+constexpr Int kFarBankImages = 6320;
 constexpr Int kCrossScripts = 5310;
 
 // The crossing's ways, as the river panel's buttons number them.

@@ -562,6 +562,29 @@ TEST_F(RiverTest, ResultTextsAndLossListSayWhatHappened)
     ClosePanel(CrossingResultPanel);
 }
 
+// A text result shows the far bank reached in the notice's place below the words, clear of the words and
+// of the button (the notice's other users leave that place empty).
+TEST_F(RiverTest, ATextResultShowsTheFarBankUnderItsWords)
+{
+    gCrossResult = 0;
+    OpenPanel(CrossingResultPanel);
+    OpenPending();
+    const View panel = FindPanel(CrossingResultPanel);
+    ASSERT_TRUE(panel);
+    const View text = GetItem(panel, 2);
+    const View picture = GetItem(panel, 3);
+    ASSERT_TRUE(text && picture);
+    EXPECT_EQ(picture->handler, ImageItemProc);
+    const ImageList* frames = std::any_cast<ImageList>(&picture->data);
+    ASSERT_TRUE(frames && *frames && !(*frames)->frames.empty());
+    const Rect bounds = (*frames)->frames[0].bounds;
+    EXPECT_LE(bounds.right - bounds.left, picture->r.right - picture->r.left);
+    EXPECT_LE(bounds.bottom - bounds.top, picture->r.bottom - picture->r.top);
+    EXPECT_GE(picture->r.top, text->r.bottom);
+    EXPECT_LE(picture->r.bottom, GetItem(panel, 1)->r.top);
+    ClosePanel(CrossingResultPanel);
+}
+
 TEST_F(RiverTest, LossListNamesTheGoodsAndTheDrownedOrThatThePartyIsGone)
 {
     struct Case {

@@ -44,6 +44,7 @@ const std::map<Int, TextStyleRec> kPanelStyles{
     {kPartyDITL, gListStyle},       {kRiverDITL, gListStyle},           {kResultLossesDITL, gListStyle},
     {kRaftDITL, gListStyle},        {kRiverInfoDITL, gInfoStyle},       {kPaceInfoDITL, gInfoStyle},
     {kRationsInfoDITL, gInfoStyle}, {kOccupationsInfoDITL, gInfoStyle}, {kStoreDITL, {kTextFont, 0, 0, 12, 0}},
+    {kTalkDITL, gListStyle},        {kOfferDITL, gListStyle},
 };
 const std::map<std::pair<Int, Int>, TextStyleRec> kItemStyles{
     {{kStoreDITL, 2}, {kTextFont, 1, 0, 14, 1}},   {{kStoreDITL, 10}, {kTextFont, 1, 0, 12, -1}},
