@@ -58,7 +58,7 @@ resource 'Imag' (9201, "River banks", purgeable) {
     frame svg "Art/Raft/bank.svg" id "bank-10" ordered;
 };
 
-// The open water between the banks, at h 94, v 36; its ripples come down with the banks' frames.
+// The river's surface over both banks, at h 8, v 36; its ripples come down a frame a step, with the rocks.
 resource 'Imag' (9202, "River water", purgeable) {
     frame svg "Art/Raft/water.svg" id "water-0" ordered;
     frame svg "Art/Raft/water.svg" id "water-1" ordered;

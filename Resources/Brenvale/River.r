@@ -76,14 +76,14 @@ resource 'STR#' (3021, "Crossing") {
 };
 
 // The crossing scene, drawn in the window's coordinates: the scene's corner is at h 64, v 9. Sprites that
-// draw in copy mode stand on 8-pixel steps from that corner, so their water and sky patterns meet the
-// backdrop's. Flag 1 marks the upset, 9 the wagon's arrival, which ends every sprite still waiting.
+// draw in copy mode over the backdrop stand on 8-pixel steps from that corner, so that the picture they carry
+// meets the backdrop's. Flag 1 marks the upset, 9 the wagon's arrival, which ends every sprite still waiting.
 resource 'Imag' (5310, "Crossing", purgeable) {
-    frame svg "Art/River/backdrop.svg" ordered;                       // 0 banks and water
-    frame svg "Art/River/ripples.svg" id "ripple-1" ordered;          // 1, 2 the water moving (masked)
+    frame svg "Art/River/backdrop.svg" ordered;                       // 0 the river, its banks and the bend
+    frame svg "Art/River/ripples.svg" id "ripple-1" ordered;          // 1, 2 the ford's water moving (masked)
     frame svg "Art/River/ripples.svg" id "ripple-2" ordered;
     frame svg "Art/River/waver.svg" id "arm-down" ordered;            // 3 a man on the far bank
-    frame svg "Art/River/splash.svg" id "splash-big";                 // 4, 5 spray, drawn over
+    frame svg "Art/River/splash.svg" id "splash-big";                 // 4, 5 spray, drawn white over
     frame svg "Art/River/splash.svg" id "splash-small";
     frame svg "Art/River/goods.svg" id "barrel" ordered;              // 6 goods in the water
     frame svg "Art/River/float.svg" ordered;                          // 7 the wagon floated (masked)
@@ -96,74 +96,73 @@ resource 'Imag' (5310, "Crossing", purgeable) {
     frame svg "Art/River/goods.svg" id "sack" ordered;                // 14
     frame svg "Art/River/goods.svg" id "hat" ordered;                 // 15
     frame svg "Art/River/waver.svg" id "arm-up" ordered;              // 16
-    frame svg "Art/River/goods.svg" id "bubbles" ordered;             // 17
+    frame svg "Art/River/goods.svg" id "sinking" ordered;             // 17 the sack going under
 };
 
 resource 'Scpt' (5310, "Crossing") {
     // 0: the backdrop, rearmost, until the wagon is across.
     script { glideTo 0, 64, 9; frame 0; show; waitFlag 9; end; };
-    // 1: a safe crossing: a man on the far bank's top waves the wagon over.
+    // 1: a safe crossing: a man on the far bank waves the wagon over.
     script {
-        glideTo 0, 304, 57; frame 3; show;
+        glideTo 0, 280, 65; frame 3; show;
         label wave; wait 8; frame 16; wait 8; frame 3; loop 5, wave;
         waitFlag 9; end;
     };
-    // 2: every crossing: the river's surface, in front of the wagon; it runs for the shortest crossing's
-    // length and then lies still until the wagon is across.
+    // 2: every crossing: the water at the ford, in front of the wagon; the scene riffles it at the current's
+    // pace and takes it away when the wagon is across.
     script {
-        glideTo 0, 120, 121; frame 1; show;
-        label ripple; wait 5; frame 2; wait 5; frame 1; loop 8, ripple;
-        waitFlag 9; end;
+        glideTo 0, 96, 105; frame 1; show;
+        label ripple; callSprite 0; wait 1; loop 0, ripple;
     };
-    // 3 to 6: an upset: spray, then the goods the river carries off.
+    // 3 to 6: an upset: white spray, then the goods the current carries off downstream, toward us.
     script {
-        waitFlag 1; mode 1; glideTo 0, 176, 93; frame 4; show;
+        waitFlag 1; mode 3; glideTo 0, 192, 89; frame 4; show;
         wait 6; frame 5; wait 6; frame 4; wait 6; frame 5; wait 6; hide; end;
     };
     script {
-        waitFlag 1; wait 4; glideTo 0, 168, 137; frame 6; show;
-        label drift; wait 4; glideBy 0, 8, 0; loop 5, drift; wait 4; hide; end;
+        waitFlag 1; wait 4; glideTo 0, 170, 127; frame 6; show;
+        glideBy 30, -16, 26; wait 2; hide; end;
     };
     script {
-        waitFlag 1; wait 10; glideTo 0, 160, 145; frame 8; show;
-        label drift; wait 4; glideBy 0, 8, 0; loop 5, drift; wait 4; hide; end;
+        waitFlag 1; wait 10; glideTo 0, 184, 131; frame 8; show;
+        glideBy 28, -6, 26; wait 2; hide; end;
     };
     script {
-        waitFlag 1; wait 16; glideTo 0, 152, 137; frame 14; show;
-        label drift; wait 4; glideBy 0, 8, 0; loop 5, drift; wait 4; frame 17; wait 6; hide; end;
+        waitFlag 1; wait 16; glideTo 0, 158, 125; frame 14; show;
+        glideBy 26, -24, 24; frame 17; wait 6; hide; end;
     };
-    // 7 to 9: the wagon's safe crossing. Floated: from the near water's edge over to the far bank's top.
-    // By ferry: from one bank's edge to the other's. Forded: along the near bank's top, down its slope,
-    // through the water to the wheels' hubs, and up onto the far bank's top.
+    // 7 to 9: the wagon's safe crossing. Floated: from the near bank's edge over to the far one's. By ferry:
+    // from one bank's landing to the other's. Forded: along the near bank and down its track into the ford,
+    // through the water to the wheels' hubs, and up the far bank's track.
     script {
-        glideTo 0, 128, 89; frame 7; show;
-        glideTo 60, 184, 89; glideTo 16, 254, 50; wait 12; setFlag 9; end;
-    };
-    script {
-        glideTo 0, 124, 73; frame 9; show;
-        glideTo 70, 164, 73; wait 12; setFlag 9; end;
+        glideTo 0, 122, 81; frame 7; show;
+        glideTo 60, 208, 81; wait 12; setFlag 9; end;
     };
     script {
-        glideTo 0, 24, 42; frame 12; show;
-        glideTo 24, 108, 86; glideTo 36, 160, 86; glideTo 24, 254, 42; wait 12; setFlag 9; end;
+        glideTo 0, 126, 59; frame 9; show;
+        glideTo 56, 188, 59; wait 12; setFlag 9; end;
+    };
+    script {
+        glideTo 0, 8, 70; frame 12; show;
+        glideTo 16, 60, 76; glideTo 36, 178, 76; glideTo 30, 290, 70; wait 12; setFlag 9; end;
     };
     // 10 to 12: the same ways upset midstream, righted, and brought over.
     script {
-        glideTo 0, 128, 89; frame 7; show;
-        glideTo 28, 160, 89; setFlag 1; mode 0; frame 10; glideTo 0, 160, 97; wait 40;
-        mode -1; frame 7; glideTo 0, 160, 89; setFlag 2;
-        glideTo 24, 184, 89; glideTo 16, 254, 50; wait 12; setFlag 9; end;
+        glideTo 0, 122, 81; frame 7; show;
+        glideTo 28, 162, 81; setFlag 1; mode 0; frame 10; glideTo 0, 160, 73; wait 40;
+        mode -1; frame 7; glideTo 0, 162, 81; setFlag 2;
+        glideTo 30, 208, 81; wait 12; setFlag 9; end;
     };
     script {
-        glideTo 0, 124, 73; frame 9; show;
-        glideTo 30, 144, 73; setFlag 1; mode 0; frame 11; glideTo 0, 144, 81; wait 40;
-        mode -1; frame 9; glideTo 0, 144, 73; setFlag 2;
-        glideTo 40, 164, 73; wait 12; setFlag 9; end;
+        glideTo 0, 126, 59; frame 9; show;
+        glideTo 28, 156, 59; setFlag 1; mode 0; frame 11; glideTo 0, 152, 57; wait 40;
+        mode -1; frame 9; glideTo 0, 156, 59; setFlag 2;
+        glideTo 28, 188, 59; wait 12; setFlag 9; end;
     };
     script {
-        glideTo 0, 24, 42; frame 12; show;
-        glideTo 24, 108, 86; glideTo 10, 128, 86; setFlag 1; mode 0; frame 13; glideTo 0, 128, 97; wait 40;
-        mode -1; frame 12; glideTo 0, 128, 86; setFlag 2;
-        glideTo 20, 160, 86; glideTo 24, 254, 42; wait 12; setFlag 9; end;
+        glideTo 0, 8, 70; frame 12; show;
+        glideTo 16, 60, 76; glideTo 30, 176, 76; setFlag 1; mode 0; frame 13; glideTo 0, 176, 65; wait 40;
+        mode -1; frame 12; glideTo 0, 176, 76; setFlag 2;
+        glideTo 30, 290, 70; wait 12; setFlag 9; end;
     };
 };

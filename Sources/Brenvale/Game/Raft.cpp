@@ -38,9 +38,13 @@ constexpr Int kLeftBankId = -1;
 constexpr Int kRightBankId = -2;
 constexpr Int kFirstRockId = -5;
 constexpr Int kWaterId = 1;
+// The water's corner: on the banks' pattern, so that its grey meets theirs.
+constexpr Int kWaterH = 8;
+constexpr Int kWaterV = 36;
 constexpr Int kRaftTop = 210;
 constexpr Int kNoRockYet = -999;
 constexpr Int kCrashPause = 100;
+constexpr Rect kLossBox{54, 9, 204, 414};
 
 // The raft's four bands, top to bottom, and their left and right edges from sRaftH by steering.
 constexpr std::array<std::array<Int, 2>, 4> kRaftBand{{{210, 217}, {218, 222}, {222, 240}, {240, 253}}};
@@ -54,7 +58,7 @@ Int s16(Int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v))
 
 SpriteWorld sRaftWorld;
 ImageList sRaftImages, sBankImages, sMirrorImages, sWaterImages;
-BitMaps sRaftFrames, sRightBank, sLeftBank, sWater, sRaftMasks;
+BitMaps sRaftFrames, sRightBank, sLeftBank, sWater, sWaterMasks, sRaftMasks;
 Int sRiverLeft = 0;
 Int sRaftNext = 0;
 Int sSteer = 0;
@@ -146,6 +150,8 @@ void openRaftItem(const View& view)
     loadFrames(sWaterImages, sWater, kWaterImages, false);
     sRaftMasks = std::make_shared<BitMapsRec>(kRaftFrameCount);
     for (Int f = 2; f < kRaftFrameCount; ++f) MakeMask(sRaftFrames, f, sRaftMasks);
+    sWaterMasks = std::make_shared<BitMapsRec>(kRaftFrameCount);
+    for (Int f = 0; f < kRaftFrameCount; ++f) MakeMask(sWater, f, sWaterMasks);
     if (!sRaftWorld) sRaftWorld = SpriteWorldRec::make();
     SWDispose(sRaftWorld);
     sRaftWorld->bounds = view->r;
@@ -380,10 +386,8 @@ void MoveMarker(const Sprite& sprite)
 void NewBanks(const SpriteWorld& world)
 {
     world->drawBackground = DrawRiver;
-    // The open water between the banks cycles with them, so its ripples come down the river in step.
-    for (auto [id, frames, interval, h, v] : {std::tuple{kLeftBankId, sLeftBank, Int{1}, Int{7}, Int{9}},
-                                             std::tuple{kRightBankId, sRightBank, Int{5}, Int{327}, Int{9}},
-                                             std::tuple{kWaterId, sWater, Int{1}, Int{94}, Int{36}}}) {
+    for (auto [id, frames, interval, h] : {std::tuple{kLeftBankId, sLeftBank, Int{1}, Int{7}},
+                                          std::tuple{kRightBankId, sRightBank, Int{5}, Int{327}}}) {
         Sprite s = SWAddSprite(world);
         s->id = id;
         s->frames = frames;
@@ -392,8 +396,21 @@ void NewBanks(const SpriteWorld& world)
         s->moveInterval = 0;
         setFrames(s, 0, kRaftFrameCount - 1);
         s->frameInterval = interval;
-        place(s, h, v);
+        place(s, h, 9);
     }
+    // The river's surface, shaped to the banks and laid over them, comes down two pixels a step as the rocks
+    // do, so a rock sits still in the water; the banks' own water would come down only every fifth step.
+    Sprite water = std::make_shared<SpriteRec>();
+    water->id = kWaterId;
+    water->frames = sWater;
+    water->masks = sWaterMasks;
+    water->cur.mode = -1;
+    setFrames(water, 0, kRaftFrameCount - 1);
+    water->frameInterval = 1;
+    Int n = 0;
+    for (Sprite at = world->first; at && at->id != kLeftBankId; at = at->next) ++n;
+    SWInsertSprite(world, water, n);
+    place(water, kWaterH, kWaterV);
 }
 
 void SlowBank(const Sprite& sprite) { sprite->frameInterval = 5; }
@@ -475,8 +492,7 @@ void MoveRock(const Sprite& sprite)
         freeRock(sprite);
         return;
     }
-    // The rock grows all the way to the raft's row, where it reaches its full size.
-    const Int frame = v < 64 ? 10 : std::max<Int>(5, 10 - (v - 39) / 34);
+    const Int frame = v < 64 ? 10 : std::max<Int>(5, 10 - (v - 39) / 12);
     if (frame != sprite->curFrame) {
         sprite->firstFrame = sprite->lastFrame = frame;
         SpriteSetFrame(sprite, frame);
@@ -534,7 +550,8 @@ void DrawRaftLosses()
     TextFont(kTextFont);
     TextFace(bold);
     TextSize(12);
-    Rect box{150, 9, 300, 414};
+    // Above the raft, which stays in sight through the pause.
+    Rect box = kLossBox;
     FillRect(box, qd.white);
     PenSize(1, 1);
     FrameRect(box);
@@ -655,7 +672,7 @@ void RaftResetForTesting()
     if (sRaftWorld) SWDispose(sRaftWorld);
     sRaftWorld = nullptr;
     sRaftImages = sBankImages = sMirrorImages = sWaterImages = nullptr;
-    sRaftFrames = sRightBank = sLeftBank = sWater = sRaftMasks = nullptr;
+    sRaftFrames = sRightBank = sLeftBank = sWater = sWaterMasks = sRaftMasks = nullptr;
     sRiverLeft = sRaftNext = sSteer = sRaftH = sRaftWidth = sCrashPause = 0;
     sRocks = sMaxRocks = sRockWait = 0;
     sLastRockX = kNoRockYet;

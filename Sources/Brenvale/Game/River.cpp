@@ -110,11 +110,35 @@ Int sOldWaiting = 0;
 Int sLeader = 0;
 Int sWaitUntil = 0;
 
-void addScriptSprite(const Handle& scripts, Int record, Boolean masked)
+// The water at the ford riffles at the pace of the river's current, so that a strong one shows before it
+// upsets the wagon; it leaves with the rest of the scene, in the step after the wagon is across.
+constexpr Int kFordWaterRecord = 2;
+// The currents at which the ferry's odds worsen.
+constexpr Int kBriskCurrent = 6;
+constexpr Int kStrongCurrent = 11;
+constexpr Int kArrivedFlag = 9;
+Int sRiffle = 0;
+
+Boolean riffle(Int, const Sprite& s, Boolean)
+{
+    if (sCrossWorld->scriptFlag == kArrivedFlag) {
+        s->dead = true;
+        return false;
+    }
+    const Int current = Current(0);
+    const Int pace = current >= kStrongCurrent ? 2 : current >= kBriskCurrent ? 4 : 7;
+    if (++sRiffle >= pace) {
+        sRiffle = 0;
+        SpriteSetFrame(s, s->curFrame == 1 ? 2 : 1);
+    }
+    return true;
+}
+
+Sprite addScriptSprite(const Handle& scripts, Int record, Boolean masked)
 {
     // A sprite without a script would never end, and the crossing with it; a missing record shows nothing.
     SpriteScript script = ScriptRecord(scripts, record);
-    if (!script) return;
+    if (!script) return nullptr;
     Sprite s = SWAddSprite(sCrossWorld);
     s->frames = sCrossFrames2;
     if (masked) s->masks = sCrossMasks;
@@ -129,6 +153,7 @@ void addScriptSprite(const Handle& scripts, Int record, Boolean masked)
     s->cur.dst = s->cur.src;
     s->old = s->cur;
     s->script = script;
+    return s;
 }
 
 void openCrossingItem(const View& view)
@@ -154,16 +179,19 @@ void openCrossingItem(const View& view)
     const Handle scripts = GetResource(os("Scpt"), kCrossScripts);
     // The river's surface stands in front of the wagon and behind what the river carries off, so the
     // wheels go under and the goods float on it.
+    Sprite water;
     if (gCrossOutcome != kCrossSafe) {
         for (Int record : {3, 4, 5, 6}) addScriptSprite(scripts, record, false);
-        addScriptSprite(scripts, 2, true);
+        water = addScriptSprite(scripts, kFordWaterRecord, true);
         addScriptSprite(scripts, 10 + m, true);
     } else {
-        addScriptSprite(scripts, 2, true);
+        water = addScriptSprite(scripts, kFordWaterRecord, true);
         addScriptSprite(scripts, 7 + m, true);
         addScriptSprite(scripts, 1, false);
     }
     addScriptSprite(scripts, 0, false);
+    if (water) water->scriptProc = riffle;
+    sRiffle = 0;
     SWAnimate(sCrossWorld, std::nullopt, true, false);
     sCrossFrames = 0;
     SetPort(shown);
@@ -353,9 +381,9 @@ void DecideCrossing(Int base)
         break;
     case kCrossFerry:
         if (d < 5) break;
-        if (c >= 11) {
+        if (c >= kStrongCurrent) {
             if (RandomN(100) < 10) accident();
-        } else if (c >= 6) {
+        } else if (c >= kBriskCurrent) {
             if (RandomN(100) < 5) accident();
         }
         break;

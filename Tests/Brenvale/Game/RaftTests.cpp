@@ -124,10 +124,9 @@ TEST_F(RaftTest, EveryPlaceTheRaftOrARockCanTakeLiesOnWater)
     }
 }
 
-// Coming down the river by its own moves, a rock never shrinks, and it keeps growing until the raft's row,
-// where it reaches its full size; the raft leans as it is steered; the masks of the raft and of every rock
-// are solid.
-TEST_F(RaftTest, RocksGrowToTheRaftsRowTheRaftLeansAndTheMasksAreSolid)
+// Coming down the river by its own moves, a rock never shrinks and comes near through its sizes in the
+// river's far reach, at full size by v 100; the masks of the raft and of every rock are solid.
+TEST_F(RaftTest, RocksComeNearInTheFarReachAndTheMasksAreSolid)
 {
     startRun();
     SetRaftForTesting(-1000, 0, RaftRunForTesting().rocks, 3, 0, kRaftSteps);
@@ -135,36 +134,130 @@ TEST_F(RaftTest, RocksGrowToTheRaftsRowTheRaftLeansAndTheMasksAreSolid)
     const BitMaps frames = rock->frames;
     Rect last{};
     Int fullAt = -1;
+    std::set<Int> sizes;
     while (rock->cur.visible) {
         const Rect box = sprite_art::InkBox(rock->cur.image);
         EXPECT_GE(box.width(), last.width()) << "at v " << rock->cur.pos.v;
         EXPECT_GE(box.height(), last.height()) << "at v " << rock->cur.pos.v;
+        sizes.insert(box.width());
         if (fullAt < 0 && rock->curFrame == 5) fullAt = rock->cur.pos.v;
         last = box;
         MoveRock(rock);
         SpriteMove(rock, 0, rock->moveDH, rock->moveDV);
     }
-    EXPECT_GE(fullAt, 180) << "full size long before the raft";
-    EXPECT_LE(fullAt, 210 + 4) << "still growing past the raft";  // the raft stands at v 210
-    // Steered, the load leans four to six pixels to that side at the bonnet's top, enough to read at 1x.
-    auto topMiddle = [&](Int frame) {
-        const BitMap& image = (*frames)[frame];
-        const Int top = sprite_art::InkBox(image).top;
-        Int sum = 0, n = 0;
-        for (Int h = image.bounds.left; h < image.bounds.right; ++h)
-            if (image.get(h, top)) sum += h, ++n;
-        return n == 0 ? 0.0 : static_cast<double>(sum) / static_cast<double>(n);
-    };
-    const double straight = topMiddle(3);
-    EXPECT_GE(straight - topMiddle(2), 4.0) << "leaning left";
-    EXPECT_LE(straight - topMiddle(2), 6.0) << "leaning left";
-    EXPECT_GE(topMiddle(4) - straight, 4.0) << "leaning right";
-    EXPECT_LE(topMiddle(4) - straight, 6.0) << "leaning right";
+    EXPECT_GE(fullAt, 99);
+    EXPECT_LE(fullAt, 101);  // the size taken at v 99 shows from the next step
+    EXPECT_EQ(sizes.size(), 5u) << "each of the five sizes a rock shows is a size of its own";
     for (Int frame = 2; frame <= 10; ++frame) {
         const std::vector<Point> holes = sprite_art::MaskHoles((*frames)[frame]);
         EXPECT_TRUE(holes.empty()) << "frame " << frame << ": " << holes.size() << " pixels see through, the first at v "
                                    << holes.front().v << ", h " << holes.front().h;
     }
+}
+
+// What touches on screen hits and nothing else: with the raft steered each way and a full-sized rock at
+// every place round it, a rock whose drawn shape (its mask) meets the raft's always hits, and one that
+// hits has its shape within a pixel of the raft's: the pictures fill the boxes a crash is judged by.
+TEST_F(RaftTest, ARockHitsTheRaftWhereTheirPicturesMeet)
+{
+    startRun();
+    const Sprite raft = spriteWithId(-3);
+    ASSERT_TRUE(raft && raft->masks);
+    const BitMaps masks = raft->masks;
+    const BitMap& stone = (*masks)[5];
+    ASSERT_TRUE(stone.baseAddr);
+    const Int raftH = 150;
+    Sprite rock = std::make_shared<SpriteRec>();
+    for (Int steer = -1; steer <= 1; ++steer) {
+        const BitMap& body = (*masks)[3 + steer];
+        ASSERT_TRUE(body.baseAddr);
+        // The raft's mask, grown by a pixel: where a rock may hit without quite touching.
+        auto raftAt = [&](Int h, Int v, Int grow) {
+            for (Int dv = -grow; dv <= grow; ++dv)
+                for (Int dh = -grow; dh <= grow; ++dh) {
+                    const Int x = h + dh - raftH + body.bounds.left, y = v + dv - 210 + body.bounds.top;
+                    if (x >= body.bounds.left && x < body.bounds.right && y >= body.bounds.top && y < body.bounds.bottom &&
+                        body.get(x, y))
+                        return true;
+                }
+            return false;
+        };
+        Int hits = 0;
+        for (Int dv = -40; dv <= 50; ++dv)
+            for (Int dh = -70; dh <= 70; ++dh) {
+                SetRaftForTesting(raftH, steer, 0, 3, 0, kRaftSteps);
+                rock->cur.pos = Point{210 + dv, raftH + dh};
+                bool touches = false, near = false;
+                for (Int y = stone.bounds.top; y < stone.bounds.bottom && !touches; ++y)
+                    for (Int x = stone.bounds.left; x < stone.bounds.right && !touches; ++x) {
+                        if (!stone.get(x, y)) continue;
+                        const Int h = rock->cur.pos.h + x - stone.bounds.left, v = rock->cur.pos.v + y - stone.bounds.top;
+                        touches = raftAt(h, v, 0);
+                        near = near || raftAt(h, v, 2);
+                    }
+                const bool hit = RockHits(rock);
+                hits += hit;
+                ASSERT_FALSE(touches && !hit) << "steering " << steer << ": a rock at " << dv << ", " << dh
+                                              << " meets the raft on screen but misses";
+                ASSERT_FALSE(hit && !near) << "steering " << steer << ": a rock at " << dv << ", " << dh
+                                           << " hits the raft without meeting it on screen";
+            }
+        EXPECT_GT(hits, 2000);
+    }
+}
+
+// The river's surface comes down with the rocks: it shows its next frame every step, each frame's
+// ripple rows two pixels lower than the last's, as a rock moves; and it reads as water from the far reach
+// (v 36 to 56) to the frame's bottom: nearly every 16 by 16 cell of it in those reaches holds a ripple.
+TEST_F(RaftTest, TheWaterComesDownWithTheRocksToTheFramesBottom)
+{
+    startRun();
+    const Sprite water = spriteWithId(1);
+    ASSERT_TRUE(water && water->frames && water->masks);
+    const BitMaps frames = water->frames, masks = water->masks;
+    // A ripple is a white pixel with white beside it, on the water's grey.
+    auto ripple = [&](const BitMap& f, Int h, Int v) { return !f.get(h, v) && !f.get(h + 1, v) && (*masks)[0].get(h, v); };
+    auto rippleRows = [&](Int frame) {
+        const BitMap& f = (*frames)[frame];
+        std::vector<bool> rows(static_cast<std::size_t>(f.bounds.height()));
+        for (Int v = f.bounds.top; v < f.bounds.bottom; ++v)
+            for (Int h = f.bounds.left + 120; h < f.bounds.right - 120; ++h)
+                if (ripple(f, h, v)) rows[static_cast<std::size_t>(v - f.bounds.top)] = true;
+        return rows;
+    };
+    for (Int frame = 0; frame < 11; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const std::vector<bool> now = rippleRows(frame), next = rippleRows((frame + 1) % 11);
+        for (std::size_t v = 4; v + 3 < now.size(); ++v) ASSERT_EQ(next[v], now[v - 2]) << "row " << v;
+        const BitMap& f = (*frames)[frame];
+        const Point at = water->cur.dst.topLeft();
+        for (auto [top, bottom] : {std::pair<Int, Int>{36, 56}, std::pair<Int, Int>{196, 313}}) {
+            Int cells = 0, bare = 0;
+            for (Int v = top; v + 16 <= bottom; v += 16)
+                for (Int h = at.h; h + 16 <= at.h + f.bounds.width(); h += 16) {
+                    Int inside = 0;
+                    bool rippled = false;
+                    for (Int y = v; y < v + 16; ++y)
+                        for (Int x = h; x < h + 16; ++x) {
+                            const Int fx = x - at.h + f.bounds.left, fy = y - at.v + f.bounds.top;
+                            inside += (*masks)[frame].get(fx, fy);
+                            rippled = rippled || ripple(f, fx, fy);
+                        }
+                    if (inside < 200) continue;  // a cell on the shore
+                    ++cells;
+                    bare += !rippled;
+                }
+            EXPECT_GT(cells, 10) << "v " << top << " to " << bottom;
+            EXPECT_LE(bare * 10, cells) << "v " << top << " to " << bottom << ": " << bare << " of " << cells << " cells bare";
+        }
+    }
+    // One frame a step, every step.
+    Int last = water->curFrame, steps = 0;
+    for (Int pass = 0; pass < 30; ++pass) {
+        runTimers(1);
+        if (water->curFrame != last) ++steps, last = water->curFrame;
+    }
+    EXPECT_GE(steps, 9);
 }
 
 // All the way down, the marker's middle lies inside the river drawn on the map: on its row, the river's
@@ -380,6 +473,19 @@ TEST_F(RaftTest, CrashLossesComeFromTheRaftsWagonAndNeverExceedIt)
     }
     runTimers(10);
     EXPECT_GT(RaftRunForTesting().crashPause, 80);
+    // The list stands beside the raft: the window shows the raft as the scene has it, and the list above it.
+    {
+        const BitMap& screen = Screen::shared().bits();
+        const BitMap& scene = RaftRunForTesting().world->port->portBits;
+        const Rect raft = spriteWithId(-3)->cur.dst;
+        Int covered = 0, listed = 0;
+        for (Int v = raft.top; v < raft.bottom; ++v)
+            for (Int h = raft.left; h < raft.right; ++h) covered += screen.get(h, v + 20) != scene.get(h, v);
+        for (Int v = 36; v < raft.top; ++v)
+            for (Int h = 9; h < 414; ++h) listed += screen.get(h, v + 20) != scene.get(h, v);
+        EXPECT_EQ(covered, 0) << "the list covers the raft";
+        EXPECT_GT(listed, 2000) << "no list above the raft";
+    }
     Msg click{kMsgClick, 0, 0, {}};
     RaftItem(GetItem(FindPanel(RaftPanel), 1), click);
     runTimers(2);

@@ -90,6 +90,18 @@ protected:
         MenusInit();
     }
 
+    // A solo crossing decided as given, its scene open and built: its world.
+    SpriteWorld startCrossing(Int method, Int outcome)
+    {
+        fresh();
+        gCrossWagons = 1;
+        gCrossMethod = method;
+        gCrossOutcome = gCrossResult = outcome;
+        OpenPanel(CrossingPanel);
+        OpenPending();
+        return CrossingWorldForTesting();
+    }
+
     // Timer runs, each in a pass where the tick count moved.
     void runTimers(Int passes)
     {

@@ -5,6 +5,7 @@
 #include "Game/Travel.h"
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -361,21 +362,18 @@ TEST_F(RiverTest, EveryCrossingPlaysToItsEndThenShowsItsResultAndOpensTheMenus)
 }
 
 // Played step by step, every way across and every upset keeps the wagon on the ground or in the water: at
-// every step the lowest ink row of each masked sprite (the wagon, the ferry) has ink of the backdrop (bank,
-// plain or water) just under each of its inked pixels, never the white sky; and the masks of the wagon's
-// frames are solid, so nothing of the backdrop shows through a cover.
-TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWater)
+// every step the lowest ink row of each masked sprite (the wagon, the ferry) has ink of the backdrop (bank
+// or water) just under each of its inked pixels, never the white sky, and a foot over the river's grey is
+// under the water at the ford (the masked surface in front), never standing on it; and the masks of the
+// wagon's frames are solid, so nothing of the backdrop shows through a cover. A copy-mode frame that carries
+// the backdrop (the man on the far bank, the upsets) meets the picture round it without an edge: its outer
+// ring of pixels is the backdrop's there.
+TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWaterWithoutAnEdge)
 {
     for (const Int method : {1, 2, 3})
         for (const Int outcome : {0, 2}) {
             SCOPED_TRACE(testing::Message() << "method " << method << " outcome " << outcome);
-            fresh();
-            gCrossWagons = 1;
-            gCrossMethod = method;
-            gCrossOutcome = gCrossResult = outcome;
-            OpenPanel(CrossingPanel);
-            OpenPending();
-            const SpriteWorld world = CrossingWorldForTesting();
+            const SpriteWorld world = startCrossing(method, outcome);
             ASSERT_TRUE(world && world->first);
             const BitMaps frames = world->first->frames;
             const BitMap backdrop = (*frames)[0];
@@ -386,8 +384,46 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWater)
                         if (backdrop.get(h + dh - corner.h, v + dv - corner.v)) return true;
                 return v + 1 >= world->bounds.bottom;
             };
-            Int looked = 0;
+            // The river's grey, as opposed to a bank's stipple or its edge: a checkerboard where the foot is.
+            auto water = [&](Int h, Int v) {
+                for (Int dv = 0; dv <= 1; ++dv)
+                    for (Int dh = -1; dh <= 1; ++dh) {
+                        const Int x = h + dh - corner.h, y = v + dv - corner.v;
+                        if (backdrop.get(x, y) == backdrop.get(x + 1, y) || backdrop.get(x, y) == backdrop.get(x, y + 1))
+                            return false;
+                    }
+                return true;
+            };
+            Int looked = 0, wading = 0;
+            std::set<Int> seen;
             for (Int pass = 0; pass < 3000 && FindPanel(CrossingPanel); ++pass) {
+                Sprite surface;
+                for (Sprite s = world->first; s; s = s->next)
+                    if (s->cur.visible && (s->cur.image.sameStorage((*frames)[1]) || s->cur.image.sameStorage((*frames)[2])))
+                        surface = s;
+                auto underWater = [&](Int h, Int v) {
+                    if (!surface) return false;
+                    const BitMap& mask = surface->cur.mask;
+                    const Int x = h - surface->cur.dst.left + mask.bounds.left, y = v - surface->cur.dst.top + mask.bounds.top;
+                    return x >= mask.bounds.left && x < mask.bounds.right && y >= mask.bounds.top && y < mask.bounds.bottom &&
+                           mask.get(x, y);
+                };
+                for (Sprite s = world->first; s; s = s->next) {
+                    const Int f = s->curFrame;
+                    if (!s->cur.visible || s->cur.mode != 0 || !(f == 3 || f == 10 || f == 11 || f == 13 || f == 16)) continue;
+                    seen.insert(f);
+                    const BitMap& image = s->cur.image;
+                    const Rect& b = image.bounds;
+                    Int differ = 0;
+                    for (Int v = b.top; v < b.bottom; ++v)
+                        for (Int h = b.left; h < b.right; ++h) {
+                            if (v != b.top && v != b.bottom - 1 && h != b.left && h != b.right - 1) continue;
+                            const Int x = s->cur.dst.left + h - b.left - corner.h, y = s->cur.dst.top + v - b.top - corner.v;
+                            differ += image.get(h, v) != backdrop.get(x, y);
+                        }
+                    ASSERT_EQ(differ, 0) << "frame " << f << " at " << s->cur.dst.left << ", " << s->cur.dst.top
+                                         << " shows an edge";
+                }
                 for (Sprite s = world->first; s; s = s->next) {
                     const BitMap& image = s->cur.image;
                     if (!s->cur.visible || s->cur.mode != -1 || image.sameStorage((*frames)[1]) ||
@@ -401,11 +437,19 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWater)
                         ++looked;
                         ASSERT_TRUE(ground(h, v)) << "pass " << pass << ": the sprite's foot at v " << v << ", h " << h
                                                   << " stands on nothing";
+                        if (s->cur.mode != -1) continue;
+                        // The surface's edge is its grey's own ragged one: a pixel beside it counts.
+                        if (underWater(h, v) || underWater(h - 1, v) || underWater(h + 1, v)) ++wading;
+                        else
+                            ASSERT_FALSE(water(h, v)) << "pass " << pass << ": the sprite's foot at v " << v << ", h " << h
+                                                      << " stands on the water";
                     }
                 }
                 runTimers(1);
             }
             EXPECT_GT(looked, 1000);
+            EXPECT_GT(wading, 500) << "the wagon never goes into the water";
+            EXPECT_TRUE(outcome == 0 ? seen.count(3) : seen.count(method == 1 ? 13 : method == 2 ? 10 : 11));
             for (const Int frame : {7, 9, 12}) {
                 const std::vector<Point> holes = sprite_art::MaskHoles((*frames)[frame]);
                 EXPECT_TRUE(holes.empty()) << "frame " << frame << ": " << holes.size()
@@ -413,6 +457,30 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWater)
                                            << holes.front().h;
             }
         }
+}
+
+// The water at the ford riffles at the current's pace: a swollen river (much rain) turns it over faster
+// than a quiet one, before any upset comes.
+TEST_F(RiverTest, TheFordsWaterRifflesFasterInAStrongCurrent)
+{
+    auto riffles = [&](Int rain) {
+        gState->rain = rain;
+        const SpriteWorld world = startCrossing(2, 0);
+        const BitMaps frames = world->first->frames;
+        Int turns = 0, last = -1;
+        for (Int pass = 0; pass < 150; ++pass) {
+            for (Sprite s = world->first; s; s = s->next)
+                if (s->cur.image.sameStorage((*frames)[1]) || s->cur.image.sameStorage((*frames)[2])) {
+                    if (last >= 0 && s->curFrame != last) ++turns;
+                    last = s->curFrame;
+                }
+            runTimers(1);
+        }
+        return turns;
+    };
+    const Int quiet = riffles(0), strong = riffles(1200);
+    EXPECT_GE(quiet, 3);
+    EXPECT_GE(strong, 2 * quiet);
 }
 
 TEST_F(RiverTest, AMissingOrShortScriptResourceStillEndsTheCrossing)

@@ -35,7 +35,7 @@ def P(d, fill='#fff', sw=1.5, stroke='#000'):
     return f'<path d="{d}" fill="{fill}" stroke="{stroke}" stroke-width="{sw}" stroke-linejoin="round"/>'
 
 
-def limb(pts, widths, fill, near, foot, flat=None):
+def limb(pts, widths, fill, near, foot, flat=None, edge=None):
     """A leg along the joints pts, as wide at each joint as widths says, outlined; foot is a hoof's or paw's
     width (0 for none). The near legs stand clear of the far ones by their lighter tone."""
     # the limb starts a little inside the body, so that its inked sides always cross the body's outline
@@ -56,6 +56,8 @@ def limb(pts, widths, fill, near, foot, flat=None):
     if flat is not None:
         # a leg lying on the ground: its lower edge is the ground, so the ground's cut leaves it closed
         for i in range(len(pts)):
+            if pts[i][1] < flat - widths[i]:
+                continue
             if left[i][1] > right[i][1]:
                 left[i] = (left[i][0], flat)
             else:
@@ -66,6 +68,9 @@ def limb(pts, widths, fill, near, foot, flat=None):
     sides = ('M' + ' L'.join(f'{f1(x)},{f1(y)}' for x, y in left) + ' L' +
              ' L'.join(f'{f1(x)},{f1(y)}' for x, y in right[::-1]))
     out = []
+    if edge:
+        # a white edge where the leg crosses a body of its own tone, so the two stay apart
+        out.append(f'<path d="{sides}" fill="none" stroke="#fff" stroke-width="4.4" clip-path="url(#{edge})"/>')
     out.append(f'<path d="{d}" fill="{fill}"/>')
     # a far leg's heavier edge closes the slits that would open between it and a near leg passing it
     out.append(f'<path d="{sides}" fill="none" stroke="#000" stroke-width="{1.2 if near else 2.4}" stroke-linejoin="round"/>')
@@ -92,23 +97,39 @@ def leg_pose(a, L, hip, death, phase):
             fx, fy = hx + S * (-1 + 2 * t), g - lift * math.sin(math.pi * t)
         foot = (fx + L.get('reach', 0), fy)
     elif death == 1:
-        # the legs give way: the front ones kneel, the hind ones fold under
-        foot = (hip[0] + (segs[0] * 0.9 if kind == 'front' else -segs[0] * 0.4), g)
-        if not near:
-            # the far leg folds against the near one, not a slit's width beside it
-            foot = (foot[0] + (3 if kind == 'front' else -3), foot[1])
+        # the legs give way: the front ones buckle to the knee, the shin folded back along the ground, while
+        # the hind ones still stand; the body pitches forward onto the chest
+        l1, l2 = segs[0], segs[1]
+        if kind == 'front':
+            r = L['w'][1] / 2
+            knee = (hip[0] + 1, g - r)
+            d = math.hypot(knee[0] - hip[0], knee[1] - hip[1])
+            if d > l1:
+                # too high to reach the ground by the thigh alone: the knee hangs short of it
+                knee = (hip[0] + (knee[0] - hip[0]) * l1 / d, hip[1] + (knee[1] - hip[1]) * l1 / d)
+            ft = (knee[0] - l2 * 0.9, g - L['w'][-1] / 2)
+            if not near:
+                knee, ft = (knee[0] + 2, knee[1]), (ft[0] + 2, ft[1])
+            return [hip, knee, ft]
+        foot = (hip[0] + 2 + (0 if near else -2), g)
     else:
-        # lying on its side, legs stretched out along the ground
-        total = sum(segs)
-        foot = (hip[0] + (total * 0.8 if kind == 'front' else -total * 0.5), g - L['w'][-1] / 2)
+        # lying on its side, the legs stiff and straight, each pair together, stretched out along the ground
+        total = sum(segs) * 0.75
+        fy = g - L['w'][-1] / 2
+        h = min(max(fy - hip[1], 0), total - 1)
+        out = math.sqrt(total * total - h * h)
+        out = out if kind == 'front' else -out
+        if not near:
+            out += 2 if kind == 'front' else -2
+        # kept inside the frame's clear margin
+        x0, x1 = a['fit'][1] + 3 + L['w'][-1], a['fit'][2] - 3 - L['w'][-1]
+        ft = (min(max(hip[0] + out, x0), x1), fy)
+        knee = ((hip[0] + ft[0]) / 2, (hip[1] + ft[1]) / 2)
+        return [hip, knee, ft]
     l1, l2 = segs[0], segs[1]
     # a front knee bends forward, a hind hock back
     bend = 1 if kind == 'front' else -1
     knee, ft = ik(hip, foot, l1, l2, bend)
-    if death == 2:
-        # stretched out: the joint lies between, clear of the ground
-        knee = ((hip[0] + foot[0]) / 2, min((hip[1] + foot[1]) / 2, foot[1] - 1))
-        ft = foot
     return [hip, knee, ft]
 
 
@@ -138,28 +159,53 @@ def frame(a, fid, phase=None, death=0):
     # nothing is drawn below the ground, so every frame's lowest ink is the ground's row
     out.append(f'<g clip-path="url(#ground-{fid})">')
     out.append(f'<clipPath id="ground-{fid}"><rect x="-40" y="-40" width="{a["W"] + 80}" height="{a["ground"] + 40}"/></clipPath>')
+    edge = None
+    if a.get('edge'):
+        edge = f'body-{fid}'
+        body_d = re.search(r' d="([^"]*)"', a['body'][0]).group(1)
+        out.append(f'<clipPath id="{edge}"><path d="{body_d}" transform="{tr}"/></clipPath>')
     far, near = [], []
     for L in a['legs']:
         hip = T(L['hip'])
         pts = leg_pose(a, L, hip, death, phase)
         fill = L.get('fill', a['leg'] if L['near'] else a['farleg'])
         (near if L['near'] else far).append(limb(pts, L['w'], fill, L['near'], a.get('hoof', 0),
-                                                 a['ground'] if death == 2 else None))
+                                                 a['ground'] if death else None,
+                                                 edge if L['near'] else None))
     for s in far:
         out += s
+    # a part that lies its own way when the animal is down (a squirrel's tail stretched out behind it)
+    down = a.get('down') if death else None
+    if down:
+        out += down
     out.append(f'<g transform="{tr}">')
-    out += a.get('behind', [])
+    if not down:
+        out += a.get('behind', [])
     out += a['body']
     hp = a['neck']
     hs = a.get('head_scale', 1)
     grow = f' translate({hp[0]},{hp[1]}) scale({hs}) translate({-hp[0]},{-hp[1]})' if hs != 1 else ''
     out.append(f'<g transform="rotate({head_rot},{hp[0]},{hp[1]}){grow}">')
-    out += a['head']
-    out += reink(a['head'])
+    # a long neck lowers by itself while the head at its end keeps nearer its own bearing (the pose's skull
+    # turn about the top of the neck), so a downed deer's head lies on the ground with its antlers up
+    n = a.get('neck_items', 0)
+    skull = 0 if death == 0 else (a['fall'] if death == 1 else a['lie']).get('skull', 0)
+    neck, rest = a['head'][:n], a['head'][n:]
+    out += neck
+    if skull:
+        sp = a['skull_pivot']
+        out.append(f'<g transform="rotate({skull},{sp[0]},{sp[1]})">')
+    out += rest
+    out += reink(neck)
+    out += reink(rest)
+    if skull:
+        out.append('</g>')
     out.append('</g>')
     out += a.get('over', [])
-    # the outlines once more over the shading and the pale marks, so the silhouette stays closed
-    out += reink(a['body'])
+    # the outlines once more over the shading and the pale marks, so the silhouette stays closed (not where
+    # a head grows out of the body without a line between them)
+    if a.get('reink', True):
+        out += reink(a['body'])
     out.append('</g>')
     for s in near:
         out += s
@@ -193,7 +239,7 @@ def leg(hip, segs, w, kind, near, off, **kw):
 # woolly front and paler hindquarters, short heavy legs.
 write('bison', dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), neck=(98, 34), title='A bison walks',
     stride=7, lift=4, hoof=4, walk=4, death=2, leg=MID, farleg=DARK,
-    fall=dict(dy=10, rot=-8, head=16), lie=dict(dy=10, rot=-4, head=24, dx=2),
+    fall=dict(dy=7, rot=7, head=18), lie=dict(dy=11, rot=0, head=10, dx=2),
     legs=[leg((76, 60), (11, 12), (10, 6, 4.5), 'front', False, 0.5),
           leg((34, 58), (12, 13), (11, 6, 4.5), 'hind', False, 0.25),
           leg((84, 60), (11, 12), (11, 6, 4.5), 'front', True, 0.0, fill=DARK),
@@ -210,34 +256,41 @@ write('bison', dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), ne
           '<path d="M103,62 l1,9 l3,-7 l2,6 l2,-8" fill="#000" stroke="#000" stroke-width="1.5"/>',
           '<circle cx="112" cy="41" r="1.4" fill="#fff"/>']))
 
-# Elk: a big deer with a dark maned neck, a pale rump and wide branching antlers swept back.
-ant = ('M97,41 C93,31 87,23 79,17 C73,13 67,9 61,4 M87,25 L85,13 M79,18 L75,6 M71,12 L67,3 '
-       'M98,39 C99,29 97,21 93,15 M96,27 L103,21')
+# Elk: a big deer, pale with a darker maned neck that shades into the shoulders, a pale rump and wide heavy
+# antlers that sweep back over the body, their tines standing up from the beam.
+ant = ('M97,41 C94,31 88,22 80,16 C73,11 66,8 58,6 M96,34 L104,29 M88,23 L90,11 M79,15 L78,3 M68,10 L64,1')
+far_ant = 'M99,40 C100,31 98,24 95,19 M97,22 L102,14'
 write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77), neck=(86, 62), title='An elk walks',
     stride=9, lift=6, hoof=3, walk=3, death=2, leg=LIGHT, farleg=DARK,
-    fall=dict(dy=13, rot=-7, head=14), lie=dict(dy=28, rot=-2, head=34, dx=0),
+    fall=dict(dy=8, rot=7, head=12), lie=dict(dy=21, rot=0, head=40, skull=-10, dx=-4), neck_items=2, skull_pivot=(94, 40),
     legs=[leg((78, 80), (16, 17), (7, 4, 3), 'front', False, 0.5),
           leg((32, 78), (17, 18), (9, 4.5, 3), 'hind', False, 0.0),
           leg((86, 80), (16, 17), (7, 4, 3), 'front', True, 0.0, fill=DARK),
           leg((24, 78), (17, 18), (9, 4.5, 3), 'hind', True, 0.5)],
     body=[P('M18,59 C18,51 26,48 36,49 C46,50 54,54 64,53 C72,52 78,45 84,45 L92,57 C96,69 94,81 86,87 '
             'C80,90 72,85 66,81 C58,76 48,76 40,79 C32,82 24,80 20,73 C18,69 18,63 18,59 Z', LIGHT),
+          # the shoulders a tone darker, their edge ragged like the mane's, so the neck shades into the body
+          '<path d="M62,53 C70,52 78,45 84,45 L92,57 C96,69 94,81 86,87 C80,90 74,86 70,83 L72,79 L67,76 L70,72 '
+          'L65,68 L68,64 L63,60 L66,57 Z" fill="#808080"/>',
           '<path d="M42,77 C52,74 60,75 68,81 C74,85 80,87 86,85" fill="none" stroke="#808080" stroke-width="3"/>',
           P('M18,61 C16,53 22,50 28,50 C32,57 32,69 28,80 C22,79 18,73 18,67 Z', '#fff', 1),
           '<path d="M18,61 l-3,4" stroke="#000" stroke-width="2"/>',
           '<path d="M30,54 C36,58 38,66 36,74" fill="none" stroke="#000" stroke-width="1"/>'],
-    head=[P('M80,49 C84,41 90,37 96,37 C100,41 100,47 96,51 C94,59 92,69 86,75 C82,67 80,59 80,49 Z', DARK, 0),
-          P('M80,49 C84,41 90,37 96,37 C100,41 100,47 96,51 C94,59 92,69 86,75', 'none'),
+    head=[# the maned neck, its shag hanging ragged over the shoulders and the chest
+          P('M80,49 C84,41 90,37 96,37 C100,41 100,47 96,51 C94,59 93,69 88,78 L84,76 L84,82 L80,75 L78,79 '
+            'L77,71 L73,72 L76,65 L72,63 L76,59 L73,55 L78,53 Z', DARK, 0),
+          P('M80,49 C84,41 90,37 96,37 C100,41 100,47 96,51 C94,59 93,69 88,78', 'none'),
           P('M94,37 C98,35 102,37 106,41 C110,45 112,49 110,52 C106,53 102,51 99,49 C96,47 94,43 94,37 Z', MID),
           '<path d="M94,37 l-5,-3 l2,5 Z" fill="#808080" stroke="#000" stroke-width="1"/>',
-          f'<path d="{ant}" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="round"/>',
+          f'<path d="{far_ant}" fill="none" stroke="#000" stroke-width="2.4" stroke-linecap="round"/>',
+          f'<path d="{ant}" fill="none" stroke="#000" stroke-width="3.2" stroke-linecap="round" stroke-linejoin="round"/>',
           '<circle cx="101" cy="42" r="1.1" fill="#000"/>']))
 
 # Deer: slender and long-legged, an arched back over a deep chest and tucked belly, a long neck carrying
 # a small head with big ears and a forked rack, the white tail raised.
 write('deer', dict(W=84, H=78, ground=81, fit=(0.85, 2, 95), head_scale=1.15, pivot=(22, 50), neck=(56, 42), title='A deer walks',
     stride=7, lift=5, hoof=2.5, walk=3, death=2, leg=LIGHT, farleg=MID,
-    fall=dict(dy=11, rot=-7, head=28), lie=dict(dy=22, rot=-3, head=36, dx=-1),
+    fall=dict(dy=9, rot=9, head=16), lie=dict(dy=20, rot=0, head=50, skull=-40, dx=-4), neck_items=3, skull_pivot=(64, 20),
     legs=[leg((52, 56), (12, 13), (6, 3, 2.5), 'front', False, 0.5),
           leg((24, 55), (13, 14), (7, 3.5, 2.5), 'hind', False, 0.0),
           leg((57, 56), (12, 13), (6, 3, 2.5), 'front', True, 0.0),
@@ -264,7 +317,7 @@ PRONG = ('M8,40 C7,33 11,30 18,30 C25,30 29,32 36,32 C43,32 47,30 51,29 C56,31 6
 # and the black hooked horns with their forward prong that name it at a glance.
 write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.88, 0, 80), pivot=(18, 44), neck=(50, 38), title='A pronghorn runs',
     stride=8, lift=5, hoof=2.5, walk=3, death=2, leg='#fff', farleg=MID,
-    fall=dict(dy=9, rot=-7, head=26), lie=dict(dy=19, rot=-3, head=36, dx=-3),
+    fall=dict(dy=8, rot=9, head=25), lie=dict(dy=16, rot=0, head=58, skull=-20, dx=-4), neck_items=3, skull_pivot=(56, 15),
     legs=[leg((48, 50), (10, 11), (6, 3, 2.5), 'front', False, 0.5),
           leg((21, 49), (11, 11), (7, 3.5, 2.5), 'hind', False, 0.0),
           leg((53, 50), (10, 11), (6, 3, 2.5), 'front', True, 0.0),
@@ -286,33 +339,31 @@ write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.88, 0, 80), pivot=(18, 44)
           '<path d="M57.5,12 C57,7 56.5,3 58,-1 L56,-1.5" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="round"/>',
           '<circle cx="63" cy="15" r="1" fill="#000"/>']))
 
-# Bear: a big round hump over the shoulders, the back falling to a round rump, a shaggy belly, thick
-# legs on broad paws, the head low with round ears standing up and a pale muzzle.
+# Bear: heavy and dark, a shoulder hump high over the forelegs, the back falling to a round rump, thick
+# legs on broad paws; a broad head carried low with small round ears set low on it and a long muzzle.
+BEAR_HEAD = ('M74,21 C77,16 84,15 89,18 C92,20 94,23 97,24.5 L103,26.5 C105.5,27.5 105.5,30.5 103,31.5 '
+             'L97,34 C93,37 88,39 82,39')
 write('bear', dict(W=104, H=66, ground=67, fit=(0.89, 2, 113), head_scale=1.3, pivot=(20, 46), neck=(78, 30), title='A bear walks',
-    stride=5, lift=4, hoof=8, walk=4, death=2, leg=MID, farleg='#000',
-    fall=dict(dy=8, rot=-6, head=14), lie=dict(dy=12, rot=-1, head=16, dx=3),
-    legs=[leg((70, 46), (11, 11), (15, 11, 10), 'front', False, 0.5),
-          leg((26, 44), (11, 12), (16, 11, 10), 'hind', False, 0.25),
-          leg((78, 46), (11, 11), (15, 11, 10), 'front', True, 0.0),
-          leg((18, 44), (11, 12), (16, 11, 10), 'hind', True, 0.75)],
-    body=[P('M10,40 C8,30 16,22 30,21 C38,20 46,17 54,14 C62,11 70,12 76,16 C80,19 82,26 84,34 '
+    stride=5, lift=4, hoof=12, walk=4, death=2, leg='#000', farleg='#000', edge=True, reink=False,
+    fall=dict(dy=7, rot=6, head=14), lie=dict(dy=9, rot=0, head=8, dx=1),
+    legs=[leg((70, 46), (11, 11), (15, 11, 8), 'front', False, 0.5),
+          leg((26, 44), (11, 12), (16, 11, 8), 'hind', False, 0.25),
+          leg((78, 46), (11, 11), (15, 11, 8), 'front', True, 0.0),
+          leg((18, 44), (11, 12), (16, 11, 8), 'hind', True, 0.75)],
+    body=[P('M10,40 C8,30 15,23 28,22 C38,21 46,19 52,15 C58,10 68,9 74,14 C79,18 82,26 84,34 '
             'C85,42 82,50 76,52 L70,54 L66,51 L62,55 L56,52 L50,55 L44,52 L38,55 L32,52 L26,54 '
             'C16,54 10,48 10,40 Z', DARK, 2),
-          # the light along the hump and the back
-          '<path d="M18,27 C24,24 34,23 42,21 C50,18 58,14 68,14" fill="none" stroke="#808080" stroke-width="3" stroke-linecap="round"/>',
-          '<path d="M66,16 C70,24 72,34 70,44" fill="none" stroke="#000" stroke-width="1.2"/>'],
-    head=[P('M72,22 C74,16 80,14 86,16 C90,17 92,20 94,23 L100,27 C103,28 104,31 102,33 L96,36 '
-            'C90,39 82,40 77,38 C73,35 71,28 72,22 Z', DARK, 2),
-          # the pale muzzle tapering to the nose, the brow over a small eye
-          P('M93,24 L100,27 C103,28 104,31 102,33 L96,35.5 C96,31 95,27 93,24 Z', LIGHT, 1),
-          '<circle cx="102.5" cy="30" r="1.8" fill="#000"/>',
-          '<path d="M96,35 C98,35 100,34 101,33" fill="none" stroke="#000" stroke-width="1"/>',
-          '<circle cx="87" cy="23" r="1.1" fill="#fff"/>',
-          '<path d="M84,21 C86,19.5 88,19.5 90,21" fill="none" stroke="#000" stroke-width="1"/>',
-          # round ears standing clear of the head
-          '<circle cx="77" cy="15" r="3.4" fill="#404040" stroke="#000" stroke-width="1.5"/>',
-          '<circle cx="84" cy="13.5" r="3.4" fill="#404040" stroke="#000" stroke-width="1.5"/>',
-          '<circle cx="84" cy="13.5" r="1.1" fill="#fff"/>']))
+          # the light along the back and over the hump
+          '<path d="M19,29.5 C27,26.5 36,26 44,24 C50,22 55,17.5 62,15" fill="none" stroke="#808080" stroke-width="3" stroke-linecap="round"/>'],
+    head=[# the ears, small and round, low at the back of the head
+          '<path d="M76,19 C75,14.5 80,13 82,16.5 Z M82.5,17 C82.5,13 87.5,13 87.5,17.5 Z" fill="#404040"/>',
+          '<path d="M76,19 C75,14.5 80,13 82,16.5 M82.5,17 C82.5,13 87.5,13 87.5,17.5" fill="none" stroke="#000" stroke-width="1.5"/>',
+          # the head grows out of the body with no line where they meet
+          P(BEAR_HEAD + ' C78,39 74,34 72,28 Z', DARK, 0),
+          P(BEAR_HEAD, 'none', 2),
+          '<circle cx="103.2" cy="28.3" r="2" fill="#000"/>',
+          '<path d="M97,33.5 C99,33 101,32 102.5,31" fill="none" stroke="#000" stroke-width="1"/>',
+          '<circle cx="88" cy="23.5" r="1.2" fill="#fff"/>']))
 
 # Rabbit: a round crouched body with a high haunch, long upright ears, long hind feet, a white scut.
 write('rabbit', dict(W=34, H=26, ground=27, fit=(0.81, 2, 34), pivot=(10, 22), neck=(23, 14), title='A rabbit hops',
@@ -328,18 +379,23 @@ write('rabbit', dict(W=34, H=26, ground=27, fit=(0.81, 2, 34), pivot=(10, 22), n
           P('M26,11 C26,6 27,2 29.5,0 C31,3 29.5,8 28,11 Z', LIGHT, 1.1),
           '<circle cx="28" cy="13" r="0.9" fill="#000"/>']))
 
-# Squirrel: sitting up as it runs, a plump body, a round head with a pointed ear, and a big bushy tail in a
-# light tone raised behind it in a plume that curls over at the tip.
-write('squirrel', dict(W=30, H=22, ground=20, fit=(0.92, 1, 29), pivot=(13, 17), neck=(20, 11), title='A squirrel runs',
-    stride=2, lift=2, hoof=2, walk=3, death=1, leg=MID, farleg=DARK,
-    lie=dict(dy=1, rot=8, head=20, dx=0),
-    legs=[leg((19, 15), (2, 2.5), (2.5, 2, 1.5), 'front', True, 0.5),
-          leg((13, 17), (1.5, 2), (4, 3, 2.5), 'hind', True, 0.0)],
-    # the tail's edge a run of small tufts, so it reads as fur, not as a coil
-    behind=[P('M11,17 C7,18 4,16 3,13 C1.5,11 3,10 2,8 C1,6 3,5 3,3.5 C4,1.5 6,1 8,1.5 C10,0.5 12,1.5 13,3 '
-              'C15,4 15,6 13,7 C11,7 10,8 10.5,10 C11,12 12,14 13,15 Z', LIGHT, 1.2)],
-    body=[P('M9,18 C8,14 11,10 16,10 C20,10 22,13 22,16 C22,19 19,20 15,20 L11,20 C10,20 9,19 9,18 Z', MID, 1.2),
-          '<path d="M17,18 C19,18 20,17 20.5,15" fill="none" stroke="#fff" stroke-width="1"/>'],
-    head=[P('M18,9 C18,6 20,4 23,4 C26,4 28,6 28,8.5 C28,10.5 26,12 23,12 C20,12 18,11 18,9 Z', MID, 1.2),
-          '<path d="M19.5,5 L19.5,1.5 L22.5,4" fill="#808080" stroke="#000" stroke-width="1"/>',
-          '<circle cx="24" cy="7" r="1" fill="#000"/>', '<circle cx="28" cy="8.5" r="0.8" fill="#000"/>']))
+# Squirrel: sitting up as it runs, an upright body, a round pale head with a pointed ear and a dark eye,
+# small forepaws held at the chest, and the big bushy tail that names it: pale, outlined, larger than the
+# body, raised behind it and curled forward over the back. Down, it lies on its side, the tail out behind.
+write('squirrel', dict(W=30, H=22, ground=20, fit=(0.92, 1, 29), pivot=(14, 19), neck=(19, 10), title='A squirrel runs',
+    stride=2.5, lift=2, hoof=2.5, walk=3, death=1, leg=MID, farleg=DARK,
+    lie=dict(dy=-4.5, rot=78, head=-62, dx=-5),
+    legs=[leg((14, 17), (2, 2), (5, 3, 2.5), 'hind', True, 0.0)],
+    behind=[P('M12,19 C6,20 0.8,17 0.8,11 C0.8,6 3,1.2 9,0.8 C13,0.5 17,2.5 17,5.2 C17,7.6 15,8.6 13,8.2 '
+              'C11,7.5 8.5,8.5 8.5,11 C8.5,14 10,16 13,16 Z', LIGHT, 1.3)],
+    down=[P('M12,17 C9,13.5 6,11 3.5,11.5 C1.5,12 1.2,15 2.5,17 C4.5,19.5 8,19.5 12,19.4 Z', LIGHT, 1.3)],
+    body=[P('M11,19 C9,15 10,9 15,8 C19,7.5 22,11 21.5,15 C21,18 19,20 16,20 L13,20 C12,20 11,20 11,19 Z', MID, 1.3),
+          # the pale belly, and the haunch
+          '<path d="M19.5,11.5 C21,13.5 20.8,16 19.5,18" fill="none" stroke="#fff" stroke-width="1.4"/>',
+          '<path d="M11.5,14 C14,13.5 16,15 16,18" fill="none" stroke="#000" stroke-width="0.9"/>'],
+    head=[P('M18.5,6.5 C18.5,4 20.5,2.5 23,2.5 C25.5,2.5 27,4 28.2,6 C28.8,7.2 28.2,8.4 27,9 C25.5,10.5 23,11 21,10.5 '
+            'C19,10 18.5,8.5 18.5,6.5 Z', LIGHT, 1.3),
+          '<path d="M19.3,4.5 L19.8,0.6 L22.3,2.8 Z" fill="#fff" stroke="#000" stroke-width="1" stroke-linejoin="round"/>',
+          '<circle cx="24.6" cy="5.8" r="1.2" fill="#000"/>', '<circle cx="28" cy="7.1" r="0.7" fill="#000"/>'],
+    # the forepaws held up at the chest
+    over=['<path d="M20.5,11.5 L24,12 L24,13.6 L21,13.6" fill="#404040" stroke="#000" stroke-width="0.9"/>']))

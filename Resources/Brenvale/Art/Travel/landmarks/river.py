@@ -154,7 +154,7 @@ def water_ripples(p, clip_d, y0, y1, rnd, color='#fff', x0=0, x1=262, short=4, l
 
 
 rnd = random.Random(13)
-p = Pic(comment='A river on the trail: the road\'s wheel ruts run down the near bank into the ford, across the\n     paler shallows and up the far bank between the cottonwoods; the wide water runs off round a bend')
+p = Pic(comment='A river on the trail: the road\'s wheel ruts run down the near bank into the ford, across the\n     shallows of broken ripples and stones and up the cut far bank; the wide water runs off round a bend')
 p.add('<rect width="262" height="155" fill="#fff"/>')
 cloud(p, 'heap', 20, 16, 0.8)
 cloud(p, 'long', 150, 24, 0.8)
@@ -165,18 +165,70 @@ p.add('<path class="t l" d="M-2,52 C24,44 50,40 80,44 C104,47 120,38 148,38 C176
 p.add('<path class="p m" d="M164,62 L172,48 L190,46 L198,50 L216,49 L224,56 L234,62 Z"/><path d="M198,50 L216,49 L224,56 L234,62 L208,62 Z" fill="#404040"/><path class="p" fill="none" d="M164,62 L172,48 L190,46 L198,50 L216,49 L224,56 L234,62"/>')
 far = 'M-2,60 C40,58 100,62 160,60 C200,58 236,61 264,59 L264,66 C230,66 200,67 170,67 C120,68 60,68 -2,69 Z'
 p.add(f'<path class="p w" d="{far}"/>')
-for x, b, s in [(6, 64, 0.8), (22, 62, 1.0), (40, 63, 0.7), (56, 62, 0.9), (70, 64, 0.6), (146, 62, 0.7), (160, 63, 0.9), (236, 62, 0.6), (250, 63, 0.8)]:
+FAR_TREES = [(6, 64, 0.8), (22, 62, 1.0), (40, 63, 0.7), (56, 62, 0.9), (70, 64, 0.6), (146, 62, 0.7), (160, 63, 0.9), (236, 62, 0.6), (250, 63, 0.8)]
+for x, b, s in FAR_TREES:
     broadleaf(p, x, b, s, rnd, fill='#bfbfbf', shade='#808080', lw=1.2, fork=False, masses=[(-6, -1, 6), (6, -2, 6.5), (0, -8, 7.5)])
-# the water, wide and near on the left, narrower where it runs off to the right
-water = 'M-2,69 C60,68 120,68 170,67 C200,67 230,66 264,66 L264,100 C232,104 206,108 180,110 C140,114 70,120 -2,126 Z'
-p.add(f'<path d="{water}" fill="#bfbfbf"/>')
-water_ripples(p, water, 70, 126, rnd, color='#fff', short=3, long=22, gap=(10, 24), step=3.5)
-water_ripples(p, water, 72, 126, rnd, color='#000', short=2, long=8, gap=(18, 34), step=4)
-# the ford: shallower water where the road crosses, paler, its ripples short and broken
-ford = 'M100,68 L124,68 C136,84 152,100 168,112 C154,114 140,115 126,117 C116,100 108,84 100,68 Z'
-p.add(f'<path d="{ford}" fill="#fff"/>')
-water_ripples(p, ford, 70, 118, rnd, color='#000', short=1, long=3, gap=(3, 6), step=2.5)
-p.add('<path class="p" fill="none" d="M-2,69 C60,68 120,68 170,67 C200,67 230,66 264,66"/>')
+# the far bank: a cut bank of bare earth between the far ground and the water, broken where the road comes down
+top = 'C60,75 120,75 170,74 C200,74 230,72 264,72'
+p.add('<path d="M-2,69 C60,68 120,68 170,67 C200,67 230,66 264,66 L264,72 C230,72 200,74 170,74 C120,75 60,75 -2,76 Z" fill="#808080"/>')
+p.add('<path d="M-2,74 C60,73 120,73 170,72 C200,72 230,70 264,70 L264,72 C230,72 200,74 170,74 C120,75 60,75 -2,76 Z" fill="#404040"/>')
+p.add('<path class="t" d="M-2,71.5 C30,71 60,71.5 90,70.5 M136,70.5 C170,69.5 200,70 230,68.5 C245,68 255,68.5 264,68"/>')
+p.add('<path d="M100,67 L126,67 L132,75 L104,75.5 Z" fill="#fff"/>')
+p.add('<path class="p" fill="none" d="M-2,69 C60,68 80,68 100,67.5 M126,67.5 C160,67 200,67 230,66 C240,66 250,66 264,66"/>')
+# the water, wide and near on the left, narrower where it runs off to the right: white, ripples short and
+# close under the far bank and longer and wider apart toward us
+water = 'M-2,74 ' + top + ' L264,100 C232,104 206,108 180,110 C140,114 70,120 -2,126 Z'
+ford = 'M102,75 L132,74 C140,86 152,100 160,113 C150,114 140,115 126,117 C118,102 110,88 102,73 Z'
+p.add(f'<path d="{water}" fill="#fff"/>')
+cid = p.uid('wat')
+p.add(f'<clipPath id="{cid}"><path clip-rule="evenodd" d="{water} {ford}"/></clipPath>')
+rs = []
+y = 77.0
+while y < 126:
+    f = (y - 77) / 48
+    x = rnd.uniform(-12, 4)
+    while x < 264:
+        ln = rnd.uniform(2 + 6 * f, 4 + 16 * f)
+        if y < 84 and any(abs(x + ln / 2 - tx) < 9 * ts for tx, tb, ts in FAR_TREES):
+            x += ln + 4
+            continue
+        rs.append(f'M{round(x)},{round(y)+0.5} h{round(ln)}')
+        x += ln + rnd.uniform(5 + 10 * f, 10 + 24 * f)
+    y += 2 + 3.5 * f
+# reflections: the far trees in broken strokes under the bank
+for x, b, s in FAR_TREES:
+    w = 16 * s
+p.add(f'<path class="c" clip-path="url(#{cid})" d="{" ".join(rs)}" stroke="#000" stroke-width="1" fill="none"/>')
+rs = []
+for x, b, s in FAR_TREES:
+    w = 15 * s
+    for k in range(2 + round(s * 3)):
+        yy = 77 + 2 * k
+        ww = w * (1 - 0.15 * k)
+        xx = x - ww / 2 + rnd.uniform(-1, 1)
+        cut = rnd.uniform(0.3, 0.7) * ww
+        rs.append(f'M{round(xx)},{yy + 0.5} h{round(cut - 1)} M{round(xx + cut + 1)},{yy + 0.5} h{round(ww - cut - 1)}')
+    rs.append(f'M{round(x) + 0.5},77 v{round(3 * s)}')
+p.add(f'<path class="c" clip-path="url(#{cid})" d="{" ".join(rs)}" stroke="#000" stroke-width="1" fill="none"/>')
+# the ford: shallow water over gravel where the road crosses, its ripples short riffles, stones showing
+fid = p.uid('ford')
+p.add(f'<clipPath id="{fid}"><path d="{ford}"/></clipPath>')
+rs = []
+y = 78.0
+while y < 118:
+    f = (y - 78) / 40
+    x = 96 + rnd.uniform(0, 4)
+    while x < 166:
+        ln = rnd.choice((1, 2, 2, 3)) + round(2 * f)
+        rs.append(f'M{round(x)},{round(y)+0.5} h{ln}')
+        x += ln + rnd.uniform(3, 6) + 4 * f
+    y += 2.5 + 2.5 * f
+p.add(f'<path class="c" clip-path="url(#{fid})" d="{" ".join(rs)}" stroke="#000" stroke-width="1" fill="none"/>')
+for sx, sy, r in [(108, 82, 1.2), (124, 80, 1.0), (130, 92, 1.6), (118, 96, 1.5), (150, 104, 2.0), (134, 108, 2.2), (156, 112, 1.8)]:
+    # each stone parts the current: a wake runs off downstream to the right
+    p.add(f'<path class="t" d="M{f1(sx + r)},{f1(sy - r - 0.5)} l{f1(3 + 2 * r)},-1 M{f1(sx + r)},{f1(sy + r + 0.5)} l{f1(4 + 3 * r)},1"/>'
+          f'<ellipse cx="{sx}" cy="{sy}" rx="{f1(r * 1.6)}" ry="{f1(r)}" fill="#808080" stroke="#000" stroke-width="1"/>')
+p.add('<path class="p" fill="none" d="M-2,74 ' + top + '"/>')
 near = 'M-2,126 C70,120 140,114 180,110 C206,108 232,104 264,100 L264,157 L-2,157 Z'
 p.add(f'<path class="o w" d="{near}"/>')
 p.add('<path d="M4,129 C70,123 140,117 180,113 C206,111 232,107 258,103" stroke="#808080" stroke-width="2" fill="none"/>')
@@ -184,7 +236,8 @@ p.add('<path d="M4,129 C70,123 140,117 180,113 C206,111 232,107 258,103" stroke=
 p.add('<path d="M142,157 C140,140 134,128 128,118 L150,116 C156,128 164,140 172,157 Z" fill="#fff"/>')
 p.add('<path class="p" fill="none" d="M142,157 C140,140 134,128 128,118 M172,157 C164,140 156,128 150,116"/>')
 p.add('<path class="t" d="M150,157 C148,142 142,130 135,118 M164,157 C158,142 152,130 144,117"/>')
-p.add('<path class="t" d="M102,67 C98,64 92,62 84,60 M120,67 C116,64 110,62 104,60 M108,67 C104,64 99,62 92,60 M115,67 C111,64 106,62 99,60"/>')
+p.add('<path class="t c" d="M134,115 L132,111 M131,108 L130,106 M144,114 L142,110 M141,107 L140,105 M113,77 L114,80 M115,83 L116,85 M121,77 L122,80 M123,83 L124,85"/>')
+p.add('<path class="t" d="M104,75 C100,66 94,63 86,60 M130,74 C122,66 114,63 106,60 M112,75 C108,66 101,63 93,60 M121,74.5 C116,66 109,63 100,60"/>')
 # a marker post by the ford, a cottonwood on the near bank, reeds along the edge
 p.add('<path class="o" fill="none" d="M184,128 V110"/><path class="p w" d="M178,110 h12 v4 h-12 Z"/>')
 cottonwood(p, 232, 146, 1.3, rnd)
