@@ -160,10 +160,8 @@ while y < 126:
         rs.append(f'M{round(x)},{round(y)+0.5} h{round(ln)}')
         x += ln + rnd.uniform(5 + 10 * f, 10 + 24 * f)
     y += 2 + 3.5 * f
-# reflections: the far trees in broken strokes under the bank
-for x, b, s in FAR_TREES:
-    w = 16 * s
 p.add(f'<path class="c" clip-path="url(#{cid})" d="{" ".join(rs)}" stroke="#000" stroke-width="1" fill="none"/>')
+# reflections: the far trees in broken strokes under the bank
 rs = []
 for x, b, s in FAR_TREES:
     w = 15 * s
