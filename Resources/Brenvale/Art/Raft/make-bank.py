@@ -333,8 +333,8 @@ def billows(lo, hi, top, bumps, rise=0.0, bottom=31.0):
 
 
 def rock(frame):
-    """A jagged rock standing out of the current, lit from the upper left: a light face on the left, its
-    front in 50% with strata, its right side in 75%, under an uneven crown. The river breaks white round its
+    """A jagged rock standing out of the current, lit from the upper left: a white face on the left, its
+    front in 50% with cracks, its right side in 75%, under an uneven crown. The river breaks white round its
     foot, in billows thrown up against its sides and out to the ends of the foot's box, and in a collar of
     foam before it. Drawn pixel by pixel, so every outline is closed at every size."""
     s = ROCK_SCALES[frame]
@@ -370,15 +370,14 @@ def rock(frame):
             g.set(x, y, 4)
     lit = region([(22.6, 20.5), (23.6, 14), (22.6, 9), (24, 7.4), (27, 6.7), (30.5, 7.6), (29, 12), (29.8, 16), (27.5, 21),
                   (24.5, 26), (20, 28), (15.5, 28.5), (18.5, 24)]) & body
-    paint({p for p in lit if all((p[0] + dx, p[1] + dy) in body for dx in (-1, 0, 1) for dy in (-1, 0, 1))}, 1, ink=False)
+    paint({p for p in lit if all((p[0] + dx, p[1] + dy) in body for dx in (-1, 0, 1) for dy in (-1, 0, 1))}, 0, ink=False)
     dark = region([(40.5, 8.3), (44, 7.3), (46.6, 8), (47.5, 10), (46.6, 15), (47.6, 21), (51.5, 23.8), (55, 26.5),
                    (56.5, 31), (45, 31), (44.5, 25), (42.5, 20), (43, 14)]) & body
     paint({p for p in dark if all((p[0] + dx, p[1] + dy) in body for dx in (-1, 0, 1) for dy in (-1, 0, 1))}, 3, ink=False)
-    # ridges between the faces, strata across the front
+    # ridges between the faces and cracks down the front
     line([(30.5, 7.6), (29, 12), (29.8, 16), (27.5, 21), (24.5, 26)])
     line([(40.5, 8.3), (43, 14), (42.5, 20), (44.5, 25)])
-    for y, x0, x1 in ((11.5, 31.5, 36), (16, 32, 36.5), (20.5, 31, 38)):
-        line([(x0, y), (x1, y)])
+    line([(35.5, 7), (34.5, 11), (36, 15), (35, 20)])
     # the white water at its sides, thrown up where it meets the rock, and the collar of foam before it
     white = region(billows(1.0, 24.5, 21.8, 4.5, rise=6.0)), \
         region(list(reversed([(65 - x, y) for x, y in billows(1.0, 20.5, 21.8, 3.5, rise=5.0)]))), \
