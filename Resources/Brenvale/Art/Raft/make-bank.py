@@ -246,9 +246,10 @@ def raft(name):
     side, the far ones as long as the wagon is wide, the near ones longer, each in shade with its round back
     lit, a dark seam between, its cut end ringed white at either side and the ends a little uneven, so that a
     ladder of log ends runs down
-    each side; two lashings cross the near ones. On the logs stand the wagon's rear wheels and its white
-    bonnet, shaded on the right, its opening low at the back. Every pixel lies in the bands a crash is
-    judged by, and they are filled."""
+    each side; two lashings cross the near ones. On the logs stand the wagon's tall rear wheels and its box,
+    and over the box its white bonnet, a round-topped arch that flares toward its hem, shaded on the right
+    and drawn shut at the back to a small dark hole. Every pixel lies in the bands a crash is judged by, and
+    they are filled."""
     (t0, t1), (s0, s1), (b0, b1), (d0, d1) = RAFT_EDGES[name]
     g = Grid(*RAFT_SIZE)
     # the logs: rows [top, bottom), the far ones in the third band, the near ones in the fourth
@@ -274,34 +275,46 @@ def raft(name):
         g.fill(x, 30, x + 1, 43, 4)
         for y in (31, 35, 39):
             g.fill(x - 1, y + 1, x + 2, y + 2, 4)
-    # the bonnet, lit from the left, seen from behind: its round top in the top band, its shoulders as wide
-    # as the second band, so that it sways as the raft turns, and its sides coming down to the wheels
-    l, r = t0 + 1, t1 - 1
-    sl, sr = s0 + 1, s1 - 1
-    top = [(0, l + 2, r - 2), (1, l + 1, r - 1)] + [(y, l, r) for y in range(2, 7)] + \
-        [(7, max(l, sl), min(r, sr)), (8, sl + 1, sr - 1)] + [(y, sl, sr) for y in range(9, 21)]
-    rows = {y: (x0, x1) for y, x0, x1 in top}
+    # the wagon from behind, lit from the left: its tall rear wheels seen nearly edge on at the second
+    # band's edges, and in front of them its bonnet, an arch whose outline widens a little every row from
+    # its round top in the first band down to its hem over the box. As the raft turns the bonnet sways over
+    # the wheels, and the top of the wheel it leaves bare shows beside it, filling what a crash is judged by.
+    wl, wr = s0 + 3, s1 - 3                 # the wheels' middles
+    hem = 13
+    g.fill(wl + 2, hem, wr - 1, hem + 4, 2)                     # the tailboard under the hem, in shade
+    g.fill(wl + 2, hem + 1, wr - 1, hem + 2, 0)                 # its top edge lit
+    g.fill(wl + 2, hem + 4, wr - 1, hem + 5, 4)                 # its lower edge
+    g.fill(wl + 2, hem + 5, wr - 1, hem + 8, 3)                 # the wagon's shadow on the logs under it
+    g.fill(wl + 2, hem + 6, wr - 1, hem + 7, 4)                 # the axle
+    for cx in (wl, wr):
+        g.ellipse(cx, 19, 2.6, 11, 0)
+        g.fill(cx, 20, cx + 1, 23, 4)                           # the hub
+    # the bonnet's edges row by row: its top rounded by no more than the corners of the band allow
+    insets = ((4, 4), (2, 2), (1, 1), (1, 1), (1, 0), (1, 0), (1, 0))
+    rows = {y: (t0 + a, t1 - b) for y, (a, b) in enumerate(insets)}
+    rows[7] = (max(t0, s0) + 1, min(t1, s1))
+    for y in range(3, 7):
+        rows[y] = (max(rows[y][0], rows[7][0]), min(rows[y][1], rows[7][1]))
+    for y in range(8, hem + 1):
+        x0, x1 = rows[y - 1]
+        lo, hi = (s0, s1) if y < 12 else (wl - 2, wr + 3)
+        rows[y] = (min(x0, max(lo, x0 - 1)), max(x1, min(hi, x1 + 1)))
     within = lambda x, y: y in rows and rows[y][0] <= x < rows[y][1]
+    # its back white, the side away from the light in shade, and where it flares past its top, the flank
+    # it turns toward us in shade on the right and in a lighter shade on the left
+    (l7, r7) = rows[7]
     for y, (x0, x1) in rows.items():
         for x in range(x0, x1):
-            g.set(x, y, 1 if x >= x1 - (4 if y < 8 else 6) else 0)   # the side away from the light
+            g.set(x, y, 2 if x >= min(x1, r7) - 4 else 1 if x < l7 else 0)
             if not all(within(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1) if (dx, dy) != (0, 0)):
                 g.set(x, y, 4)
-            elif y >= 2 and (not within(x - 2, y) or not within(x + 2, y)):
-                g.set(x, y, 4)
-    # the opening low at the back, dark inside
-    cx = (sl + sr) / 2
-    g.ellipse(cx, 18.5, 3.4, 5.5, 4, edge=None)
-    # the wagon's tailboard under it, between the wheels, in shade
-    wl, wr = b0 + 7, b1 - 7               # the wheels' middles
-    g.fill(wl, 20, wr, 28, 2)
-    g.fill(wl, 20, wr, 21, 4)
-    g.fill(wl, 27, wr, 28, 4)
-    g.fill(wl + 2, 21, wr - 2, 22, 0)
-    # the rear wheels at its sides, seen edge on and a little turned toward us
-    for cx in (wl, wr):
-        g.ellipse(cx, 21.5, 3.0, 8.5, 0)
-        g.fill(cx, 15, cx + 1, 28, 4)
+    # the back of the cover drawn shut to a small dark hole, puckered at its sides
+    x0, x1 = rows[10]
+    cx, cy = (x0 + x1) // 2 - 1, 10
+    g.fill(cx - 2, cy, cx + 3, cy + 2, 4)
+    g.fill(cx - 1, cy - 1, cx + 2, cy + 3, 4)
+    g.set(cx - 3, cy + 1, 2)
+    g.set(cx + 3, cy + 1, 2)
     # only the bands show: what a crash is judged by is what is drawn
     bands = [(0, 7, t0, t1), (7, 8, max(t0, s0), min(t1, s1))] + \
         [(r0, r1, x0, x1) for (r0, r1), (x0, x1) in zip(RAFT_ROWS[1:], RAFT_EDGES[name][1:])]
