@@ -57,10 +57,10 @@ TEST_F(RaftTest, RainSetsHowManyRocksTheRiverCarries)
     }
 }
 
-// The backdrop the scene draws (the river, both banks and the open water, in each of their frames) holds no ink but the
-// river's grey pattern under any frame of the raft at any place from bank to bank, nor under a rock at any
-// place down any of the eight columns it can come from: whatever is drawn of a bank there would have the
-// raft or a rock on the shore.
+// The backdrop the scene draws (the river, both banks and the water's surface over them, in each of their frames)
+// shows nothing of a bank under any frame of the raft at any place from bank to bank, nor under a rock at any
+// place down any of the eight columns it can come from: there it is the river alone, as it is drawn with the
+// banks taken away. Whatever is drawn of a bank there would have the raft or a rock on the shore.
 TEST_F(RaftTest, EveryPlaceTheRaftOrARockCanTakeLiesOnWater)
 {
     startRun();
@@ -86,13 +86,9 @@ TEST_F(RaftTest, EveryPlaceTheRaftOrARockCanTakeLiesOnWater)
         ASSERT_TRUE(rock->dead);
     }
     ASSERT_EQ(columns.size(), 8u);
-    GrafPtr river = GrafPort::make(bounds);
-    const GrafPtr shown = thePort;
-    SetPort(river);
-    FillRect(bounds, qd.gray);
-    SetPort(shown);
-    // The banks and the open water between them stay; the rest goes.
+    // The banks and the water over them stay; the rest goes.
     auto backdrop = [](const Sprite& s) { return s->id == -1 || s->id == -2 || s->id == 1; };
+    auto bank = [](const Sprite& s) { return s->id == -1 || s->id == -2; };
     for (Sprite s = world->first; s; s = s->next)
         if (!backdrop(s)) s->cur.visible = false;
     // Every pixel some place covers, once.
@@ -113,14 +109,25 @@ TEST_F(RaftTest, EveryPlaceTheRaftOrARockCanTakeLiesOnWater)
     for (Int frame = 0; frame < 11; ++frame) {
         for (Sprite s = world->first; s; s = s->next)
             if (backdrop(s)) SpriteSetFrame(s, frame);
+        // the river alone, the banks taken away
+        for (Sprite s = world->first; s; s = s->next)
+            if (bank(s)) s->cur.visible = false;
+        SWDraw(world, world->last.lock(), bounds, true);
+        std::vector<bool> river;
+        for (const Point p : covered) river.push_back(world->port->portBits.get(p.h, p.v));
+        for (Sprite s = world->first; s; s = s->next)
+            if (bank(s)) s->cur.visible = true;
         SWDraw(world, world->last.lock(), bounds, true);
         const BitMap& drawn = world->port->portBits;
-        Int stray = 0;
+        Int stray = 0, inked = 0;
         Point first{};
-        for (const Point p : covered)
-            if (drawn.get(p.h, p.v) && !river->portBits.get(p.h, p.v) && stray++ == 0) first = p;
-        EXPECT_EQ(stray, 0) << "bank frame " << frame << ": ink off the river first at v " << first.v << ", h "
-                            << first.h;
+        for (std::size_t i = 0; i < covered.size(); ++i) {
+            const Point p = covered[i];
+            inked += river[i];
+            if (drawn.get(p.h, p.v) != river[i] && stray++ == 0) first = p;
+        }
+        EXPECT_GT(inked, 1000) << "bank frame " << frame << ": the river shows";
+        EXPECT_EQ(stray, 0) << "bank frame " << frame << ": a bank shows first at v " << first.v << ", h " << first.h;
     }
 }
 
@@ -207,16 +214,18 @@ TEST_F(RaftTest, ARockHitsTheRaftWhereTheirPicturesMeet)
 }
 
 // The river's surface comes down with the rocks: it shows its next frame every step, each frame's
-// ripple rows two pixels lower than the last's, as a rock moves; and it reads as water from the far reach
-// (v 36 to 56) to the frame's bottom: nearly every 16 by 16 cell of it in those reaches holds a ripple.
+// ripple rows two pixels lower than the last's, as a rock moves, below the far shore at its top; and it reads as
+// water from the far reach (v 44 to 60) to the frame's bottom: nearly every 16 by 16 cell of it in those
+// reaches holds a ripple, and
+// the open water is light, a fifth of it ink at most (a grey checker all over reads as a road).
 TEST_F(RaftTest, TheWaterComesDownWithTheRocksToTheFramesBottom)
 {
     startRun();
     const Sprite water = spriteWithId(1);
     ASSERT_TRUE(water && water->frames && water->masks);
     const BitMaps frames = water->frames, masks = water->masks;
-    // A ripple is a white pixel with white beside it, on the water's grey.
-    auto ripple = [&](const BitMap& f, Int h, Int v) { return !f.get(h, v) && !f.get(h + 1, v) && (*masks)[0].get(h, v); };
+    // A ripple's trough is two black pixels side by side: the water's own tones are patterns of lone dots.
+    auto ripple = [&](const BitMap& f, Int h, Int v) { return f.get(h, v) && f.get(h + 1, v) && (*masks)[0].get(h, v); };
     auto rippleRows = [&](Int frame) {
         const BitMap& f = (*frames)[frame];
         std::vector<bool> rows(static_cast<std::size_t>(f.bounds.height()));
@@ -228,10 +237,10 @@ TEST_F(RaftTest, TheWaterComesDownWithTheRocksToTheFramesBottom)
     for (Int frame = 0; frame < 11; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         const std::vector<bool> now = rippleRows(frame), next = rippleRows((frame + 1) % 11);
-        for (std::size_t v = 4; v + 3 < now.size(); ++v) ASSERT_EQ(next[v], now[v - 2]) << "row " << v;
+        for (std::size_t v = 10; v + 3 < now.size(); ++v) ASSERT_EQ(next[v], now[v - 2]) << "row " << v;
         const BitMap& f = (*frames)[frame];
         const Point at = water->cur.dst.topLeft();
-        for (auto [top, bottom] : {std::pair<Int, Int>{36, 56}, std::pair<Int, Int>{196, 313}}) {
+        for (auto [top, bottom] : {std::pair<Int, Int>{44, 60}, std::pair<Int, Int>{196, 313}}) {
             Int cells = 0, bare = 0;
             for (Int v = top; v + 16 <= bottom; v += 16)
                 for (Int h = at.h; h + 16 <= at.h + f.bounds.width(); h += 16) {
@@ -250,6 +259,13 @@ TEST_F(RaftTest, TheWaterComesDownWithTheRocksToTheFramesBottom)
             EXPECT_GT(cells, 10) << "v " << top << " to " << bottom;
             EXPECT_LE(bare * 10, cells) << "v " << top << " to " << bottom << ": " << bare << " of " << cells << " cells bare";
         }
+        Int ink = 0, pixels = 0;
+        for (Int v = 100 - at.v; v < 300 - at.v; ++v)
+            for (Int h = f.bounds.left + 120; h < f.bounds.right - 120; ++h) {
+                ++pixels;
+                ink += f.get(h, v + f.bounds.top);
+            }
+        EXPECT_LE(ink * 5, pixels) << ink << " of " << pixels << " pixels of the open water are ink";
     }
     // One frame a step, every step.
     Int last = water->curFrame, steps = 0;

@@ -14,6 +14,7 @@ import os
 W, H = 87, 304
 WATER = (406, 277)          # the river's surface over both banks, at h 8, v 36
 WATER_LEFT0, WATER_RIGHT0 = 85.0, 319.0   # the shorelines' far ends in it (window h 93 and 327)
+FAR_SHORE = 5                # rows of the far shore at the water's top
 CORNER = (0.0, 27.0)          # where the far river meets the sky
 SHORE_END = (86.0, 198.0)     # where the shoreline leaves the frame (nearness r = 1), just above the raft
 FRAMES = 11
@@ -113,37 +114,67 @@ def frame(f):
 
 def water(f):
     """The river's surface, 406 by 277 at h 8, v 36 of the window, laid over both banks: between their
-    shorelines down to where they leave the frame, then from side to side to the frame's bottom. Its ripples
-    are rows four to each 22 pixels that come down two pixels a frame, as the rocks do, so frame 10 leads
-    back into frame 0; a row spreads with the river as it comes, its dashes longer and further apart near."""
-    out = [f'<g id="water-{f}">']
-    top = CORNER[1]                      # the bank frames' far corner, at v 36 of the window
+    shorelines down to where they leave the frame, then from side to side to the frame's bottom, under a
+    dark strip of far shore at its top. It is light: white, then 25% and 50% toward the far shore, and 50%
+    along the banks. Its ripples lie in rows four to each 22 pixels that come down two pixels a frame, as the
+    rocks do, so frame 10 leads back into frame 0: each a black trough under a white crest, short and close
+    far off, longer and further apart near. The shorelines are drawn again here in ink and the frame's edges
+    the water meets are 50%, so its mask holds the whole of the water."""
+    out = [f'<g id="water-{f}" shape-rendering="crispEdges">']
     reach = SHORE_END[1] - CORNER[1]     # rows from the far corner to where the shore leaves the frame
+    last = WATER[0] - 1                  # the mirror of column x is last - x, as the left bank mirrors the right
 
-    def sides(y):
-        # the water's left and right at row y of this frame (v 36 + y), inside the banks' 2 px shorelines
-        r = min(1.0, y / reach)
-        return (WATER_LEFT0 - 86.0 * r) + 1.0, (WATER_RIGHT0 + 86.0 * r) - 1.0
-    far_l, far_r = sides(0)
-    near_l, near_r = sides(reach)
-    out.append(f'<path d="{path([(far_l, 0), (far_r, 0), (near_r, reach), (near_r, WATER[1]), (near_l, WATER[1]), (near_l, reach)])}" '
-               f'fill="#808080"/>')
+    def right(y, inset=0.0, clamp=True):
+        # the right shoreline's middle at row y (the bank frame's shore, at h 327 + x, v 9 + y), moved in
+        r = min(1.0, y / reach) if clamp else y / reach
+        return WATER_RIGHT0 + 86.0 * r - inset
+
+    def left(y, inset=0.0, clamp=True):
+        return last + 1 - right(y, inset, clamp)
+
+    def body(inset, bottom):
+        return path([(left(0, inset), 0), (right(0, inset), 0), (right(reach, inset), reach), (right(reach, inset), bottom),
+                     (left(reach, inset), bottom), (left(reach, inset), reach)])
+    # 50% over all of it, the 25% of the open water inside a margin, the far reach 50% under the far bank
+    out.append(f'<path d="{body(-1.0, WATER[1])}" fill="#808080"/>')
+    out.append(f'<path d="{body(4.0, WATER[1] - 3)}" fill="#fff"/>')
+    # the far reach in shade under the far bank, lighter toward us, with a ragged edge to the open water
+    far = [(left(0, -2), 0), (right(0, -2), 0)]
+    n = 24
+    for i in range(n + 1):
+        x = right(40, 2) + (left(40, 2) - right(40, 2)) * i / n
+        far.append((x, 34 + 6 * wobble(i) + (3 if i % 3 == 1 else 0)))
+    out.append(f'<path d="{path(far)}" fill="#c0c0c0"/>')
+    out.append(f'<path d="{body(4.0, WATER[1] - 3)}" fill="none" stroke="#c0c0c0" stroke-width="3"/>')
+    out.append(f'<rect x="0" y="0" width="{WATER[0]}" height="10" fill="#808080"/>')
+    # the far shore where the river comes round its bend: a dark wood down to the water's edge
+    out.append(f'<rect x="{left(0, -2):.0f}" y="0" width="{right(0, -2) - left(0, -2):.0f}" height="{FAR_SHORE - 1}" fill="#404040"/>')
+    out.append(f'<rect x="{left(0, -2):.0f}" y="{FAR_SHORE - 1}" width="{right(0, -2) - left(0, -2):.0f}" height="1" fill="#000"/>')
+    for side in (right, left):
+        out.append(f'<path d="M{side(-2, clamp=False):.1f} -2 L{side(reach + 6, clamp=False):.1f} {reach + 6}" '
+                   f'stroke="#000" stroke-width="2" fill="none"/>')
     rows = (0, 6, 11, 17)
     for p in range(-1, WATER[1] // 22 + 2):
         for k, o in enumerate(rows):
             y = 22 * p + o + 2 * f
-            if not 1 <= y <= WATER[1] - 3:
+            if not FAR_SHORE + 3 <= y <= WATER[1] - 3:
                 continue
             r = min(1.0, y / reach)
-            l, rr = sides(y)
-            width = rr - l
-            length = round(3.0 + 11.0 * r)
-            count = max(3, round(width / (9.0 + 16.0 * r)))
+            lo, hi = left(y, 6.0), right(y, 6.0)
+            width = hi - lo
+            length = 2.0 + 10.0 * r
+            count = max(3, round(width / (11.0 + 32.0 * r)))
             for j in range(count):
-                u = (j + 0.5 + 0.35 * wobble(k * 5 + j % 4) - 0.17) / count
-                x = l + 3 + u * (width - 6 - length)
-                out.append(f'<path d="M{x:.0f} {y + 1:.0f} h{length:.0f}" stroke="#fff" stroke-width="2" fill="none" '
-                           f'shape-rendering="crispEdges"/>')
+                # each row's wavelets placed by a fixed irregularity of their own, so no columns line up
+                u = (j + 0.5 + 0.9 * (wobble(k * 13 + j * 7 + 2) - 0.5)) / count
+                n = max(2, round(length * (0.6 + 0.8 * wobble(j * 5 + k * 3 + 1))))
+                x = round(lo + u * (width - n))
+                # a trough with its ends turned up, and the crest lit above it where the water is toned
+                out.append(f'<rect x="{x - 1}" y="{y - 2}" width="{n + 2}" height="1" fill="#fff"/>')
+                out.append(f'<rect x="{x}" y="{y}" width="{n}" height="1" fill="#000"/>')
+                if n >= 4 and 46 < y < WATER[1] - 8:   # on the white open water only, where no dot of a tone meets them
+                    out.append(f'<rect x="{x - 1}" y="{y - 1}" width="1" height="1" fill="#000"/>')
+                    out.append(f'<rect x="{x + n}" y="{y - 1}" width="1" height="1" fill="#000"/>')
     out.append('</g>')
     return out
 
@@ -165,71 +196,216 @@ def rect(x0, y0, x1, y1):
     return f'M{x0} {y0} H{x1} V{y1} H{x0} Z'
 
 
+TONE = {1: '#c0c0c0', 2: '#808080', 3: '#404040', 4: '#000'}
+
+
+class Grid:
+    """A picture drawn pixel by pixel in the five tones (0 white to 4 black), clear where nothing is set."""
+
+    def __init__(self, width, height):
+        self.w, self.h = width, height
+        self.px = {}
+
+    def set(self, x, y, tone):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[(x, y)] = tone
+
+    def fill(self, x0, y0, x1, y1, tone):
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                self.set(x, y, tone)
+
+    def ellipse(self, cx, cy, rx, ry, tone, edge=4):
+        # pixel centres within the ellipse; those with a neighbour outside it are its outline
+        inside = lambda x, y: ((x + 0.5 - cx) / rx) ** 2 + ((y + 0.5 - cy) / ry) ** 2 <= 1.0
+        for y in range(int(cy - ry) - 1, int(cy + ry) + 2):
+            for x in range(int(cx - rx) - 1, int(cx + rx) + 2):
+                if inside(x, y):
+                    ring = not all(inside(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+                    self.set(x, y, edge if ring and edge is not None else tone)
+
+    def svg(self):
+        out = []
+        for y in range(self.h):
+            x = 0
+            while x < self.w:
+                t = self.px.get((x, y))
+                if t is None:
+                    x += 1
+                    continue
+                n = 1
+                while self.px.get((x + n, y)) == t:
+                    n += 1
+                out.append(f'<rect x="{x}" y="{y}" width="{n}" height="1" fill="{TONE.get(t, "#fff")}"/>')
+                x += n
+        return out
+
+
 def raft(name):
+    """The wagon lashed on a raft of logs, seen from above and behind. The logs lie across our way side by
+    side, the far ones as long as the wagon is wide, the near ones longer, each in shade with its round back
+    lit, a dark seam between, its cut end ringed white at either side and the ends a little uneven, so that a
+    ladder of log ends runs down
+    each side; two lashings cross the near ones. On the logs stand the wagon's tall rear wheels and its box,
+    and over the box its white bonnet, a round-topped arch that flares toward its hem, shaded on the right
+    and drawn shut at the back to a small dark hole. Every pixel lies in the bands a crash is judged by, and
+    they are filled."""
     (t0, t1), (s0, s1), (b0, b1), (d0, d1) = RAFT_EDGES[name]
-    out = [f'<g id="{name}">']
-    # the row between the top two bands, where both reach, goes with them
-    clip = [rect(t0, 0, t1, 7), rect(max(t0, s0), 7, min(t1, s1), 8)] + \
-        [rect(l, r0, r, r1) for (r0, r1), (l, r) in zip(RAFT_ROWS[1:], RAFT_EDGES[name][1:])]
-    out.append(f'<clipPath id="raft-{name}"><path d="{" ".join(clip)}"/></clipPath>')
-    out.append(f'<g clip-path="url(#raft-{name})" shape-rendering="crispEdges">')
-    # the deck: three logs lashed side by side across our way, each a band with its cut end ringed at
-    # either side, the lashing across them
-    for i, (y0, y1) in enumerate(((30.8, 34.6), (34.6, 38.6), (38.6, 42.3))):
-        out.append(f'<path d="M{d0 + 2.5} {y0} H{d1 - 2.5} C{d1 - 0.6} {y0} {d1 - 0.6} {y1} {d1 - 2.5} {y1} H{d0 + 2.5} '
-                   f'C{d0 + 0.6} {y1} {d0 + 0.6} {y0} {d0 + 2.5} {y0} Z" fill="#404040" stroke="#000" stroke-width="1.2"/>')
-        for x in (d0 + 2.6, d1 - 2.6):
-            out.append(f'<circle cx="{x}" cy="{(y0 + y1) / 2:.1f}" r="1.5" fill="#fff"/>')
-    out.append(f'<path d="M{d0 + 10} 30.5 V42.5 M{d1 - 10} 30.5 V42.5" stroke="#000" stroke-width="1.5"/>')
-    # the steering oar laid back over the stern on the right
-    out.append(f'<path d="M{b1 - 3} 27 L{d1 - 1.5} 41" stroke="#000" stroke-width="1.6"/>')
-    out.append(f'<path d="M{d1 - 4.5} 37 L{d1 - 1} 36.5 L{d1 - 0.8} 42 L{d1 - 2.5} 42.2 Z" fill="#000"/>')
-    # the rear wheels at the load's sides, turned a little toward us, and the wagon box between them
-    for cx in (b0 + 3.5, b1 - 3.5):
-        out.append(f'<ellipse cx="{cx}" cy="21" rx="3.3" ry="8.5" fill="#fff" stroke="#000" stroke-width="1.4"/>')
-        out.append(f'<path d="M{cx} 13 V29 M{cx - 2.8} 21 H{cx + 2.8}" stroke="#000" stroke-width="1"/>')
-    out.append(f'<rect x="{b0 + 7}" y="18" width="{b1 - b0 - 14}" height="12" fill="#c0c0c0" stroke="#000" stroke-width="2"/>')
-    out.append(f'<path d="M{b0 + 8} 23.5 H{b1 - 8}" stroke="#000" stroke-width="1"/>')
-    # the bonnet, lit from the left: its arch rises from the second band's width to the top band's, so it
-    # sways as the raft turns
-    l, r = t0 + 1, t1 - 1
-    sl, sr = s0 + 1, s1 - 1
-    mid = (l + r) / 2
-    bonnet = (f'M{sl} 19 L{sl} 10.5 C{sl} 9.5 {min(sl + 2, l)} 9.2 {(sl + l) / 2:.1f} 9 C{l} 9 {l} 6 {l} 3.5 '
-              f'C{l} 1.8 {l + 1} 1 {l + 2.7} 1 L{r - 2.7} 1 C{r - 1} 1 {r} 1.8 {r} 3.5 '
-              f'C{r} 6 {r} 9 {(sr + r) / 2:.1f} 9 C{max(sr - 2, r)} 9 {sr} 9.5 {sr} 10.5 L{sr} 19 Z')
-    out.append(f'<path d="{bonnet}" fill="#fff"/>')
-    out.append(f'<path d="M{mid + 4} 1.5 C{r - 1} 2.5 {r} 6 {(sr + r) / 2:.1f} 8 L{sr} 10 L{sr} 18 L{mid + 5} 18 C{mid + 7} 12 {mid + 7} 6 {mid + 4} 1.5 Z" fill="#c0c0c0"/>')
-    out.append(f'<path d="{bonnet}" fill="none" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
-    # the last bow under the canvas, an arch inside its edge, and the dark inside through the open back
-    out.append(f'<path d="M{l + 2.5} 11 L{l + 2.5} 5 C{l + 2.5} 3.5 {l + 3.5} 3 {l + 5} 3 L{r - 5} 3 C{r - 3.5} 3 {r - 2.5} 3.5 {r - 2.5} 5 L{r - 2.5} 9" '
-               f'fill="none" stroke="#000" stroke-width="1"/>')
-    out.append(f'<path d="M{mid - 4.5:.1f} 18.5 V13 C{mid - 4.5:.1f} 9.5 {mid + 4.5:.1f} 9.5 {mid + 4.5:.1f} 13 V18.5 Z" fill="#000"/>')
-    out.append('</g>')
+    g = Grid(*RAFT_SIZE)
+    # the logs: rows [top, bottom), the far ones in the third band, the near ones in the fourth
+    logs = [(b0, b1, 12, 16), (b0, b1, 16, 21), (b0, b1, 21, 25), (b0, b1, 25, 30),
+            (d0, d1, 30, 34), (d0, d1, 34, 38), (d0, d1, 38, 43)]
+    for i, (x0, x1, y0, y1) in enumerate(logs):
+        a = x0 + (1 if i % 3 == 1 else 0)
+        b = x1 - (1 if i % 3 == 2 else 0)
+        g.fill(a, y0, b, y1, 2)                                  # bark, in shade
+        g.fill(a + 1, y0, b - 1, y0 + 1, 4)                      # the seam above it
+        g.fill(a + 3, y0 + 1, b - 3, y0 + 2, 0)                  # its round back catching the light
+        if i == len(logs) - 1:
+            g.fill(a + 1, y1 - 1, b - 1, y1, 4)                  # the waterline
+        # the cut ends, a ring at either side
+        for e in (a, b - 3):
+            g.fill(e, y0 + 1, e + 3, y1 - 1, 0)
+            g.fill(e, y0 + 1, e + 1, y1 - 1, 4)
+            g.fill(e + 2, y0 + 1, e + 3, y1 - 1, 4)
+            g.set(e + 1, y0, 4)
+            g.set(e + 1, y1 - 1, 4)
+    # two lashings across the near logs
+    for x in (d0 + 10, d1 - 11):
+        g.fill(x, 30, x + 1, 43, 4)
+        for y in (31, 35, 39):
+            g.fill(x - 1, y + 1, x + 2, y + 2, 4)
+    # the wagon from behind, lit from the left: its tall rear wheels seen nearly edge on at the second
+    # band's edges, and in front of them its bonnet, an arch whose outline widens a little every row from
+    # its round top in the first band down to its hem over the box. As the raft turns the bonnet sways over
+    # the wheels, and the top of the wheel it leaves bare shows beside it, filling what a crash is judged by.
+    wl, wr = s0 + 3, s1 - 3                 # the wheels' middles
+    hem = 13
+    g.fill(wl + 2, hem, wr - 1, hem + 4, 2)                     # the tailboard under the hem, in shade
+    g.fill(wl + 2, hem + 1, wr - 1, hem + 2, 0)                 # its top edge lit
+    g.fill(wl + 2, hem + 4, wr - 1, hem + 5, 4)                 # its lower edge
+    g.fill(wl + 2, hem + 5, wr - 1, hem + 8, 3)                 # the wagon's shadow on the logs under it
+    g.fill(wl + 2, hem + 6, wr - 1, hem + 7, 4)                 # the axle
+    for cx in (wl, wr):
+        g.ellipse(cx, 19, 2.6, 11, 0)
+        g.fill(cx, 20, cx + 1, 23, 4)                           # the hub
+    # the bonnet's edges row by row: its top rounded by no more than the corners of the band allow
+    insets = ((4, 4), (2, 2), (1, 1), (1, 1), (1, 0), (1, 0), (1, 0))
+    rows = {y: (t0 + a, t1 - b) for y, (a, b) in enumerate(insets)}
+    rows[7] = (max(t0, s0) + 1, min(t1, s1))
+    for y in range(3, 7):
+        rows[y] = (max(rows[y][0], rows[7][0]), min(rows[y][1], rows[7][1]))
+    for y in range(8, hem + 1):
+        x0, x1 = rows[y - 1]
+        lo, hi = (s0, s1) if y < 12 else (wl - 2, wr + 3)
+        rows[y] = (min(x0, max(lo, x0 - 1)), max(x1, min(hi, x1 + 1)))
+    within = lambda x, y: y in rows and rows[y][0] <= x < rows[y][1]
+    # its back white, the side away from the light in shade, and where it flares past its top, the flank
+    # it turns toward us in shade on the right and in a lighter shade on the left
+    (l7, r7) = rows[7]
+    for y, (x0, x1) in rows.items():
+        for x in range(x0, x1):
+            g.set(x, y, 2 if x >= min(x1, r7) - 4 else 1 if x < l7 else 0)
+            if not all(within(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1) if (dx, dy) != (0, 0)):
+                g.set(x, y, 4)
+    # the back of the cover drawn shut to a small dark hole, puckered at its sides
+    x0, x1 = rows[10]
+    cx, cy = (x0 + x1) // 2 - 1, 10
+    g.fill(cx - 2, cy, cx + 3, cy + 2, 4)
+    g.fill(cx - 1, cy - 1, cx + 2, cy + 3, 4)
+    g.set(cx - 3, cy + 1, 2)
+    g.set(cx + 3, cy + 1, 2)
+    # only the bands show: what a crash is judged by is what is drawn
+    bands = [(0, 7, t0, t1), (7, 8, max(t0, s0), min(t1, s1))] + \
+        [(r0, r1, x0, x1) for (r0, r1), (x0, x1) in zip(RAFT_ROWS[1:], RAFT_EDGES[name][1:])]
+    g.px = {(x, y): t for (x, y), t in g.px.items() if any(r0 <= y < r1 and x0 <= x < x1 for r0, r1, x0, x1 in bands)}
+    out = [f'<g id="{name}" shape-rendering="crispEdges">']
+    out += g.svg()
     out.append('</g>')
     return out
 
 
+def inside(poly, x, y):
+    # whether the point lies inside the polygon (even-odd)
+    hit = False
+    for (x0, y0), (x1, y1) in zip(poly, poly[1:] + poly[:1]):
+        if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+            hit = not hit
+    return hit
+
+
+def billows(lo, hi, top, bumps, rise=0.0, bottom=31.0):
+    # white water: a row of round billows along the top, from lo to hi, the last rising by rise
+    pts = [(lo, bottom)]
+    steps = int((hi - lo) * 4)
+    for i in range(steps + 1):
+        u = i / steps
+        x = lo + (hi - lo) * u
+        pts.append((x, top + 2.2 - 2.6 * abs(math.sin(math.pi * u * bumps)) - rise * u ** 3))
+    return pts + [(hi, bottom)]
+
+
 def rock(frame):
+    """A jagged rock standing out of the current, lit from the upper left: a white face on the left, its
+    front in 50% with cracks, its right side in 75%, under an uneven crown. The river breaks white round its
+    foot, in billows thrown up against its sides and out to the ends of the foot's box, and in a collar of
+    foam before it. Drawn pixel by pixel, so every outline is closed at every size."""
     s = ROCK_SCALES[frame]
-    out = [f'<g id="rock-{frame}">']
-    clip = ' '.join(rect(*b) for b in ROCK_BOXES)
-    out.append(f'<clipPath id="rock-clip-{frame}"><path d="{clip}"/></clipPath>')
-    # smaller ones stand on the same foot line, about the same middle
-    out.append(f'<g clip-path="url(#rock-clip-{frame})" shape-rendering="crispEdges"><g transform="translate({32.5 * (1 - s):.2f} {30.5 * (1 - s):.2f}) scale({s})">')
-    w = lambda v: f'{v / s:.2f}'      # line widths kept to whole pixels at every size
-    # the white water thrown up either side of its foot, out to the ends of the foot's box
-    for x0, x1 in ((1.8, 16), (49, 63.2)):
-        out.append(f'<path d="M{x0 + 0.7} 30 C{x0 - 0.3} 28 {x0 - 0.3} 25 {x0 + 1} 23.5 C{x0 + 2.5} 22 {x0 + 4} 23 {(x0 + x1) / 2:.1f} 22.2 '
-                   f'C{x1 - 4} 21.8 {x1 - 1} 22.2 {x1} 23.5 L{x1} 30 Z" fill="#fff" stroke="#000" stroke-width="{w(1.5)}" stroke-linejoin="round"/>')
-    # the boulder, a rough mound lit from the upper left, spreading at its foot
-    mound = ('M8 30.2 C9 27 11 24.5 14 23 C18 21.5 21.2 20 21.6 16 C21.4 13 21.4 10.5 22.6 8.5 C24 6.3 26.5 5.6 30 5.2 '
-             'C33 4.9 36 5.4 39 5.1 C42.5 5.4 45.6 6.2 47.2 8.5 C48.6 10.5 48.6 13 48.4 16 C48.8 20 51 21.5 54 23 C57 24.5 58.5 27 59 30.2 Z')
-    out.append(f'<path d="{mound}" fill="#808080" stroke="#000" stroke-width="{w(2)}" stroke-linejoin="round"/>')
-    out.append('<path d="M23.5 18 C23.2 13 23.4 10 24.6 8.3 C26 7 28 7.2 31 7 C30 10 28.5 13 27.5 16 C26.8 18 25.5 19 23.5 18 Z" fill="#fff"/>')
-    out.append('<path d="M42 7.2 C45 7 46.5 8.2 46.6 11 C46.6 15 46.8 19 49.5 22 C52 24 55 25.5 56.5 28.5 L47 28.5 C46 24 44 20 44 15 C44 11 43.5 9 42 7.2 Z" fill="#404040"/>')
-    out.append(f'<path d="M31 7.2 C31.5 10 30 13 31 16 M36 6.5 C37.5 9 38.5 12 36.5 15 C35.5 17 36 19.5 37 22 M14 28 q4,-2 8,0 M44 28 q4,-2 8,0" fill="none" stroke="#000" stroke-width="{w(1)}"/>')
-    out.append('</g></g>')
+    g = Grid(65, 32)
+    at = lambda p: (32.5 + (p[0] - 32.5) * s, 30.5 + (p[1] - 30.5) * s)
+
+    def region(poly):
+        poly = [at(p) for p in poly]
+        return {(x, y) for y in range(32) for x in range(65) if inside(poly, x + 0.5, y + 0.5)}
+
+    def paint(pixels, tone, ink=True):
+        for x, y in pixels:
+            g.set(x, y, tone)
+        if ink:
+            for x, y in pixels:
+                if any((x + dx, y + dy) not in pixels for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                    g.set(x, y, 4)
+
+    def line(points):
+        pts = [at(p) for p in points]
+        for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+            n = max(1, int(max(abs(x1 - x0), abs(y1 - y0)) * 2))
+            for i in range(n + 1):
+                g.set(int(x0 + (x1 - x0) * i / n), int(y0 + (y1 - y0) * i / n), 4)
+    # its crown stays within a pixel or two of the top box's edges, which a crash is judged by; its foot
+    # spreads under the water
+    body = region([(11, 31), (14, 26), (18, 23), (21.2, 20.5), (22.2, 14), (21.2, 8.5), (23.5, 6.2), (27, 5.2), (30, 6.4),
+                   (33.5, 5.1), (38, 5.6), (40.5, 7.2), (44, 5.8), (47.5, 6.8), (48.8, 10), (47.9, 15), (48.8, 20.5),
+                   (52, 23), (56, 26), (59, 31)])
+    paint(body, 2)
+    for x, y in body:      # the outline heavier on the shaded side and over the crown
+        if (x + 2, y) not in body or (x, y - 2) not in body and s > 0.5:
+            g.set(x, y, 4)
+    lit = region([(22.6, 20.5), (23.6, 14), (22.6, 9), (24, 7.4), (27, 6.7), (30.5, 7.6), (29, 12), (29.8, 16), (27.5, 21),
+                  (24.5, 26), (20, 28), (15.5, 28.5), (18.5, 24)]) & body
+    paint({p for p in lit if all((p[0] + dx, p[1] + dy) in body for dx in (-1, 0, 1) for dy in (-1, 0, 1))}, 0, ink=False)
+    dark = region([(40.5, 8.3), (44, 7.3), (46.6, 8), (47.5, 10), (46.6, 15), (47.6, 21), (51.5, 23.8), (55, 26.5),
+                   (56.5, 31), (45, 31), (44.5, 25), (42.5, 20), (43, 14)]) & body
+    paint({p for p in dark if all((p[0] + dx, p[1] + dy) in body for dx in (-1, 0, 1) for dy in (-1, 0, 1))}, 3, ink=False)
+    # ridges between the faces and cracks down the front
+    line([(30.5, 7.6), (29, 12), (29.8, 16), (27.5, 21), (24.5, 26)])
+    line([(40.5, 8.3), (43, 14), (42.5, 20), (44.5, 25)])
+    line([(35.5, 7), (34.5, 11), (36, 15), (35, 20)])
+    # the white water at its sides, thrown up where it meets the rock, and the collar of foam before it
+    white = region(billows(1.0, 24.5, 21.8, 4.5, rise=6.0)), \
+        region(list(reversed([(65 - x, y) for x, y in billows(1.0, 20.5, 21.8, 3.5, rise=5.0)]))), \
+        region(billows(21.5, 47.5, 27.0, 5.5))
+    for pixels in white:
+        paint(pixels, 0)
+    # where it runs off into the river, at its ends and its foot, it breaks in 50%, which closes its mask
+    edge = {p for pixels in white for p in pixels if p[1] >= 29 or p[0] <= 2 or p[0] >= 62}
+    for x, y in edge:
+        g.set(x, y, 2)
+    # only the two boxes show: what a crash is judged by is what is drawn
+    g.px = {(x, y): t for (x, y), t in g.px.items()
+            if any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in ROCK_BOXES)}
+    out = [f'<g id="rock-{frame}" shape-rendering="crispEdges">']
+    out += g.svg()
     out.append('</g>')
     return out
 
