@@ -285,14 +285,17 @@ def water_layer(extra=(), k=0, tag='w'):
     tag = f'{tag}{k}'
     o = [f'<polygon points="{points(WATER_SHAPE)}" fill="#fff"/>',
          f'<clipPath id="river-{tag}"><polygon points="{points(WATER_SHAPE)}"/></clipPath>',
+         f'<clipPath id="shallows-{tag}"><rect x="0" y="{FORD_TOP}" width="{W}" height="{FORD_BOTTOM - FORD_TOP}"/></clipPath>',
          f'<g clip-path="url(#river-{tag})" shape-rendering="crispEdges">']
     # the ford's shallows, where the track crosses on its bar
     o.append(f'<rect x="0" y="{FORD_TOP}" width="{W}" height="{FORD_BOTTOM - FORD_TOP}" fill="#c0c0c0"/>')
     # the far bank's shadow on the water under its face, and a lighter reach below it
     o.append(f'<polygon points="{points([(x, y + 2 + 3 * depth(y)) for x, y in FAR] + [(x, y + 4 + 7 * depth(y)) for x, y in reversed(FAR)])}" fill="#c0c0c0"/>')
     o.append(f'<polygon points="{points(FAR + [(x, y + 2 + 3 * depth(y)) for x, y in reversed(FAR)])}" fill="#808080"/>')
-    # the darker water along our bank's edge, where the bank shades it
-    o.append(f'<polygon points="{points(NEAR + list(reversed(inward(NEAR, lambda y: 2.5 + 2 * depth(y)))))}" fill="#808080"/>')
+    # the shade of our bank along its edge
+    o.append(f'<polygon points="{points(NEAR + list(reversed(inward(NEAR, lambda y: 2 + 3 * depth(y)))))}" fill="#c0c0c0"/>')
+    # where the track goes in, the water breaks along it in 50%, which closes the ford's water at its side
+    o.append(f'<g clip-path="url(#shallows-{tag})"><polygon points="{points(NEAR + list(reversed(inward(NEAR, lambda y: 2.5 + 2 * depth(y)))))}" fill="#808080"/></g>')
     crest, trough = ripple_path(ripple_rows(k))
     o.append(f'<path d="{" ".join(crest)}" stroke="#fff" stroke-width="1"/>')
     o.append(f'<path d="{" ".join(trough)}" stroke="#000" stroke-width="1"/>')
@@ -409,10 +412,6 @@ def at_row_y(line, x):
     return line[-1][1]
 
 
-def far_x_for(y):
-    return at_row(FAR, y)
-
-
 bd = ['<rect width="262" height="155" fill="#fff"/>',
       # clouds and the hills beyond the river, the farther range lighter
       '<path d="M60 16 c3 -6 13 -7 17 -2 c5 -4 13 -1 12 5 z M190 10 c3 -5 11 -5 14 -1 c4 -3 10 0 9 4 z" fill="#fff" stroke="#000" stroke-width="1"/>',
@@ -440,7 +439,7 @@ bd += [f'<polyline points="{points(along(NEAR, 3))}" fill="none" stroke="#000" s
 # trees on the far shore, farther ones smaller and higher, the man's place left open; and one on our bank
 for cx, base, hgt, kind in ((56, 52, 9, 'fir'), (72, 54, 11, 'tree'), (96, 56, 12, 'fir'), (122, 60, 15, 'tree'),
                             (150, 64, 18, 'fir'), (178, 70, 22, 'tree'), (200, 72, 16, 'fir'), (256, 88, 34, 'fir'),
-                            ):
+                            (86, 52, 7, 'tree'), (138, 56, 9, 'fir'), (250, 60, 13, 'tree')):
     bd += tree(cx, base, hgt, hgt * 0.8, '#808080') if kind == 'tree' else fir(cx, base, hgt)
 svg('backdrop', 262, 155, 'The river seen from our bank: it comes round a bend far off on the left and sweeps past toward the lower right, the far bank rising beyond it; the ford\'s track runs down to it from our side and up the far bank\'s landing.', bd)
 
@@ -548,7 +547,7 @@ SW = (112, 56)
 OXEN = ((80, 87, 0.9, '#c0c0c0', swimmer, 40), (22, 94, 1.25, '#fff', swimmer, 40))
 f = behind(*SW)
 f.append('<g transform="translate(7 19) rotate(-14 30 32)">')
-f += wagon(2, 26, 56, 22, 9, wheels=False)
+f += wagon(2, 26, 56, 22, 9)
 f.append('</g>')
 f += water_over(*SW, [(-2, 42), (10, 44), (24, 41), (40, 45), (56, 48), (62, 54), (62, 74)], 'ford')
 # the oxen and their swell stay inside the frame's outer ring, which is the backdrop's
