@@ -591,11 +591,13 @@ svg('float', 72, 40, 'The wagon caulked and floating, its bed riding low in the 
 #      wagon rolled a third of the way onto its side, the river over its low side ----
 FU = (96, 64)
 f = behind(*FU)
-f.append('<g transform="translate(7 9) rotate(-24 36 31)">')
+f.append('<g transform="translate(9 12) rotate(-30 36 31)">')
 f += floated()
 f.append('</g>')
 f += water_over(*FU, [(1, 41), (12, 37), (24, 40), (40, 42), (56, 40), (70, 37), (82, 39)], 'float')
-f.append('<path d="M58,37 l3,-6 M63,38 l5,-4 M68,38 l6,-2" stroke="#fff" stroke-width="1.3"/>')
+# the water breaking over its low side, and the spray thrown up
+f.append('<path d="M3,40.5 L12,37.5 L24,40.5 L40,42.5 L56,40.5" fill="none" stroke="#000" stroke-width="1" stroke-dasharray="4 2"/>')
+f.append('<path d="M8,36 l-3,-5 M12,35 l0,-6 M16,36 l2,-5 M44,40 l2,-5 M48,41 l4,-4" stroke="#000" stroke-width="1"/>')
 svg('float-upset', 80, 48, 'The floated wagon heeled over midstream, the water over its low side; stands at scene h 96, v 64.', f)
 
 # ---- the ferry (masked): flatboat, wagon aboard with its wheels, ferryman poling; its waterline on frame
