@@ -181,8 +181,9 @@ def edge(p1, p2, k):
 
 
 # the near bank's edge bends down past us to the foot of the picture; the far bank's runs out at the right
-NEAR = edge((38, 122), (150, 165), 1)
-FAR = edge((110, 66), (300, 135), 4)
+NEAR_CURVE, FAR_CURVE = ((38, 122), (150, 165)), ((110, 66), (300, 135))
+NEAR = edge(*NEAR_CURVE, 1)
+FAR = edge(*FAR_CURVE, 4)
 WATER_SHAPE = NEAR + [(300, 170)] + list(reversed(FAR))
 
 
@@ -200,8 +201,7 @@ def along(line, n):
 
 
 def inward(line, width):
-    """A shore line moved into the water by width(y) pixels, square to the line (the water lies to its right
-    going from the bend)."""
+    """Our bank's shore line moved out into the water by width(y) pixels, square to the line."""
     out = []
     for i, (x, y) in enumerate(line):
         ax, ay = line[max(0, i - 3)]
@@ -228,8 +228,8 @@ rnd = random.Random(5310)
 def flow(u, s):
     """A point of the river between its shores: u from the near edge (0) to the far one (1), s along it from
     the bend; lines of one u follow the current."""
-    nx, ny = bezier(BEND, (38, 122), (150, 165), s)
-    fx, fy = bezier(BEND, (110, 66), (300, 135), s)
+    nx, ny = bezier(BEND, *NEAR_CURVE, s)
+    fx, fy = bezier(BEND, *FAR_CURVE, s)
     return nx + (fx - nx) * u, ny + (fy - ny) * u
 
 
