@@ -146,15 +146,16 @@ def points(ps):
     return ' '.join(f'{x:.1f},{y:.1f}' for x, y in ps)
 
 
-# The scene, 262 by 155 at h 64, v 9 of the window. We stand on the near bank, low on the left, and look
-# across the river: it comes round a bend far off on the left under the hills and sweeps past us toward the
-# lower right, widening as it comes; the far bank rises beyond it on the right, its shore and trees behind.
-# The wagon crosses at the ford, left to right, from our bank down into the water and up the far bank's
-# landing. Every place a sprite's feet take (y 96 to 118) is bank or water, and the ford's approaches are ink
-# (a light stipple between the ruts) so that a foot always has ground under it.
+# The scene, 262 by 155 at h 64, v 9 of the window. We stand on the near bank, which fills the left of the
+# picture, and look across the river: it comes toward us from a bend far off under the hills, widening as it
+# comes, and sweeps out past the lower right; the far bank is the land on the right, its cut face along the
+# water and its trees behind. The wagon's way runs left to right across the river's current: from our bank
+# down into the ford, through the water and up the far bank's landing. Every place a sprite's feet take
+# (v 96 to 118) is bank or water, and the ford's approaches are ink (a light stipple between the ruts) so
+# that a foot always has ground under it.
 W, H = 262, 155
 HORIZON = 44
-BEND = (8, 47)           # where the river comes round the bend, far off
+BEND_Y = 47              # the row where the river comes out from behind the wooded point, far off
 WATERLINE = 103          # the surface at the ford, where the water in front of the wagon begins
 STRIP_BOTTOM = 119       # the lowest row of that water
 FORD_TOP, FORD_BOTTOM = WATERLINE, STRIP_BOTTOM        # the shallows over the ford's bar, in 25%
@@ -164,26 +165,34 @@ def bezier(p0, p1, p2, s):
     return tuple((1 - s) ** 2 * a + 2 * s * (1 - s) * b + s * s * c for a, b, c in zip(p0, p1, p2))
 
 
+def bezier3(p0, p1, p2, p3, s):
+    return tuple((1 - s) ** 3 * a + 3 * s * (1 - s) ** 2 * b + 3 * s * s * (1 - s) * c + s ** 3 * d
+                 for a, b, c, d in zip(p0, p1, p2, p3))
+
+
 def wobble(x, y, k):
     # the shore's own small bays and points, the same every time it is drawn, growing as it comes near
     r = depth(y)
-    return (1.4 * math.sin(x * 0.31 + k) + 0.9 * math.sin(x * 0.11 + 2 * k)) * r
+    return (1.2 * math.sin(y * 0.37 + k) + 0.8 * math.sin(y * 0.13 + 2 * k)) * r
 
 
 def depth(y):
     """How near a row is, 0 at the bend to 1 at the picture's foot."""
-    return max(0.0, min(1.0, (y - BEND[1]) / (H - BEND[1])))
+    return max(0.0, min(1.0, (y - BEND_Y) / (H - BEND_Y)))
 
 
-def edge(p1, p2, k):
-    pts = [bezier(BEND, p1, p2, i / 600) for i in range(601)]
-    return [(x, y + wobble(x, y, k)) for x, y in pts]
+def edge(curve, k):
+    pts = [bezier3(*curve, i / 600) for i in range(601)]
+    return [(x + wobble(x, y, k), y) for x, y in pts]
 
 
-# the near bank's edge bends down past us to the foot of the picture; the far bank's runs out at the right
-NEAR_CURVE, FAR_CURVE = ((38, 122), (150, 165)), ((110, 66), (300, 135))
-NEAR = edge(*NEAR_CURVE, 1)
-FAR = edge(*FAR_CURVE, 4)
+# far off the river runs from the left under the far hills, then turns toward us round the bend: our bank's
+# edge comes round the bend's inside and down to the picture's foot on the left, the far bank's round its
+# outside, down to the ford's landing and out at the right, where the river leaves the picture
+NEAR_CURVE = ((-2, 53), (130, 52), (64, 98), (6, 160))
+FAR_CURVE = ((-2, 48), (180, 44), (166, 116), (300, 121))
+NEAR = edge(NEAR_CURVE, 1)
+FAR = edge(FAR_CURVE, 4)
 WATER_SHAPE = NEAR + [(300, 170)] + list(reversed(FAR))
 
 
@@ -201,7 +210,8 @@ def along(line, n):
 
 
 def inward(line, width):
-    """Our bank's shore line moved out into the water by width(y) pixels, square to the line."""
+    """A shore line moved square to itself by width(y) pixels: out into the water for our bank's line, into
+    the land for the far one's."""
     out = []
     for i, (x, y) in enumerate(line):
         ax, ay = line[max(0, i - 3)]
@@ -215,73 +225,57 @@ def inward(line, width):
 
 def face(y):
     """The far bank's cut face above the water, taller as it comes near."""
-    return 1.5 + 5.5 * depth(y)
+    return 2 + 7 * depth(y)
 
 
-FAR_TOP = [(x, y - face(y)) for x, y in FAR]
 # the far bank's landing, where its face is cut down to the water and the track comes up out of the ford
-LANDING = 196
+LANDING = (95, 124)
+FAR_TOP = [(x, y - face(y)) for x, y in FAR]
 
 rnd = random.Random(5310)
 
 
-def flow(u, s):
-    """A point of the river between its shores: u from the near edge (0) to the far one (1), s along it from
-    the bend; lines of one u follow the current."""
-    nx, ny = bezier(BEND, *NEAR_CURVE, s)
-    fx, fy = bezier(BEND, *FAR_CURVE, s)
-    return nx + (fx - nx) * u, ny + (fy - ny) * u
-
-
 def ripple_rows(k=0):
-    """The river's ripple strokes as (x0, y0, x1, y1), each lying along the current, short and close by
-    the bend and longer and further apart near, longest in the stream's thread and in loose clusters; k > 0
-    is the ford's water moved on k steps: inside the ford's reach its strokes lie a little further
-    downstream."""
+    """The river's ripples as (x, y, length): rows of short strokes lying across the current, as the raft
+    run's are, short and close by the bend and longer and further apart near; k > 0 is the ford's water
+    moved on k steps: inside the ford's reach its strokes lie a little further downstream."""
     spread = random.Random(46)    # the same ripples every time the layer is drawn
     out = []
-    s = 0.06
-    while s < 1.0:
-        x, y = flow(0.5, s)
+    y = BEND_Y + 3
+    while y < H + 2:
         r = depth(y)
-        lanes = 4 + int(10 * r)
-        for i in range(lanes):
-            u = (i + 0.3 + 0.4 * spread.random()) / lanes
-            if u < 0.06 or u > 0.92:
-                continue
-            mid = 1 - abs(u - 0.5) * 2
-            keep = spread.random() > 0.35
-            ds = (0.006 + 0.03 * r) * (0.6 + 0.8 * mid) * (0.7 + 0.6 * spread.random())
-            s0 = s + spread.random() * 0.02
-            x0, y0 = flow(u, s0)
-            x1, y1 = flow(u, s0 + ds)
-            if k and FORD_TOP + 2 <= y0 <= FORD_BOTTOM - 4 and FORD_TOP + 2 <= y1 <= FORD_BOTTOM - 4:
-                x0, x1 = x0 + 2 * k, x1 + 3 * k
-            if keep and math.hypot(x1 - x0, y1 - y0) >= 2:
-                out.append((round(x0), round(y0), round(x1), round(y1)))
-        s += 0.025 + 0.05 * depth(flow(0.5, s)[1]) + spread.random() * 0.02
+        left = at_row(NEAR, y) + 2 + 2 * r if y > NEAR[0][1] else -4
+        right = min(W + 4, at_row(FAR, y) - 2 - 2 * r)
+        n = 2 + round(9 * r)
+        gap = 5 + round(6 * r)
+        x = left + spread.random() * (n + gap)
+        while x + n < right:
+            ln = max(2, round(n * (0.6 + 0.7 * spread.random())))
+            if spread.random() > 0.2:
+                dx = 2 * k if k and FORD_TOP + 3 <= y <= FORD_BOTTOM - 3 else 0
+                out.append((round(x + dx), y, ln))
+            x += ln + gap + spread.random() * gap
+        y += 2 + round(3.5 * r) + (1 if spread.random() > 0.6 else 0)
     return out
 
 
 def ripple_path(rows):
-    """A ripple is a dark trough under a white crest, both lying along the current: each a stair of short
-    level runs on whole pixels, so that it reads as ink at 1x wherever a frame carries it."""
-    def stair(x0, y0, x1, y1):
-        n = abs(y1 - y0) + 1
-        runs = []
-        for i in range(n):
-            a, b = round(x0 + (x1 - x0) * i / n), round(x0 + (x1 - x0) * (i + 1) / n)
-            runs.append(f'M{a} {y0 + i * (1 if y1 >= y0 else -1)}.5h{max(1, b - a)}')
-        return ' '.join(runs)
-    crest = [stair(x0, y0 - 1, x1, y1 - 1) for x0, y0, x1, y1 in rows]
-    trough = [stair(x0, y0, x1, y1) for x0, y0, x1, y1 in rows]
+    """A ripple is a dark trough under a white crest: the trough a level run on whole pixels, its ends
+    turned up a pixel when it is long, so that it reads as ink at 1x wherever a frame carries it."""
+    crest, trough = [], []
+    for x, y, n in rows:
+        crest.append(f'M{x + 1} {y - 1}.5h{max(1, n - 2)}')
+        if n >= 5:
+            trough.append(f'M{x} {y - 1}.5h1 M{x + 1} {y}.5h{n - 2} M{x + n - 1} {y - 1}.5h1')
+        else:
+            trough.append(f'M{x} {y}.5h{n}')
     return crest, trough
 
 
 def water_layer(extra=(), k=0, tag='w'):
-    """The river: white water, darker under the far bank's face and along our bank's edge, ripple strokes
-    lying along the current, the ford's shallows across it with their riffle, and two snags with the water
-    heaped at them and their wakes opening downstream."""
+    """The river: white water with rows of ripples across the current, darker under the far bank's face and
+    along our bank's edge, and the ford's shallows across it on their bar, in 25% with the water breaking
+    at both edges of the bar."""
     tag = f'{tag}{k}'
     o = [f'<polygon points="{points(WATER_SHAPE)}" fill="#fff"/>',
          f'<clipPath id="river-{tag}"><polygon points="{points(WATER_SHAPE)}"/></clipPath>',
@@ -289,11 +283,12 @@ def water_layer(extra=(), k=0, tag='w'):
          f'<g clip-path="url(#river-{tag})" shape-rendering="crispEdges">']
     # the ford's shallows, where the track crosses on its bar
     o.append(f'<rect x="0" y="{FORD_TOP}" width="{W}" height="{FORD_BOTTOM - FORD_TOP}" fill="#c0c0c0"/>')
-    # the far bank's shadow on the water under its face, and a lighter reach below it
-    o.append(f'<polygon points="{points([(x, y + 2 + 3 * depth(y)) for x, y in FAR] + [(x, y + 4 + 7 * depth(y)) for x, y in reversed(FAR)])}" fill="#c0c0c0"/>')
-    o.append(f'<polygon points="{points(FAR + [(x, y + 2 + 3 * depth(y)) for x, y in reversed(FAR)])}" fill="#808080"/>')
+    # the far bank's shadow on the water under its face, and a lighter reach beside it
+    shadow = inward(FAR, lambda y: -(1.5 + 2.5 * depth(y)))
+    o.append(f'<polygon points="{points(shadow + list(reversed(inward(FAR, lambda y: -(3 + 5 * depth(y))))))}" fill="#c0c0c0"/>')
+    o.append(f'<polygon points="{points(FAR + list(reversed(shadow)))}" fill="#808080"/>')
     # the shade of our bank along its edge
-    o.append(f'<polygon points="{points(NEAR + list(reversed(inward(NEAR, lambda y: 2 + 3 * depth(y)))))}" fill="#c0c0c0"/>')
+    o.append(f'<polygon points="{points(NEAR + list(reversed(inward(NEAR, lambda y: 2 + 1.5 * depth(y)))))}" fill="#c0c0c0"/>')
     # where the track goes in, the water breaks along it in 50%, which closes the ford's water at its side
     o.append(f'<g clip-path="url(#shallows-{tag})"><polygon points="{points(NEAR + list(reversed(inward(NEAR, lambda y: 2.5 + 2 * depth(y)))))}" fill="#808080"/></g>')
     crest, trough = ripple_path(ripple_rows(k))
@@ -309,18 +304,6 @@ def water_layer(extra=(), k=0, tag='w'):
         riffle.append(f'M{x:.0f} {FORD_TOP + 2.5}h3')
         x += 5 + (int(x) * 7) % 3
     o.append(f'<path d="{" ".join(riffle)}" stroke="#000" stroke-width="1"/>')
-    # snags, a dead trunk's stub and a limb each, the water heaped at their foot in little waves, their
-    # wakes rows of ripples opening downstream, toward the lower right
-    for sx, sy, s in ((60, 66, 0.6), (104, 133, 1.0)):
-        wake = []
-        for i in range(1, 5):
-            dx, dy, n = (4 + 4.5 * i) * s, 1.6 * i * s, max(2, round((2 + i) * s))
-            wake.append(f'M{sx + dx:.0f} {sy + 2 - dy:.0f}.5h{n} M{sx + dx - 2 * s:.0f} {sy + 3 + 2.2 * dy:.0f}.5h{n}')
-        o.append(f'<path d="{" ".join(wake)}" stroke="#000" stroke-width="1"/>')
-        o.append(f'<path d="M{sx - 8*s:.1f},{sy + 2.5:.1f} q{2*s:.1f},{-2.5*s:.1f} {4*s:.1f},0 q{2*s:.1f},{-2.5*s:.1f} {4*s:.1f},0 '
-                 f'M{sx + 1*s:.1f},{sy + 2.5:.1f} q{2*s:.1f},{-2.5*s:.1f} {4*s:.1f},0 q{2*s:.1f},{-2.5*s:.1f} {4*s:.1f},0" fill="none" stroke="#000" stroke-width="1" shape-rendering="auto"/>')
-        o.append(f'<path d="M{sx - 2.5*s:.1f},{sy + 2:.1f} L{sx - 2*s:.1f},{sy - 8*s:.1f} L{sx - 0.5*s:.1f},{sy - 9*s:.1f} L{sx + 1.5*s:.1f},{sy - 6*s:.1f} '
-                 f'L{sx + 6*s:.1f},{sy - 10*s:.1f} L{sx + 6.5*s:.1f},{sy - 8.5*s:.1f} L{sx + 2*s:.1f},{sy - 3*s:.1f} L{sx + 2*s:.1f},{sy + 2:.1f} Z" fill="#000"/>')
     o.append('</g>')
     return o + list(extra)
 
@@ -336,25 +319,25 @@ def tufts_at(x, y, s, k):
 def banks():
     o = ['<defs><pattern id="ground" width="3" height="3" patternUnits="userSpaceOnUse">'
          '<rect width="1" height="1" fill="#000"/></pattern></defs>']
-    near = [(-2, BEND[1] - 1)] + NEAR + [(-2, 170)]
-    far = [(-2, HORIZON)] + [(BEND[0] - 2, BEND[1] - 1)] + FAR + [(300, HORIZON)]
+    near = NEAR + [(-2, 170)]
+    far = [(-2, HORIZON)] + FAR + [(300, 130), (300, HORIZON)]
     o.append(f'<clipPath id="land"><polygon points="{points(near)}"/><polygon points="{points(far)}"/></clipPath>')
     for shape in (near, far):
         o.append(f'<polygon points="{points(shape)}" fill="#fff"/>')
     # the ford's approach, trodden bare down our bank and up the far one's landing: every place a foot takes
     # there has ground in ink
     o.append('<g clip-path="url(#land)">')
-    o.append('<path d="M-2,96 C20,97 50,97 80,96 L80,121 C50,121 20,121 -2,121 Z M190,93 C220,94 244,92 264,90 L264,122 L190,122 Z" '
+    o.append('<path d="M-2,101 C20,102 50,102 80,101 L80,121 C50,121 20,121 -2,121 Z M190,96 C220,97 244,95 264,93 L264,122 L190,122 Z" '
              'fill="url(#ground)" shape-rendering="crispEdges"/>')
-    o.append('<path d="M-2,96 C20,97 50,97 80,96 M-2,121 C20,121 50,121 80,121 M190,93 C220,94 244,92 264,90" '
+    o.append('<path d="M-2,101 C20,102 50,102 80,101 M-2,121 C20,121 50,121 80,121 M190,96 C220,97 244,95 264,93" '
              'fill="none" stroke="#000" stroke-width="1"/>')
     # the wheels' ruts down to the water and up from it
     o.append('<path d="M-2,104 C20,105 40,106 80,107 M-2,114 C20,114 40,114 80,114 M196,104 C226,103 244,101 264,99 M210,113 C230,112 246,110 264,109" '
              'fill="none" stroke="#000" stroke-width="1.4"/>')
     o.append('</g>')
     # the far bank's face, cut by the river, with gullies down it; cut down at the landing
-    face_pts = [(x, y) for x, y in FAR if x < LANDING]
-    top_pts = [(x, y) for x, y in FAR_TOP if x < LANDING]
+    face_pts = [(x, y) for x, y in FAR if y < LANDING[0]]
+    top_pts = FAR_TOP[:len(face_pts)]
     o.append(f'<polygon points="{points(top_pts + list(reversed(face_pts)))}" fill="#808080"/>')
     gullies = []
     for i, (x, y) in enumerate(face_pts[::9]):
@@ -374,22 +357,24 @@ def banks():
     tufts = []
     for side in (-1, 1):
         placed = 0
-        while placed < (12 if side < 0 else 10):
+        while placed < (14 if side < 0 else 10):
             if side < 0:
-                y = HORIZON + 20 + (H - HORIZON - 20) * rnd.random() ** 0.6
+                y = 64 + (H - 64) * rnd.random() ** 0.8
                 lo, hi = 3, at_row(NEAR, y) - 8
+                if hi < 40:
+                    continue
             else:
-                x = rnd.uniform(3, W - 3)
-                lo, hi = x - 8, x + 8
-                y = rnd.uniform(HORIZON + 8, at_row_y(FAR_TOP, x) - 4)
+                y = rnd.uniform(HORIZON + 8, LANDING[0] - 4)
+                x = rnd.uniform(at_row(FAR_TOP, y) + 8, W - 3)
+                lo, hi = max(at_row(FAR_TOP, y) + 4, x - 8), x + 8
                 if 206 <= x <= 252 and y > 54:
                     continue
             if hi - lo < 8 or 92 <= y <= 124:
                 continue
             cx = rnd.uniform(lo, hi)
             placed += 1
-            s = 0.6 + 1.3 * depth(y)
-            for _ in range(rnd.randint(3, 6)):
+            s = 0.6 + 0.9 * depth(y)
+            for _ in range(rnd.randint(3, 5)):
                 x, ty = cx + rnd.uniform(-7, 7) * s, y + rnd.uniform(-2, 2) * s
                 if not lo <= x <= hi:
                     continue
@@ -397,9 +382,10 @@ def banks():
     o.append(f'<path d="{" ".join(tufts)}" fill="none" stroke="#000" stroke-width="1"/>')
     # reeds at our bank's foot, in the bottom corner
     reeds = []
-    for x in (6, 10, 13, 19, 23, 30, 34, 41, 47, 52, 58, 66, 73, 80, 88):
-        h = 8 + (x * 7) % 6
-        reeds.append(f'M{x},{H + 1} q{1 + x % 3},{-h * 0.6} {2 + x % 4},{-h}')
+    for i, y in enumerate((126, 134, 141, 148, 154)):
+        x = round(at_row(NEAR, y)) - 5 - 3 * (i % 2)
+        h = 7 + 3 * (i % 3) + 4 * depth(y)
+        reeds.append(f'M{x},{y} q{1 + i % 2},{-h * 0.6:.1f} {2 + i % 3},{-h:.1f} M{x + 3},{y} q0,{-h * 0.5:.1f} {-1},{-h * 0.8:.1f}')
     o.append(f'<path d="{" ".join(reeds)}" fill="none" stroke="#000" stroke-width="1.2"/>')
     return o
 
@@ -418,30 +404,29 @@ bd = ['<rect width="262" height="155" fill="#fff"/>',
       f'<path d="M40 {HORIZON} L64 28 L80 34 L104 22 L122 30 L136 26 L160 36 L186 24 L206 32 L236 {HORIZON} Z" fill="#c0c0c0" stroke="#000" stroke-width="1" stroke-linejoin="round"/>',
       f'<path d="M-2 {HORIZON} C14 38 30 34 50 38 C70 42 90 36 110 40 L116 {HORIZON} Z M264 {HORIZON - 8} C240 36 226 34 204 40 C190 43 176 42 166 {HORIZON} L264 {HORIZON} Z" fill="#fff" stroke="#000" stroke-width="1.2"/>']
 bd += banks()
-# a wooded point where the river comes round the bend
-bd += [f'<path d="M-2 {BEND[1] - 1} C4 39 12 38 18 41 C22 37 30 37 34 41 C38 39 44 41 46 {BEND[1] - 1} Z" fill="#808080" stroke="#000" stroke-width="1"/>']
+# woods on the far bank where the river's far reach goes out of sight
+bd += [f'<path d="M-2 {BEND_Y} C4 40 12 39 18 42 C22 38 30 38 34 42 C38 40 44 42 48 {BEND_Y + 1} Z" fill="#808080" stroke="#000" stroke-width="1"/>']
 # bushes along the far bank's brow, smaller toward the bend; the landing and the man's place are left open
-k = 0
-for x in (30, 44, 62, 84, 110, 138, 170):
-    y = at_row_y(FAR_TOP, x) - 1
+for k, y in enumerate((56, 66, 77, 88)):
     r = depth(y)
     w = 5 + 12 * r
     h = w * (0.55 + 0.1 * (k % 3))
+    x = at_row(FAR_TOP, y) + w / 2 + 1
     bd.append(f'<path d="M{x - w/2:.1f},{y:.1f} C{x - w/2:.1f},{y - h*0.7:.1f} {x - w*0.25:.1f},{y - h:.1f} {x - w*0.05:.1f},{y - h*0.8:.1f} '
               f'C{x + w*0.1:.1f},{y - h*1.05:.1f} {x + w/2:.1f},{y - h*0.8:.1f} {x + w/2:.1f},{y:.1f} Z" fill="#fff" stroke="#000" stroke-width="1.2"/>')
     bd.append(f'<path d="M{x + w*0.05:.1f},{y - h*0.75:.1f} C{x + w*0.3:.1f},{y - h*0.85:.1f} {x + w*0.45:.1f},{y - h*0.6:.1f} {x + w*0.45:.1f},{y - 0.5:.1f} '
               f'L{x + w*0.05:.1f},{y - 0.5:.1f} Z" fill="#808080"/>')
-    k += 1
 bd += water_layer()
 # the water's edge in ink along both banks, open where the track goes into the ford
-bd += [f'<polyline points="{points(along(NEAR, 3))}" fill="none" stroke="#000" stroke-width="1"/>',
-       f'<polyline points="{points(along(FAR, 3))}" fill="none" stroke="#000" stroke-width="1"/>']
-# trees on the far shore, farther ones smaller and higher, the man's place left open; and one on our bank
-for cx, base, hgt, kind in ((56, 52, 9, 'fir'), (72, 54, 11, 'tree'), (96, 56, 12, 'fir'), (122, 60, 15, 'tree'),
-                            (150, 64, 18, 'fir'), (178, 70, 22, 'tree'), (200, 72, 16, 'fir'), (256, 88, 34, 'fir'),
-                            (86, 52, 7, 'tree'), (138, 56, 9, 'fir'), (250, 60, 13, 'tree')):
+bd += [f'<polyline points="{points(along(NEAR, 3))}" fill="none" stroke="#000" stroke-width="2" shape-rendering="crispEdges"/>',
+       f'<polyline points="{points(along(FAR, 3))}" fill="none" stroke="#000" stroke-width="1.2" shape-rendering="crispEdges"/>']
+# trees on the far bank, farther ones smaller and higher, the man's place left open, and a few along the
+# river's far reach
+for cx, base, hgt, kind in ((160, 54, 10, 'fir'), (171, 57, 13, 'tree'), (186, 61, 17, 'fir'), (200, 67, 21, 'tree'),
+                            (214, 58, 12, 'fir'), (244, 58, 15, 'tree'), (257, 62, 18, 'fir'),
+                            (62, 50, 8, 'fir'), (76, 52, 9, 'tree'), (98, 54, 8, 'fir')):
     bd += tree(cx, base, hgt, hgt * 0.8, '#808080') if kind == 'tree' else fir(cx, base, hgt)
-svg('backdrop', 262, 155, 'The river seen from our bank: it comes round a bend far off on the left and sweeps past toward the lower right, the far bank rising beyond it; the ford\'s track runs down to it from our side and up the far bank\'s landing.', bd)
+svg('backdrop', 262, 155, 'The river seen from our bank: it comes toward us from a bend far off and sweeps out past the lower right, our bank on the left and the far one on the right; the ford\'s track runs down to it from our side, across, and up the far bank\'s landing.', bd)
 
 
 def behind(x, y):
@@ -507,7 +492,7 @@ svg('ford', 112, 48, 'The oxen pulling the wagon through the ford.', team())
 # ---- the fording wagon swamped (copy mode at scene 112, 56, where the team stood at 112, 67): the wagon
 #      heeled over with the water to its cover, the yoke broken and both oxen swept downstream, whole,
 #      swimming with their heads up ----
-def swimmer(x, w, s, body):
+def swimmer(x, w, s, body, face='#808080'):
     """An ox swept toward us, swimming: its head held up out of the water facing us, a long face down to a
     dark muzzle at the surface, ears out sideways and big horns spreading wide and curving up; its back and
     hump behind it. x the left of its 40 * s wide place, w the water's surface there; the rest of it goes on
@@ -520,10 +505,12 @@ def swimmer(x, w, s, body):
     # the ears out sideways under them
     o.append('<path d="M7,-12.5 L2,-11 L7,-9.5 Z M17,-12.5 L22,-11 L17,-9.5 Z" fill="#000" stroke="#000" stroke-width="1" stroke-linejoin="round"/>')
     # the long face, broad at the brow and narrowing to the muzzle
-    o.append(f'<path d="M6.5,-16 L17.5,-16 C18.5,-12 17.5,-8 16.5,-5 C16.5,-1 15,1 12,1 C9,1 7.5,-1 7.5,-5 C6.5,-8 5.5,-12 6.5,-16 Z" fill="{body}" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
-    o.append('<path d="M9,-3.5 C9,-5 15,-5 15,-3.5 C15,-1 14,0.5 12,0.5 C10,0.5 9,-1 9,-3.5 Z" fill="#808080"/>')
-    o.append('<circle cx="10.5" cy="-2.5" r="0.8" fill="#000"/><circle cx="13.5" cy="-2.5" r="0.8" fill="#000"/>')
-    o.append('<circle cx="9" cy="-10.5" r="1.1" fill="#000"/><circle cx="15" cy="-10.5" r="1.1" fill="#000"/>')
+    # the face in the hide's own dark tone, a pale muzzle: a white face with dark eyes reads as a skull
+    o.append(f'<path d="M6.5,-16 L17.5,-16 C18.5,-12 17.5,-8 16.5,-5 C16.5,-1 15,1 12,1 C9,1 7.5,-1 7.5,-5 C6.5,-8 5.5,-12 6.5,-16 Z" fill="{face}" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
+    o.append('<path d="M12,-15 C13.5,-12 13.5,-8 12,-6" fill="none" stroke="#fff" stroke-width="1.6"/>')
+    o.append('<path d="M8.5,-3.5 C8.5,-5.5 15.5,-5.5 15.5,-3.5 C15.5,-1 14,0.5 12,0.5 C10,0.5 8.5,-1 8.5,-3.5 Z" fill="#fff" stroke="#000" stroke-width="1"/>')
+    o.append('<path d="M10,-2.5 h1 M13,-2.5 h1" stroke="#000" stroke-width="1"/>')
+    o.append('<path d="M7.5,-10.5 h2.5 M14,-10.5 h2.5" stroke="#000" stroke-width="1.4"/>')
     # the curly poll between the horns
     o.append('<path d="M9,-15.5 q1.5,1.5 3,0 q1.5,1.5 3,0" fill="none" stroke="#000" stroke-width="1"/>')
     o.append('</g>')
@@ -549,7 +536,7 @@ f = behind(*SW)
 f.append('<g transform="translate(7 19) rotate(-14 30 32)">')
 f += wagon(2, 26, 56, 22, 9)
 f.append('</g>')
-f += water_over(*SW, [(-2, 42), (10, 44), (24, 41), (40, 45), (56, 48), (62, 54), (62, 74)], 'ford')
+f += water_over(*SW, [(-2, 42), (10, 44), (24, 41), (40, 45), (56, 48), (62, 54), (62, 74), (140, 74)], "ford")
 # the oxen and their swell stay inside the frame's outer ring, which is the backdrop's
 f.append('<clipPath id="inside"><rect x="1" y="1" width="134" height="94"/></clipPath><g clip-path="url(#inside)">')
 for x, w, sc, body, draw, width in OXEN:
@@ -582,8 +569,10 @@ def floated():
         o.append(f'<path d="M{cx + 0.5},23 v9 M{cx - 5},26 l5,5 M{cx + 6},26 l-5,5 M{cx - 7},30.5 h15" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
         o.append(f'<circle cx="{cx + 0.5}" cy="31" r="2" fill="#000"/>')
     o.append('</g>')
-    # the waterline along the box and across the wheels
+    # the waterline along the box and across the wheels, the water heaped at its bow (it goes right) and
+    # a wake of short troughs behind it
     o.append('<path d="M6,31.5 h60" stroke="#000" stroke-width="1"/>')
+    o.append('<path d="M65,30.5 h3 M67,29.5 h2 M68,28.5 h2 M3,30.5 h3 M0,28.5 h3 M4,27.5 h2" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
     return o
 svg('float', 72, 40, 'The wagon caulked and floating, its bed riding low in the water.', floated())
 
@@ -594,7 +583,7 @@ f = behind(*FU)
 f.append('<g transform="translate(9 12) rotate(-30 36 31)">')
 f += floated()
 f.append('</g>')
-f += water_over(*FU, [(1, 41), (12, 37), (24, 40), (40, 42), (56, 40), (70, 37), (82, 39)], 'float')
+f += water_over(*FU, [(-2, 41), (1, 41), (12, 37), (24, 40), (40, 42), (56, 40), (70, 37), (82, 39)], 'float')
 # the water breaking over its low side, and the spray thrown up
 f.append('<path d="M3,40.5 L12,37.5 L24,40.5 L40,42.5 L56,40.5" fill="none" stroke="#000" stroke-width="1" stroke-dasharray="4 2"/>')
 f.append('<path d="M8,36 l-3,-5 M12,35 l0,-6 M16,36 l2,-5 M44,40 l2,-5 M48,41 l4,-4" stroke="#000" stroke-width="1"/>')
