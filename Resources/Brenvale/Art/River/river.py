@@ -119,8 +119,9 @@ def tree(cx, base, hgt, wid, tone):
     lobes = ((-0.45, 0.55, 0.5), (0.45, 0.58, 0.48), (0, 0.78, 0.55), (-0.2, 0.92, 0.38), (0.3, 0.86, 0.4))
     shapes = ' '.join(f'M{cx + dx*r - rr*r:.1f},{base - hgt*dy:.1f} a{rr*r:.1f},{rr*r*0.9:.1f} 0 1,0 {2*rr*r:.1f},0 '
                       f'a{rr*r:.1f},{rr*r*0.9:.1f} 0 1,0 {-2*rr*r:.1f},0' for dx, dy, rr in lobes)
-    o.append(f'<path d="{shapes}" fill="#fff" stroke="#000" stroke-width="1.5"/>')
-    o.append(f'<path d="{shapes}" fill="#fff"/>')
+    # each lobe outlined, then all filled again, so that only the crown's outer edge stays, a whole pixel wide
+    o.append(f'<path d="{shapes}" fill="#fff" stroke="#000" stroke-width="2" shape-rendering="crispEdges"/>')
+    o.append(f'<path d="{shapes}" fill="#fff" shape-rendering="crispEdges"/>')
     o.append(f'<path d="M{cx + r*0.15:.1f},{base-hgt*0.98:.1f} C{cx + r*0.9:.1f},{base-hgt*0.95:.1f} {cx + r*1.05:.1f},{base-hgt*0.7:.1f} '
              f'{cx + r*0.85:.1f},{base-hgt*0.38:.1f} C{cx + r*0.4:.1f},{base-hgt*0.34:.1f} {cx + r*0.2:.1f},{base-hgt*0.5:.1f} '
              f'{cx + r*0.15:.1f},{base-hgt*0.98:.1f} Z" fill="{tone}"/>')
@@ -139,7 +140,7 @@ def fir(cx, base, hgt, tone='#808080'):
     shade = 'M' + ' L'.join(f'{x:.1f},{y:.1f}' for x, y in pts) + f' L{cx},{base - hgt*0.12:.1f} Z'
     return [f'<rect x="{cx-1}" y="{base - hgt*0.14:.1f}" width="2" height="{hgt*0.14:.1f}" fill="#000"/>',
             f'<path d="{d}" fill="#fff"/>', f'<path d="{shade}" fill="{tone}"/>',
-            f'<path d="{d}" fill="none" stroke="#000" stroke-width="1.2" stroke-linejoin="round"/>']
+            f'<path d="{d}" fill="none" stroke="#000" stroke-width="1.2" stroke-linejoin="round" shape-rendering="crispEdges"/>']
 
 
 def points(ps):
@@ -357,7 +358,7 @@ def banks():
     tufts = []
     for side in (-1, 1):
         placed = 0
-        while placed < (14 if side < 0 else 10):
+        while placed < (10 if side < 0 else 10):
             if side < 0:
                 y = 64 + (H - 64) * rnd.random() ** 0.8
                 lo, hi = 3, at_row(NEAR, y) - 8
