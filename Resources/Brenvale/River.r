@@ -114,22 +114,22 @@ resource 'Scpt' (5310, "Crossing") {
         glideTo 0, 96, 105; frame 1; show;
         label ripple; callSprite 0; wait 1; loop 0, ripple;
     };
-    // 3 to 6: an upset: white spray, then the goods the current carries off downstream, toward us.
+    // 3 to 6: an upset: white spray, then the goods the current carries off downstream, to the lower right.
     script {
         waitFlag 1; mode 3; glideTo 0, 192, 89; frame 4; show;
         wait 6; frame 5; wait 6; frame 4; wait 6; frame 5; wait 6; hide; end;
     };
     script {
-        waitFlag 1; wait 4; glideTo 0, 170, 127; frame 6; show;
-        glideBy 30, -16, 26; wait 2; hide; end;
+        waitFlag 1; wait 4; glideTo 0, 278, 129; frame 6; show;
+        glideBy 30, 4, 26; wait 2; hide; end;
     };
     script {
-        waitFlag 1; wait 10; glideTo 0, 184, 131; frame 8; show;
-        glideBy 28, -6, 26; wait 2; hide; end;
+        waitFlag 1; wait 10; glideTo 0, 286, 149; frame 8; show;
+        glideBy 26, 0, 26; wait 2; hide; end;
     };
     script {
-        waitFlag 1; wait 16; glideTo 0, 158, 125; frame 14; show;
-        glideBy 26, -24, 24; frame 17; wait 6; hide; end;
+        waitFlag 1; wait 16; glideTo 0, 278, 141; frame 14; show;
+        glideBy 22, 6, 24; frame 17; wait 6; hide; end;
     };
     // 7 to 9: the wagon's safe crossing. Floated: from the near bank's edge over to the far one's. By ferry:
     // from one bank's landing to the other's. Forded: along the near bank and down its track into the ford,

@@ -55,19 +55,30 @@ def wheel(cx, cy, r):
     o.append(f'<circle cx="{cx}" cy="{cy}" r="{max(1.2, r/4):.1f}" fill="#000"/>')
     return o
 
+COVERS = [0]
+
+
 def wagon(x, y, w, h, r, wheels=True, bed='#808080'):
-    """A covered wagon: bed from (x, y) w wide, cover h tall above it, wheels of radius r under its ends."""
+    """A covered wagon: bed from (x, y) w wide, cover h tall above it, wheels of radius r under its ends. The
+    cover is a schooner's: its ends bulge out over the box and its top arches over the bows."""
     o = []
-    cx0, cx1 = x + 4, x + w - 4
-    o.append(f'<path d="M{cx0},{y} C{cx0-3},{y-h*0.7} {cx0+w*0.1},{y-h} {x+w/2},{y-h} C{cx1-w*0.1},{y-h} {cx1+3},{y-h*0.7} {cx1},{y} Z" fill="#fff" stroke="#000" stroke-width="2"/>')
-    # shade on the cover's lower right, away from the light
-    o.append(f'<path d="M{x+w*0.72},{y-1} C{x+w*0.74},{y-h*0.6} {x+w*0.7},{y-h*0.85} {x+w*0.66},{y-h+1.5} C{cx1-w*0.04},{y-h*0.9} {cx1+1.5},{y-h*0.6} {cx1-1},{y-1} Z" fill="#c0c0c0"/>')
-    # the cover's outline again over the shade, so the shade never breaks it (a break lets the mask through)
-    o.append(f'<path d="M{cx0},{y} C{cx0-3},{y-h*0.7} {cx0+w*0.1},{y-h} {x+w/2},{y-h} C{cx1-w*0.1},{y-h} {cx1+3},{y-h*0.7} {cx1},{y} Z" fill="none" stroke="#000" stroke-width="2"/>')
+    COVERS[0] += 1
+    cid = f'cover-{COVERS[0]}'
+    cover = (f'M{x + 4},{y} C{x - 2.5},{y - h * 0.35:.1f} {x - 3},{y - h * 0.9:.1f} {x + 4},{y - h} '
+             f'C{x + w * 0.35:.1f},{y - h - 3} {x + w * 0.65:.1f},{y - h - 3} {x + w - 4},{y - h} '
+             f'C{x + w + 3},{y - h * 0.9:.1f} {x + w + 2.5},{y - h * 0.35:.1f} {x + w - 4},{y} Z')
+    o.append(f'<clipPath id="{cid}"><path d="{cover}"/></clipPath>')
+    o.append(f'<path d="{cover}" fill="#fff"/>')
+    # shade on the cover's right end, away from the light
+    o.append(f'<rect x="{x + w * 0.74:.1f}" y="{y - h - 3}" width="{w * 0.3:.1f}" height="{h + 3}" fill="#c0c0c0" clip-path="url(#{cid})"/>')
+    # the cover's outline over the shade, so the shade never breaks it (a break lets the mask through)
+    o.append(f'<path d="{cover}" fill="none" stroke="#000" stroke-width="2"/>')
+    # the bows under the cloth, flaring with its ends
     bows = []
-    for f in (0.3, 0.5, 0.7):
-        bx = x + w*f
-        bows.append(f'M{bx:.1f},{y-1} C{bx:.1f},{y-h*0.6:.1f} {x+w/2 + (bx-x-w/2)*0.6:.1f},{y-h*0.95:.1f} {x+w/2 + (bx-x-w/2)*0.5:.1f},{y-h+1:.1f}')
+    for f in (0.22, 0.41, 0.59, 0.78):
+        bx = x + w * f
+        lean = (f - 0.5) * 6
+        bows.append(f'M{bx:.1f},{y - 1} C{bx + lean * 0.3:.1f},{y - h * 0.5:.1f} {bx + lean:.1f},{y - h * 0.8:.1f} {bx + lean:.1f},{y - h - 0.5:.1f}')
     o.append(f'<path d="{" ".join(bows)}" fill="none" stroke="#000" stroke-width="1"/>')
     o.append(f'<rect x="{x}" y="{y}" width="{w}" height="{r*0.9:.0f}" fill="{bed}" stroke="#000" stroke-width="2"/>')
     if wheels:
@@ -108,8 +119,9 @@ def tree(cx, base, hgt, wid, tone):
     lobes = ((-0.45, 0.55, 0.5), (0.45, 0.58, 0.48), (0, 0.78, 0.55), (-0.2, 0.92, 0.38), (0.3, 0.86, 0.4))
     shapes = ' '.join(f'M{cx + dx*r - rr*r:.1f},{base - hgt*dy:.1f} a{rr*r:.1f},{rr*r*0.9:.1f} 0 1,0 {2*rr*r:.1f},0 '
                       f'a{rr*r:.1f},{rr*r*0.9:.1f} 0 1,0 {-2*rr*r:.1f},0' for dx, dy, rr in lobes)
-    o.append(f'<path d="{shapes}" fill="#fff" stroke="#000" stroke-width="1.5"/>')
-    o.append(f'<path d="{shapes}" fill="#fff"/>')
+    # each lobe outlined, then all filled again, so that only the crown's outer edge stays, a whole pixel wide
+    o.append(f'<path d="{shapes}" fill="#fff" stroke="#000" stroke-width="2" shape-rendering="crispEdges"/>')
+    o.append(f'<path d="{shapes}" fill="#fff" shape-rendering="crispEdges"/>')
     o.append(f'<path d="M{cx + r*0.15:.1f},{base-hgt*0.98:.1f} C{cx + r*0.9:.1f},{base-hgt*0.95:.1f} {cx + r*1.05:.1f},{base-hgt*0.7:.1f} '
              f'{cx + r*0.85:.1f},{base-hgt*0.38:.1f} C{cx + r*0.4:.1f},{base-hgt*0.34:.1f} {cx + r*0.2:.1f},{base-hgt*0.5:.1f} '
              f'{cx + r*0.15:.1f},{base-hgt*0.98:.1f} Z" fill="{tone}"/>')
@@ -128,258 +140,294 @@ def fir(cx, base, hgt, tone='#808080'):
     shade = 'M' + ' L'.join(f'{x:.1f},{y:.1f}' for x, y in pts) + f' L{cx},{base - hgt*0.12:.1f} Z'
     return [f'<rect x="{cx-1}" y="{base - hgt*0.14:.1f}" width="2" height="{hgt*0.14:.1f}" fill="#000"/>',
             f'<path d="{d}" fill="#fff"/>', f'<path d="{shade}" fill="{tone}"/>',
-            f'<path d="{d}" fill="none" stroke="#000" stroke-width="1.2" stroke-linejoin="round"/>']
+            f'<path d="{d}" fill="none" stroke="#000" stroke-width="1.2" stroke-linejoin="round" shape-rendering="crispEdges"/>']
 
 
 def points(ps):
     return ' '.join(f'{x:.1f},{y:.1f}' for x, y in ps)
 
 
-# The scene, 262 by 155 at h 64, v 9 of the window. We stand on the bank below the ford and look upstream:
-# the river comes round a bend under the far hills (its far end at y 46) and widens toward us, the two banks
-# running down the picture on either side; the wagon crosses it at the ford, left to right. Every place a
-# sprite's feet take (y 96 to 118) is bank or water, and the banks are ink (a light stipple under the tufts)
-# so that a foot always has ground under it.
+# The scene, 262 by 155 at h 64, v 9 of the window. We stand on the near bank, which fills the left of the
+# picture, and look across the river: it comes toward us from a bend far off under the hills, widening as it
+# comes, and sweeps out past the lower right; the far bank is the land on the right, its cut face along the
+# water and its trees behind. The wagon's way runs left to right across the river's current: from our bank
+# down into the ford, through the water and up the far bank's landing. Every place a sprite's feet take
+# (v 96 to 118) is bank or water, and the ford's approaches are ink (a light stipple between the ruts) so
+# that a foot always has ground under it.
 W, H = 262, 155
-HORIZON, FAR = 44, 46
+HORIZON = 44
+BEND_Y = 47              # the row where the river comes out from behind the wooded point, far off
 WATERLINE = 103          # the surface at the ford, where the water in front of the wagon begins
 STRIP_BOTTOM = 119       # the lowest row of that water
+FORD_TOP, FORD_BOTTOM = WATERLINE, STRIP_BOTTOM        # the shallows over the ford's bar, in 25%
 
 
-def centre(y):
-    # the river comes round the bend from the right and straightens as it nears
-    t = (H - y) / (H - FAR)
-    return 128 + 40 * t * t
+def bezier(p0, p1, p2, s):
+    return tuple((1 - s) ** 2 * a + 2 * s * (1 - s) * b + s * s * c for a, b, c in zip(p0, p1, p2))
 
 
-def half(y):
-    t = (y - FAR) / (H - FAR)
-    return 9 + 150 * t ** 1.25
+def bezier3(p0, p1, p2, p3, s):
+    return tuple((1 - s) ** 3 * a + 3 * s * (1 - s) ** 2 * b + 3 * s * s * (1 - s) * c + s ** 3 * d
+                 for a, b, c, d in zip(p0, p1, p2, p3))
 
 
-def wobble(y, k):
-    # the shore's own small bays and points, the same every time it is drawn
-    return 1.6 * math.sin(y * 0.37 + k) + 1.1 * math.sin(y * 0.13 + 2 * k)
+def wobble(x, y, k):
+    # the shore's own small bays and points, the same every time it is drawn, growing as it comes near
+    r = depth(y)
+    return (1.2 * math.sin(y * 0.37 + k) + 0.8 * math.sin(y * 0.13 + 2 * k)) * r
 
 
-def left_shore(y):
-    return centre(y) - half(y) + wobble(y, 1) * (y - FAR) / (H - FAR)
+def depth(y):
+    """How near a row is, 0 at the bend to 1 at the picture's foot."""
+    return max(0.0, min(1.0, (y - BEND_Y) / (H - BEND_Y)))
 
 
-def right_shore(y):
-    return centre(y) + half(y) + wobble(y, 4) * (y - FAR) / (H - FAR)
+def edge(curve, k):
+    pts = [bezier3(*curve, i / 600) for i in range(601)]
+    return [(x + wobble(x, y, k), y) for x, y in pts]
+
+
+# far off the river runs from the left under the far hills, then turns toward us round the bend: our bank's
+# edge comes round the bend's inside and down to the picture's foot on the left, the far bank's round its
+# outside, down to the ford's landing and out at the right, where the river leaves the picture
+NEAR_CURVE = ((-2, 53), (130, 52), (64, 98), (6, 160))
+FAR_CURVE = ((-2, 48), (180, 44), (166, 116), (300, 121))
+NEAR = edge(NEAR_CURVE, 1)
+FAR = edge(FAR_CURVE, 4)
+WATER_SHAPE = NEAR + [(300, 170)] + list(reversed(FAR))
+
+
+def at_row(line, y):
+    """Where a shore line crosses row y (its first crossing from the bend)."""
+    for (x0, y0), (x1, y1) in zip(line, line[1:]):
+        if (y0 - y) * (y1 - y) <= 0 and y0 != y1:
+            return x0 + (x1 - x0) * (y - y0) / (y1 - y0)
+    return line[-1][0]
+
+
+def along(line, n):
+    """Every n-th point of a shore line, for outlines."""
+    return line[::n] + [line[-1]]
+
+
+def inward(line, width):
+    """A shore line moved square to itself by width(y) pixels: out into the water for our bank's line, into
+    the land for the far one's."""
+    out = []
+    for i, (x, y) in enumerate(line):
+        ax, ay = line[max(0, i - 3)]
+        bx, by = line[min(len(line) - 1, i + 3)]
+        dx, dy = bx - ax, by - ay
+        n = math.hypot(dx, dy) or 1.0
+        w = width(y)
+        out.append((x + dy / n * w, y - dx / n * w))
+    return out
 
 
 def face(y):
-    """The bank's face between its top and the water, wider as it comes near."""
-    return 1.0 + 3.0 * (y - FAR) / (H - FAR)
+    """The far bank's cut face above the water, taller as it comes near."""
+    return 2 + 7 * depth(y)
 
 
-ROWS = [FAR + i * 0.5 for i in range(int((H + 2 - FAR) * 2) + 1)]
-LEFT = [(left_shore(y), y) for y in ROWS]
-RIGHT = [(right_shore(y), y) for y in ROWS]
-LEFT_TOP = [(x - face(y), y) for x, y in LEFT]
-RIGHT_TOP = [(x + face(y), y) for x, y in RIGHT]
-WATER_SHAPE = LEFT + list(reversed(RIGHT))
+# the far bank's landing, where its face is cut down to the water and the track comes up out of the ford
+LANDING = (95, 124)
+FAR_TOP = [(x, y - face(y)) for x, y in FAR]
 
 rnd = random.Random(5310)
 
 
-def band(y):
-    """The width of the darker water along each bank's edge, where the bank shades it: wider near."""
-    return 2.5 + 5.0 * (y - FAR) / (H - FAR)
-
-
-FORD_TOP, FORD_BOTTOM = WATERLINE, STRIP_BOTTOM        # the shallows over the ford's bar, in 25%
-
-
 def ripple_rows(k=0):
-    """The river's ripple strokes as (x, y, length), short and close far off, long and further apart near,
-    longest in the stream's thread and spread in loose clusters; k > 0 is the ford's water moved on k
-    steps: inside the ford's reach its strokes lie a little further downstream and are longer."""
+    """The river's ripples as (x, y, length): rows of short strokes lying across the current, as the raft
+    run's are, short and close by the bend and longer and further apart near; k > 0 is the ford's water
+    moved on k steps: inside the ford's reach its strokes lie a little further downstream."""
     spread = random.Random(46)    # the same ripples every time the layer is drawn
     out = []
-    y = FAR + 9
-    while y < H + 1:
-        r = (y - FAR) / (H - FAR)
-        l, rr = left_shore(y) + band(y) + 2, right_shore(y) - band(y) - 2
-        gap = 5 + 15 * r
-        x = l + spread.random() * gap
-        while True:
-            # longer where the current runs, in the river's middle
-            mid = 1 - min(1.0, abs(x - centre(y)) / max(1.0, half(y)))
-            length = round((2 + 12 * r) * (0.6 + 0.7 * mid) + spread.random() * (1 + 4 * r))
-            if x + length > rr:
-                break
-            keep = spread.random() > 0.3
-            ry, rl = int(y), length
-            if k and FORD_TOP + 2 <= ry <= FORD_BOTTOM - 4:
-                ry, rl = ry + 2 * k, length + 2 * k
-            if keep:
-                out.append((round(x), ry, rl))
-            x += length + gap * (0.5 + 1.0 * spread.random())
-        y += 2 + 6 * r + spread.random() * (1 + 3 * r)
+    y = BEND_Y + 3
+    while y < H + 2:
+        r = depth(y)
+        left = at_row(NEAR, y) + 2 + 2 * r if y > NEAR[0][1] else -4
+        right = min(W + 4, at_row(FAR, y) - 2 - 2 * r)
+        n = 2 + round(9 * r)
+        gap = 5 + round(6 * r)
+        x = left + spread.random() * (n + gap)
+        while x + n < right:
+            ln = max(2, round(n * (0.6 + 0.7 * spread.random())))
+            if spread.random() > 0.2:
+                dx = 2 * k if k and FORD_TOP + 3 <= y <= FORD_BOTTOM - 3 else 0
+                out.append((round(x + dx), y, ln))
+            x += ln + gap + spread.random() * gap
+        y += 2 + round(3.5 * r) + (1 if spread.random() > 0.6 else 0)
     return out
 
 
 def ripple_path(rows):
-    """A ripple is a dark trough under a white crest; a long near one rises a pixel in its middle, a wave."""
+    """A ripple is a dark trough under a white crest: the trough a level run on whole pixels, its ends
+    turned up a pixel when it is long, so that it reads as ink at 1x wherever a frame carries it."""
     crest, trough = [], []
     for x, y, n in rows:
-        crest.append(f'M{x} {y - 0.5}h{n}')
-        if n >= 9:
-            a = n // 3
-            trough.append(f'M{x} {y + 0.5}h{a} M{x + a} {y - 0.5}h{n - 2 * a} M{x + n - a} {y + 0.5}h{a}')
+        crest.append(f'M{x + 1} {y - 1}.5h{max(1, n - 2)}')
+        if n >= 5:
+            trough.append(f'M{x} {y - 1}.5h1 M{x + 1} {y}.5h{n - 2} M{x + n - 1} {y - 1}.5h1')
         else:
-            trough.append(f'M{x} {y + 0.5}h{n}')
+            trough.append(f'M{x} {y}.5h{n}')
     return crest, trough
 
 
 def water_layer(extra=(), k=0, tag='w'):
-    """The river: white water between dark bank lines, darker under the far bank and along each bank's
-    edge, ripple strokes short and close far off and longer near, the ford's shallows across it with their
-    riffle, and two snags with white water at them and their wakes opening toward us."""
+    """The river: white water with rows of ripples across the current, darker under the far bank's face and
+    along our bank's edge, and the ford's shallows across it on their bar, in 25% with the water breaking
+    at both edges of the bar."""
     tag = f'{tag}{k}'
     o = [f'<polygon points="{points(WATER_SHAPE)}" fill="#fff"/>',
          f'<clipPath id="river-{tag}"><polygon points="{points(WATER_SHAPE)}"/></clipPath>',
+         f'<clipPath id="shallows-{tag}"><rect x="0" y="{FORD_TOP}" width="{W}" height="{FORD_BOTTOM - FORD_TOP}"/></clipPath>',
          f'<g clip-path="url(#river-{tag})" shape-rendering="crispEdges">']
-    # the far bank's shadow on the water, broken below by the ripples, and a lighter reach under it
-    o.append(f'<rect x="100" y="{FAR - 1}" width="140" height="5" fill="#808080"/>')
-    o.append(f'<rect x="100" y="{FAR + 4}" width="140" height="4" fill="#c0c0c0"/>')
-    spread = random.Random(47)
-    for tone, y0, rows in (('#808080', FAR + 4, 2), ('#c0c0c0', FAR + 8, 3)):
-        ends = []
-        for y in range(y0, y0 + 2 * rows, 2):
-            x = centre(y) - half(y) - 2
-            while x < centre(y) + half(y):
-                w = 2 + spread.random() * 6
-                ends.append(f'M{x:.0f} {y + 1}h{w:.0f}')
-                x += w + 3 + spread.random() * 6
-        o.append(f'<path d="{" ".join(ends)}" stroke="{tone}" stroke-width="2"/>')
     # the ford's shallows, where the track crosses on its bar
     o.append(f'<rect x="0" y="{FORD_TOP}" width="{W}" height="{FORD_BOTTOM - FORD_TOP}" fill="#c0c0c0"/>')
-    o.append('</g>')
-    # the darker water along each bank's edge, the banks' reflection
-    o.append(f'<polygon points="{points(LEFT + [(x + band(y), y) for x, y in reversed(LEFT)])}" fill="#808080"/>')
-    o.append(f'<polygon points="{points(RIGHT + [(x - band(y), y) for x, y in reversed(RIGHT)])}" fill="#808080"/>')
+    # the far bank's shadow on the water under its face, and a lighter reach beside it
+    shadow = inward(FAR, lambda y: -(1.5 + 2.5 * depth(y)))
+    o.append(f'<polygon points="{points(shadow + list(reversed(inward(FAR, lambda y: -(3 + 5 * depth(y))))))}" fill="#c0c0c0"/>')
+    o.append(f'<polygon points="{points(FAR + list(reversed(shadow)))}" fill="#808080"/>')
+    # the shade of our bank along its edge
+    o.append(f'<polygon points="{points(NEAR + list(reversed(inward(NEAR, lambda y: 2 + 1.5 * depth(y)))))}" fill="#c0c0c0"/>')
+    # where the track goes in, the water breaks along it in 50%, which closes the ford's water at its side
+    o.append(f'<g clip-path="url(#shallows-{tag})"><polygon points="{points(NEAR + list(reversed(inward(NEAR, lambda y: 2.5 + 2 * depth(y)))))}" fill="#808080"/></g>')
     crest, trough = ripple_path(ripple_rows(k))
-    o.append(f'<path d="{" ".join(crest)}" stroke="#fff" stroke-width="1" shape-rendering="crispEdges"/>')
-    o.append(f'<path d="{" ".join(trough)}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
+    o.append(f'<path d="{" ".join(crest)}" stroke="#fff" stroke-width="1"/>')
+    o.append(f'<path d="{" ".join(trough)}" stroke="#000" stroke-width="1"/>')
     # the shallows' edges, two rows of 50% where the water breaks over the bar (they close the ford's water
     # in front of the wagon, whose mask is what its ink encloses), and the riffle under the upper one
-    o.append(f'<g clip-path="url(#river-{tag})" shape-rendering="crispEdges"><rect x="0" y="{FORD_TOP}" width="{W}" height="2" fill="#808080"/>'
-             f'<rect x="0" y="{FORD_BOTTOM - 2}" width="{W}" height="2" fill="#808080"/></g>')
+    o.append(f'<rect x="0" y="{FORD_TOP}" width="{W}" height="2" fill="#808080"/>'
+             f'<rect x="0" y="{FORD_BOTTOM - 2}" width="{W}" height="2" fill="#808080"/>')
     riffle = []
-    l, r = left_shore(WATERLINE + 1) + band(WATERLINE), right_shore(WATERLINE + 1) - band(WATERLINE)
-    x = l + 1 + 2 * k
-    while x + 4 < r:
+    x = at_row(NEAR, FORD_TOP) + 4 + 2 * k
+    while x + 4 < at_row(FAR, FORD_TOP + 3) - 2:
         riffle.append(f'M{x:.0f} {FORD_TOP + 2.5}h3')
         x += 5 + (int(x) * 7) % 3
-    o.append(f'<path d="{" ".join(riffle)}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
-    # snags, a dead trunk's stub and a limb each, the water heaped at their foot in little waves, their
-    # wakes rows of ripples opening downstream, toward us
-    for sx, sy, s in ((150, 62, 0.6), (238, 141, 1.2)):
-        wake = []
-        for i in range(1, 5):
-            dy, dx, n = sy + 2 + 3.2 * i * s, (3 + 3.5 * i) * s, max(2, round((2 + i) * s))
-            wake.append(f'M{sx - dx - n:.0f} {dy:.0f}.5h{n} M{sx + dx:.0f} {dy:.0f}.5h{n}')
-        o.append(f'<path d="{" ".join(wake)}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
-        o.append(f'<path d="M{sx - 8*s:.1f},{sy + 2.5:.1f} q{2*s:.1f},{-2.5*s:.1f} {4*s:.1f},0 q{2*s:.1f},{-2.5*s:.1f} {4*s:.1f},0 '
-                 f'M{sx + 1*s:.1f},{sy + 2.5:.1f} q{2*s:.1f},{-2.5*s:.1f} {4*s:.1f},0 q{2*s:.1f},{-2.5*s:.1f} {4*s:.1f},0" fill="none" stroke="#000" stroke-width="1"/>')
-        o.append(f'<path d="M{sx - 2.5*s:.1f},{sy + 2:.1f} L{sx - 2*s:.1f},{sy - 8*s:.1f} L{sx - 0.5*s:.1f},{sy - 9*s:.1f} L{sx + 1.5*s:.1f},{sy - 6*s:.1f} '
-                 f'L{sx + 6*s:.1f},{sy - 10*s:.1f} L{sx + 6.5*s:.1f},{sy - 8.5*s:.1f} L{sx + 2*s:.1f},{sy - 3*s:.1f} L{sx + 2*s:.1f},{sy + 2:.1f} Z" fill="#000"/>')
+    o.append(f'<path d="{" ".join(riffle)}" stroke="#000" stroke-width="1"/>')
+    o.append('</g>')
     return o + list(extra)
+
+
+def tufts_at(x, y, s, k):
+    if k == 0:
+        return f'M{x:.0f},{y:.0f} l{-1.5*s:.1f},{-3*s:.1f} M{x+2*s:.0f},{y:.0f} l0,{-4*s:.1f} M{x+4*s:.0f},{y:.0f} l{1.5*s:.1f},{-3*s:.1f}'
+    if k == 1:
+        return f'M{x:.0f},{y:.0f} l{-1*s:.1f},{-3.5*s:.1f} M{x+1.5*s:.0f},{y:.0f} l{0.5*s:.1f},{-4*s:.1f} M{x+3*s:.0f},{y:.0f} l{1.5*s:.1f},{-3.5*s:.1f}'
+    return f'M{x:.0f},{y:.0f} l{-1*s:.1f},{-3*s:.1f} M{x+2*s:.0f},{y:.0f} l{1*s:.1f},{-3*s:.1f}'
 
 
 def banks():
     o = ['<defs><pattern id="ground" width="3" height="3" patternUnits="userSpaceOnUse">'
          '<rect width="1" height="1" fill="#000"/></pattern></defs>']
-    lb = [(-2, HORIZON)] + LEFT_TOP + [(-2, H + 2)]
-    rb = [(W + 2, HORIZON)] + RIGHT_TOP + [(W + 2, H + 2)]
-    o.append(f'<clipPath id="land"><polygon points="{points(lb)}"/><polygon points="{points(rb)}"/></clipPath>')
-    for shape in (lb, rb):
+    near = NEAR + [(-2, 170)]
+    far = [(-2, HORIZON)] + FAR + [(300, 130), (300, HORIZON)]
+    o.append(f'<clipPath id="land"><polygon points="{points(near)}"/><polygon points="{points(far)}"/></clipPath>')
+    for shape in (near, far):
         o.append(f'<polygon points="{points(shape)}" fill="#fff"/>')
-    # the ford's approach, trodden bare down each bank: every place a foot takes there has ground in ink
+    # the ford's approach, trodden bare down our bank and up the far one's landing: every place a foot takes
+    # there has ground in ink
     o.append('<g clip-path="url(#land)">')
-    o.append('<path d="M-2,96 C20,97 40,97 70,96 L70,119 C40,119 20,120 -2,121 Z M200,92 C224,93 244,91 264,89 L264,119 C244,118 224,118 200,119 Z" '
+    o.append('<path d="M-2,101 C20,102 50,102 80,101 L80,121 C50,121 20,121 -2,121 Z M190,96 C220,97 244,95 264,93 L264,122 L190,122 Z" '
              'fill="url(#ground)" shape-rendering="crispEdges"/>')
-    o.append('<path d="M-2,96 C20,97 40,97 70,96 M-2,121 C20,120 40,119 70,119 M200,92 C224,93 244,91 264,89 M200,119 C224,118 244,118 264,119" '
+    o.append('<path d="M-2,101 C20,102 50,102 80,101 M-2,121 C20,121 50,121 80,121 M190,96 C220,97 244,95 264,93" '
              'fill="none" stroke="#000" stroke-width="1"/>')
     # the wheels' ruts down to the water and up from it
-    o.append('<path d="M-2,104 C20,105 36,106 70,107 M-2,114 C20,114 36,113 70,113 M200,107 C226,106 244,103 264,101 M200,114 C226,113 244,112 264,111" '
+    o.append('<path d="M-2,104 C20,105 40,106 80,107 M-2,114 C20,114 40,114 80,114 M196,104 C226,103 244,101 264,99 M210,113 C230,112 246,110 264,109" '
              'fill="none" stroke="#000" stroke-width="1.4"/>')
     o.append('</g>')
-    # the banks' faces: the left one turned from the light, the right one lit
-    o.append(f'<polygon points="{points(LEFT_TOP + list(reversed(LEFT)))}" fill="#404040"/>')
-    o.append(f'<polygon points="{points(RIGHT_TOP + list(reversed(RIGHT)))}" fill="#fff"/>')
-    o.append(f'<polyline points="{points(LEFT_TOP)}" fill="none" stroke="#000" stroke-width="1.5"/>')
-    o.append(f'<polyline points="{points(RIGHT_TOP)}" fill="none" stroke="#000" stroke-width="1.5"/>')
+    # the far bank's face, cut by the river, with gullies down it; cut down at the landing
+    face_pts = [(x, y) for x, y in FAR if y < LANDING[0]]
+    top_pts = FAR_TOP[:len(face_pts)]
+    o.append(f'<polygon points="{points(top_pts + list(reversed(face_pts)))}" fill="#808080"/>')
+    gullies = []
+    for i, (x, y) in enumerate(face_pts[::9]):
+        if i % 2 and face(y) > 2.5:
+            gullies.append(f'M{x:.0f},{y - face(y) + 1:.0f} l{0.5:.1f},{face(y) - 1.5:.1f}')
+    o.append(f'<path d="{" ".join(gullies)}" stroke="#fff" stroke-width="1" shape-rendering="crispEdges"/>')
+    o.append(f'<polyline points="{points(along(top_pts, 3))}" fill="none" stroke="#000" stroke-width="1.5"/>')
+    # our bank's edge: grass hanging over the water
+    hang = []
+    for x, y in NEAR[40::14]:
+        s = 0.6 + 1.0 * depth(y)
+        if 94 < y < 124:
+            continue
+        hang.append(f'M{x - 2*s:.1f},{y - 1:.1f} l{2*s:.1f},{2.5*s:.1f} l{1*s:.1f},{-3*s:.1f}')
+    o.append(f'<path d="{" ".join(hang)}" fill="none" stroke="#000" stroke-width="1"/>')
     # grass in clumps of a few tufts of a few shapes, bare ground between, larger near, almost none far
     tufts = []
     for side in (-1, 1):
         placed = 0
-        while placed < 9:
-            y = HORIZON + 12 + (H - HORIZON - 14) * rnd.random() ** 0.6
-            edge = left_shore(y) - face(y) - 6 if side < 0 else right_shore(y) + face(y) + 6
-            lo, hi = (3, edge) if side < 0 else (edge, W - 3)
-            if hi - lo < 8:
+        while placed < (10 if side < 0 else 10):
+            if side < 0:
+                y = 64 + (H - 64) * rnd.random() ** 0.8
+                lo, hi = 3, at_row(NEAR, y) - 8
+                if hi < 40:
+                    continue
+            else:
+                y = rnd.uniform(HORIZON + 8, LANDING[0] - 4)
+                x = rnd.uniform(at_row(FAR_TOP, y) + 8, W - 3)
+                lo, hi = max(at_row(FAR_TOP, y) + 4, x - 8), x + 8
+                if 206 <= x <= 252 and y > 54:
+                    continue
+            if hi - lo < 8 or 92 <= y <= 124:
                 continue
             cx = rnd.uniform(lo, hi)
             placed += 1
-            s = 0.6 + 1.2 * (y - HORIZON) / (H - HORIZON)
-            for _ in range(rnd.randint(3, 6)):
+            s = 0.6 + 0.9 * depth(y)
+            for _ in range(rnd.randint(3, 5)):
                 x, ty = cx + rnd.uniform(-7, 7) * s, y + rnd.uniform(-2, 2) * s
                 if not lo <= x <= hi:
                     continue
-                k = rnd.choice((0, 1, 2))
-                if k == 0:
-                    tufts.append(f'M{x:.0f},{ty:.0f} l{-1.5*s:.1f},{-3*s:.1f} M{x+2*s:.0f},{ty:.0f} l0,{-4*s:.1f} M{x+4*s:.0f},{ty:.0f} l{1.5*s:.1f},{-3*s:.1f}')
-                elif k == 1:
-                    tufts.append(f'M{x:.0f},{ty:.0f} l{2*s:.1f},{-3.5*s:.1f} l{2*s:.1f},{3.5*s:.1f} M{x+3*s:.0f},{ty:.0f} l{1.5*s:.1f},{-2.5*s:.1f}')
-                else:
-                    tufts.append(f'M{x:.0f},{ty:.0f} l{1*s:.1f},{-3*s:.1f} M{x+2*s:.0f},{ty:.0f} l{2*s:.1f},{-2*s:.1f}')
+                tufts.append(tufts_at(x, ty, s, rnd.choice((0, 1, 2))))
     o.append(f'<path d="{" ".join(tufts)}" fill="none" stroke="#000" stroke-width="1"/>')
+    # reeds at our bank's foot, in the bottom corner
+    reeds = []
+    for i, y in enumerate((126, 134, 141, 148, 154)):
+        x = round(at_row(NEAR, y)) - 5 - 3 * (i % 2)
+        h = 7 + 3 * (i % 3) + 4 * depth(y)
+        reeds.append(f'M{x},{y} q{1 + i % 2},{-h * 0.6:.1f} {2 + i % 3},{-h:.1f} M{x + 3},{y} q0,{-h * 0.5:.1f} {-1},{-h * 0.8:.1f}')
+    o.append(f'<path d="{" ".join(reeds)}" fill="none" stroke="#000" stroke-width="1.2"/>')
     return o
 
 
+def at_row_y(line, x):
+    """The row where a shore line passes h x."""
+    for (x0, y0), (x1, y1) in zip(line, line[1:]):
+        if (x0 - x) * (x1 - x) <= 0 and x0 != x1:
+            return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
+    return line[-1][1]
+
+
 bd = ['<rect width="262" height="155" fill="#fff"/>',
-      # clouds and the hills beyond the bend, the farther range lighter
-      '<path d="M40 16 c3 -6 13 -7 17 -2 c5 -4 13 -1 12 5 z M180 10 c3 -5 11 -5 14 -1 c4 -3 10 0 9 4 z" fill="#fff" stroke="#000" stroke-width="1"/>',
-      f'<path d="M60 {HORIZON} L84 28 L98 34 L120 22 L138 30 L150 26 L172 36 L196 24 L214 32 L236 {HORIZON} Z" fill="#c0c0c0" stroke="#000" stroke-width="1" stroke-linejoin="round"/>',
-      f'<path d="M-2 {HORIZON} C20 36 44 32 70 38 C90 42 104 36 122 40 L128 {HORIZON} Z M262 {HORIZON - 8} C240 36 226 34 204 40 C190 43 180 42 172 {HORIZON} L262 {HORIZON} Z" fill="#fff" stroke="#000" stroke-width="1.2"/>']
-# the far shore where the river comes round the bend: a wooded point across its end
-bd += ['<path d="M140 47 C142 40 150 37 156 40 C160 35 170 35 174 39 C180 36 190 38 192 45 L192 47 Z" fill="#808080" stroke="#000" stroke-width="1"/>']
+      # clouds and the hills beyond the river, the farther range lighter
+      '<path d="M60 16 c3 -6 13 -7 17 -2 c5 -4 13 -1 12 5 z M190 10 c3 -5 11 -5 14 -1 c4 -3 10 0 9 4 z" fill="#fff" stroke="#000" stroke-width="1"/>',
+      f'<path d="M40 {HORIZON} L64 28 L80 34 L104 22 L122 30 L136 26 L160 36 L186 24 L206 32 L236 {HORIZON} Z" fill="#c0c0c0" stroke="#000" stroke-width="1" stroke-linejoin="round"/>',
+      f'<path d="M-2 {HORIZON} C14 38 30 34 50 38 C70 42 90 36 110 40 L116 {HORIZON} Z M264 {HORIZON - 8} C240 36 226 34 204 40 C190 43 176 42 166 {HORIZON} L264 {HORIZON} Z" fill="#fff" stroke="#000" stroke-width="1.2"/>']
 bd += banks()
-# bushes along both shores, smaller toward the bend; the ford's approach and the far bank's landing are
-# left open
-for side in (-1, 1):
-    y = FAR + 4
-    k = 0
-    while y < H - 4:
-        r = (y - FAR) / (H - FAR)
-        if not 90 <= y <= 124:
-            w = 4 + 12 * r
-            x = (left_shore(y) - face(y) - w * 0.55) if side < 0 else (right_shore(y) + face(y) + w * 0.55)
-            h = w * (0.55 + 0.1 * (k % 3))
-            bd.append(f'<path d="M{x - w/2:.1f},{y:.1f} C{x - w/2:.1f},{y - h*0.7:.1f} {x - w*0.25:.1f},{y - h:.1f} {x - w*0.05:.1f},{y - h*0.8:.1f} '
-                      f'C{x + w*0.1:.1f},{y - h*1.05:.1f} {x + w/2:.1f},{y - h*0.8:.1f} {x + w/2:.1f},{y:.1f} Z" fill="#fff" stroke="#000" stroke-width="1.2"/>')
-            bd.append(f'<path d="M{x + w*0.05:.1f},{y - h*0.75:.1f} C{x + w*0.3:.1f},{y - h*0.85:.1f} {x + w*0.45:.1f},{y - h*0.6:.1f} {x + w*0.45:.1f},{y - 0.5:.1f} '
-                      f'L{x + w*0.05:.1f},{y - 0.5:.1f} Z" fill="#808080"/>')
-        y += 7 + 16 * r
-        k += 1
+# woods on the far bank where the river's far reach goes out of sight
+bd += [f'<path d="M-2 {BEND_Y} C4 40 12 39 18 42 C22 38 30 38 34 42 C38 40 44 42 48 {BEND_Y + 1} Z" fill="#808080" stroke="#000" stroke-width="1"/>']
+# bushes along the far bank's brow, smaller toward the bend; the landing and the man's place are left open
+for k, y in enumerate((56, 66, 77, 88)):
+    r = depth(y)
+    w = 5 + 12 * r
+    h = w * (0.55 + 0.1 * (k % 3))
+    x = at_row(FAR_TOP, y) + w / 2 + 1
+    bd.append(f'<path d="M{x - w/2:.1f},{y:.1f} C{x - w/2:.1f},{y - h*0.7:.1f} {x - w*0.25:.1f},{y - h:.1f} {x - w*0.05:.1f},{y - h*0.8:.1f} '
+              f'C{x + w*0.1:.1f},{y - h*1.05:.1f} {x + w/2:.1f},{y - h*0.8:.1f} {x + w/2:.1f},{y:.1f} Z" fill="#fff" stroke="#000" stroke-width="1.2"/>')
+    bd.append(f'<path d="M{x + w*0.05:.1f},{y - h*0.75:.1f} C{x + w*0.3:.1f},{y - h*0.85:.1f} {x + w*0.45:.1f},{y - h*0.6:.1f} {x + w*0.45:.1f},{y - 0.5:.1f} '
+              f'L{x + w*0.05:.1f},{y - 0.5:.1f} Z" fill="#808080"/>')
 bd += water_layer()
-# the water's edge in ink along both banks
-bd += [f'<polyline points="{points(LEFT)}" fill="none" stroke="#000" stroke-width="1"/>',
-       f'<polyline points="{points(RIGHT)}" fill="none" stroke="#000" stroke-width="1"/>']
-# trees up both banks, farther ones smaller and higher; the near banks are left open for the wagon
-for cx, base, hgt, kind in ((34, 64, 20, 'tree'), (52, 58, 15, 'fir'), (66, 55, 12, 'tree'), (80, 52, 10, 'fir'),
-                            (92, 50, 8, 'fir'), (102, 49, 7, 'tree'), (112, 48, 6, 'fir'),
-                            (20, 78, 32, 'fir'), (6, 92, 44, 'tree')):
+# the water's edge in ink along both banks, open where the track goes into the ford
+bd += [f'<polyline points="{points(along(NEAR, 3))}" fill="none" stroke="#000" stroke-width="2" shape-rendering="crispEdges"/>',
+       f'<polyline points="{points(along(FAR, 3))}" fill="none" stroke="#000" stroke-width="1.2" shape-rendering="crispEdges"/>']
+# trees on the far bank, farther ones smaller and higher, the man's place left open, and a few along the
+# river's far reach
+for cx, base, hgt, kind in ((160, 54, 10, 'fir'), (171, 57, 13, 'tree'), (186, 61, 17, 'fir'), (200, 67, 21, 'tree'),
+                            (214, 58, 12, 'fir'), (244, 58, 15, 'tree'), (257, 62, 18, 'fir'),
+                            (62, 50, 8, 'fir'), (76, 52, 9, 'tree'), (98, 54, 8, 'fir')):
     bd += tree(cx, base, hgt, hgt * 0.8, '#808080') if kind == 'tree' else fir(cx, base, hgt)
-for cx, base, hgt, kind in ((196, 49, 7, 'fir'), (204, 50, 8, 'tree'), (214, 52, 11, 'fir'), (226, 56, 14, 'tree'),
-                            (242, 62, 20, 'fir'), (256, 82, 36, 'fir')):
-    bd += tree(cx, base, hgt, hgt * 0.8, '#808080') if kind == 'tree' else fir(cx, base, hgt)
-svg('backdrop', 262, 155, 'The river seen from its bank: it comes round a bend under the hills and widens toward us between two grassy banks; the ford\'s track runs down to it on either side.', bd)
+svg('backdrop', 262, 155, 'The river seen from our bank: it comes toward us from a bend far off and sweeps out past the lower right, our bank on the left and the far one on the right; the ford\'s track runs down to it from our side, across, and up the far bank\'s landing.', bd)
 
 
 def behind(x, y):
@@ -413,13 +461,12 @@ STRIP = (32, 96, 216, 32)
 
 
 def strip(k):
-    """The ford's water in state k: the backdrop's own river, its ripples moved on k - 1 steps, carried over
-    the cut-down bank faces, so that it meets the backdrop round it without an edge."""
+    """The ford's water in state k: the backdrop's own river, its ripples moved on k - 1 steps, so that it
+    meets the backdrop round it without an edge."""
     x0, y0, w, h = STRIP
-    rows = [y for y in ROWS if WATERLINE <= y <= STRIP_BOTTOM]
-    # the ford's banks are cut down to the water: it laps over their faces there
-    shape = [(left_shore(y) - face(y) + 1 - x0, y - y0) for y in rows] + \
-        [(right_shore(y) + face(y) - 1 - x0, y - y0) for y in reversed(rows)]
+    rows = [WATERLINE + i * 0.5 for i in range(2 * (STRIP_BOTTOM - WATERLINE) + 1)]
+    shape = [(max(0, at_row(NEAR, y) - x0), y - y0) for y in rows] + \
+        [(min(w, at_row(FAR, y) - x0), y - y0) for y in reversed(rows)]
     o = [f'<g id="ripple-{k}">', f'<clipPath id="ford-{k}"><polygon points="{points(shape)}"/></clipPath>',
          f'<polygon points="{points(shape)}" fill="#808080"/>',
          f'<g clip-path="url(#ford-{k})"><g transform="translate({-x0},{-y0})">'] + water_layer(k=k - 1, tag='ford') + ['</g></g>', '</g>']
@@ -446,61 +493,87 @@ svg('ford', 112, 48, 'The oxen pulling the wagon through the ford.', team())
 # ---- the fording wagon swamped (copy mode at scene 112, 56, where the team stood at 112, 67): the wagon
 #      heeled over with the water to its cover, the yoke broken and both oxen swept downstream, whole,
 #      swimming with their heads up ----
-def swimmer(x, w, s, body):
-    """An ox swimming to the right, only its back and its head above the water: x its rump, w the water's
-    surface at it. Its body goes on under the water that the frame draws over it."""
+def swimmer(x, w, s, body, face='#808080'):
+    """An ox swept toward us, swimming: its head held up out of the water facing us, a long face down to a
+    dark muzzle at the surface, ears out sideways and big horns spreading wide and curving up; its back and
+    hump behind it. x the left of its 40 * s wide place, w the water's surface there; the rest of it goes on
+    under the water the frame draws over it."""
     o = [f'<g transform="translate({x},{w}) scale({s})">']
-    # the back, low in the water, the hump high at the withers
-    o.append(f'<path d="M1,4 L1,0 C2,-4 6,-5 12,-5 L22,-5.5 C25,-6 26,-10 30,-10 C33,-10 34,-8 35,-5 L36,4 Z" fill="{body}" '
-             f'stroke="#000" stroke-width="1.6" stroke-linejoin="round"/>')
-    # the head held up out of the water on its neck: a broad poll, the long face down to a dark muzzle,
-    # an ear back and the horns curving up and forward
-    o.append(f'<path d="M32,4 C32,-4 34,-10 38,-13 L44,-13 C46,-11 49,-8.5 52,-7 L52.5,-2.5 C52.5,-1.5 51.5,-1 50.5,-1 L45,-1.5 C43.5,-1.5 42,0 42,4 Z" '
-             f'fill="{body}" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
-    o.append('<circle cx="50.5" cy="-5" r="0.9" fill="#000"/><circle cx="43" cy="-9" r="1.1" fill="#000"/><path d="M48,-2.5 h3.5" stroke="#000" stroke-width="1"/>')
-    o.append('<path d="M37,-11 L32,-12.5 L35.5,-8.5 Z" fill="#000"/>')
-    o.append('<path d="M38.5,-13 C36.5,-15 36.5,-18 38.5,-20.5 M42.5,-13 C45.5,-14.5 47.5,-17 47.5,-20.5" fill="none" stroke="#000" stroke-width="1.7" stroke-linecap="round"/>')
+    # the back and hump behind the head, a little higher, the hump at the withers nearest
+    o.append(f'<path d="M14,1 C15,-6 18,-9 22,-9 C25,-9 27,-7 30,-6 C34,-5 37,-3 38,1 Z" fill="#c0c0c0" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
+    # the horns, thick at the root, spreading out and up
+    o.append('<path d="M9,-15 C5,-15 1,-16 0,-22 M15,-15 C19,-15 23,-16 24,-22" fill="none" stroke="#000" stroke-width="2.4" stroke-linecap="round"/>')
+    # the ears out sideways under them
+    o.append('<path d="M7,-12.5 L2,-11 L7,-9.5 Z M17,-12.5 L22,-11 L17,-9.5 Z" fill="#000" stroke="#000" stroke-width="1" stroke-linejoin="round"/>')
+    # the long face, broad at the brow and narrowing to the muzzle
+    # the face in the hide's own dark tone, a pale muzzle: a white face with dark eyes reads as a skull
+    o.append(f'<path d="M6.5,-16 L17.5,-16 C18.5,-12 17.5,-8 16.5,-5 C16.5,-1 15,1 12,1 C9,1 7.5,-1 7.5,-5 C6.5,-8 5.5,-12 6.5,-16 Z" fill="{face}" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
+    o.append('<path d="M12,-15 C13.5,-12 13.5,-8 12,-6" fill="none" stroke="#fff" stroke-width="1.6"/>')
+    o.append('<path d="M8.5,-3.5 C8.5,-5.5 15.5,-5.5 15.5,-3.5 C15.5,-1 14,0.5 12,0.5 C10,0.5 8.5,-1 8.5,-3.5 Z" fill="#fff" stroke="#000" stroke-width="1"/>')
+    o.append('<path d="M10,-2.5 h1 M13,-2.5 h1" stroke="#000" stroke-width="1"/>')
+    o.append('<path d="M7.5,-10.5 h2.5 M14,-10.5 h2.5" stroke="#000" stroke-width="1.4"/>')
+    # the curly poll between the horns
+    o.append('<path d="M9,-15.5 q1.5,1.5 3,0 q1.5,1.5 3,0" fill="none" stroke="#000" stroke-width="1"/>')
     o.append('</g>')
     return o
 
 
-def swell(x, w, s):
-    """The water along a swimming ox's waterline: a broken line along its back, a bow wave at its chest
-    and a wake of ripples trailing from its rump, in frame points."""
+def swell(x, w, s, width):
+    """The water round a swimming ox: a broken line along its waterline and the wave its push heaps up to
+    either side, in frame points."""
     o = []
-    line = ' '.join(f'M{x + (1 + 6 * i) * s:.0f} {w:.0f}.5h{round(4 * s)}' for i in range(6))
-    trail = ' '.join(f'M{x - (4 + 5 * i) * s:.0f} {w + 1 + 2 * i:.0f}.5h{round((3 + i) * s)}' for i in range(3))
-    o.append(f'<path d="{line} {trail}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
-    o.append(f'<path d="M{x + 53 * s:.1f},{w + 0.5:.1f} q{3 * s:.1f},{0.5 * s:.1f} {5 * s:.1f},{3 * s:.1f} M{x + 46 * s:.1f},{w + 3:.1f} '
-             f'q{6 * s:.1f},0 {10 * s:.1f},{3 * s:.1f}" fill="none" stroke="#000" stroke-width="1"/>')
+    line = ' '.join(f'M{x + (2 + 6 * i) * s:.0f} {w:.0f}.5h{round(3 * s)}' for i in range(int(width / 6)))
+    o.append(f'<path d="{line}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
+    o.append(f'<path d="M{x - 1:.1f},{w + 3:.1f} q{-3 * s:.1f},{-1 * s:.1f} {-6 * s:.1f},{1 * s:.1f} M{x + width * s + 1:.1f},{w + 3:.1f} '
+             f'q{3 * s:.1f},{-1 * s:.1f} {6 * s:.1f},{1 * s:.1f}" fill="none" stroke="#000" stroke-width="1"/>')
     return o
 
 
 SW = (112, 56)
-OXEN = ((70, 86, 0.85, '#c0c0c0'), (3, 92, 1.3, '#fff'))     # the far ox, a tone darker and smaller, then the near one
+# the far ox, a tone darker and smaller, then the near one; both below the ford's water, which is
+# drawn in front of this frame down to scene v 119 (frame row 63)
+OXEN = ((80, 87, 0.9, '#c0c0c0', swimmer, 40), (22, 94, 1.25, '#fff', swimmer, 40))
 f = behind(*SW)
-f.append('<g transform="translate(0 11) rotate(-14 30 32)">')
-f += wagon(2, 26, 56, 22, 9, wheels=False)
+f.append('<g transform="translate(7 19) rotate(-14 30 32)">')
+f += wagon(2, 26, 56, 22, 9)
 f.append('</g>')
-f += water_over(*SW, [(-2, 34), (10, 36), (24, 33), (40, 37), (56, 40), (62, 46), (62, 66)], 'ford')
+f += water_over(*SW, [(-2, 42), (10, 44), (24, 41), (40, 45), (56, 48), (62, 54), (62, 74), (140, 74)], "ford")
 # the oxen and their swell stay inside the frame's outer ring, which is the backdrop's
 f.append('<clipPath id="inside"><rect x="1" y="1" width="134" height="94"/></clipPath><g clip-path="url(#inside)">')
-for x, w, sc, body in OXEN:
-    f += swimmer(x, w, sc, body)
+for x, w, sc, body, draw, width in OXEN:
+    f += draw(x, w, sc, body)
     # the river over the ox below its waterline, and over the near ox the far one's swell
-    f += water_over(*SW, [(x - 6, w + 0.5), (x + 52 * sc, w + 0.5), (x + 52 * sc, 200)], f'ox{x}')
-    f += swell(x, w, sc)
+    f += water_over(*SW, [(x - 6, w + 0.5), (x + width * sc + 6, w + 0.5), (x + width * sc + 6, 200)], f'ox{x}')
+    f += swell(x, w, sc, width)
 f.append('</g>')
 # the water breaking along the cover, and its spray
-f.append('<path d="M2,35.2 L10,36.5 L24,33.5 L40,37.5 L56,40.5 L61,45" fill="none" stroke="#000" stroke-width="1" stroke-dasharray="4 2"/>')
-f.append('<path d="M9,32 l-3,-5 M13,32 l0,-6 M17,32 l2,-4 M48,35 l2,-5 M52,37 l4,-4 M56,39 l5,-2" stroke="#000" stroke-width="1"/>')
+f.append('<path d="M2,43.2 L10,44.5 L24,41.5 L40,45.5 L56,48.5 L61,53" fill="none" stroke="#000" stroke-width="1" stroke-dasharray="4 2"/>')
+f.append('<path d="M9,40 l-3,-5 M13,40 l0,-6 M17,40 l2,-4 M52,45 l2,-5 M56,47 l4,-4 M60,49 l5,-2" stroke="#000" stroke-width="1"/>')
 svg('ford-swamped', 136, 96, 'The fording wagon swamped to its cover, the oxen swept downstream, swimming; stands at scene h 112, v 56.', f)
 
 # ---- the wagon caulked and floated (masked), its wheels off and the bed riding low; its waterline on
 #      frame row 31 ----
 def floated():
-    o = wagon(4, 25, 64, 22, 7, wheels=False, bed='#808080')
+    """The caulked wagon afloat: the same schooner, its box riding low, the wheels still on and half under,
+    the water along its side; drawn only down to the waterline on frame row 31, below which the ford's water
+    in front of it hides the rest."""
+    o = ['<clipPath id="afloat"><rect x="0" y="0" width="72" height="32"/></clipPath>', '<g clip-path="url(#afloat)">']
+    o += wagon(8, 21, 56, 18, 9, wheels=False, bed="#fff")
+    # the box down to the water, closed, so that nothing shows through between its wheels
+    o.append('<rect x="8" y="21" width="56" height="11" fill="#fff" stroke="#000" stroke-width="2"/>')
+    # the box's planks, its dark top rail and the caulked seams
+    o.append('<path d="M9,24.5 h54 M9,28 h54" stroke="#000" stroke-width="1"/>')
+    o.append('<path d="M8,21 h56" stroke="#000" stroke-width="2.5"/>')
+    for cx in (19, 53):
+        # the wheels, their spokes on whole pixels so that they read as spokes at 1x
+        o.append(f'<circle cx="{cx + 0.5}" cy="31" r="8.5" fill="#fff" stroke="#000" stroke-width="2"/>')
+        o.append(f'<path d="M{cx + 0.5},23 v9 M{cx - 5},26 l5,5 M{cx + 6},26 l-5,5 M{cx - 7},30.5 h15" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
+        o.append(f'<circle cx="{cx + 0.5}" cy="31" r="2" fill="#000"/>')
+    o.append('</g>')
+    # the waterline along the box and across the wheels, the water heaped at its bow (it goes right) and
+    # a wake of short troughs behind it
     o.append('<path d="M6,31.5 h60" stroke="#000" stroke-width="1"/>')
+    o.append('<path d="M65,30.5 h3 M67,29.5 h2 M68,28.5 h2 M3,30.5 h3 M0,28.5 h3 M4,27.5 h2" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
     return o
 svg('float', 72, 40, 'The wagon caulked and floating, its bed riding low in the water.', floated())
 
@@ -508,11 +581,13 @@ svg('float', 72, 40, 'The wagon caulked and floating, its bed riding low in the 
 #      wagon rolled a third of the way onto its side, the river over its low side ----
 FU = (96, 64)
 f = behind(*FU)
-f.append('<g transform="translate(2 8) rotate(-16 36 31)">')
+f.append('<g transform="translate(9 12) rotate(-30 36 31)">')
 f += floated()
 f.append('</g>')
-f += water_over(*FU, [(-2, 38), (12, 37), (24, 40), (40, 42), (56, 40), (70, 37), (82, 39)], 'float')
-f.append('<path d="M58,37 l3,-6 M63,38 l5,-4 M68,38 l6,-2" stroke="#fff" stroke-width="1.3"/>')
+f += water_over(*FU, [(-2, 41), (1, 41), (12, 37), (24, 40), (40, 42), (56, 40), (70, 37), (82, 39)], 'float')
+# the water breaking over its low side, and the spray thrown up
+f.append('<path d="M3,40.5 L12,37.5 L24,40.5 L40,42.5 L56,40.5" fill="none" stroke="#000" stroke-width="1" stroke-dasharray="4 2"/>')
+f.append('<path d="M8,36 l-3,-5 M12,35 l0,-6 M16,36 l2,-5 M44,40 l2,-5 M48,41 l4,-4" stroke="#000" stroke-width="1"/>')
 svg('float-upset', 80, 48, 'The floated wagon heeled over midstream, the water over its low side; stands at scene h 96, v 64.', f)
 
 # ---- the ferry (masked): flatboat, wagon aboard with its wheels, ferryman poling; its waterline on frame
@@ -525,7 +600,7 @@ def ferry(hull='#fff'):
          '<path d="M2,46 h84" stroke="#000" stroke-width="1.5"/>',
          # the wagon's shadow on the deck, between its wheels
          '<rect x="6" y="36" width="52" height="9" fill="#808080"/>']
-    o += wagon(4, 30, 56, 25, 6)
+    o += wagon(4, 30, 56, 23, 6)
     o.append('<path d="M80,2 L84,46" stroke="#000" stroke-width="2"/>')
     o += man(66, 45, 'pole')
     return o
