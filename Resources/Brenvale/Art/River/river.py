@@ -491,8 +491,8 @@ def team():
 svg('ford', 112, 48, 'The oxen pulling the wagon through the ford.', team())
 
 # ---- the fording wagon swamped (copy mode at scene 112, 56, where the team stood at 112, 67): the wagon
-#      heeled over with the water to its cover, the yoke broken and both oxen swept downstream, whole,
-#      swimming with their heads up ----
+#      overturned, its wheels in the air and its cover in the water, the yoke broken and both oxen swept
+#      downstream, whole, swimming with their heads up ----
 def swimmer(x, w, s, body, face='#808080'):
     """An ox swept toward us, swimming: its head held up out of the water facing us, a long face down to a
     dark muzzle at the surface, ears out sideways and big horns spreading wide and curving up; its back and
@@ -529,15 +529,91 @@ def swell(x, w, s, width):
     return o
 
 
+def capsized(x, y, w, r, tilt, surface):
+    """The wagon over on its side, wheels in the air: the box seen from below, its axles, two spoked wheels
+    standing up off it, and under it the cover going down into the water, its round rear end with the
+    puckered opening out of the water at the high (left) end. (x, y) is the box's lower left before the
+    tilt, w its length, r the wheels' radius; the waterline across the cloth follows `surface`."""
+    cx, cy = x + w / 2, y
+    o = [f'<g transform="rotate({tilt} {cx} {cy})" shape-rendering="crispEdges">']
+    bh = round(r * 0.8)
+    top = y + bh
+    # the cover under the box, upside down, its ends flaring out and its arch down in the river
+    cover = (f'M{x + 2},{top} C{x - 9},{top - 4} {x - 11},{top + 14} {x + 2},{top + 18} '
+             f'C{x + w * 0.35:.1f},{top + 21} {x + w * 0.65:.1f},{top + 21} {x + w - 2},{top + 18} C{x + w + 5},{top + 12} {x + w + 3},{top + 4} {x + w - 3},{top} Z')
+    o.append(f'<path d="{cover}" fill="#fff" stroke="#000" stroke-width="2"/>')
+    # the cloth turned down to the water in shadow, a tone apart from the white water round it; the light
+    # catching its round end
+    o.append(f'<clipPath id="cloth-{x}-{y}"><path d="{cover}"/></clipPath>')
+    o.append(f'<rect x="{x + 6}" y="{top}" width="{w + 10}" height="22" fill="#c0c0c0" clip-path="url(#cloth-{x}-{y})"/>')
+    o.append(f'<path d="{cover}" fill="none" stroke="#000" stroke-width="2"/>')
+    # one bow near the middle: stripes along a tilted cover make a grub
+    o.append(f'<path d="M{x + w * 0.55:.1f},{top + 1} C{x + w * 0.55:.1f},{top + 6} {x + w * 0.56:.1f},{top + 10} {x + w * 0.57:.1f},{top + 15}" fill="none" stroke="#000" stroke-width="1"/>')
+    # the cover's round rear end, out of the water: the cloth gathered by its drawstring into a small dark
+    # opening, the gathers running in to it (a ring round the end would read as a third wheel)
+    ex, ey = x - 2, top + 6
+    o.append(f'<ellipse cx="{ex + 0.5}" cy="{ey}" rx="2.5" ry="3.5" fill="#000"/>')
+    pucker = ' '.join(f'M{ex + 0.5 + 2.8 * math.cos(a):.1f},{ey + 3.6 * math.sin(a):.1f} L{ex + 0.5 + 4.8 * math.cos(a):.1f},{ey + 6.2 * math.sin(a):.1f}'
+                      for a in (-1.2, -0.4, 0.4, 1.2, 2.0, 4.3))
+    o.append(f'<path d="{pucker}" stroke="#000" stroke-width="1"/>')
+    # the box's bottom turned up to the sky, seen from a little above: a plank seam along it
+    d = 4
+    o.append(f'<path d="M{x},{y} L{x + d},{y - d} L{x + w + d},{y - d} L{x + w},{y} Z" fill="#fff" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
+    o.append(f'<path d="M{x + 3},{y - 2}.5 h{w - 1}" stroke="#000" stroke-width="1"/>')
+    # the box's side in the upright wagon's tone
+    o.append(f'<rect x="{x}" y="{y}" width="{w}" height="{bh}" fill="#808080" stroke="#000" stroke-width="2"/>')
+    # the wheels standing up off the axles, spokes on whole pixels
+    for wx in (x + r + 3, x + w - r - 1):
+        hx = round(wx) + 0.5
+        c = y - d - r + 2.5
+        o.append(f'<rect x="{hx - 2.5}" y="{y - d - 1}" width="5" height="{d + 2}" fill="#000"/>')
+        o.append(f'<circle cx="{hx}" cy="{c}" r="{r}" fill="#fff" stroke="#000" stroke-width="2"/>')
+        o.append(f'<path d="M{hx},{c - r + 1} v{2 * r - 2} M{hx - r + 1},{c} h{2 * r - 2} '
+                 f'M{hx - r * 0.68:.1f},{c - r * 0.68:.1f} L{hx + r * 0.68:.1f},{c + r * 0.68:.1f} M{hx + r * 0.68:.1f},{c - r * 0.68:.1f} L{hx - r * 0.68:.1f},{c + r * 0.68:.1f}" '
+                 f'stroke="#000" stroke-width="1"/>')
+        o.append(f'<circle cx="{hx}" cy="{c}" r="{max(1.5, r / 4):.1f}" fill="#000"/>')
+    # the tongue at the front, snapped off short
+    o.append(f'<path d="M{x + w},{y + 2} l6,2 l1,-2" fill="none" stroke="#000" stroke-width="2"/>')
+    o.append('</g>')
+    return o
+
+
+def halo(lines, width=4):
+    """The same drawing in white, its lines widened: laid under it, it parts the wagon from the bank behind."""
+    import re
+    out = []
+    for l in lines:
+        l = re.sub(r'fill="#[0-9a-f]{3,6}"', 'fill="#fff"', l)
+        l = re.sub(r'stroke="#[0-9a-f]{3,6}"', 'stroke="#fff"', l)
+        l = re.sub(r'stroke-width="([0-9.]+)"', lambda m: f'stroke-width="{float(m.group(1)) + width}"', l)
+        if 'stroke=' not in l and ('<path' in l or '<rect' in l or '<circle' in l or '<ellipse' in l):
+            l = l.replace('/>', f' stroke="#fff" stroke-width="{width}"/>')
+        out.append(l)
+    return out
+
+
+def breaking(pts, spray):
+    """The water breaking white along a waterline: foam in small round heads above it, each outlined below,
+    and the spray thrown up."""
+    o = []
+    for px, py, s in pts:
+        o.append(f'<path d="M{px - 3 * s:.1f},{py} q{1.5 * s:.1f},{-3 * s:.1f} {3 * s:.1f},{-1 * s:.1f} q{1.5 * s:.1f},{-2.5 * s:.1f} {3 * s:.1f},{1 * s:.1f} Z" fill="#fff" stroke="#000" stroke-width="1"/>')
+    o.append(f'<path d="{spray}" fill="none" stroke="#000" stroke-width="1"/>')
+    return o
+
+
 SW = (112, 56)
 # the far ox, a tone darker and smaller, then the near one; both below the ford's water, which is
 # drawn in front of this frame down to scene v 119 (frame row 63)
 OXEN = ((80, 87, 0.9, '#c0c0c0', swimmer, 40), (22, 94, 1.25, '#fff', swimmer, 40))
 f = behind(*SW)
-f.append('<g transform="translate(7 19) rotate(-14 30 32)">')
-f += wagon(2, 26, 56, 22, 9)
-f.append('</g>')
-f += water_over(*SW, [(-2, 42), (10, 44), (24, 41), (40, 45), (56, 48), (62, 54), (62, 74), (140, 74)], "ford")
+SURF = [(-2, 41), (6, 41), (16, 42), (30, 43), (44, 44), (58, 46), (72, 47), (80, 47), (80, 74), (140, 74)]
+WRECK = capsized(16, 25, 52, 8.5, 12, SURF)
+f += halo(WRECK) + WRECK
+f += water_over(*SW, SURF, "ford")
+f.append(f'<polyline points="{points(SURF[1:8])}" fill="none" stroke="#000" stroke-width="1"/>')
+f += breaking([(6, 41.5, 1.2), (16, 42, 1), (36, 43.5, 1), (62, 46.5, 1.3), (73, 47, 1)],
+              'M3,36 l-1,-5 M7,35 l1,-5 M70,43 l3,-5 M74,44 l4,-3 M66,42 l1,-5')
 # the oxen and their swell stay inside the frame's outer ring, which is the backdrop's
 f.append('<clipPath id="inside"><rect x="1" y="1" width="134" height="94"/></clipPath><g clip-path="url(#inside)">')
 for x, w, sc, body, draw, width in OXEN:
@@ -546,10 +622,7 @@ for x, w, sc, body, draw, width in OXEN:
     f += water_over(*SW, [(x - 6, w + 0.5), (x + width * sc + 6, w + 0.5), (x + width * sc + 6, 200)], f'ox{x}')
     f += swell(x, w, sc, width)
 f.append('</g>')
-# the water breaking along the cover, and its spray
-f.append('<path d="M2,43.2 L10,44.5 L24,41.5 L40,45.5 L56,48.5 L61,53" fill="none" stroke="#000" stroke-width="1" stroke-dasharray="4 2"/>')
-f.append('<path d="M9,40 l-3,-5 M13,40 l0,-6 M17,40 l2,-4 M52,45 l2,-5 M56,47 l4,-4 M60,49 l5,-2" stroke="#000" stroke-width="1"/>')
-svg('ford-swamped', 136, 96, 'The fording wagon swamped to its cover, the oxen swept downstream, swimming; stands at scene h 112, v 56.', f)
+svg('ford-swamped', 136, 96, 'The fording wagon overturned, its wheels in the air, the oxen swept downstream, swimming; stands at scene h 112, v 56.', f)
 
 # ---- the wagon caulked and floated (masked), its wheels off and the bed riding low; its waterline on
 #      frame row 31 ----
@@ -577,18 +650,18 @@ def floated():
     return o
 svg('float', 72, 40, 'The wagon caulked and floating, its bed riding low in the water.', floated())
 
-# ---- the floated wagon heeled over (copy mode at scene 96, 64, where it floated at 98, 72): the same
-#      wagon rolled a third of the way onto its side, the river over its low side ----
+# ---- the floated wagon overturned (copy mode at scene 96, 64, where it floated at 98, 72): over on its
+#      side with its wheels in the air, as the fording wagon goes, a size smaller for the smaller frame ----
 FU = (96, 64)
 f = behind(*FU)
-f.append('<g transform="translate(9 12) rotate(-30 36 31)">')
-f += floated()
-f.append('</g>')
-f += water_over(*FU, [(-2, 41), (1, 41), (12, 37), (24, 40), (40, 42), (56, 40), (70, 37), (82, 39)], 'float')
-# the water breaking over its low side, and the spray thrown up
-f.append('<path d="M3,40.5 L12,37.5 L24,40.5 L40,42.5 L56,40.5" fill="none" stroke="#000" stroke-width="1" stroke-dasharray="4 2"/>')
-f.append('<path d="M8,36 l-3,-5 M12,35 l0,-6 M16,36 l2,-5 M44,40 l2,-5 M48,41 l4,-4" stroke="#000" stroke-width="1"/>')
-svg('float-upset', 80, 48, 'The floated wagon heeled over midstream, the water over its low side; stands at scene h 96, v 64.', f)
+SURF = [(-2, 36), (6, 36), (14, 36), (28, 37), (44, 38), (58, 38), (70, 38), (82, 38)]
+WRECK = capsized(15, 22, 46, 7, 11, SURF)
+f += halo(WRECK) + WRECK
+f += water_over(*FU, SURF, 'float')
+f.append(f'<polyline points="{points(SURF[1:7])}" fill="none" stroke="#000" stroke-width="1"/>')
+f += breaking([(5, 36.5, 1.1), (16, 36.5, 1), (40, 38, 1), (60, 38.5, 1.2), (70, 38.5, 1)],
+              'M3,31 l-1,-5 M7,30 l1,-5 M66,35 l3,-5 M70,36 l4,-3')
+svg('float-upset', 80, 48, 'The floated wagon overturned midstream, its wheels in the air; stands at scene h 96, v 64.', f)
 
 # ---- the ferry (masked): flatboat, wagon aboard with its wheels, ferryman poling; its waterline on frame
 #      row 53, so the hull shows above the water ----
