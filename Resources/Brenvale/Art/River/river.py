@@ -602,18 +602,26 @@ def breaking(pts, spray):
     return o
 
 
+def overturned(at, surface, line, wreck, water, heads, spray):
+    """An overturned wagon's frame in copy mode at scene point at: the backdrop behind, the wreck haloed
+    from it, the river over it below the surface, the waterline along surface[line] and the water breaking
+    at heads, with spray."""
+    o = behind(*at)
+    o += halo(wreck) + wreck
+    o += water_over(*at, surface, water)
+    o.append(f'<polyline points="{points(surface[line])}" fill="none" stroke="#000" stroke-width="1"/>')
+    return o + breaking(heads, spray)
+
+
 SW = (112, 56)
 # the far ox, a tone darker and smaller, then the near one; both below the ford's water, which is
 # drawn in front of this frame down to scene v 119 (frame row 63)
 OXEN = ((80, 87, 0.9, '#c0c0c0', swimmer, 40), (22, 94, 1.25, '#fff', swimmer, 40))
-f = behind(*SW)
+
 SURF = [(-2, 41), (6, 41), (16, 42), (30, 43), (44, 44), (58, 46), (72, 47), (80, 47), (80, 74), (140, 74)]
-WRECK = capsized(16, 25, 52, 8.5, 12, SURF)
-f += halo(WRECK) + WRECK
-f += water_over(*SW, SURF, "ford")
-f.append(f'<polyline points="{points(SURF[1:8])}" fill="none" stroke="#000" stroke-width="1"/>')
-f += breaking([(6, 41.5, 1.2), (16, 42, 1), (36, 43.5, 1), (62, 46.5, 1.3), (73, 47, 1)],
-              'M3,36 l-1,-5 M7,35 l1,-5 M70,43 l3,-5 M74,44 l4,-3 M66,42 l1,-5')
+f = overturned(SW, SURF, slice(1, 8), capsized(16, 25, 52, 8.5, 12, SURF), "ford",
+               [(6, 41.5, 1.2), (16, 42, 1), (36, 43.5, 1), (62, 46.5, 1.3), (73, 47, 1)],
+               'M3,36 l-1,-5 M7,35 l1,-5 M70,43 l3,-5 M74,44 l4,-3 M66,42 l1,-5')
 # the oxen and their swell stay inside the frame's outer ring, which is the backdrop's
 f.append('<clipPath id="inside"><rect x="1" y="1" width="134" height="94"/></clipPath><g clip-path="url(#inside)">')
 for x, w, sc, body, draw, width in OXEN:
@@ -653,14 +661,10 @@ svg('float', 72, 40, 'The wagon caulked and floating, its bed riding low in the 
 # ---- the floated wagon overturned (copy mode at scene 96, 64, where it floated at 98, 72): over on its
 #      side with its wheels in the air, as the fording wagon goes, a size smaller for the smaller frame ----
 FU = (96, 64)
-f = behind(*FU)
 SURF = [(-2, 36), (6, 36), (14, 36), (28, 37), (44, 38), (58, 38), (70, 38), (82, 38)]
-WRECK = capsized(15, 22, 46, 7, 11, SURF)
-f += halo(WRECK) + WRECK
-f += water_over(*FU, SURF, 'float')
-f.append(f'<polyline points="{points(SURF[1:7])}" fill="none" stroke="#000" stroke-width="1"/>')
-f += breaking([(5, 36.5, 1.1), (16, 36.5, 1), (40, 38, 1), (60, 38.5, 1.2), (70, 38.5, 1)],
-              'M3,31 l-1,-5 M7,30 l1,-5 M66,35 l3,-5 M70,36 l4,-3')
+f = overturned(FU, SURF, slice(1, 7), capsized(15, 22, 46, 7, 11, SURF), 'float',
+               [(5, 36.5, 1.1), (16, 36.5, 1), (40, 38, 1), (60, 38.5, 1.2), (70, 38.5, 1)],
+               'M3,31 l-1,-5 M7,30 l1,-5 M66,35 l3,-5 M70,36 l4,-3')
 svg('float-upset', 80, 48, 'The floated wagon overturned midstream, its wheels in the air; stands at scene h 96, v 64.', f)
 
 # ---- the ferry (masked): flatboat, wagon aboard with its wheels, ferryman poling; its waterline on frame
