@@ -247,8 +247,9 @@ def raft(name):
     wide, the near ones longer: white, a black seam between each and the next, each cut end a black ring, the
     ends a little uneven. On them stand the wagon's tall rear wheels, black and seen nearly edge on, and
     between them its box in shade; over the box its white bonnet in a firm black outline, a round-topped arch
-    that flares toward its hem, drawn shut at the back to a small dark hole. Every pixel lies in the bands a
-    crash is judged by, and they are filled."""
+    that flares toward its hem, a hoop's line under its round top, drawn shut at the back to a small dark
+    hole. At the raft's back stands the steersman, his long sweep run out to the back corner. Every pixel
+    lies in the bands a crash is judged by, and they are filled."""
     (t0, t1), (s0, s1), (b0, b1), (d0, d1) = RAFT_EDGES[name]
     g = Grid(*RAFT_SIZE)
     # the logs: rows [top, bottom), the far ones in the third band, the near ones in the fourth
@@ -295,11 +296,37 @@ def raft(name):
                 g.set(x, y, 4)
             elif y >= 3 and (not within(x - 2, y) or not within(x + 2, y)):
                 g.set(x, y, 4)
-    # the back of the cover drawn shut to a small dark hole
+    # a hoop under the cover shows as a line that follows its round top, and the back is drawn shut to a
+    # small dark hole
+    for y, (a, b) in rows.items():
+        if 3 <= y <= 5:
+            g.set(a + 3, y, 4)
+            g.set(b - 4, y, 4)
+    for x in range(rows[2][0] + 4, rows[2][1] - 4):
+        g.set(x, 2, 4)
     x0, x1 = rows[10]
     cx, cy = (x0 + x1) // 2 - 1, 9
     g.fill(cx - 2, cy, cx + 3, cy + 2, 4)
     g.fill(cx - 1, cy - 1, cx + 2, cy + 3, 4)
+    # the steersman standing at the raft's back, dark in a white edge against the logs, his long sweep run
+    # out over the raft's back corner to its blade in the water
+    hx = (wl + wr) // 2 - 2
+    man = set()
+    for x0, y0, x1, y1 in ((hx - 1, 22, hx + 2, 24), (hx - 2, 24, hx + 3, 25), (hx - 1, 25, hx + 2, 28),
+                           (hx - 2, 28, hx + 3, 37), (hx - 2, 37, hx, 42), (hx + 1, 37, hx + 3, 42)):
+        man |= {(x, y) for x in range(x0, x1) for y in range(y0, y1)}
+    sweep = set()
+    for i in range(61):
+        x, y = hx + 2 + (d1 - 3 - hx - 2) * i / 60.0, 31 + 10 * i / 60.0
+        sweep |= {(int(x), int(y)), (int(x) + 1, int(y))}
+    sweep |= {(x, y) for x in range(d1 - 4, d1) for y in range(40, 43)}     # the blade
+    for x, y in man | sweep:
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                if (x + dx, y + dy) not in man | sweep and y + dy < 42 and x + dx < d1 - 4:
+                    g.set(x + dx, y + dy, 0)
+    for x, y in man | sweep:
+        g.set(x, y, 4)
     # only the bands show: what a crash is judged by is what is drawn
     bands = [(0, 7, t0, t1), (7, 8, max(t0, s0), min(t1, s1))] + \
         [(r0, r1, x0, x1) for (r0, r1), (x0, x1) in zip(RAFT_ROWS[1:], RAFT_EDGES[name][1:])]
@@ -332,8 +359,8 @@ def billows(lo, hi, top, bumps, rise=0.0, bottom=31.0):
 
 def rock(frame):
     """A jagged rock standing out of the current, dark so that it is never taken for the light raft: black
-    under a crown broken by a peak and a cleft, with a face toward the light (upper left) in 50% that slants
-    down from the peak and a small lit facet under it. The river breaks white round its foot, in billows
+    under a crown with one high point off its middle (a pair of points reads as ears), with a face toward the
+    light (upper left) in 50% that falls from the peak and a small lit facet under it. The river breaks white round its foot, in billows
     thrown up against its sides and out to the ends of the foot's box, and in a collar of foam before it.
     Drawn pixel by pixel, so every outline is closed at every size."""
     s = ROCK_SCALES[frame]
@@ -352,18 +379,21 @@ def rock(frame):
                 if any((x + dx, y + dy) not in pixels for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
                     g.set(x, y, 4)
 
-    # its crown stays within a pixel or two of the top box's corners, which a crash is judged by, and is broken
-    # between them by a cleft; its foot spreads under the water
-    body = region([(11, 31), (14, 26), (18, 23), (21.2, 20.5), (22.8, 15.5), (21.2, 12.2), (21.2, 5.5), (23.6, 5.0),
-                   (25.8, 6.6), (30.2, 4.6), (33.2, 5.6), (35.6, 9.2), (38.2, 5.8), (41.2, 7.0), (44.5, 5.0),
-                   (48.8, 5.1), (48.8, 10.5), (47.2, 13.5), (48.8, 17), (48.8, 20.5), (52, 23), (56, 26), (59, 31)])
+    # its crown comes down in broken steps from one high point left of its middle to the top box's corners,
+    # which a crash is judged by and which it keeps within two pixels; its foot spreads under the water
+    body = region([(11, 31), (14, 26), (18, 23), (21, 20.5), (21, 16.5), (22.2, 15.5), (22.2, 12.5), (21, 11.5),
+                   (21, 7), (24, 7), (24, 6), (26, 6), (26.4, 5), (29.6, 5), (30, 6), (33, 6), (33.4, 7),
+                   (38, 7), (38.4, 8), (40.6, 8), (41, 7), (44, 7), (44.4, 8), (45.6, 8), (46, 7), (49, 7),
+                   (49, 13.5), (47.8, 14.5), (47.8, 17.5), (49, 18.5), (49, 20.5), (52, 23), (56, 26), (59, 31)])
     paint(body, 4)
-    # dark all over, but for a face toward the light in 50% that slants down from its peak, and a small lit
-    # facet under the peak in white
-    face = region([(22.6, 13.2), (25.6, 9.6), (29.6, 11.6), (34.8, 19.5), (33.4, 24), (22.6, 24)]) & body
-    paint({p for p in face if all((p[0] + dx, p[1] + dy) in body for dx in (-1, 0, 1) for dy in (-1, 0, 1))}, 2, ink=False)
-    lit = region([(30.2, 5.4), (32.4, 7.4), (30.8, 12.4), (25.8, 9.6)]) & body
-    paint({p for p in lit if all((p[0] + dx, p[1] + dy) in body for dx in (-1, 0, 1) for dy in (-1, 0, 1))}, 0, ink=False)
+    interior = lambda pixels: {p for p in pixels if all((p[0] + dx, p[1] + dy) in body for dx in (-1, 0, 1) for dy in (-1, 0, 1))}
+    # black where it turns from the light, but for a face toward the light in 50% that falls from its one high
+    # point down to the left in broken steps, and a small lit facet at the peak in white
+    face = region([(21.6, 8), (24, 8), (25, 7), (27.6, 6.4), (29.4, 8.6), (28.4, 11.4), (30.6, 14.6), (28.6, 17.6),
+                   (25.6, 18.6), (24.6, 22), (21.6, 23)]) & body
+    paint(interior(face), 2, ink=False)
+    lit = region([(26.6, 5.6), (29.4, 5.6), (28.4, 9), (26, 7.6)]) & body
+    paint(interior(lit), 0, ink=False)
     # the white water at its sides, thrown up where it meets the rock, and the collar of foam before it
     white = region(billows(1.0, 24.5, 21.8, 4.5, rise=6.0)), \
         region(list(reversed([(65 - x, y) for x, y in billows(1.0, 20.5, 21.8, 3.5, rise=5.0)]))), \
