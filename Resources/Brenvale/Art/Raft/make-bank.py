@@ -242,14 +242,14 @@ class Grid:
 
 
 def raft(name):
-    """The wagon lashed on a raft of logs, seen from above and behind. The logs lie across our way side by
-    side, the far ones as long as the wagon is wide, the near ones longer, each in shade with its round back
-    lit, a dark seam between, its cut end ringed white at either side and the ends a little uneven, so that a
-    ladder of log ends runs down
-    each side; two lashings cross the near ones. On the logs stand the wagon's tall rear wheels and its box,
-    and over the box its white bonnet, a round-topped arch that flares toward its hem, shaded on the right
-    and drawn shut at the back to a small dark hole. Every pixel lies in the bands a crash is judged by, and
-    they are filled."""
+    """The wagon lashed on a raft of logs, seen from above and behind, drawn light and bold so that it stands
+    apart from the dark rocks. The logs lie across our way side by side, the far ones as long as the wagon is
+    wide, the near ones longer: white, a black seam between each and the next, each cut end a black ring, the
+    ends a little uneven. On them stand the wagon's tall rear wheels, black and seen nearly edge on, and
+    between them its box in shade; over the box its white bonnet in a firm black outline, a round-topped arch
+    that flares toward its hem, a hoop's line under its round top, drawn shut at the back to a small dark
+    hole. At the raft's back stands the steersman, his long sweep run out to the back corner. Every pixel
+    lies in the bands a crash is judged by, and they are filled."""
     (t0, t1), (s0, s1), (b0, b1), (d0, d1) = RAFT_EDGES[name]
     g = Grid(*RAFT_SIZE)
     # the logs: rows [top, bottom), the far ones in the third band, the near ones in the fourth
@@ -258,37 +258,25 @@ def raft(name):
     for i, (x0, x1, y0, y1) in enumerate(logs):
         a = x0 + (1 if i % 3 == 1 else 0)
         b = x1 - (1 if i % 3 == 2 else 0)
-        g.fill(a, y0, b, y1, 2)                                  # bark, in shade
+        g.fill(a, y0, b, y1, 0)                                  # the log, white
         g.fill(a + 1, y0, b - 1, y0 + 1, 4)                      # the seam above it
-        g.fill(a + 3, y0 + 1, b - 3, y0 + 2, 0)                  # its round back catching the light
         if i == len(logs) - 1:
             g.fill(a + 1, y1 - 1, b - 1, y1, 4)                  # the waterline
         # the cut ends, a ring at either side
         for e in (a, b - 3):
-            g.fill(e, y0 + 1, e + 3, y1 - 1, 0)
             g.fill(e, y0 + 1, e + 1, y1 - 1, 4)
             g.fill(e + 2, y0 + 1, e + 3, y1 - 1, 4)
             g.set(e + 1, y0, 4)
             g.set(e + 1, y1 - 1, 4)
-    # two lashings across the near logs
-    for x in (d0 + 10, d1 - 11):
-        g.fill(x, 30, x + 1, 43, 4)
-        for y in (31, 35, 39):
-            g.fill(x - 1, y + 1, x + 2, y + 2, 4)
-    # the wagon from behind, lit from the left: its tall rear wheels seen nearly edge on at the second
-    # band's edges, and in front of them its bonnet, an arch whose outline widens a little every row from
-    # its round top in the first band down to its hem over the box. As the raft turns the bonnet sways over
-    # the wheels, and the top of the wheel it leaves bare shows beside it, filling what a crash is judged by.
+    # the wagon from behind: its tall rear wheels at the second band's edges, black, and in front of them
+    # its bonnet, an arch whose outline widens a little every row from its round top in the first band down
+    # to its hem over the box. As the raft turns the bonnet sways over the wheels, and the top of the wheel
+    # it leaves bare shows beside it, filling what a crash is judged by.
     wl, wr = s0 + 3, s1 - 3                 # the wheels' middles
     hem = 13
-    g.fill(wl + 2, hem, wr - 1, hem + 4, 2)                     # the tailboard under the hem, in shade
-    g.fill(wl + 2, hem + 1, wr - 1, hem + 2, 0)                 # its top edge lit
-    g.fill(wl + 2, hem + 4, wr - 1, hem + 5, 4)                 # its lower edge
-    g.fill(wl + 2, hem + 5, wr - 1, hem + 8, 3)                 # the wagon's shadow on the logs under it
-    g.fill(wl + 2, hem + 6, wr - 1, hem + 7, 4)                 # the axle
+    g.fill(wl + 2, hem, wr - 1, hem + 7, 4)                     # the tailboard in shade and its shadow
     for cx in (wl, wr):
-        g.ellipse(cx, 19, 2.6, 11, 0)
-        g.fill(cx, 20, cx + 1, 23, 4)                           # the hub
+        g.ellipse(cx, 19, 2.6, 11, 4)
     # the bonnet's edges row by row: its top rounded by no more than the corners of the band allow
     insets = ((4, 4), (2, 2), (1, 1), (1, 1), (1, 0), (1, 0), (1, 0))
     rows = {y: (t0 + a, t1 - b) for y, (a, b) in enumerate(insets)}
@@ -300,21 +288,45 @@ def raft(name):
         lo, hi = (s0, s1) if y < 12 else (wl - 2, wr + 3)
         rows[y] = (min(x0, max(lo, x0 - 1)), max(x1, min(hi, x1 + 1)))
     within = lambda x, y: y in rows and rows[y][0] <= x < rows[y][1]
-    # its back white, the side away from the light in shade, and where it flares past its top, the flank
-    # it turns toward us in shade on the right and in a lighter shade on the left
-    (l7, r7) = rows[7]
+    # its back white in an outline two pixels wide at its sides, one over its top
     for y, (x0, x1) in rows.items():
         for x in range(x0, x1):
-            g.set(x, y, 2 if x >= min(x1, r7) - 4 else 1 if x < l7 else 0)
+            g.set(x, y, 0)
             if not all(within(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1) if (dx, dy) != (0, 0)):
                 g.set(x, y, 4)
-    # the back of the cover drawn shut to a small dark hole, puckered at its sides
+            elif y >= 3 and (not within(x - 2, y) or not within(x + 2, y)):
+                g.set(x, y, 4)
+    # a hoop under the cover shows as a line that follows its round top, and the back is drawn shut to a
+    # small dark hole
+    for y, (a, b) in rows.items():
+        if 3 <= y <= 5:
+            g.set(a + 3, y, 4)
+            g.set(b - 4, y, 4)
+    for x in range(rows[2][0] + 4, rows[2][1] - 4):
+        g.set(x, 2, 4)
     x0, x1 = rows[10]
-    cx, cy = (x0 + x1) // 2 - 1, 10
+    cx, cy = (x0 + x1) // 2 - 1, 9
     g.fill(cx - 2, cy, cx + 3, cy + 2, 4)
     g.fill(cx - 1, cy - 1, cx + 2, cy + 3, 4)
-    g.set(cx - 3, cy + 1, 2)
-    g.set(cx + 3, cy + 1, 2)
+    # the steersman standing at the raft's back, dark in a white edge against the logs, his long sweep run
+    # out over the raft's back corner to its blade in the water
+    hx = (wl + wr) // 2 - 2
+    man = set()
+    for x0, y0, x1, y1 in ((hx - 1, 22, hx + 2, 24), (hx - 2, 24, hx + 3, 25), (hx - 1, 25, hx + 2, 28),
+                           (hx - 2, 28, hx + 3, 37), (hx - 2, 37, hx, 42), (hx + 1, 37, hx + 3, 42)):
+        man |= {(x, y) for x in range(x0, x1) for y in range(y0, y1)}
+    sweep = set()
+    for i in range(61):
+        x, y = hx + 2 + (d1 - 3 - hx - 2) * i / 60.0, 31 + 10 * i / 60.0
+        sweep |= {(int(x), int(y)), (int(x) + 1, int(y))}
+    sweep |= {(x, y) for x in range(d1 - 4, d1) for y in range(40, 43)}     # the blade
+    for x, y in man | sweep:
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                if (x + dx, y + dy) not in man | sweep and y + dy < 42 and x + dx < d1 - 4:
+                    g.set(x + dx, y + dy, 0)
+    for x, y in man | sweep:
+        g.set(x, y, 4)
     # only the bands show: what a crash is judged by is what is drawn
     bands = [(0, 7, t0, t1), (7, 8, max(t0, s0), min(t1, s1))] + \
         [(r0, r1, x0, x1) for (r0, r1), (x0, x1) in zip(RAFT_ROWS[1:], RAFT_EDGES[name][1:])]
@@ -346,10 +358,11 @@ def billows(lo, hi, top, bumps, rise=0.0, bottom=31.0):
 
 
 def rock(frame):
-    """A jagged rock standing out of the current, lit from the upper left: a white face on the left, its
-    front in 50% with cracks, its right side in 75%, under an uneven crown. The river breaks white round its
-    foot, in billows thrown up against its sides and out to the ends of the foot's box, and in a collar of
-    foam before it. Drawn pixel by pixel, so every outline is closed at every size."""
+    """A jagged rock standing out of the current, dark so that it is never taken for the light raft: black
+    under a crown with one high point off its middle (a pair of points reads as ears), with a face toward the
+    light (upper left) in 50% that falls from the peak and a small lit facet under it. The river breaks white round its foot, in billows
+    thrown up against its sides and out to the ends of the foot's box, and in a collar of foam before it.
+    Drawn pixel by pixel, so every outline is closed at every size."""
     s = ROCK_SCALES[frame]
     g = Grid(65, 32)
     at = lambda p: (32.5 + (p[0] - 32.5) * s, 30.5 + (p[1] - 30.5) * s)
@@ -366,35 +379,25 @@ def rock(frame):
                 if any((x + dx, y + dy) not in pixels for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
                     g.set(x, y, 4)
 
-    def line(points):
-        pts = [at(p) for p in points]
-        for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
-            n = max(1, int(max(abs(x1 - x0), abs(y1 - y0)) * 2))
-            for i in range(n + 1):
-                g.set(int(x0 + (x1 - x0) * i / n), int(y0 + (y1 - y0) * i / n), 4)
-    # its crown stays within a pixel or two of the top box's edges, which a crash is judged by; its foot
-    # spreads under the water
-    body = region([(11, 31), (14, 26), (18, 23), (21.2, 20.5), (22.2, 14), (21.2, 8.5), (23.5, 6.2), (27, 5.2), (30, 6.4),
-                   (33.5, 5.1), (38, 5.6), (40.5, 7.2), (44, 5.8), (47.5, 6.8), (48.8, 10), (47.9, 15), (48.8, 20.5),
-                   (52, 23), (56, 26), (59, 31)])
-    paint(body, 2)
-    for x, y in body:      # the outline heavier on the shaded side and over the crown
-        if (x + 2, y) not in body or (x, y - 2) not in body and s > 0.5:
-            g.set(x, y, 4)
-    lit = region([(22.6, 20.5), (23.6, 14), (22.6, 9), (24, 7.4), (27, 6.7), (30.5, 7.6), (29, 12), (29.8, 16), (27.5, 21),
-                  (24.5, 26), (20, 28), (15.5, 28.5), (18.5, 24)]) & body
-    paint({p for p in lit if all((p[0] + dx, p[1] + dy) in body for dx in (-1, 0, 1) for dy in (-1, 0, 1))}, 0, ink=False)
-    dark = region([(40.5, 8.3), (44, 7.3), (46.6, 8), (47.5, 10), (46.6, 15), (47.6, 21), (51.5, 23.8), (55, 26.5),
-                   (56.5, 31), (45, 31), (44.5, 25), (42.5, 20), (43, 14)]) & body
-    paint({p for p in dark if all((p[0] + dx, p[1] + dy) in body for dx in (-1, 0, 1) for dy in (-1, 0, 1))}, 3, ink=False)
-    # ridges between the faces and cracks down the front
-    line([(30.5, 7.6), (29, 12), (29.8, 16), (27.5, 21), (24.5, 26)])
-    line([(40.5, 8.3), (43, 14), (42.5, 20), (44.5, 25)])
-    line([(35.5, 7), (34.5, 11), (36, 15), (35, 20)])
+    # its crown comes down in broken steps from one high point left of its middle to the top box's corners,
+    # which a crash is judged by and which it keeps within two pixels; its foot spreads under the water
+    body = region([(11, 31), (14, 26), (18, 23), (21, 20.5), (21, 16.5), (22.2, 15.5), (22.2, 12.5), (21, 11.5),
+                   (21, 7), (24, 7), (24, 6), (26, 6), (26.4, 5), (29.6, 5), (30, 6), (33, 6), (33.4, 7),
+                   (38, 7), (38.4, 8), (40.6, 8), (41, 7), (44, 7), (44.4, 8), (45.6, 8), (46, 7), (49, 7),
+                   (49, 13.5), (47.8, 14.5), (47.8, 17.5), (49, 18.5), (49, 20.5), (52, 23), (56, 26), (59, 31)])
+    paint(body, 4)
+    interior = lambda pixels: {p for p in pixels if all((p[0] + dx, p[1] + dy) in body for dx in (-1, 0, 1) for dy in (-1, 0, 1))}
+    # black where it turns from the light, but for a face toward the light in 50% that falls from its one high
+    # point down to the left in broken steps, and a small lit facet at the peak in white
+    face = region([(21.6, 8), (24, 8), (25, 7), (27.6, 6.4), (29.4, 8.6), (28.4, 11.4), (30.6, 14.6), (28.6, 17.6),
+                   (25.6, 18.6), (24.6, 22), (21.6, 23)]) & body
+    paint(interior(face), 2, ink=False)
+    lit = region([(26.6, 5.6), (29.4, 5.6), (28.4, 9), (26, 7.6)]) & body
+    paint(interior(lit), 0, ink=False)
     # the white water at its sides, thrown up where it meets the rock, and the collar of foam before it
     white = region(billows(1.0, 24.5, 21.8, 4.5, rise=6.0)), \
         region(list(reversed([(65 - x, y) for x, y in billows(1.0, 20.5, 21.8, 3.5, rise=5.0)]))), \
-        region(billows(21.5, 47.5, 27.0, 5.5))
+        region(billows(21.5, 47.5, 25.0, 5.5))
     for pixels in white:
         paint(pixels, 0)
     # where it runs off into the river, at its ends and its foot, it breaks in 50%, which closes its mask
