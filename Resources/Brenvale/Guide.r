@@ -200,7 +200,7 @@ resource 'WST#' (3164, "Guide pages 40-42") {
 };
 
 resource 'WST#' (3165, "Guide pages 43-45") {
-    "However much you shoot, one hunter can carry only 100 pounds back to the wagon, and a party of two or more 200. The wagon will hold no more than 2,000 pounds of food in all.";
+    "However much you shoot, one hunter can carry only 100 pounds back to the wagon, and two or more can carry 200. The wagon will hold no more than 2,000 pounds of food in all.";
     "A wheel, an axle or a tongue may break on the trail. A carpenter or a smith in the party may mend it at once; otherwise a spare goes on. Without a spare the wagon cannot continue until one is found or traded for.";
     "Now and then an ox falls lame or sick and dies. A party led by a farmer may save it. Carry an extra yoke when you can, and never let the team fall below 1 yoke.";
 };

@@ -77,7 +77,7 @@ resource 'DITL' (9080, "Month") {
     staticText disabled {40, 40, 60, 474} "In which month will the wagon leave the landing?";
     staticText disabled {160, 40, 260, 474}
         "Leave too early and snow may still lie on the ground, and the nights are cold. Leave too "
-        "late and the summer rains fill the rivers, and the winter's snow may hold you on the trail.";
+        "late and the summer rains fill the rivers, and winter may catch you in the mountains.";
 };
 
 // The default names of the others in the party.

@@ -39,6 +39,6 @@ resource 'DITL' (6290, "Trade message") {
 // The emigrant's answer: 1 nobody has what is wanted, 2 an offer. ^0 ^1 is the amount and good wanted,
 // ^2 ^3 what the emigrant asks in return; money leaves its name and the space before it out.
 resource 'STR#' (2051, "Trade answers") {
-    "You ask along the road, but nobody you meet has ^0 ^1 to spare.";
-    "An emigrant family has ^0 ^1 to spare and asks ^2 ^3 in return. Will you trade?";
+    "You ask along the road, but no one can spare ^0 ^1.";
+    "An emigrant family offers ^0 ^1 for ^2 ^3. Will you trade?";
 };

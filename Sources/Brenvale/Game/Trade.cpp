@@ -107,15 +107,17 @@ void askForTrade(const View& panel)
     OpenPanel(TradeOfferPanel);
 }
 
-// "$" and whole dollars for money, else the count.
+// Money as dollars and cents after "$", as every other money line shows it; else the count.
 Bytes amountText(Int item, Int count)
 {
     Bytes text;
-    NumToString(item == kItemMoney ? count / 100 : count, text);
-    if (item == kItemMoney) {
-        text.insert(text.begin() + 1, '$');
-        text[0] = static_cast<std::uint8_t>(text[0] + 1);
+    if (item != kItemMoney) {
+        NumToString(count, text);
+        return text;
     }
+    CentsToString(count, text);
+    text.insert(text.begin() + 1, '$');
+    text[0] = static_cast<std::uint8_t>(text[0] + 1);
     return text;
 }
 

@@ -259,8 +259,8 @@ TEST_F(TradeTest, OfferTextNamesBothSidesAndLeavesTheNameOfMoneyOut)
         pump();
     }
     ASSERT_EQ(gGiveItem, kSupplyFood);
-    const std::string expected = "An emigrant family has $50 to spare and asks " + std::to_string(gGiveCount) +
-                                 " pounds of food in return. Will you trade?";
+    const std::string expected = "An emigrant family offers $50.00 for " + std::to_string(gGiveCount) +
+                                 " pounds of food. Will you trade?";
     EXPECT_EQ(param(0), expected);
 }
 
