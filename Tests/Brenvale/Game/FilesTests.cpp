@@ -311,7 +311,7 @@ TEST_F(FilesTest, GivingUpOnAFullDiskKeepsTheEarlierGameAndGoesBackAtOnce)
 
 TEST_F(FilesTest, AFailedFlushFailsTheSaveAndKeepsTheEarlierGame)
 {
-    if (!diskErrorKnown(ioErr)) GTEST_SKIP() << "the disk-error texts are not in the resource file yet";
+    ASSERT_TRUE(diskErrorKnown(ioErr)) << "the disk-error texts are missing from the resource files";
     makeTrain(*gState, 1);
     answer("Trail");
     ASSERT_TRUE(SaveGame());
