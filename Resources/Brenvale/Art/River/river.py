@@ -295,16 +295,31 @@ def water_layer(extra=(), k=0, tag='w'):
     crest, trough = ripple_path(ripple_rows(k))
     o.append(f'<path d="{" ".join(crest)}" stroke="#fff" stroke-width="1"/>')
     o.append(f'<path d="{" ".join(trough)}" stroke="#000" stroke-width="1"/>')
-    # the shallows' edges, two rows of 50% where the water breaks over the bar (they close the ford's water
-    # in front of the wagon, whose mask is what its ink encloses), and the riffle under the upper one
-    o.append(f'<rect x="0" y="{FORD_TOP}" width="{W}" height="2" fill="#808080"/>'
-             f'<rect x="0" y="{FORD_BOTTOM - 2}" width="{W}" height="2" fill="#808080"/>')
-    riffle = []
-    x = at_row(NEAR, FORD_TOP) + 4 + 2 * k
-    while x + 4 < at_row(FAR, FORD_TOP + 3) - 2:
-        riffle.append(f'M{x:.0f} {FORD_TOP + 2.5}h3')
-        x += 5 + (int(x) * 7) % 3
-    o.append(f'<path d="{" ".join(riffle)}" stroke="#000" stroke-width="1"/>')
+    # the shallows' lower edge, two rows of 50% where the water breaks off the bar; its upper edge, where the
+    # wheels, legs and hulls go in, a chain of white crests breaking along it, each outlined on top, the
+    # chain rolling on with the current's steps (it and the 50% along both banks close the ford's water in
+    # front of the wagon, whose mask is what its ink encloses; between the crests the wagon shows)
+    o.append(f'<rect x="0" y="{FORD_BOTTOM - 2}" width="{W}" height="2" fill="#808080"/>')
+    # the chain runs between two short walls of ink a little out from each bank, the water between them and
+    # the bank breaking in 50%: a wall and the 50% close the chain's ends, which a slanting bank would not
+    P, R = 10, 3
+    wl = math.ceil(at_row(NEAR, FORD_TOP + R - 1) + 2.5 + 2 * depth(FORD_TOP) + 2)
+    wr = math.floor(at_row(FAR, FORD_TOP) - 4 - 2.5 * depth(FORD_TOP))
+    o.append(f'<rect x="0" y="{FORD_TOP}" width="{W}" height="{R}" fill="#808080"/>')
+    o.append(f'<rect x="{wl}" y="{FORD_TOP}" width="{wr - wl}" height="{R}" fill="#fff"/>')
+    chain = [f'M{wl}.5,{FORD_TOP}V{FORD_TOP + R} M{wr}.5,{FORD_TOP}V{FORD_TOP + R}']
+    x = wl - P + (2 * k) % P
+    while x < wr:
+        for r in range(R):
+            a, b = max(x + R - 1 - r, wl), min(x + P - R + r, wr)
+            if r == 0 and b >= a:
+                chain.append(f'M{a},{FORD_TOP}.5H{b + 1}')
+            elif r:
+                for c in (x + R - 1 - r, x + P - R + r):
+                    if wl <= c <= wr:
+                        chain.append(f'M{c},{FORD_TOP + r}.5h1')
+        x += P
+    o.append(f'<path d="{" ".join(chain)}" stroke="#000" stroke-width="1"/>')
     o.append('</g>')
     return o + list(extra)
 
@@ -632,10 +647,11 @@ for x, w, sc, body, draw, width in OXEN:
 f.append('</g>')
 svg('ford-swamped', 136, 96, 'The fording wagon overturned, its wheels in the air, the oxen swept downstream, swimming; stands at scene h 112, v 56.', f)
 
-# ---- the wagon caulked and floated (masked): its wheels off, the box down in the water to a firm waterline
-#      on frame row 27, the bow wave heaped at its front and the wake behind; below the waterline the frame is
-#      clear but for the ripples, so the river shows there, and the ford's water in front of it from row 31 ----
-FLOAT_LINE = 24    # the crests' top over the box's foot; the river shows below it, the ford's water from row 31
+# ---- the wagon caulked and floated (masked): its wheels off, the box down in the water to a line of crests
+#      on frame row 24, the bow wave heaped at its front and the wake behind, white water with ripples closed
+#      round its foot; the ford's water is in front of it from row 31 (scene v 103) ----
+FLOAT_LINE = 24    # the crests' top over the box's foot
+FLOAT_FOOT = 35    # the patch of water's lowest row, under the crests breaking along the ford's edge
 
 
 def level(runs):
@@ -664,15 +680,15 @@ def floated():
     o.append(f'<rect x="{x0}" y="{bed}" width="{x1 - x0}" height="{wl - bed + 2}" fill="#808080" stroke="#000" stroke-width="2"/>')
     o.append(f'<path d="M{x0},{bed} h{x1 - x0}" stroke="#000" stroke-width="2.5"/>')
     # the water in front of the box's foot: white, closed by the near arm of the wake running back and down
-    # from the stern, the bow wave's front and, on row 31, a line the ford's water in front hides, so that the
-    # river behind does not show through it; a chain of rounded crests laps over the box
+    # from the stern, the bow wave's front and, on FLOAT_FOOT, a line the ford's water in front hides, so that
+    # the river behind does not show through it; a chain of rounded crests laps over the box
     top = wl
     arm = [(x0 - 3, top + 2), (x0 - 5, top + 3), (x0 - 6, top + 4), (x0 - 8, top + 5), (x0 - 9, top + 6), (x0 - 11, top + 7)]
     bow = [(x1 - 7, top), (x1 - 5, top - 2), (x1 - 2, top - 4), (x1 + 1, top - 6), (x1 + 3, top - 6), (x1 + 5, top - 5),
            (x1 + 6, top - 3), (x1 + 5, top - 2), (x1 + 8, top - 1), (x1 + 10, top + 1), (x1 + 11, top + 3)]
-    patch = [(x0 - 2, top + 1)] + list(reversed(arm)) + [(x1 + 11, 31)] + list(reversed(bow))
+    patch = [(x0 - 2, top + 1)] + list(reversed(arm)) + [(x0 - 11, FLOAT_FOOT), (x1 + 11, FLOAT_FOOT)] + list(reversed(bow))
     o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in patch])}" fill="#fff"/>')
-    d = [f'M{x},{y}.5h2' for x, y in arm] + [f'M{x0 - 11},31.5H{x1 + 12} M{x1 + 11.5},{top + 3}V31']
+    d = [f'M{x},{y}.5h2' for x, y in arm] + [f'M{x0 - 10.5},{top + 7}V{FLOAT_FOOT} M{x0 - 11},{FLOAT_FOOT}.5H{x1 + 12} M{x1 + 11.5},{top + 3}V{FLOAT_FOOT}']
 
     def crest(x, y, w):
         # a rounded crest w wide on row y, its sides one row lower, then a row lower still: whole pixels
