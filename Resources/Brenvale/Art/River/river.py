@@ -496,12 +496,15 @@ open(f'{OUT}/ripples.svg', 'w').write(
 # ---- the wagon fording (masked): wagon on the left, a yoke of oxen pulling on the right; its near ox's
 #      feet on frame row 47 ----
 def team():
+    # the oxen stand a little behind the wagon's near wheels, their feet higher in the frame, so that in the
+    # ford the water (from frame row 36) comes to their knees and the legs show above it, wading; lower, the
+    # water reached their bellies and they read as bodies lying on it
     f = []
-    f += team_ox(70, 43, 0.95, '#c0c0c0')      # the far ox, a tone darker beside the near one and a little higher
+    f += team_ox(70, 39, 0.95, '#c0c0c0')      # the far ox, a tone darker beside the near one and a little higher
     f += wagon(2, 26, 56, 22, 9)
-    f.append('<path d="M58,31 L72,29 M70,26 L104,26" stroke="#000" stroke-width="2"/>')
-    f += team_ox(62, 47, 1.0, '#fff')
-    f.append('<path d="M96,22 L98,30" stroke="#000" stroke-width="2.5"/>')
+    f.append('<path d="M58,31 L72,25 M70,22 L104,22" stroke="#000" stroke-width="2"/>')
+    f += team_ox(62, 43, 1.0, '#fff')
+    f.append('<path d="M96,18 L98,26" stroke="#000" stroke-width="2.5"/>')
     return f
 svg('ford', 112, 48, 'The oxen pulling the wagon through the ford.', team())
 
