@@ -687,8 +687,8 @@ def floated():
     # the river behind does not show through it; a chain of rounded crests laps over the box
     top = wl
     arm = [(x0 - 3, top + 2), (x0 - 5, top + 3), (x0 - 6, top + 4), (x0 - 8, top + 5), (x0 - 9, top + 6), (x0 - 11, top + 7)]
-    bow = [(x1 - 7, top), (x1 - 5, top - 2), (x1 - 2, top - 4), (x1 + 1, top - 6), (x1 + 3, top - 6), (x1 + 5, top - 5),
-           (x1 + 6, top - 3), (x1 + 5, top - 2), (x1 + 8, top - 1), (x1 + 10, top + 1), (x1 + 11, top + 3)]
+    bow = [(x1 - 8, top), (x1 - 4, top - 3), (x1 - 1, top - 6), (x1 + 2, top - 8), (x1 + 5, top - 8), (x1 + 7, top - 6),
+           (x1 + 6, top - 4), (x1 + 8, top - 3), (x1 + 10, top - 1), (x1 + 11, top + 2)]
     patch = [(x0 - 2, top + 1)] + list(reversed(arm)) + [(x0 - 11, FLOAT_FOOT), (x1 + 11, FLOAT_FOOT)] + list(reversed(bow))
     o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in patch])}" fill="#fff"/>')
     d = [f'M{x},{y}.5h2' for x, y in arm] + [f'M{x0 - 10.5},{top + 7}V{FLOAT_FOOT} M{x0 - 11},{FLOAT_FOOT}.5H{x1 + 12} M{x1 + 11.5},{top + 3}V{FLOAT_FOOT}']
@@ -701,10 +701,12 @@ def floated():
     # the bow wave: the water heaped up white against the box's front, running forward off it, and spray
     # thrown up ahead
     o.append(f'<polyline points="{points([(x + 0.5, y + 0.5) for x, y in bow])}" fill="none" stroke="#000" stroke-width="1"/>')
-    d.append(f'M{x1 - 1},{top - 8}.5h1 M{x1 + 3},{top - 10}.5h1 M{x1 + 7},{top - 8}.5h1 M{x1 + 9},{top - 4}.5h1')
+    # its crest drawn twice, so that it holds its own against the cover behind
+    o.append(f'<polyline points="{points([(x + 0.5, y + 1.5) for x, y in bow[1:6]])}" fill="none" stroke="#000" stroke-width="1"/>')
+    d.append(f'M{x1 - 3},{top - 9}.5h1 M{x1 + 1},{top - 11}.5h1 M{x1 + 5},{top - 12}.5h1 M{x1 + 8},{top - 10}.5h1 M{x1 + 10},{top - 6}.5h1')
     o.append(f'<path d="{" ".join(d)}" stroke="#000" stroke-width="1"/>')
     # the wake's far arm, ripples spreading back and up the water behind the stern
-    o.append(level([(x0 - 6, top - 1, 4), (x0 - 11, top - 3, 4), (x0 - 14, top - 5, 3)]))
+    o.append(level([(x0 - 7, top - 1, 5), (x0 - 12, top - 3, 5)]))
     # ripples across the water in front, broken and staggered, longer toward us
     o.append(level([(x0 + 3, top + 4, 6), (x0 + 17, top + 4, 5), (x0 + 29, top + 4, 7), (x0 + 43, top + 4, 5), (x1 + 3, top + 5, 4),
                     (x0 - 4, top + 6, 5), (x0 + 9, top + 6, 8), (x0 + 24, top + 6, 6), (x0 + 36, top + 6, 8), (x1 - 4, top + 6, 6)]))
