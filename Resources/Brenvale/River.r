@@ -131,12 +131,13 @@ resource 'Scpt' (5310, "Crossing") {
         waitFlag 1; wait 16; glideTo 0, 278, 141; frame 14; show;
         glideBy 22, 6, 24; frame 17; wait 6; hide; end;
     };
-    // 7 to 9: the wagon's safe crossing. Floated: from the near bank's edge over to the far one's. By ferry:
-    // from one bank's landing to the other's. Forded: along the near bank and down its track into the ford,
+    // 7 to 9: the wagon's safe crossing. Floated: from the near bank's edge out over the current, stopping
+    // in open water, clear of the far bank's shadow (the result shows it landed). By ferry: from one bank's
+    // landing to the other's. Forded: along the near bank and down its track into the ford,
     // through the water to the wheels' hubs, and up the far bank's track.
     script {
         glideTo 0, 122, 81; frame 7; show;
-        glideTo 60, 208, 81; wait 12; setFlag 9; end;
+        glideTo 60, 184, 81; wait 12; setFlag 9; end;
     };
     script {
         glideTo 0, 126, 59; frame 9; show;
@@ -151,7 +152,7 @@ resource 'Scpt' (5310, "Crossing") {
         glideTo 0, 122, 81; frame 7; show;
         glideTo 28, 162, 81; setFlag 1; mode 0; frame 10; glideTo 0, 160, 73; wait 40;
         mode -1; frame 7; glideTo 0, 162, 81; setFlag 2;
-        glideTo 30, 208, 81; wait 12; setFlag 9; end;
+        glideTo 30, 184, 81; wait 12; setFlag 9; end;
     };
     script {
         glideTo 0, 126, 59; frame 9; show;

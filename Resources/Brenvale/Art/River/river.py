@@ -295,16 +295,31 @@ def water_layer(extra=(), k=0, tag='w'):
     crest, trough = ripple_path(ripple_rows(k))
     o.append(f'<path d="{" ".join(crest)}" stroke="#fff" stroke-width="1"/>')
     o.append(f'<path d="{" ".join(trough)}" stroke="#000" stroke-width="1"/>')
-    # the shallows' edges, two rows of 50% where the water breaks over the bar (they close the ford's water
-    # in front of the wagon, whose mask is what its ink encloses), and the riffle under the upper one
-    o.append(f'<rect x="0" y="{FORD_TOP}" width="{W}" height="2" fill="#808080"/>'
-             f'<rect x="0" y="{FORD_BOTTOM - 2}" width="{W}" height="2" fill="#808080"/>')
-    riffle = []
-    x = at_row(NEAR, FORD_TOP) + 4 + 2 * k
-    while x + 4 < at_row(FAR, FORD_TOP + 3) - 2:
-        riffle.append(f'M{x:.0f} {FORD_TOP + 2.5}h3')
-        x += 5 + (int(x) * 7) % 3
-    o.append(f'<path d="{" ".join(riffle)}" stroke="#000" stroke-width="1"/>')
+    # the shallows' lower edge, two rows of 50% where the water breaks off the bar; its upper edge, where the
+    # wheels, legs and hulls go in, a chain of white crests breaking along it, each outlined on top, the
+    # chain rolling on with the current's steps (it and the 50% along both banks close the ford's water in
+    # front of the wagon, whose mask is what its ink encloses; between the crests the wagon shows)
+    o.append(f'<rect x="0" y="{FORD_BOTTOM - 2}" width="{W}" height="2" fill="#808080"/>')
+    # the chain runs between two short walls of ink a little out from each bank, the water between them and
+    # the bank breaking in 50%: a wall and the 50% close the chain's ends, which a slanting bank would not
+    P, R = 10, 3
+    wl = math.ceil(at_row(NEAR, FORD_TOP + R - 1) + 2.5 + 2 * depth(FORD_TOP) + 2)
+    wr = math.floor(at_row(FAR, FORD_TOP) - 4 - 2.5 * depth(FORD_TOP))
+    o.append(f'<rect x="0" y="{FORD_TOP}" width="{W}" height="{R}" fill="#808080"/>')
+    o.append(f'<rect x="{wl}" y="{FORD_TOP}" width="{wr - wl}" height="{R}" fill="#fff"/>')
+    chain = [f'M{wl}.5,{FORD_TOP}V{FORD_TOP + R} M{wr}.5,{FORD_TOP}V{FORD_TOP + R}']
+    x = wl - P + (2 * k) % P
+    while x < wr:
+        for r in range(R):
+            a, b = max(x + R - 1 - r, wl), min(x + P - R + r, wr)
+            if r == 0 and b >= a:
+                chain.append(f'M{a},{FORD_TOP}.5H{b + 1}')
+            elif r:
+                for c in (x + R - 1 - r, x + P - R + r):
+                    if wl <= c <= wr:
+                        chain.append(f'M{c},{FORD_TOP + r}.5h1')
+        x += P
+    o.append(f'<path d="{" ".join(chain)}" stroke="#000" stroke-width="1"/>')
     o.append('</g>')
     return o + list(extra)
 
@@ -481,12 +496,15 @@ open(f'{OUT}/ripples.svg', 'w').write(
 # ---- the wagon fording (masked): wagon on the left, a yoke of oxen pulling on the right; its near ox's
 #      feet on frame row 47 ----
 def team():
+    # the oxen stand a little behind the wagon's near wheels, their feet higher in the frame, so that in the
+    # ford the water (from frame row 36) comes to their knees and the legs show above it, wading; lower, the
+    # water reached their bellies and they read as bodies lying on it
     f = []
-    f += team_ox(70, 43, 0.95, '#c0c0c0')      # the far ox, a tone darker beside the near one and a little higher
+    f += team_ox(70, 39, 0.95, '#c0c0c0')      # the far ox, a tone darker beside the near one and a little higher
     f += wagon(2, 26, 56, 22, 9)
-    f.append('<path d="M58,31 L72,29 M70,26 L104,26" stroke="#000" stroke-width="2"/>')
-    f += team_ox(62, 47, 1.0, '#fff')
-    f.append('<path d="M96,22 L98,30" stroke="#000" stroke-width="2.5"/>')
+    f.append('<path d="M58,31 L72,25 M70,22 L104,22" stroke="#000" stroke-width="2"/>')
+    f += team_ox(62, 43, 1.0, '#fff')
+    f.append('<path d="M96,18 L98,26" stroke="#000" stroke-width="2.5"/>')
     return f
 svg('ford', 112, 48, 'The oxen pulling the wagon through the ford.', team())
 
@@ -632,31 +650,68 @@ for x, w, sc, body, draw, width in OXEN:
 f.append('</g>')
 svg('ford-swamped', 136, 96, 'The fording wagon overturned, its wheels in the air, the oxen swept downstream, swimming; stands at scene h 112, v 56.', f)
 
-# ---- the wagon caulked and floated (masked), its wheels off and the bed riding low; its waterline on
-#      frame row 31 ----
+# ---- the wagon caulked and floated (masked): its wheels off, the box down in the water to a line of crests
+#      on frame row 24, the bow wave heaped at its front and the wake behind, white water with ripples closed
+#      round its foot; the ford's water is in front of it from row 31 (scene v 103) ----
+FLOAT_LINE = 24    # the crests' top over the box's foot
+FLOAT_FOOT = 35    # the patch of water's lowest row, under the crests breaking along the ford's edge
+
+
+def level(runs):
+    """Ripple strokes as level runs on whole pixels: (x, y, n) a trough n long, its ends turned up a pixel
+    when it is long enough, so that it reads as a ripple and not a rail."""
+    d = []
+    for x, y, n in runs:
+        if n >= 5:
+            d.append(f'M{x} {y - 1}.5h1 M{x + 1} {y}.5h{n - 2} M{x + n - 1} {y - 1}.5h1')
+        else:
+            d.append(f'M{x} {y}.5h{n}')
+    return f'<path d="{" ".join(d)}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>'
+
+
 def floated():
-    """The caulked wagon afloat: the same schooner, its box riding low, the wheels still on and half under,
-    the water along its side; drawn only down to the waterline on frame row 31, below which the ford's water
-    in front of it hides the rest."""
-    o = ['<clipPath id="afloat"><rect x="0" y="0" width="72" height="32"/></clipPath>', '<g clip-path="url(#afloat)">']
-    o += wagon(8, 21, 56, 18, 9, wheels=False, bed="#fff")
-    # the box down to the water, closed, so that nothing shows through between its wheels
-    o.append('<rect x="8" y="21" width="56" height="11" fill="#fff" stroke="#000" stroke-width="2"/>')
-    # the box's planks, its dark top rail and the caulked seams
-    o.append('<path d="M9,24.5 h54 M9,28 h54" stroke="#000" stroke-width="1"/>')
-    o.append('<path d="M8,21 h56" stroke="#000" stroke-width="2.5"/>')
-    for cx in (19, 53):
-        # the wheels, their spokes on whole pixels so that they read as spokes at 1x
-        o.append(f'<circle cx="{cx + 0.5}" cy="31" r="8.5" fill="#fff" stroke="#000" stroke-width="2"/>')
-        o.append(f'<path d="M{cx + 0.5},23 v9 M{cx - 5},26 l5,5 M{cx + 6},26 l-5,5 M{cx - 7},30.5 h15" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
-        o.append(f'<circle cx="{cx + 0.5}" cy="31" r="2" fill="#000"/>')
-    o.append('</g>')
-    # the waterline along the box and across the wheels, the water heaped at its bow (it goes right) and
-    # a wake of short troughs behind it
-    o.append('<path d="M6,31.5 h60" stroke="#000" stroke-width="1"/>')
-    o.append('<path d="M65,30.5 h3 M67,29.5 h2 M68,28.5 h2 M3,30.5 h3 M0,28.5 h3 M4,27.5 h2" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
-    return o
-svg('float', 72, 40, 'The wagon caulked and floating, its bed riding low in the water.', floated())
+    """The caulked wagon afloat, going right: the schooner's cover high and clear, its wheels off, the box a
+    darker hull only a few planks above the water, a chain of crests lapping over its foot, the water heaped
+    white at its bow and a wake spreading back from its stern, short ripples round it broken and staggered."""
+    wl = FLOAT_LINE
+    x0, x1 = 14, 60
+    # every line on whole pixels, so that the crests and the bow wave read as ink at 1x
+    o = ['<g shape-rendering="crispEdges">']
+    bed = wl - 5
+    o += wagon(x0, bed, x1 - x0, 16, 9, wheels=False, bed='#808080')
+    # the box down into the water, in the wagon's own tone
+    o.append(f'<rect x="{x0}" y="{bed}" width="{x1 - x0}" height="{wl - bed + 2}" fill="#808080" stroke="#000" stroke-width="2"/>')
+    o.append(f'<path d="M{x0},{bed} h{x1 - x0}" stroke="#000" stroke-width="2.5"/>')
+    # the water in front of the box's foot: white, closed by the near arm of the wake running back and down
+    # from the stern, the bow wave's front and, on FLOAT_FOOT, a line the ford's water in front hides, so that
+    # the river behind does not show through it; a chain of rounded crests laps over the box
+    top = wl
+    arm = [(x0 - 3, top + 2), (x0 - 5, top + 3), (x0 - 6, top + 4), (x0 - 8, top + 5), (x0 - 9, top + 6), (x0 - 11, top + 7)]
+    bow = [(x1 - 8, top), (x1 - 4, top - 3), (x1 - 1, top - 6), (x1 + 2, top - 8), (x1 + 5, top - 8), (x1 + 7, top - 6),
+           (x1 + 6, top - 4), (x1 + 8, top - 3), (x1 + 10, top - 1), (x1 + 11, top + 2)]
+    patch = [(x0 - 2, top + 1)] + list(reversed(arm)) + [(x0 - 11, FLOAT_FOOT), (x1 + 11, FLOAT_FOOT)] + list(reversed(bow))
+    o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in patch])}" fill="#fff"/>')
+    d = [f'M{x},{y}.5h2' for x, y in arm] + [f'M{x0 - 10.5},{top + 7}V{FLOAT_FOOT} M{x0 - 11},{FLOAT_FOOT}.5H{x1 + 12} M{x1 + 11.5},{top + 3}V{FLOAT_FOOT}']
+
+    def crest(x, y, w):
+        # a rounded crest w wide on row y, its sides one row lower, then a row lower still: whole pixels
+        d.append(f'M{x + 2},{y}.5h{w - 4} M{x + 1},{y + 1}.5h1 M{x + w - 2},{y + 1}.5h1 M{x},{y + 2}.5h1 M{x + w - 1},{y + 2}.5h1')
+    for x in range(x0 - 2, x1 - 6, 8):
+        crest(x, top, 8)
+    # the bow wave: the water heaped up white against the box's front, running forward off it, and spray
+    # thrown up ahead
+    o.append(f'<polyline points="{points([(x + 0.5, y + 0.5) for x, y in bow])}" fill="none" stroke="#000" stroke-width="1"/>')
+    # its crest drawn twice, so that it holds its own against the cover behind
+    o.append(f'<polyline points="{points([(x + 0.5, y + 1.5) for x, y in bow[1:6]])}" fill="none" stroke="#000" stroke-width="1"/>')
+    d.append(f'M{x1 - 3},{top - 9}.5h1 M{x1 + 1},{top - 11}.5h1 M{x1 + 5},{top - 12}.5h1 M{x1 + 8},{top - 10}.5h1 M{x1 + 10},{top - 6}.5h1')
+    o.append(f'<path d="{" ".join(d)}" stroke="#000" stroke-width="1"/>')
+    # the wake's far arm, ripples spreading back and up the water behind the stern
+    o.append(level([(x0 - 7, top - 1, 5), (x0 - 12, top - 3, 5)]))
+    # ripples across the water in front, broken and staggered, longer toward us
+    o.append(level([(x0 + 3, top + 4, 6), (x0 + 17, top + 4, 5), (x0 + 29, top + 4, 7), (x0 + 43, top + 4, 5), (x1 + 3, top + 5, 4),
+                    (x0 - 4, top + 6, 5), (x0 + 9, top + 6, 8), (x0 + 24, top + 6, 6), (x0 + 36, top + 6, 8), (x1 - 4, top + 6, 6)]))
+    return o + ['</g>']
+svg('float', 72, 40, 'The wagon caulked and floating, its wheels off and its box low in the water, the bow wave at its front and its wake behind.', floated())
 
 # ---- the floated wagon overturned (copy mode at scene 96, 64, where it floated at 98, 72): over on its
 #      side with its wheels in the air, as the fording wagon goes, a size smaller for the smaller frame ----
