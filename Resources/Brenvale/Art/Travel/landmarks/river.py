@@ -124,7 +124,7 @@ p.add('<rect width="262" height="155" fill="#fff"/>')
 cloud(p, 'heap', 20, 16, 0.8)
 cloud(p, 'long', 150, 24, 0.8)
 cloud(p, 'puff', 226, 12, 0.7)
-birds(p, 110, 16)
+
 # far hills, and a bluff on the far side
 p.add('<path class="t l" d="M-2,52 C24,44 50,40 80,44 C104,47 120,38 148,38 C176,38 196,46 222,44 C240,43 252,46 264,46 L264,62 L-2,62 Z"/>')
 p.add('<path class="p m" d="M164,62 L172,48 L190,46 L198,50 L216,49 L224,56 L234,62 Z"/><path d="M198,50 L216,49 L224,56 L234,62 L208,62 Z" fill="#404040"/><path class="p" fill="none" d="M164,62 L172,48 L190,46 L198,50 L216,49 L224,56 L234,62"/>')
