@@ -119,12 +119,12 @@ def water_ripples(p, clip_d, y0, y1, rnd, color='#fff', x0=0, x1=262, short=4, l
 
 
 rnd = random.Random(13)
-p = Pic(comment='A river on the trail: the road\'s wheel ruts run down the near bank into the ford, across the\n     shallows of broken ripples and stones and up the cut far bank; the wide water runs off round a bend')
+p = Pic(comment='A river on the trail: the road comes along the near bank, where a wagon and its team wait at the\n     water, and turns into the ford, pale shallows across the grey water, and up the cut far bank')
 p.add('<rect width="262" height="155" fill="#fff"/>')
 cloud(p, 'heap', 20, 16, 0.8)
 cloud(p, 'long', 150, 24, 0.8)
 cloud(p, 'puff', 226, 12, 0.7)
-birds(p, 110, 16)
+
 # far hills, and a bluff on the far side
 p.add('<path class="t l" d="M-2,52 C24,44 50,40 80,44 C104,47 120,38 148,38 C176,38 196,46 222,44 C240,43 252,46 264,46 L264,62 L-2,62 Z"/>')
 p.add('<path class="p m" d="M164,62 L172,48 L190,46 L198,50 L216,49 L224,56 L234,62 Z"/><path d="M198,50 L216,49 L224,56 L234,62 L208,62 Z" fill="#404040"/><path class="p" fill="none" d="M164,62 L172,48 L190,46 L198,50 L216,49 L224,56 L234,62"/>')
@@ -140,79 +140,106 @@ p.add('<path d="M-2,74 C60,73 120,73 170,72 C200,72 230,70 264,70 L264,72 C230,7
 p.add('<path class="t" d="M-2,71.5 C30,71 60,71.5 90,70.5 M136,70.5 C170,69.5 200,70 230,68.5 C245,68 255,68.5 264,68"/>')
 p.add('<path d="M100,67 L126,67 L132,75 L104,75.5 Z" fill="#fff"/>')
 p.add('<path class="p" fill="none" d="M-2,69 C60,68 80,68 100,67.5 M126,67.5 C160,67 200,67 230,66 C240,66 250,66 264,66"/>')
-# the water, wide and near on the left, narrower where it runs off to the right: white, ripples short and
-# close under the far bank and longer and wider apart toward us
+# the water, wide and near on the left, narrower where it runs off to the right: light grey, with ripples
+# of a white crest over a dark trough, short and close under the far bank and longer and wider apart near
 water = 'M-2,74 ' + top + ' L264,100 C232,104 206,108 180,110 C140,114 70,120 -2,126 Z'
-ford = 'M102,75 L132,74 C140,86 152,100 160,113 C150,114 140,115 126,117 C118,102 110,88 102,73 Z'
-p.add(f'<path d="{water}" fill="#fff"/>')
+# the ford: the shallows where the road crosses, paler than the deep water
+ford = 'M100,75 L134,74 C142,86 154,100 164,112 C152,113 140,114 124,116 C116,102 108,88 100,75 Z'
+p.add(f'<path d="{water}" fill="#bfbfbf"/>')
+p.add('<path d="M-2,74 ' + top + ' L264,75 C230,75 200,77 170,77 C120,78 60,78 -2,79 Z" fill="#808080"/>')
 cid = p.uid('wat')
 p.add(f'<clipPath id="{cid}"><path clip-rule="evenodd" d="{water} {ford}"/></clipPath>')
-rs = []
-y = 77.0
-while y < 126:
-    f = (y - 77) / 48
-    x = rnd.uniform(-12, 4)
+crest, trough = [], []
+y = 81.0
+while y < 124:
+    f = (y - 81) / 43
+    x = rnd.uniform(-16, 0)
     while x < 264:
-        ln = rnd.uniform(2 + 6 * f, 4 + 16 * f)
-        if y < 84 and any(abs(x + ln / 2 - tx) < 9 * ts for tx, tb, ts in FAR_TREES):
-            x += ln + 4
-            continue
-        rs.append(f'M{round(x)},{round(y)+0.5} h{round(ln)}')
-        x += ln + rnd.uniform(5 + 10 * f, 10 + 24 * f)
-    y += 2 + 3.5 * f
-p.add(f'<path class="c" clip-path="url(#{cid})" d="{" ".join(rs)}" stroke="#000" stroke-width="1" fill="none"/>')
-# reflections: the far trees in broken strokes under the bank
-rs = []
-for x, b, s in FAR_TREES:
-    w = 15 * s
-    for k in range(2 + round(s * 3)):
-        yy = 77 + 2 * k
-        ww = w * (1 - 0.15 * k)
-        xx = x - ww / 2 + rnd.uniform(-1, 1)
-        cut = rnd.uniform(0.3, 0.7) * ww
-        rs.append(f'M{round(xx)},{yy + 0.5} h{round(cut - 1)} M{round(xx + cut + 1)},{yy + 0.5} h{round(ww - cut - 1)}')
-    rs.append(f'M{round(x) + 0.5},77 v{round(3 * s)}')
-p.add(f'<path class="c" clip-path="url(#{cid})" d="{" ".join(rs)}" stroke="#000" stroke-width="1" fill="none"/>')
-# the ford: shallow water over gravel where the road crosses, its ripples short riffles, stones showing
+        ln = round(rnd.uniform(4 + 6 * f, 7 + 14 * f))
+        crest.append(f'M{round(x)},{round(y)+0.5} h{ln}')
+        trough.append(f'M{round(x) + 1},{round(y)+1.5} h{ln}')
+        x += ln + rnd.uniform(8 + 10 * f, 14 + 22 * f)
+    y += 3 + 3 * f
+p.add(f'<path class="c" clip-path="url(#{cid})" d="{" ".join(crest)}" stroke="#fff" stroke-width="1" fill="none"/>')
+p.add(f'<path class="c" clip-path="url(#{cid})" d="{" ".join(trough)}" stroke="#000" stroke-width="1" fill="none"/>')
+# the shallows: white water over the gravel, broken by a few short riffles running with the current
+p.add(f'<path d="{ford}" fill="#fff"/>')
 fid = p.uid('ford')
 p.add(f'<clipPath id="{fid}"><path d="{ford}"/></clipPath>')
 rs = []
-y = 78.0
-while y < 118:
-    f = (y - 78) / 40
-    x = 96 + rnd.uniform(0, 4)
-    while x < 166:
-        ln = rnd.choice((1, 2, 2, 3)) + round(2 * f)
+y = 80.0
+while y < 114:
+    f = (y - 80) / 34
+    x = 96 + rnd.uniform(0, 8)
+    while x < 168:
+        ln = round(3 + 4 * f + rnd.uniform(0, 2))
         rs.append(f'M{round(x)},{round(y)+0.5} h{ln}')
-        x += ln + rnd.uniform(3, 6) + 4 * f
-    y += 2.5 + 2.5 * f
+        x += ln + rnd.uniform(8, 12) + 6 * f
+    y += 5 + 3 * f
 p.add(f'<path class="c" clip-path="url(#{fid})" d="{" ".join(rs)}" stroke="#000" stroke-width="1" fill="none"/>')
-for sx, sy, r in [(108, 82, 1.2), (124, 80, 1.0), (130, 92, 1.6), (118, 96, 1.5), (150, 104, 2.0), (134, 108, 2.2), (156, 112, 1.8)]:
-    # each stone parts the current: a wake runs off downstream to the right
-    p.add(f'<path class="t" d="M{f1(sx + r)},{f1(sy - r - 0.5)} l{f1(3 + 2 * r)},-1 M{f1(sx + r)},{f1(sy + r + 0.5)} l{f1(4 + 3 * r)},1"/>'
-          f'<ellipse cx="{sx}" cy="{sy}" rx="{f1(r * 1.6)}" ry="{f1(r)}" fill="#808080" stroke="#000" stroke-width="1"/>')
 p.add('<path class="p" fill="none" d="M-2,74 ' + top + '"/>')
 near = 'M-2,126 C70,120 140,114 180,110 C206,108 232,104 264,100 L264,157 L-2,157 Z'
 p.add(f'<path class="o w" d="{near}"/>')
-p.add('<path d="M4,129 C70,123 140,117 180,113 C206,111 232,107 258,103" stroke="#808080" stroke-width="2" fill="none"/>')
-# the road: its wheel ruts run down the near bank into the ford and climb out again on the far side
-p.add('<path d="M142,157 C140,140 134,128 128,118 L150,116 C156,128 164,140 172,157 Z" fill="#fff"/>')
-p.add('<path class="p" fill="none" d="M142,157 C140,140 134,128 128,118 M172,157 C164,140 156,128 150,116"/>')
-p.add('<path class="t" d="M150,157 C148,142 142,130 135,118 M164,157 C158,142 152,130 144,117"/>')
-p.add('<path class="t c" d="M134,115 L132,111 M131,108 L130,106 M144,114 L142,110 M141,107 L140,105 M113,77 L114,80 M115,83 L116,85 M121,77 L122,80 M123,83 L124,85"/>')
+# the road comes along the near bank from the right and turns down into the ford; the ruts climb the far
+# bank and run off across the far ground
+p.add('<path class="p" fill="none" d="M264,120 C226,120 190,118 162,114 M264,152 C210,152 160,144 124,117"/>')
+p.add('<path class="t c" d="M116,80 L117,83 M118,86 L119,88 M124,79 L125,82 M126,85 L127,87"/>')
 p.add('<path class="t" d="M104,75 C100,66 94,63 86,60 M130,74 C122,66 114,63 106,60 M112,75 C108,66 101,63 93,60 M121,74.5 C116,66 109,63 100,60"/>')
-# a marker post by the ford, two trees on the near bank, reeds along the edge
-p.add('<path class="o" fill="none" d="M184,128 V110"/><path class="p w" d="M178,110 h12 v4 h-12 Z"/>')
-tree(p, 214, 141, 26, rnd, lit='#bfbfbf')
-tree(p, 237, 148, 44, rnd)
-for x in [20, 24, 27, 64, 68, 200, 204, 209]:
-    yb = 126 - x * (26 / 264) + 3 if x < 180 else 110 - (x - 180) * 0.12 + 3
-    hh = rnd.randint(7, 12)
-    p.add(f'<path class="t c" d="M{x+0.5},{f1(yb)} v-{hh}"/>')
-    if x in (24, 68, 204):
-        p.add(f'<rect x="{x-0.5}" y="{f1(yb-hh-4)}" width="2" height="5" fill="#000"/>')
+
+
+def ox(p, x, y, fill):
+    """An ox facing left, its front hoof at (x, y): a hump over the shoulders, a deep chest, short legs,
+    the head carried low with its horns up."""
+    p.add(f'<g transform="translate({x},{y})">'
+          '<path d="M8,0 V-8 H10 V0 Z M12,0 V-8 H14 V0 Z M27,0 V-8 H29 V0 Z M31,0 V-8 H33 V0 Z" fill="#000"/>'
+          f'<path d="M8.5,-7.5 C5.5,-9.5 5.5,-15.5 8.5,-17.5 C11.5,-20.5 15.5,-21.5 19.5,-20.5 L30.5,-19.5 '
+          f'C35.5,-19.5 36.5,-14.5 35.5,-9.5 C34.5,-7.5 31.5,-7.5 29.5,-7.5 Z" fill="{fill}" stroke="#000" stroke-width="1"/>'
+          f'<path d="M9.5,-17.5 L3.5,-16.5 L0.5,-12.5 L1.5,-8.5 L5.5,-8.5 L9.5,-11.5 Z" fill="{fill}" stroke="#000" stroke-width="1"/>'
+          '<path class="t" d="M5.5,-16.5 L3.5,-20.5 M36,-17 C38,-13 38,-10 37,-5"/>'
+          '</g>')
+
+
+def wagon(p, x, y):
+    """A schooner facing left, the ground under its middle at (x, y): a flat bed, a white cover on hoops
+    flared at both ends, spoked wheels, the bigger behind, its tongue run out to the team."""
+    p.add(f'<g transform="translate({x},{y})">'
+          '<path class="t" d="M-21.5,-13.5 L-34,-9.5"/>'
+          '<path d="M-21.5,-13.5 V-19.5 H22.5 V-13.5 Z" fill="#808080" stroke="#000" stroke-width="1"/>'
+          '<path d="M-18.5,-19.5 C-23.5,-32.5 -18.5,-40.5 -10.5,-40.5 H12.5 C20.5,-40.5 25.5,-32.5 20.5,-19.5 Z" fill="#fff" stroke="#000" stroke-width="1.5"/>'
+          '<path class="t" d="M-9.5,-40 V-20 M1.5,-40 V-20 M12.5,-40 V-20"/>'
+          '<circle cx="13" cy="-8" r="8" fill="#fff" stroke="#000" stroke-width="2"/>'
+          '<path class="t" d="M5,-8.5 H21 M12.5,-16 V0 M7.5,-13.5 L18.5,-2.5 M18.5,-13.5 L7.5,-2.5"/>'
+          '<circle cx="-14" cy="-6" r="6" fill="#fff" stroke="#000" stroke-width="2"/>'
+          '<path class="t" d="M-20,-6.5 H-8 M-14.5,-12 V0 M-18.5,-10.5 L-10.5,-2.5 M-10.5,-10.5 L-18.5,-2.5"/>'
+          '</g>')
+
+
+def man(p, x, y):
+    """A man walking beside his team: hat, head, coat, legs astride, a goad in his hand."""
+    p.add(f'<g transform="translate({x},{y})">'
+          '<path d="M-3,0 L-1,-6 H1 L-1,0 Z M1,0 L1,-6 H3 L3,0 Z" fill="#000"/>'
+          '<path d="M-3.5,-5.5 V-11.5 H3.5 V-5.5 Z" fill="#808080" stroke="#000" stroke-width="1"/>'
+          '<rect x="-1.5" y="-15.5" width="3" height="4" fill="#fff" stroke="#000" stroke-width="1"/>'
+          '<path d="M-4,-16 H4 V-15 H-4 Z M-2,-18 H2 V-16 H-2 Z" fill="#000"/>'
+          '<path class="t" d="M-4,-10 L-11,-18"/>'
+          '</g>')
+
+
+# a wagon and its yoke of oxen drawn up on the near bank at the water's edge, waiting to cross
+ox(p, 160, 137, '#808080')
+ox(p, 154, 140, '#fff')
+p.add('<path d="M162,120 L168,117" stroke="#000" stroke-width="2"/>')
+wagon(p, 224, 146)
+man(p, 146, 151)
+# trees on the near bank to the left, reeds along its edge
+tree(p, 24, 152, 44, rnd)
+tree(p, 58, 146, 26, rnd, lit='#bfbfbf')
+for x0 in (80, 96, 112):
+    yb = 126 - (x0 + 2) * (26 / 264) + 2
+    for k, (dx, hh, lean) in enumerate(((0, 6, -1), (2, 9, 0), (4, 7, 1), (6, 5, 1))):
+        p.add(f'<path class="t c" d="M{x0 + dx + 0.5},{round(yb)} l{lean},-{hh}"/>')
 g = []
-for cx, cy in [(14, 146), (56, 140), (96, 148), (196, 136), (200, 152)]:
+for cx, cy in [(88, 148), (110, 138), (120, 152), (246, 150), (196, 152)]:
     s = 0.8 + (cy - 110) / 40 * 0.5
     for k in range(rnd.randint(1, 2)):
         g.append(tuft(cx + k * 8 * s, cy + rnd.uniform(-1, 2), s, kind=rnd.choice([0, 1, 3]), rnd=rnd))
