@@ -102,22 +102,6 @@ def tree(p, cx, base, h, rnd, lit='#fff', shade='#808080'):
         p.add(f'<path d="{" ".join(arcs)}" fill="none" stroke="#000" stroke-width="1"/>')
 
 
-def water_ripples(p, clip_d, y0, y1, rnd, color='#fff', x0=0, x1=262, short=4, long=14, gap=(8, 20), step=4, width=1):
-    cid = p.uid('wat')
-    p.add(f'<clipPath id="{cid}"><path d="{clip_d}"/></clipPath>')
-    rs = []
-    y = y0
-    while y < y1:
-        f = (y - y0) / max(1, (y1 - y0))
-        x = x0 + rnd.uniform(-10, 10)
-        while x < x1:
-            ln = rnd.uniform(short, short + (long - short) * (0.3 + 0.7 * f))
-            rs.append(f'M{f1(x)},{f1(y+0.5)} h{f1(ln)}')
-            x += ln + rnd.uniform(*gap) * (0.6 + 0.6 * f)
-        y += step * (0.6 + 0.8 * f)
-    p.add(f'<path class="c" clip-path="url(#{cid})" d="{" ".join(rs)}" stroke="{color}" stroke-width="{width}" fill="none"/>')
-
-
 rnd = random.Random(13)
 p = Pic(comment='A river on the trail: the road comes along the near bank, where a wagon and its team wait at the\n     water, and turns into the ford, pale shallows across the grey water, and up the cut far bank')
 p.add('<rect width="262" height="155" fill="#fff"/>')
