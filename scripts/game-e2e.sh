@@ -7,7 +7,8 @@
 # a second of the machine's time for a minute of the game's. Every expected file must have been written
 # by the run and match it exactly: a PNG must show the same picture, any other file must match to the
 # byte; a run fails on its first difference. Every shot of the screen area must show the screen's outer
-# frame. An executable <run>.check, when present, is run with the run's output folder as its argument and
+# frame. The game writes nothing on standard error unless <run>/stderr.txt says what. An executable
+# <run>.check, when present, is run with the run's output folder as its argument and
 # its exit status counts too. <run>.env holds extra environment lines (NAME=value).
 # Every run starts with BV_DATE=2026-04-01 unless its .env says otherwise, and with a data folder that
 # holds only the files of the folder <run>.data, when there is one (a saved game to open, say).
@@ -63,7 +64,8 @@ play() { # <run> <folder> <launcher...>: the game must quit by itself, well befo
 check() { # <run> <label> <folder> [real-time]: the first difference fails the run
   local name="$1" label="$2" dir="$3" real_time="${4:-}" failed=0 f base
   local expected="$runs_dir/$name"
-  if [ -s "$dir/stderr.txt" ]; then
+  # A run that tells something on standard error says so with an expected stderr.txt, compared below.
+  if [ -s "$dir/stderr.txt" ] && [ ! -f "$expected/stderr.txt" ]; then
     echo "game-e2e ($label): the game wrote to its error output:"; head -n 20 "$dir/stderr.txt"; failed=1
   fi
   for f in "$dir"/*.png; do

@@ -179,7 +179,7 @@ void tellNotStored(Int n, OSErr err)
 {
     if (err == noErr || err == kWriteCancelled) return;
     const Bytes text = storingMessage(n, err);
-    std::fprintf(stderr, "The Brenvale: %s\n", fromMacRoman(pstrChars(text)).c_str());
+    SayOnStandardError(text);
     if (!AlertsCanBeAnswered()) return;
     SetAlertText(text);
     StopAlert(kGeneralAlert, nullptr);

@@ -83,6 +83,7 @@ void ShowNamedMessage(Int index, const Bytes& fileName)
     Bytes message = expandParams(chars(text));
     if (message.size() > 255) message.resize(255);
     message.insert(message.begin(), static_cast<std::uint8_t>(message.size()));
+    SayOnStandardError(message);
     ShowMessage(message);
 }
 

@@ -63,6 +63,8 @@ void reportError(const Bytes& text, const Bytes& detail)
 
 } // namespace
 
+void SayOnStandardError(const Bytes& text) { reportError(text, Bytes{0}); }
+
 bool AlertsCanBeAnswered() { return !BVApp::isHeadless() || std::getenv("BV_SCRIPT") != nullptr; }
 
 void DoEvent()

@@ -45,6 +45,8 @@ void DiskError(Int code, Boolean fatal);
 // Whether anyone can answer an alert: a window, or a script driving a headless run. Without either, an
 // error is told on standard error and nothing waits for an answer.
 bool AlertsCanBeAnswered();
+// Says a message to whatever started the game as well, so a run without a screen tells it too.
+void SayOnStandardError(const Bytes& text);
 // Ends the run over an error the game cannot go on from: the text goes to standard error, then to stop
 // alert alertID where someone can answer it.
 [[noreturn]] void ErrorExit(Int alertID, const Bytes& text);

@@ -712,9 +712,13 @@ TEST_F(FilesTest, ATrainFileLoadsAndOtherFilesAreNotOffered)
         paramStrings[0] = pstr("");
         answer(c.name);
         pressReturn();
+        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(LoadGameFile());
+        const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(keysLeft()) << "the message was shown";
         EXPECT_EQ(chars(paramStrings[0]), Bytes(c.message.begin(), c.message.end()));
+        EXPECT_NE(said.find("The Brenvale: " + fromMacRoman(Bytes(c.message.begin(), c.message.end()))), std::string::npos)
+            << "and said on standard error: " << said;
         EXPECT_EQ(gTrain->year, 1234);
         EXPECT_EQ(gGameType, kSavedTrainType) << "nothing was chosen";
     }
