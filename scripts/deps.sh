@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing (through sudo unless root).
+# Installs the Debian packages the build needs, and any named as arguments (CI's own), only those that are
+# missing (through sudo unless root).
 # The fonts are those the pictures' SVG sources letter their words in.
 # When another package manager holds the package lock (unattended upgrades on a fresh desktop, an update
 # manager) it waits for it, at most BV_LOCK_WAIT seconds (300), saying so, before giving up.
@@ -9,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libgtk-3-dev libsdl2-dev librsvg2-dev librsvg2-bin libssl-dev shared-mime-info libglib2.0-bin
   fonts-dejavu-core fonts-urw-base35
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

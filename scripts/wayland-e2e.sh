@@ -11,15 +11,8 @@ set -euo pipefail
 build="$(cd "${1:?usage: scripts/wayland-e2e.sh <build-dir>}" && pwd)"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-packages=(weston xvfb xauth imagemagick)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ] && [ "$(id -u)" = 0 ]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# As root the compositor's packages come in through deps.sh, which waits out another package manager.
+[ "$(id -u)" = 0 ] && "$here/deps.sh" weston xvfb xauth imagemagick
 for tool in weston weston-screenshooter Xvfb convert identify; do
   command -v "$tool" >/dev/null || { echo "wayland-e2e: $tool is missing"; exit 1; }
 done
