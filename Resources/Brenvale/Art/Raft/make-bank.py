@@ -358,11 +358,13 @@ def billows(lo, hi, top, bumps, rise=0.0, bottom=31.0):
 
 
 def rock(frame):
-    """A jagged rock standing out of the current, dark so that it is never taken for the light raft: black
-    under a crown with one high point off its middle (a pair of points reads as ears), with a face toward the
-    light (upper left) in 50% that falls from the peak and a small lit facet under it. The river breaks white round its foot, in billows
-    thrown up against its sides and out to the ends of the foot's box, and in a collar of foam before it.
-    Drawn pixel by pixel, so every outline is closed at every size."""
+    """A boulder standing out of the current, dark so that it is never taken for the light raft: it rises in
+    broken steps to one high point left of its middle (a pair of points reads as ears) and falls away to the
+    right, black where it turns from the light, with a face toward the light (upper left) in 50% that falls
+    from the peak to its foot and a lit crown in white along its upper left edge. Over its shoulders, where
+    the top box a crash is judged by reaches past it, the water breaks in short strokes; round its foot the
+    river breaks white, in billows thrown up against its sides and out to the ends of the foot's box, and in
+    a collar of foam before it. Drawn pixel by pixel, so every outline is closed at every size."""
     s = ROCK_SCALES[frame]
     g = Grid(65, 32)
     at = lambda p: (32.5 + (p[0] - 32.5) * s, 30.5 + (p[1] - 30.5) * s)
@@ -379,20 +381,19 @@ def rock(frame):
                 if any((x + dx, y + dy) not in pixels for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
                     g.set(x, y, 4)
 
-    # its crown comes down in broken steps from one high point left of its middle to the top box's corners,
-    # which a crash is judged by and which it keeps within two pixels; its foot spreads under the water
-    body = region([(11, 31), (14, 26), (18, 23), (21, 20.5), (21, 16.5), (22.2, 15.5), (22.2, 12.5), (21, 11.5),
-                   (21, 7), (24, 7), (24, 6), (26, 6), (26.4, 5), (29.6, 5), (30, 6), (33, 6), (33.4, 7),
-                   (38, 7), (38.4, 8), (40.6, 8), (41, 7), (44, 7), (44.4, 8), (45.6, 8), (46, 7), (49, 7),
-                   (49, 13.5), (47.8, 14.5), (47.8, 17.5), (49, 18.5), (49, 20.5), (52, 23), (56, 26), (59, 31)])
+    # a boulder that rises in broken steps to one high point left of its middle and falls away to the right;
+    # its foot spreads under the water
+    body = region([(11, 31), (14, 26), (18, 23), (21, 20.5), (21, 15), (22.6, 13.4), (23.4, 10), (25, 8.6), (26.6, 6),
+                   (29.4, 4.6), (31.6, 6.4), (34.6, 7), (36.6, 9.4), (40, 10.2), (42.4, 12.4), (45.6, 12.8), (47.4, 15),
+                   (49, 15.6), (49, 20.5), (52, 23), (56, 26), (59, 31)])
     paint(body, 4)
     interior = lambda pixels: {p for p in pixels if all((p[0] + dx, p[1] + dy) in body for dx in (-1, 0, 1) for dy in (-1, 0, 1))}
-    # black where it turns from the light, but for a face toward the light in 50% that falls from its one high
-    # point down to the left in broken steps, and a small lit facet at the peak in white
-    face = region([(21.6, 8), (24, 8), (25, 7), (27.6, 6.4), (29.4, 8.6), (28.4, 11.4), (30.6, 14.6), (28.6, 17.6),
-                   (25.6, 18.6), (24.6, 22), (21.6, 23)]) & body
+    # black where it turns from the light; toward the light (upper left) a face in 50% that falls from its one
+    # high point to its foot, lit white along the crown
+    face = region([(21, 15), (22.6, 13.4), (23.4, 10), (25, 8.6), (26.6, 6), (29.4, 4.6), (31, 7.6), (30, 11.6),
+                   (32.4, 15.6), (31, 21), (21, 21)]) & body
     paint(interior(face), 2, ink=False)
-    lit = region([(26.6, 5.6), (29.4, 5.6), (28.4, 9), (26, 7.6)]) & body
+    lit = region([(22.6, 13.4), (23.4, 10), (25, 8.6), (26.6, 6), (29.4, 4.6), (30.6, 7), (27.4, 9.4), (25.4, 12.6)]) & body
     paint(interior(lit), 0, ink=False)
     # the white water at its sides, thrown up where it meets the rock, and the collar of foam before it
     white = region(billows(1.0, 24.5, 21.8, 4.5, rise=6.0)), \
@@ -404,6 +405,16 @@ def rock(frame):
     edge = {p for pixels in white for p in pixels if p[1] >= 29 or p[0] <= 2 or p[0] >= 62}
     for x, y in edge:
         g.set(x, y, 2)
+    # the water breaking against its shoulders, where the top box reaches past them, in short strokes
+    x0, y0, x1, y1 = ROCK_BOXES[0]
+    box = region([(x0, y0), (x1, y0), (x1, y1), (x0, y1)])
+    spray = {(x, y) for x, y in box if (x, y) not in body and (x, y) not in g.px}
+    # (and dots along the box's edge, a pixel in three, so that what touches it is near ink)
+    for x, y in spray:
+        rim = [(x + dx, y + dy) not in box for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))]
+        corner = sum(rim) >= 2
+        if ((y - 1) % 3 == 0 and (x + y) % 6 < 3) or (any(rim) and ((x + y) % 3 == 0 or corner)):
+            g.set(x, y, 4)
     # only the two boxes show: what a crash is judged by is what is drawn
     g.px = {(x, y): t for (x, y), t in g.px.items()
             if any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in ROCK_BOXES)}
