@@ -86,11 +86,11 @@ def wagon(x, y, w, h, r, wheels=True, bed='#808080'):
         o += wheel(x + w - r - 2, y + r*0.9 + 1, r)
     return o
 
-def man(x, g, arm='down', s=1.0, pole=None):
+def man(x, g, arm='down', s=1.0, pole=None, coat='#fff'):
     """A man in hat and coat, feet on y = g, 16 * s wide, about 28 * s tall; x is his left."""
     o = [f'<g transform="translate({x},{g}) scale({s})">']
     o.append('<path d="M5,-12 L4,-1 L7,-1 L8,-8 L9,-1 L12,-1 L11,-12 Z" fill="#404040" stroke="#000" stroke-width="1"/>')
-    o.append('<path d="M4,-20 C4,-23 6,-24 8,-24 C10,-24 12,-23 12,-20 L12,-11 L4,-11 Z" fill="#fff" stroke="#000" stroke-width="1.3"/>')
+    o.append(f'<path d="M4,-20 C4,-23 6,-24 8,-24 C10,-24 12,-23 12,-20 L12,-11 L4,-11 Z" fill="{coat}" stroke="#000" stroke-width="1.3"/>')
     o.append('<path d="M10,-22 L12,-20 L12,-11 L10,-11 Z" fill="#808080"/>')
     o.append('<path d="M8,-24 L8,-11" stroke="#000" stroke-width="0.8"/>')
     o.append('<circle cx="8" cy="-26.5" r="2.6" fill="#fff" stroke="#000" stroke-width="1.2"/>')
@@ -772,8 +772,10 @@ def ferry(hull='#fff'):
          # the wagon's shadow on the deck, between its wheels
          '<rect x="6" y="36" width="52" height="9" fill="#808080"/>']
     o += wagon(4, 30, 56, 23, 6)
-    o.append('<path d="M80,2 L84,46" stroke="#000" stroke-width="2"/>')
-    o += man(66, 45, 'pole')
+    # the pole planted in the river behind him and leaning forward into his hands, clear of the trees on the
+    # far bank; his coat dark, so that he stands apart from the wagon's white cover
+    o.append('<path d="M65,55 L86,8" stroke="#000" stroke-width="2"/>')
+    o += man(66, 45, 'pole', coat='#808080')
     return o
 svg('ferry', 88, 56, 'The ferryman poling his flatboat, the wagon aboard.', ferry())
 
@@ -782,7 +784,7 @@ svg('ferry', 88, 56, 'The ferryman poling his flatboat, the wagon aboard.', ferr
 FE = (88, 48)
 f = behind(*FE)
 f.append('<g transform="translate(4 2) rotate(11 44 50)">')
-f += ferry('#c0c0c0')
+f += ferry()
 f.append('</g>')
 f += water_over(*FE, [(-2, 55), (14, 53), (30, 56), (46, 55), (62, 58), (78, 60), (92, 60), (106, 62)], 'ferry')
 f.append('<path d="M6,55 q5,-3 10,0 M70,61 q5,-3 10,0 M84,58 l4,-5 M90,59 l5,-3" fill="none" stroke="#fff" stroke-width="1.2"/>')
