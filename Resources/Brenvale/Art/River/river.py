@@ -86,11 +86,11 @@ def wagon(x, y, w, h, r, wheels=True, bed='#808080'):
         o += wheel(x + w - r - 2, y + r*0.9 + 1, r)
     return o
 
-def man(x, g, arm='down', s=1.0, pole=None):
+def man(x, g, arm='down', s=1.0, pole=None, coat='#fff'):
     """A man in hat and coat, feet on y = g, 16 * s wide, about 28 * s tall; x is his left."""
     o = [f'<g transform="translate({x},{g}) scale({s})">']
     o.append('<path d="M5,-12 L4,-1 L7,-1 L8,-8 L9,-1 L12,-1 L11,-12 Z" fill="#404040" stroke="#000" stroke-width="1"/>')
-    o.append('<path d="M4,-20 C4,-23 6,-24 8,-24 C10,-24 12,-23 12,-20 L12,-11 L4,-11 Z" fill="#fff" stroke="#000" stroke-width="1.3"/>')
+    o.append(f'<path d="M4,-20 C4,-23 6,-24 8,-24 C10,-24 12,-23 12,-20 L12,-11 L4,-11 Z" fill="{coat}" stroke="#000" stroke-width="1.3"/>')
     o.append('<path d="M10,-22 L12,-20 L12,-11 L10,-11 Z" fill="#808080"/>')
     o.append('<path d="M8,-24 L8,-11" stroke="#000" stroke-width="0.8"/>')
     o.append('<circle cx="8" cy="-26.5" r="2.6" fill="#fff" stroke="#000" stroke-width="1.2"/>')
@@ -273,53 +273,66 @@ def ripple_path(rows):
     return crest, trough
 
 
+def crests(x0, x1, base, widths, lo, hi, wall=True):
+    """A chain of rounded white crests from h x0 to x1, each outlined on top, their feet on row base(i) that
+    steps a row at most from one crest to the next, so that the chain is unbroken ink (with the 50% along the
+    banks, a mask's water closes on it); widths(i) gives each crest's width."""
+    d, foam = [], []
+    x, i, y = x0, 0, base(0)
+    while x < x1:
+        w = widths(i)
+        y = max(lo, min(hi, base(i)))
+        if wall and i == 0:
+            d.append(f'M{x}.5,{y - 2}V{y + 1}')
+        d.append(f'M{x + 2},{y - 2}.5h{w - 4} M{x + 1},{y - 1}.5h1 M{x + w - 2},{y - 1}.5h1 M{x},{y}.5h1 M{x + w - 1},{y}.5h1')
+        foam.append(f'M{x + 2},{y - 1}.5h{w - 4} M{x + 1},{y}.5h{w - 2}')
+        x += w
+        i += 1
+    if wall:
+        d.append(f'M{x - 1}.5,{y - 2}V{y + 1}')
+    return (f'<path d="{" ".join(foam)}" stroke="#fff" stroke-width="1"/>',
+            f'<path d="{" ".join(d)}" stroke="#000" stroke-width="1"/>')
+
+
 def water_layer(extra=(), k=0, tag='w'):
-    """The river: white water with rows of ripples across the current, darker under the far bank's face and
-    along our bank's edge, and the ford's shallows across it on their bar, in 25% with the water breaking
-    at both edges of the bar."""
+    """The river: 25% water with rows of ripples across the current, a tone apart from the white land, darker
+    under the far bank's face, and over the ford's bar the water breaking in white crests along both its
+    edges, the upper one where the wheels, legs and hulls go in."""
     tag = f'{tag}{k}'
-    o = [f'<polygon points="{points(WATER_SHAPE)}" fill="#fff"/>',
+    o = [f'<polygon points="{points(WATER_SHAPE)}" fill="#c0c0c0"/>',
          f'<clipPath id="river-{tag}"><polygon points="{points(WATER_SHAPE)}"/></clipPath>',
          f'<clipPath id="shallows-{tag}"><rect x="0" y="{FORD_TOP}" width="{W}" height="{FORD_BOTTOM - FORD_TOP}"/></clipPath>',
          f'<g clip-path="url(#river-{tag})" shape-rendering="crispEdges">']
-    # the ford's shallows, where the track crosses on its bar
-    o.append(f'<rect x="0" y="{FORD_TOP}" width="{W}" height="{FORD_BOTTOM - FORD_TOP}" fill="#c0c0c0"/>')
-    # the far bank's shadow on the water under its face, and a lighter reach beside it
+    # the far bank's shadow on the water under its face
     shadow = inward(FAR, lambda y: -(1.5 + 2.5 * depth(y)))
-    o.append(f'<polygon points="{points(shadow + list(reversed(inward(FAR, lambda y: -(3 + 5 * depth(y))))))}" fill="#c0c0c0"/>')
     o.append(f'<polygon points="{points(FAR + list(reversed(shadow)))}" fill="#808080"/>')
-    # the shade of our bank along its edge
-    o.append(f'<polygon points="{points(NEAR + list(reversed(inward(NEAR, lambda y: 2 + 1.5 * depth(y)))))}" fill="#c0c0c0"/>')
     # where the track goes in, the water breaks along it in 50%, which closes the ford's water at its side
     o.append(f'<g clip-path="url(#shallows-{tag})"><polygon points="{points(NEAR + list(reversed(inward(NEAR, lambda y: 2.5 + 2 * depth(y)))))}" fill="#808080"/></g>')
     crest, trough = ripple_path(ripple_rows(k))
     o.append(f'<path d="{" ".join(crest)}" stroke="#fff" stroke-width="1"/>')
     o.append(f'<path d="{" ".join(trough)}" stroke="#000" stroke-width="1"/>')
-    # the shallows' lower edge, two rows of 50% where the water breaks off the bar; its upper edge, where the
-    # wheels, legs and hulls go in, a chain of white crests breaking along it, each outlined on top, the
-    # chain rolling on with the current's steps (it and the 50% along both banks close the ford's water in
-    # front of the wagon, whose mask is what its ink encloses; between the crests the wagon shows)
-    o.append(f'<rect x="0" y="{FORD_BOTTOM - 2}" width="{W}" height="2" fill="#808080"/>')
-    # the chain runs between two short walls of ink a little out from each bank, the water between them and
-    # the bank breaking in 50%: a wall and the 50% close the chain's ends, which a slanting bank would not
+    # the bar's upper edge, where the wheels, legs and hulls go in: a chain of white crests breaking along it,
+    # rolling on with the current's steps, between two short walls of ink a little out from each bank, the
+    # water between them and the bank breaking in 50% (a wall and the 50% close the chain's ends, which a
+    # slanting bank would not); its lower edge, where the water falls off the bar, another chain, of crests
+    # of uneven size at uneven heights, so that the ford reads as broken water and not as a strip. The two
+    # and the 50% along both banks close the ford's water in front of the wagon, whose mask is what its
+    # ink encloses; between the upper crests the wagon shows
     P, R = 10, 3
     wl = math.ceil(at_row(NEAR, FORD_TOP + R - 1) + 2.5 + 2 * depth(FORD_TOP) + 2)
     wr = math.floor(at_row(FAR, FORD_TOP) - 4 - 2.5 * depth(FORD_TOP))
-    o.append(f'<rect x="0" y="{FORD_TOP}" width="{W}" height="{R}" fill="#808080"/>')
-    o.append(f'<rect x="{wl}" y="{FORD_TOP}" width="{wr - wl}" height="{R}" fill="#fff"/>')
-    chain = [f'M{wl}.5,{FORD_TOP}V{FORD_TOP + R} M{wr}.5,{FORD_TOP}V{FORD_TOP + R}']
-    x = wl - P + (2 * k) % P
-    while x < wr:
-        for r in range(R):
-            a, b = max(x + R - 1 - r, wl), min(x + P - R + r, wr)
-            if r == 0 and b >= a:
-                chain.append(f'M{a},{FORD_TOP}.5H{b + 1}')
-            elif r:
-                for c in (x + R - 1 - r, x + P - R + r):
-                    if wl <= c <= wr:
-                        chain.append(f'M{c},{FORD_TOP + r}.5h1')
-        x += P
-    o.append(f'<path d="{" ".join(chain)}" stroke="#000" stroke-width="1"/>')
+    o.append(f'<rect x="0" y="{FORD_TOP}" width="{wl + 1}" height="{R}" fill="#808080"/>')
+    o.append(f'<rect x="{wr}" y="{FORD_TOP}" width="{W - wr}" height="{R}" fill="#808080"/>')
+    sizes = (8, 10, 9, 11, 8, 10, 12, 9, 10, 8, 11, 9)
+    o += crests(wl - P + (2 * k) % P, wr + 1, lambda i: FORD_TOP + 2, lambda i: sizes[i % len(sizes)], FORD_TOP + 2, FORD_TOP + 2, wall=False)
+    o.append(f'<path d="M{wl}.5,{FORD_TOP}V{FORD_TOP + R} M{wr}.5,{FORD_TOP}V{FORD_TOP + R}" stroke="#000" stroke-width="1"/>')
+    # keep the upper chain between its walls
+    o.append(f'<rect x="0" y="{FORD_TOP - 1}" width="{wl}" height="{R + 1}" fill="#808080"/>')
+    o.append(f'<rect x="{wr + 1}" y="{FORD_TOP - 1}" width="{W - wr}" height="{R + 1}" fill="#808080"/>')
+    heights = (0, -1, -2, -1, 0, 1, 0, -1, 0, 1, 1, 0, -1, -2, -1, 0, 1, 0)
+    lsizes = (7, 12, 9, 6, 11, 8, 14, 7, 10, 6, 9, 13, 8, 11, 6, 10, 12, 7)
+    lb = FORD_BOTTOM - 2
+    o += crests(0, W, lambda i: lb + heights[i % len(heights)], lambda i: lsizes[i % len(lsizes)], lb - 3, lb + 1, wall=False)
     o.append('</g>')
     return o + list(extra)
 
@@ -343,13 +356,27 @@ def banks():
     # the ford's approach, trodden bare down our bank and up the far one's landing: every place a foot takes
     # there has ground in ink
     o.append('<g clip-path="url(#land)">')
-    o.append('<path d="M-2,101 C20,102 50,102 80,101 L80,121 C50,121 20,121 -2,121 Z M190,96 C220,97 244,95 264,93 L264,122 L190,122 Z" '
-             'fill="url(#ground)" shape-rendering="crispEdges"/>')
-    o.append('<path d="M-2,101 C20,102 50,102 80,101 M-2,121 C20,121 50,121 80,121 M190,96 C220,97 244,95 264,93" '
-             'fill="none" stroke="#000" stroke-width="1"/>')
+    # its edges worn ragged, so that it reads as a track trodden down to the water and not as a strip
+    worn = random.Random(5311)
+
+    def track(x0, x1, top, bottom):
+        xs = list(range(x0, x1 + 1, 4))
+        upper = [(x, top(x) + worn.uniform(-1.5, 1.5)) for x in xs]
+        lower = [(x, bottom(x) + worn.uniform(-2, 0.5)) for x in reversed(xs)]
+        return 'M' + ' L'.join(f'{x:.1f},{y:.1f}' for x, y in upper + lower) + ' Z'
+    paths = [track(-2, 82, lambda x: 101.5 + x / 80, lambda x: 121),
+             track(188, 264, lambda x: 96 - 3 * (x - 190) / 74, lambda x: 122)]
+    o.append(f'<path d="{" ".join(paths)}" fill="url(#ground)" shape-rendering="crispEdges"/>')
     # the wheels' ruts down to the water and up from it
     o.append('<path d="M-2,104 C20,105 40,106 80,107 M-2,114 C20,114 40,114 80,114 M196,104 C226,103 244,101 264,99 M210,113 C230,112 246,110 264,109" '
              'fill="none" stroke="#000" stroke-width="1.4"/>')
+    # tufts along its edges, where the wheels have not trodden the grass down
+    edge_tufts = []
+    for x, y, s in ((4, 101, 0.9), (13, 102, 0.8), (31, 101, 0.9), (50, 102.5, 0.8), (2, 124, 1.1), (22, 123, 1.2), (41, 124, 1.0),
+                    (200, 96, 0.8), (226, 94, 0.8), (250, 93, 0.9), (196, 125, 1.1), (222, 124, 1.2), (246, 125, 1.1)):
+        for dx, k in ((0, 0), (4 * s, 1)):
+            edge_tufts.append(tufts_at(x + dx, y, s, k))
+    o.append(f'<path d="{" ".join(edge_tufts)}" fill="none" stroke="#000" stroke-width="1"/>')
     o.append('</g>')
     # the far bank's face, cut by the river, with gullies down it; cut down at the landing
     face_pts = [(x, y) for x, y in FAR if y < LANDING[0]]
@@ -560,11 +587,7 @@ def capsized(x, y, w, r, tilt, surface):
     cover = (f'M{x + 2},{top} C{x - 9},{top - 4} {x - 11},{top + 14} {x + 2},{top + 18} '
              f'C{x + w * 0.35:.1f},{top + 21} {x + w * 0.65:.1f},{top + 21} {x + w - 2},{top + 18} C{x + w + 5},{top + 12} {x + w + 3},{top + 4} {x + w - 3},{top} Z')
     o.append(f'<path d="{cover}" fill="#fff" stroke="#000" stroke-width="2"/>')
-    # the cloth turned down to the water in shadow, a tone apart from the white water round it; the light
-    # catching its round end
-    o.append(f'<clipPath id="cloth-{x}-{y}"><path d="{cover}"/></clipPath>')
-    o.append(f'<rect x="{x + 6}" y="{top}" width="{w + 10}" height="22" fill="#c0c0c0" clip-path="url(#cloth-{x}-{y})"/>')
-    o.append(f'<path d="{cover}" fill="none" stroke="#000" stroke-width="2"/>')
+    # the cloth stays white, a tone apart from the river round it
     # one bow near the middle: stripes along a tilted cover make a grub
     o.append(f'<path d="M{x + w * 0.55:.1f},{top + 1} C{x + w * 0.55:.1f},{top + 6} {x + w * 0.56:.1f},{top + 10} {x + w * 0.57:.1f},{top + 15}" fill="none" stroke="#000" stroke-width="1"/>')
     # the cover's round rear end, out of the water: the cloth gathered by its drawstring into a small dark
@@ -651,8 +674,8 @@ f.append('</g>')
 svg('ford-swamped', 136, 96, 'The fording wagon overturned, its wheels in the air, the oxen swept downstream, swimming; stands at scene h 112, v 56.', f)
 
 # ---- the wagon caulked and floated (masked): its wheels off, the box down in the water to a line of crests
-#      on frame row 24, the bow wave heaped at its front and the wake behind, white water with ripples closed
-#      round its foot; the ford's water is in front of it from row 31 (scene v 103) ----
+#      on frame row 24, the bow wave heaped at its front and the wake behind, the river's water with ripples
+#      closed round its foot; the ford's water is in front of it from row 31 (scene v 103) ----
 FLOAT_LINE = 24    # the crests' top over the box's foot
 FLOAT_FOOT = 35    # the patch of water's lowest row, under the crests breaking along the ford's edge
 
@@ -678,7 +701,20 @@ def floated():
     # every line on whole pixels, so that the crests and the bow wave read as ink at 1x
     o = ['<g shape-rendering="crispEdges">']
     bed = wl - 5
-    o += wagon(x0, bed, x1 - x0, 16, 9, wheels=False, bed='#808080')
+    # the schooner's cover, its ends leaning out over the box under a low arch: a cover rounded at both
+    # ends over a hidden box reads as a loaf or a pill
+    h, w = 16, x1 - x0
+    cover = (f'M{x0 + 3},{bed} L{x0 - 3},{bed - h + 3} Q{x0 - 4},{bed - h} {x0 - 1},{bed - h} '
+             f'C{x0 + w * 0.3:.1f},{bed - h - 2:.1f} {x0 + w * 0.7:.1f},{bed - h - 2:.1f} {x1 + 1},{bed - h} '
+             f'Q{x1 + 4},{bed - h} {x1 + 3},{bed - h + 3} L{x1 - 3},{bed} Z')
+    o.append('<clipPath id="float-cover"><path d="' + cover + '"/></clipPath>')
+    o.append(f'<path d="{cover}" fill="#fff"/>')
+    o.append(f'<rect x="{x0 + w * 0.72:.1f}" y="0" width="{w * 0.4:.1f}" height="{bed}" fill="#c0c0c0" clip-path="url(#float-cover)"/>')
+    o.append(f'<path d="{cover}" fill="none" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
+    # two bows under the cloth, leaning with its ends
+    o.append(f'<path d="M{x0 + w * 0.3:.0f}.5,{bed - 1} L{x0 + w * 0.3 - 1:.0f}.5,{bed - h + 3} M{x0 + w * 0.68:.0f}.5,{bed - 1} L{x0 + w * 0.68 + 1:.0f}.5,{bed - h + 3}" stroke="#000" stroke-width="1"/>')
+    # the tongue run up over the front of the box, out of the water
+    o.append(f'<path d="M{x1 - 2},{bed + 2} l9,-4" stroke="#000" stroke-width="2"/>')
     # the box down into the water, in the wagon's own tone
     o.append(f'<rect x="{x0}" y="{bed}" width="{x1 - x0}" height="{wl - bed + 2}" fill="#808080" stroke="#000" stroke-width="2"/>')
     o.append(f'<path d="M{x0},{bed} h{x1 - x0}" stroke="#000" stroke-width="2.5"/>')
@@ -690,7 +726,10 @@ def floated():
     bow = [(x1 - 8, top), (x1 - 4, top - 3), (x1 - 1, top - 6), (x1 + 2, top - 8), (x1 + 5, top - 8), (x1 + 7, top - 6),
            (x1 + 6, top - 4), (x1 + 8, top - 3), (x1 + 10, top - 1), (x1 + 11, top + 2)]
     patch = [(x0 - 2, top + 1)] + list(reversed(arm)) + [(x0 - 11, FLOAT_FOOT), (x1 + 11, FLOAT_FOOT)] + list(reversed(bow))
-    o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in patch])}" fill="#fff"/>')
+    # the patch in the river's own tone, the bow wave heaped white against the box and foam under the crests
+    o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in patch])}" fill="#c0c0c0"/>')
+    o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in bow] + [(x1 - 8.5, top + 2.5)])}" fill="#fff"/>')
+    o.append('<path d="' + ' '.join(f'M{x + 2},{top + 1}.5h4 M{x + 1},{top + 2}.5h6' for x in range(x0 - 2, x1 - 6, 8)) + '" stroke="#fff" stroke-width="1"/>')
     d = [f'M{x},{y}.5h2' for x, y in arm] + [f'M{x0 - 10.5},{top + 7}V{FLOAT_FOOT} M{x0 - 11},{FLOAT_FOOT}.5H{x1 + 12} M{x1 + 11.5},{top + 3}V{FLOAT_FOOT}']
 
     def crest(x, y, w):
@@ -733,8 +772,10 @@ def ferry(hull='#fff'):
          # the wagon's shadow on the deck, between its wheels
          '<rect x="6" y="36" width="52" height="9" fill="#808080"/>']
     o += wagon(4, 30, 56, 23, 6)
-    o.append('<path d="M80,2 L84,46" stroke="#000" stroke-width="2"/>')
-    o += man(66, 45, 'pole')
+    # the pole planted in the river behind him and leaning forward into his hands, clear of the trees on the
+    # far bank; his coat dark, so that he stands apart from the wagon's white cover
+    o.append('<path d="M65,55 L86,8" stroke="#000" stroke-width="2"/>')
+    o += man(66, 45, 'pole', coat='#808080')
     return o
 svg('ferry', 88, 56, 'The ferryman poling his flatboat, the wagon aboard.', ferry())
 
@@ -743,7 +784,7 @@ svg('ferry', 88, 56, 'The ferryman poling his flatboat, the wagon aboard.', ferr
 FE = (88, 48)
 f = behind(*FE)
 f.append('<g transform="translate(4 2) rotate(11 44 50)">')
-f += ferry('#c0c0c0')
+f += ferry()
 f.append('</g>')
 f += water_over(*FE, [(-2, 55), (14, 53), (30, 56), (46, 55), (62, 58), (78, 60), (92, 60), (106, 62)], 'ferry')
 f.append('<path d="M6,55 q5,-3 10,0 M70,61 q5,-3 10,0 M84,58 l4,-5 M90,59 l5,-3" fill="none" stroke="#fff" stroke-width="1.2"/>')
