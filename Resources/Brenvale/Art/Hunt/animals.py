@@ -269,7 +269,7 @@ def leg(hip, segs, w, kind, near, off, **kw):
 # woolly front and paler hindquarters, short heavy legs.
 write('bison', dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), neck=(98, 34), title='A bison walks',
     stride=7, lift=4, hoof=4, walk=4, death=2, leg=MID, farleg=DARK,
-    fall=dict(dy=7, rot=7, head=18), lie=dict(dy=11, rot=0, head=10, dx=2),
+    fall=dict(dy=7, rot=7, head=18), lie=dict(dy=11, rot=0, head=24, dx=2),
     legs=[leg((76, 60), (11, 12), (10, 6, 4.5), 'front', False, 0.5),
           leg((34, 58), (12, 13), (11, 6, 4.5), 'hind', False, 0.25),
           leg((84, 60), (11, 12), (11, 6, 4.5), 'front', True, 0.0, fill=DARK),
@@ -292,7 +292,7 @@ ant = ('M97,41 C94,31 88,22 80,16 C73,11 66,8 58,6 M96,34 L104,29 M88,23 L90,11 
 far_ant = 'M99,40 C100,31 98,24 95,19 M97,22 L102,14'
 write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77), neck=(86, 62), title='An elk walks',
     stride=9, lift=6, hoof=3, walk=3, death=2, leg=LIGHT, farleg=DARK,
-    fall=dict(dy=8, rot=7, head=12), lie=dict(dy=0, rot=0, head=40, skull=-14, dx=-7, roll=80, splay=20), neck_items=2, skull_pivot=(94, 40),
+    fall=dict(dy=8, rot=7, head=12), lie=dict(dy=0, rot=0, head=58, skull=-24, dx=-9, roll=80, splay=10), neck_items=2, skull_pivot=(94, 40),
     legs=[leg((78, 80), (16, 17), (7, 4, 3), 'front', False, 0.5),
           leg((32, 78), (17, 18), (9, 4.5, 3), 'hind', False, 0.0),
           leg((86, 80), (16, 17), (7, 4, 3), 'front', True, 0.0, fill=DARK),
@@ -375,7 +375,7 @@ BEAR_HEAD = ('M74,21 C77,16 84,15 89,18 C92,20 94,23 97,24.5 L103,26.5 C105.5,27
              'L97,34 C93,37 88,39 82,39')
 write('bear', dict(W=104, H=66, ground=67, fit=(0.86, 2, 113), head_scale=1.3, pivot=(20, 46), neck=(78, 30), title='A bear walks',
     stride=5, lift=4, hoof=12, walk=4, death=2, leg='#000', farleg='#000', edge=True, reink=False,
-    fall=dict(dy=7, rot=6, head=14), lie=dict(dy=9, rot=0, head=8, dx=1),
+    fall=dict(dy=7, rot=6, head=14), lie=dict(dy=9, rot=0, head=22, dx=1),
     legs=[leg((70, 46), (11, 11), (15, 11, 8), 'front', False, 0.5),
           leg((26, 44), (11, 12), (16, 11, 8), 'hind', False, 0.25),
           leg((78, 46), (11, 11), (15, 11, 8), 'front', True, 0.0),
