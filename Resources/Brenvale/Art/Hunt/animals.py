@@ -1,7 +1,8 @@
 # Writes the hunting animals' SVG sources beside itself: each kind's walking frames, then its dying ones,
 # all of one size with the feet on one baseline and every pose, the fallen one too, inside the frame. A
 # body and head are drawn once; the legs are tapered limbs (a thigh that narrows to the hock or the knee,
-# then a thin cannon to the hoof or paw) that step by a small solver, the far pair a tone darker.
+# then a thin cannon to the hoof or paw) that step by a small solver, the far pair a tone darker. Every
+# frame rings the whole animal in white inside black, so it stays cut out from the scenery it walks over.
 import math, os, re
 OUT = os.path.dirname(os.path.abspath(__file__))
 
@@ -113,6 +114,16 @@ def leg_pose(a, L, hip, death, phase):
             return [hip, knee, ft]
         foot = (hip[0] + 2 + (0 if near else -2), g)
     else:
+        if a['lie'].get('roll'):
+            # rolled over on its back and side, the legs stiff and straight up in the air, each pair together,
+            # the front ones leaning forward and the hind ones back
+            total = sum(segs) * 0.9
+            ang = math.radians(a['lie'].get('splay', 20))
+            sx = 1 if kind == 'front' else -1
+            # the far leg just behind the near one, so that the pair reads as one stiff leg with its two hooves
+            ft = (hip[0] + sx * total * math.sin(ang) + (0 if near else 2.5), hip[1] - total * math.cos(ang) - (0 if near else 1.5))
+            knee = ((hip[0] + ft[0]) / 2, (hip[1] + ft[1]) / 2)
+            return [hip, knee, ft]
         # lying on its side, the legs stiff and straight, each pair together, stretched out along the ground
         total = sum(segs) * 0.75
         fy = g - L['w'][-1] / 2
@@ -120,9 +131,9 @@ def leg_pose(a, L, hip, death, phase):
         out = math.sqrt(total * total - h * h)
         out = out if kind == 'front' else -out
         if not near:
-            out += 2 if kind == 'front' else -2
-        # kept inside the frame's clear margin
-        x0, x1 = a['fit'][1] + 3 + L['w'][-1], a['fit'][2] - 3 - L['w'][-1]
+            out += 3 if kind == 'front' else -3
+        # kept inside the frame's clear margin, the ring round the animal too
+        x0, x1 = a['fit'][1] + 5 + L['w'][-1], a['fit'][2] - 5 - L['w'][-1]
         ft = (min(max(hip[0] + out, x0), x1), fy)
         knee = ((hip[0] + ft[0]) / 2, (hip[1] + ft[1]) / 2)
         return [hip, knee, ft]
@@ -147,18 +158,34 @@ def frame(a, fid, phase=None, death=0):
         body_dy, body_rot, dx = pose['dy'], pose['rot'], pose.get('dx', 0)
     head_rot = 0 if death == 0 else (a['fall'] if death == 1 else a['lie'])['head']
 
+    # down, an animal may lie rolled over: the body turned over about a level line, the head kept upright
+    cy = a['lie'].get('roll') if death == 2 else None
+
     def T(p):
         q = rot(p, piv, body_rot)
+        if cy:
+            q = (q[0], 2 * cy - q[1])
         return (q[0] + dx, q[1] + body_dy)
-    tr = f'translate({dx},{body_dy:.1f}) rotate({body_rot},{piv[0]},{piv[1]})'
+    flip = f' translate(0,{2 * cy}) scale(1,-1)' if cy else ''
+    tr = f'translate({dx},{body_dy:.1f}){flip} rotate({body_rot},{piv[0]},{piv[1]})'
     # the drawing is set into the frame at the size the field places by: scaled, its ink centred across the
     # frame and its ground just below the frame's third row from the bottom, so that row is the feet's
     k, x0, x1 = a['fit']
     ox, oy = (a['W'] - (x0 + x1 + 1) * k) / 2, (a['H'] - 2.3) - a['ground'] * k
     out = [f'<g id="{fid}" transform="translate({f1(ox)},{f1(oy)}) scale({k})">']
     # nothing is drawn below the ground, so every frame's lowest ink is the ground's row
-    out.append(f'<g clip-path="url(#ground-{fid})">')
     out.append(f'<clipPath id="ground-{fid}"><rect x="-40" y="-40" width="{a["W"] + 80}" height="{a["ground"] + 40}"/></clipPath>')
+    # round the whole animal a pixel of white inside a pixel of black, so it stands cut out in front of a
+    # trunk or a rock; the black closes the white into the mask. The white stops a row above the ground,
+    # where the black under the feet closes it.
+    out.append(f'<clipPath id="halo-{fid}"><rect x="-40" y="-40" width="{a["W"] + 80}" height="{f1(a["ground"] + 40 - 1 / k)}"/></clipPath>')
+    for ring, r, colour in (('ring', 1.9, '0'), ('halo', 0.9, '1')):
+        out.append(f'<filter id="{ring}-{fid}-f" filterUnits="userSpaceOnUse" x="-40" y="-40" width="{a["W"] + 80}" '
+                   f'height="{a["H"] + 80}"><feMorphology in="SourceAlpha" operator="dilate" radius="{r / k:.3f}"/>'
+                   f'<feColorMatrix type="matrix" values="0 0 0 0 {colour}  0 0 0 0 {colour}  0 0 0 0 {colour}  0 0 0 1 0"/></filter>')
+    out.append(f'<use xlink:href="#art-{fid}" filter="url(#ring-{fid}-f)" clip-path="url(#ground-{fid})"/>')
+    out.append(f'<use xlink:href="#art-{fid}" filter="url(#halo-{fid}-f)" clip-path="url(#halo-{fid})"/>')
+    out.append(f'<g id="art-{fid}" clip-path="url(#ground-{fid})">')
     edge = None
     if a.get('edge'):
         edge = f'body-{fid}'
@@ -169,7 +196,9 @@ def frame(a, fid, phase=None, death=0):
         hip = T(L['hip'])
         pts = leg_pose(a, L, hip, death, phase)
         fill = L.get('fill', a['leg'] if L['near'] else a['farleg'])
-        (near if L['near'] else far).append(limb(pts, L['w'], fill, L['near'], a.get('hoof', 0),
+        # legs up in the air are slim from the hip, a cannon's width with a thicker thigh only inside the body
+        w = L['w'] if not cy else (L['w'][1] * 1.25, L['w'][1], L['w'][2])
+        (near if L['near'] else far).append(limb(pts, w, fill, L['near'], a.get('hoof', 0),
                                                  a['ground'] if death else None,
                                                  edge if L['near'] else None))
     for s in far:
@@ -185,7 +214,8 @@ def frame(a, fid, phase=None, death=0):
     hp = a['neck']
     hs = a.get('head_scale', 1)
     grow = f' translate({hp[0]},{hp[1]}) scale({hs}) translate({-hp[0]},{-hp[1]})' if hs != 1 else ''
-    out.append(f'<g transform="rotate({head_rot},{hp[0]},{hp[1]}){grow}">')
+    unflip = f'translate(0,{2 * hp[1]}) scale(1,-1) ' if cy else ''
+    out.append(f'<g transform="{unflip}rotate({head_rot},{hp[0]},{hp[1]}){grow}">')
     # a long neck lowers by itself while the head at its end keeps nearer its own bearing (the pose's skull
     # turn about the top of the neck), so a downed deer's head lies on the ground with its antlers up
     n = a.get('neck_items', 0)
@@ -216,7 +246,7 @@ def frame(a, fid, phase=None, death=0):
 
 def write(name, a):
     W, H = a['W'], a['H']
-    lines = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}" shape-rendering="crispEdges">',
+    lines = [f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="{W}" height="{H}" viewBox="0 0 {W} {H}" shape-rendering="crispEdges">',
              f'<title>{a["title"]}</title>']
     n = a['walk']
     i = 0
@@ -239,7 +269,7 @@ def leg(hip, segs, w, kind, near, off, **kw):
 # woolly front and paler hindquarters, short heavy legs.
 write('bison', dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), neck=(98, 34), title='A bison walks',
     stride=7, lift=4, hoof=4, walk=4, death=2, leg=MID, farleg=DARK,
-    fall=dict(dy=7, rot=7, head=18), lie=dict(dy=11, rot=0, head=10, dx=2),
+    fall=dict(dy=7, rot=7, head=18), lie=dict(dy=11, rot=0, head=24, dx=2),
     legs=[leg((76, 60), (11, 12), (10, 6, 4.5), 'front', False, 0.5),
           leg((34, 58), (12, 13), (11, 6, 4.5), 'hind', False, 0.25),
           leg((84, 60), (11, 12), (11, 6, 4.5), 'front', True, 0.0, fill=DARK),
@@ -262,7 +292,7 @@ ant = ('M97,41 C94,31 88,22 80,16 C73,11 66,8 58,6 M96,34 L104,29 M88,23 L90,11 
 far_ant = 'M99,40 C100,31 98,24 95,19 M97,22 L102,14'
 write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77), neck=(86, 62), title='An elk walks',
     stride=9, lift=6, hoof=3, walk=3, death=2, leg=LIGHT, farleg=DARK,
-    fall=dict(dy=8, rot=7, head=12), lie=dict(dy=21, rot=0, head=40, skull=-10, dx=-4), neck_items=2, skull_pivot=(94, 40),
+    fall=dict(dy=8, rot=7, head=12), lie=dict(dy=0, rot=0, head=58, skull=-24, dx=-9, roll=80, splay=10), neck_items=2, skull_pivot=(94, 40),
     legs=[leg((78, 80), (16, 17), (7, 4, 3), 'front', False, 0.5),
           leg((32, 78), (17, 18), (9, 4.5, 3), 'hind', False, 0.0),
           leg((86, 80), (16, 17), (7, 4, 3), 'front', True, 0.0, fill=DARK),
@@ -290,7 +320,7 @@ write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77),
 # a small head with big ears and a forked rack, the white tail raised.
 write('deer', dict(W=84, H=78, ground=81, fit=(0.85, 2, 95), head_scale=1.15, pivot=(22, 50), neck=(56, 42), title='A deer walks',
     stride=7, lift=5, hoof=2.5, walk=3, death=2, leg=LIGHT, farleg=MID,
-    fall=dict(dy=9, rot=9, head=16), lie=dict(dy=20, rot=0, head=50, skull=-40, dx=-4), neck_items=3, skull_pivot=(64, 20),
+    fall=dict(dy=9, rot=9, head=16), lie=dict(dy=0, rot=0, head=36, skull=-16, dx=-3, roll=56, splay=14), neck_items=3, skull_pivot=(64, 20),
     legs=[leg((52, 56), (12, 13), (6, 3, 2.5), 'front', False, 0.5),
           leg((24, 55), (13, 14), (7, 3.5, 2.5), 'hind', False, 0.0),
           leg((57, 56), (12, 13), (6, 3, 2.5), 'front', True, 0.0),
@@ -315,9 +345,9 @@ PRONG = ('M8,40 C7,33 11,30 18,30 C25,30 29,32 36,32 C43,32 47,30 51,29 C56,31 6
 
 # Pronghorn: compact and deep-chested, tan above and white below with a white rump, a banded throat,
 # and the black hooked horns with their forward prong that name it at a glance.
-write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.88, 0, 80), pivot=(18, 44), neck=(50, 38), title='A pronghorn runs',
+write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.85, 0, 80), pivot=(18, 44), neck=(50, 38), title='A pronghorn runs',
     stride=8, lift=5, hoof=2.5, walk=3, death=2, leg='#fff', farleg=MID,
-    fall=dict(dy=8, rot=9, head=25), lie=dict(dy=16, rot=0, head=58, skull=-20, dx=-4), neck_items=3, skull_pivot=(56, 15),
+    fall=dict(dy=8, rot=9, head=25), lie=dict(dy=0, rot=0, head=40, skull=-16, dx=-3, roll=50, splay=20), neck_items=3, skull_pivot=(56, 15),
     legs=[leg((48, 50), (10, 11), (6, 3, 2.5), 'front', False, 0.5),
           leg((21, 49), (11, 11), (7, 3.5, 2.5), 'hind', False, 0.0),
           leg((53, 50), (10, 11), (6, 3, 2.5), 'front', True, 0.0),
@@ -343,9 +373,9 @@ write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.88, 0, 80), pivot=(18, 44)
 # legs on broad paws; a broad head carried low with small round ears set low on it and a long muzzle.
 BEAR_HEAD = ('M74,21 C77,16 84,15 89,18 C92,20 94,23 97,24.5 L103,26.5 C105.5,27.5 105.5,30.5 103,31.5 '
              'L97,34 C93,37 88,39 82,39')
-write('bear', dict(W=104, H=66, ground=67, fit=(0.89, 2, 113), head_scale=1.3, pivot=(20, 46), neck=(78, 30), title='A bear walks',
+write('bear', dict(W=104, H=66, ground=67, fit=(0.86, 2, 113), head_scale=1.3, pivot=(20, 46), neck=(78, 30), title='A bear walks',
     stride=5, lift=4, hoof=12, walk=4, death=2, leg='#000', farleg='#000', edge=True, reink=False,
-    fall=dict(dy=7, rot=6, head=14), lie=dict(dy=9, rot=0, head=8, dx=1),
+    fall=dict(dy=7, rot=6, head=14), lie=dict(dy=9, rot=0, head=22, dx=1),
     legs=[leg((70, 46), (11, 11), (15, 11, 8), 'front', False, 0.5),
           leg((26, 44), (11, 12), (16, 11, 8), 'hind', False, 0.25),
           leg((78, 46), (11, 11), (15, 11, 8), 'front', True, 0.0),
@@ -365,8 +395,9 @@ write('bear', dict(W=104, H=66, ground=67, fit=(0.89, 2, 113), head_scale=1.3, p
           '<path d="M97,33.5 C99,33 101,32 102.5,31" fill="none" stroke="#000" stroke-width="1"/>',
           '<circle cx="88" cy="23.5" r="1.2" fill="#fff"/>']))
 
-# Rabbit: a round crouched body with a high haunch, long upright ears, long hind feet, a white scut.
-write('rabbit', dict(W=34, H=26, ground=27, fit=(0.81, 2, 34), pivot=(10, 22), neck=(23, 14), title='A rabbit hops',
+# Rabbit: a round crouched body with a high haunch, long ears in a wide V (so the ring round it leaves the
+# field between them), long hind feet, a white scut.
+write('rabbit', dict(W=34, H=26, ground=27, fit=(0.76, 2, 34), pivot=(10, 22), neck=(23, 14), title='A rabbit hops',
     stride=3, lift=3, hoof=3, walk=3, death=1, leg=LIGHT, farleg=MID,
     lie=dict(dy=2, rot=4, head=25, dx=-1),
     legs=[leg((23, 22), (3, 3.5), (2.5, 2, 2), 'front', True, 0.5, reach=1),
@@ -375,16 +406,16 @@ write('rabbit', dict(W=34, H=26, ground=27, fit=(0.81, 2, 34), pivot=(10, 22), n
           '<path d="M10,14 C12,12 15,12 17,13" fill="none" stroke="#fff" stroke-width="1.5"/>',
           '<circle cx="6" cy="17" r="2.4" fill="#fff" stroke="#000" stroke-width="1"/>'],
     head=[P('M22,13 C23,10 27,10 30,11 C33,13 33,16 31,17 C28,18 24,17 22,15 Z', LIGHT, 1.3),
-          P('M24,11 C22,7 22,2 23,-1 C26,2 26,7 26,11 Z', '#fff', 1.1),
-          P('M26,11 C26,6 27,2 29.5,0 C31,3 29.5,8 28,11 Z', LIGHT, 1.1),
+          P('M23.5,11.5 C21,8 18,4 16.5,1 C20,2 24,6 26,11 Z', '#fff', 1.1),
+          P('M26,11 C27,6 29,2 32,0 C33,3 31,8 28,11.5 Z', LIGHT, 1.1),
           '<circle cx="28" cy="13" r="0.9" fill="#000"/>']))
 
 # Squirrel: sitting up as it runs, an upright body, a round pale head with a pointed ear and a dark eye,
 # small forepaws held at the chest, and the big bushy tail that names it: pale, outlined, larger than the
 # body, raised behind it and curled forward over the back. Down, it lies on its side, the tail out behind.
-write('squirrel', dict(W=30, H=22, ground=20, fit=(0.92, 1, 29), pivot=(14, 19), neck=(19, 10), title='A squirrel runs',
+write('squirrel', dict(W=30, H=22, ground=20, fit=(0.84, -1.5, 29), pivot=(14, 19), neck=(19, 10), title='A squirrel runs',
     stride=2.5, lift=2, hoof=2.5, walk=3, death=1, leg=MID, farleg=DARK,
-    lie=dict(dy=-4.5, rot=78, head=-62, dx=-5),
+    lie=dict(dy=-4.5, rot=78, head=-62, dx=-6),
     legs=[leg((14, 17), (2, 2), (5, 3, 2.5), 'hind', True, 0.0)],
     behind=[P('M12,19 C6,20 0.8,17 0.8,11 C0.8,6 3,1.2 9,0.8 C13,0.5 17,2.5 17,5.2 C17,7.6 15,8.6 13,8.2 '
               'C11,7.5 8.5,8.5 8.5,11 C8.5,14 10,16 13,16 Z', LIGHT, 1.3)],
