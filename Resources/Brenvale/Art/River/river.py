@@ -236,40 +236,61 @@ FAR_TOP = [(x, y - face(y)) for x, y in FAR]
 rnd = random.Random(5310)
 
 
-def ripple_rows(k=0):
-    """The river's ripples as (x, y, length): rows of short strokes lying across the current, as the raft
-    run's are, short and close by the bend and longer and further apart near; k > 0 is the ford's water
-    moved on k steps: inside the ford's reach its strokes lie a little further downstream."""
-    spread = random.Random(46)    # the same ripples every time the layer is drawn
-    out = []
-    y = BEND_Y + 3
-    while y < H + 2:
+def current_lines(k=0):
+    """The river's current as pixels (x, y): a few long broken strokes lying across it, each on an arc from
+    one bank's curve to the other's at the same point along the river, bowed downstream in the middle where
+    the current runs fastest, so that the strokes turn with the river round its bend. Short and close by
+    the bend, long and far apart near, with long gaps of open water between and no two rows alike. k > 0
+    is the ford's water moved on k steps: over the ford's bar the strokes lie a little further downstream."""
+    spread = random.Random(46)    # the same strokes every time the layer is drawn
+    ink = set()
+
+    def at(s, u):
+        s = s + 0.035 * math.sin(math.pi * u)
+        n, f = bezier3(*NEAR_CURVE, s), bezier3(*FAR_CURVE, s)
+        return n[0] + (f[0] - n[0]) * u, n[1] + (f[1] - n[1]) * u
+    s = 0.1
+    while s < 1.1:
+        x, y = at(s, 0.5)
         r = depth(y)
-        left = at_row(NEAR, y) + 2 + 2 * r if y > NEAR[0][1] else -4
-        right = min(W + 4, at_row(FAR, y) - 2 - 2 * r)
-        n = 2 + round(9 * r)
-        gap = 5 + round(6 * r)
-        x = left + spread.random() * (n + gap)
-        while x + n < right:
-            ln = max(2, round(n * (0.6 + 0.7 * spread.random())))
-            if spread.random() > 0.2:
-                dx = 2 * k if k and FORD_TOP + 3 <= y <= FORD_BOTTOM - 3 else 0
-                out.append((round(x + dx), y, ln))
-            x += ln + gap + spread.random() * gap
-        y += 2 + round(3.5 * r) + (1 if spread.random() > 0.6 else 0)
-    return out
+        # along the row, strokes and gaps measured in pixels
+        a = spread.uniform(0, 20 + 30 * r)
+        strokes = []
+        while a < 300:
+            ln = 3 + (8 + 26 * r) * (0.4 + 0.6 * spread.random())
+            strokes.append((a, a + ln))
+            a += ln + 14 + (20 + 50 * r) * spread.random()
+        t, prev, u = 0.0, None, 0.04
+        while u <= 0.96:
+            px, py = at(s, u)
+            if prev:
+                t += math.hypot(px - prev[0], py - prev[1])
+            prev = (px, py)
+            u += 0.002
+            if py < BEND_Y + 3 or not any(a <= t <= b for a, b in strokes):
+                continue
+            dx = 2 * k if k and FORD_TOP + 3 <= py <= FORD_BOTTOM - 3 else 0
+            ink.add((math.floor(px) + dx, math.floor(py)))
+        s += 0.03 + 0.07 * r + 0.02 * spread.random()
+    return ink
 
 
-def ripple_path(rows):
-    """A ripple is a dark trough under a white crest: the trough a level run on whole pixels, its ends
-    turned up a pixel when it is long, so that it reads as ink at 1x wherever a frame carries it."""
-    crest, trough = [], []
-    for x, y, n in rows:
-        crest.append(f'M{x + 1} {y - 1}.5h{max(1, n - 2)}')
-        if n >= 5:
-            trough.append(f'M{x} {y - 1}.5h1 M{x + 1} {y}.5h{n - 2} M{x + n - 1} {y - 1}.5h1')
-        else:
-            trough.append(f'M{x} {y}.5h{n}')
+def current_path(ink):
+    """The current's strokes on whole pixels: the ink as level runs, each with a white crest over it that
+    parts it from the water's dither."""
+    runs = []
+    for y in sorted({y for _, y in ink}):
+        xs = sorted(x for x, yy in ink if yy == y)
+        start = prev = xs[0]
+        for x in xs[1:] + [None]:
+            if x is not None and x == prev + 1:
+                prev = x
+                continue
+            runs.append((start, y, prev - start + 1))
+            if x is not None:
+                start = prev = x
+    crest = [f'M{x} {y - 1}.5h{n}' for x, y, n in runs]
+    trough = [f'M{x} {y}.5h{n}' for x, y, n in runs]
     return crest, trough
 
 
@@ -308,7 +329,7 @@ def water_layer(extra=(), k=0, tag='w'):
     o.append(f'<polygon points="{points(FAR + list(reversed(shadow)))}" fill="#808080"/>')
     # where the track goes in, the water breaks along it in 50%, which closes the ford's water at its side
     o.append(f'<g clip-path="url(#shallows-{tag})"><polygon points="{points(NEAR + list(reversed(inward(NEAR, lambda y: 2.5 + 2 * depth(y)))))}" fill="#808080"/></g>')
-    crest, trough = ripple_path(ripple_rows(k))
+    crest, trough = current_path(current_lines(k))
     o.append(f'<path d="{" ".join(crest)}" stroke="#fff" stroke-width="1"/>')
     o.append(f'<path d="{" ".join(trough)}" stroke="#000" stroke-width="1"/>')
     # the bar's upper edge, where the wheels, legs and hulls go in: a chain of white crests breaking along it,
