@@ -702,54 +702,53 @@ FLOAT_FOOT = 35    # the patch of water's lowest row, under the crests breaking 
 
 
 def level(runs):
-    """Ripple strokes as level runs on whole pixels: (x, y, n) a trough n long, its ends turned up a pixel
-    when it is long enough, so that it reads as a ripple and not a rail."""
-    d = []
-    for x, y, n in runs:
-        if n >= 5:
-            d.append(f'M{x} {y - 1}.5h1 M{x + 1} {y}.5h{n - 2} M{x + n - 1} {y - 1}.5h1')
-        else:
-            d.append(f'M{x} {y}.5h{n}')
-    return f'<path d="{" ".join(d)}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>'
+    """Strokes of the current as level runs on whole pixels, (x, y, n) each n long with a white crest over
+    it, as the river's own are."""
+    crest = ' '.join(f'M{x} {y - 1}.5h{n}' for x, y, n in runs)
+    trough = ' '.join(f'M{x} {y}.5h{n}' for x, y, n in runs)
+    return (f'<path d="{crest}" stroke="#fff" stroke-width="1" shape-rendering="crispEdges"/>'
+            f'<path d="{trough}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
 
 
 def floated():
-    """The caulked wagon afloat, going right: the schooner's cover high and clear, its wheels off, the box a
-    darker hull only a few planks above the water, a chain of crests lapping over its foot, the water heaped
-    white at its bow and a wake spreading back from its stern, short ripples round it broken and staggered."""
+    """The caulked wagon afloat, going right: the game's covered wagon with its wheels off, its white bonnet
+    standing tall and round-topped on its hoops over the box, the box dark and down in the water to a few
+    planks, a chain of crests lapping over its foot, the water heaped white at its bow and a wake spreading
+    back from its stern, a few long strokes of the current round it."""
     wl = FLOAT_LINE
     x0, x1 = 14, 60
     # every line on whole pixels, so that the crests and the bow wave read as ink at 1x
     o = ['<g shape-rendering="crispEdges">']
-    bed = wl - 5
-    # the schooner's cover, its ends leaning out over the box under a low arch: a cover rounded at both
-    # ends over a hidden box reads as a loaf or a pill
-    h, w = 16, x1 - x0
-    cover = (f'M{x0 + 3},{bed} L{x0 - 3},{bed - h + 3} Q{x0 - 4},{bed - h} {x0 - 1},{bed - h} '
-             f'C{x0 + w * 0.3:.1f},{bed - h - 2:.1f} {x0 + w * 0.7:.1f},{bed - h - 2:.1f} {x1 + 1},{bed - h} '
-             f'Q{x1 + 4},{bed - h} {x1 + 3},{bed - h + 3} L{x1 - 3},{bed} Z')
-    o.append('<clipPath id="float-cover"><path d="' + cover + '"/></clipPath>')
-    o.append(f'<path d="{cover}" fill="#fff"/>')
-    o.append(f'<rect x="{x0 + w * 0.72:.1f}" y="0" width="{w * 0.4:.1f}" height="{bed}" fill="#c0c0c0" clip-path="url(#float-cover)"/>')
-    o.append(f'<path d="{cover}" fill="none" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
-    # two bows under the cloth, leaning with its ends
-    o.append(f'<path d="M{x0 + w * 0.3:.0f}.5,{bed - 1} L{x0 + w * 0.3 - 1:.0f}.5,{bed - h + 3} M{x0 + w * 0.68:.0f}.5,{bed - 1} L{x0 + w * 0.68 + 1:.0f}.5,{bed - h + 3}" stroke="#000" stroke-width="1"/>')
+    bed = wl - 6
+    # the bonnet as the title's wagon has it: sides rising from inside the box's ends and bulging a little,
+    # round shoulders, a top arched over the hoops, three times the box's height above the water; white,
+    # with a firm outline, so that it stands clear of the water behind it
+    top, a, b, rr = 2, x0 + 2, x1 - 2, 10
+    # its sides rise nearly straight from the box, bulging a little, round shoulders and a top arched over
+    # the middle hoop
+    cover = (f'M{a + 1},{bed} C{a - 0.5},{bed - 3} {a - 0.5},{top + rr + 1} {a},{top + rr} Q{a},{top + 2} {a + rr},{top + 1} '
+             f'C{a + rr + 6},{top - 0.5} {b - rr - 6},{top - 0.5} {b - rr},{top + 1} Q{b},{top + 2} {b},{top + rr} '
+             f'C{b + 0.5},{top + rr + 1} {b + 0.5},{bed - 3} {b - 1},{bed} Z')
+    o.append(f'<path d="{cover}" fill="#fff" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
+    # the hoops under the cloth
+    hoops = ' '.join(f'M{round(a + (b - a) * f) + 0.5},{bed - 1} V{top + 1}' for f in (0.27, 0.5, 0.73))
+    o.append(f'<path d="{hoops}" fill="none" stroke="#000" stroke-width="1"/>')
     # the tongue run up over the front of the box, out of the water
-    o.append(f'<path d="M{x1 - 2},{bed + 2} l9,-4" stroke="#000" stroke-width="2"/>')
-    # the box down into the water, in the wagon's own tone
-    o.append(f'<rect x="{x0}" y="{bed}" width="{x1 - x0}" height="{wl - bed + 2}" fill="#808080" stroke="#000" stroke-width="2"/>')
-    o.append(f'<path d="M{x0},{bed} h{x1 - x0}" stroke="#000" stroke-width="2.5"/>')
-    # the water in front of the box's foot: white, closed by the near arm of the wake running back and down
-    # from the stern, the bow wave's front and, on FLOAT_FOOT, a line the ford's water in front hides, so that
+    o.append(f'<path d="M{x1 - 1},{bed + 2} l9,-4" stroke="#000" stroke-width="2"/>')
+    # the box down in the water, in the wagon's own tone, its sides flaring to the top as the title's does
+    o.append(f'<path d="M{x0 - 1},{bed} L{x1 + 1},{bed} L{x1 - 1},{wl + 2} L{x0 + 1},{wl + 2} Z" fill="#808080" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
+    o.append(f'<path d="M{x0 - 1},{bed} h{x1 - x0 + 2}" stroke="#000" stroke-width="2"/>')
+    # the water in front of the box's foot: closed by the near arm of the wake running back and down from
+    # the stern, the bow wave's front and, on FLOAT_FOOT, a line the ford's water in front hides, so that
     # the river behind does not show through it; a chain of rounded crests laps over the box
     top = wl
     arm = [(x0 - 3, top + 2), (x0 - 5, top + 3), (x0 - 6, top + 4), (x0 - 8, top + 5), (x0 - 9, top + 6), (x0 - 11, top + 7)]
-    bow = [(x1 - 8, top), (x1 - 4, top - 3), (x1 - 1, top - 6), (x1 + 2, top - 8), (x1 + 5, top - 8), (x1 + 7, top - 6),
-           (x1 + 6, top - 4), (x1 + 8, top - 3), (x1 + 10, top - 1), (x1 + 11, top + 2)]
+    bow = [(x1 - 7, top), (x1 - 4, top - 2), (x1 - 1, top - 4), (x1 + 2, top - 5), (x1 + 5, top - 5), (x1 + 7, top - 3),
+           (x1 + 8, top - 2), (x1 + 10, top - 1), (x1 + 11, top + 2)]
     patch = [(x0 - 2, top + 1)] + list(reversed(arm)) + [(x0 - 11, FLOAT_FOOT), (x1 + 11, FLOAT_FOOT)] + list(reversed(bow))
     # the patch in the river's own tone, the bow wave heaped white against the box and foam under the crests
     o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in patch])}" fill="#c0c0c0"/>')
-    o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in bow] + [(x1 - 8.5, top + 2.5)])}" fill="#fff"/>')
+    o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in bow] + [(x1 - 7.5, top + 2.5)])}" fill="#fff"/>')
     o.append('<path d="' + ' '.join(f'M{x + 2},{top + 1}.5h4 M{x + 1},{top + 2}.5h6' for x in range(x0 - 2, x1 - 6, 8)) + '" stroke="#fff" stroke-width="1"/>')
     d = [f'M{x},{y}.5h2' for x, y in arm] + [f'M{x0 - 10.5},{top + 7}V{FLOAT_FOOT} M{x0 - 11},{FLOAT_FOOT}.5H{x1 + 12} M{x1 + 11.5},{top + 3}V{FLOAT_FOOT}']
 
@@ -761,15 +760,13 @@ def floated():
     # the bow wave: the water heaped up white against the box's front, running forward off it, and spray
     # thrown up ahead
     o.append(f'<polyline points="{points([(x + 0.5, y + 0.5) for x, y in bow])}" fill="none" stroke="#000" stroke-width="1"/>')
-    # its crest drawn twice, so that it holds its own against the cover behind
     o.append(f'<polyline points="{points([(x + 0.5, y + 1.5) for x, y in bow[1:6]])}" fill="none" stroke="#000" stroke-width="1"/>')
-    d.append(f'M{x1 - 3},{top - 9}.5h1 M{x1 + 1},{top - 11}.5h1 M{x1 + 5},{top - 12}.5h1 M{x1 + 8},{top - 10}.5h1 M{x1 + 10},{top - 6}.5h1')
+    d.append(f'M{x1 + 2},{top - 8}.5h1 M{x1 + 6},{top - 8}.5h1 M{x1 + 9},{top - 5}.5h1 M{x1 + 12},{top - 3}.5h1')
     o.append(f'<path d="{" ".join(d)}" stroke="#000" stroke-width="1"/>')
-    # the wake's far arm, ripples spreading back and up the water behind the stern
-    o.append(level([(x0 - 7, top - 1, 5), (x0 - 12, top - 3, 5)]))
-    # ripples across the water in front, broken and staggered, longer toward us
-    o.append(level([(x0 + 3, top + 4, 6), (x0 + 17, top + 4, 5), (x0 + 29, top + 4, 7), (x0 + 43, top + 4, 5), (x1 + 3, top + 5, 4),
-                    (x0 - 4, top + 6, 5), (x0 + 9, top + 6, 8), (x0 + 24, top + 6, 6), (x0 + 36, top + 6, 8), (x1 - 4, top + 6, 6)]))
+    # the wake's far arm, spreading back and up the water behind the stern
+    o.append(level([(x0 - 9, top - 1, 6), (x0 - 13, top - 3, 5)]))
+    # a few long strokes of the current across the water in front
+    o.append(level([(x0 + 2, top + 5, 13), (x0 + 25, top + 4, 10), (x1 - 2, top + 6, 9), (x0 - 6, top + 6, 5)]))
     return o + ['</g>']
 svg('float', 72, 40, 'The wagon caulked and floating, its wheels off and its box low in the water, the bow wave at its front and its wake behind.', floated())
 
