@@ -26,21 +26,32 @@ def ox(x, g, s=1.0, body='#fff', mirror=False, legs=True, sw=1.5):
     o.append('</g>')
     return o
 
-def team_ox(x, g, s=1.0, body='#fff', legs=True):
-    """The crossing's ox, facing right, feet on y = g, x its rump: a light body in a firm outline, a high
-    hump, four clear legs with the ground between them, horns curving up from a heavy head."""
-    o = [f'<g transform="translate({x},{g}) scale({s})">']
-    if legs:
-        o.append('<path d="M5,-10 L4.5,-1 M11,-10 L11.5,-1 M27,-11 L26.5,-1 M33,-11 L33.5,-1" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="butt"/>')
-        o.append('<path d="M3,-0.8 h3.5 M10,-0.8 h3.5 M25,-0.8 h3.5 M32,-0.8 h3.5" stroke="#000" stroke-width="1.6"/>')
-    o.append(f'<path d="M2,-18 C2,-21 5,-22 9,-22 L24,-22 C27,-22 28,-26 31,-26 C34,-26 35,-23 36,-21 L36,-12 C34,-9 31,-9 29,-11 '
-             f'L26,-11.5 C20,-10.5 12,-10.5 8,-11.5 C4,-11.5 2,-13 2,-18 Z" fill="{body}" stroke="#000" stroke-width="1.6" stroke-linejoin="round"/>')
-    o.append(f'<path d="M35,-22 C38,-23 41,-22 42,-19 L45.5,-13 C46,-10.5 44,-9.5 42,-10.5 L37.5,-13.5 C36,-15 35,-18 35,-22 Z" fill="{body}" '
-             f'stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
-    o.append('<path d="M43.5,-12.5 L45.5,-12.5 L45.5,-10.5 L43,-10.5 Z" fill="#000"/>')
-    o.append('<path d="M37,-21.5 C35.5,-24.5 36,-27.5 38.5,-29.5 M41.5,-21 C44,-23.5 46,-24.5 48,-23.5" fill="none" stroke="#000" stroke-width="1.5" stroke-linecap="round"/>')
-    o.append('<path d="M36,-20 l-3,-2" stroke="#000" stroke-width="1.2"/><circle cx="40" cy="-17.5" r="0.9" fill="#000"/>')
-    o.append('<path d="M2,-19 C0,-16 0,-12 1,-8" fill="none" stroke="#000" stroke-width="1.2"/><path d="M0,-9 L2,-9 L1,-6 Z" fill="#000"/>')
+def team_ox(x, g, s=1.0, body='#fff', shade='#808080', sw=2):
+    """The crossing's ox, facing right, feet on y = g, x its rump, about 48 * s wide and 28 * s tall: a solid
+    body in a firm outline on whole pixels, the hip bones and a high hump at the withers over a deep chest
+    with its dewlap, the belly tucked up before the hind legs, the head carried low with its horns curving
+    forward and up, four legs long enough that a ford cuts them at the knee; the belly and the far side of
+    the hind quarter in shade, away from the light."""
+    o = [f'<g transform="translate({x},{g}) scale({s})" shape-rendering="crispEdges">']
+    # the far legs a step behind the near ones, then the near ones, each with its hoof
+    o.append('<path d="M8,-12 V-1 M29,-10 V-1" stroke="#000" stroke-width="2.5"/>')
+    o.append('<path d="M4,-12 C5,-8 4,-5 4.5,-1 M33,-10 V-1" stroke="#000" stroke-width="3"/>')
+    o.append('<path d="M3,-0.5 h4 M7,-0.5 h3 M28,-0.5 h3 M32,-0.5 h4" stroke="#000" stroke-width="1.5"/>')
+    hide = ('M1,-20 C1,-23 3,-24 7,-24 C12,-24 18,-22 24,-23 C27,-23 28,-28 32,-28 C35,-28 36,-25 37,-24 L39,-23 '
+            'C42,-24 44,-22 45,-20 L49,-13 C49.5,-10.5 47.5,-9.5 45.5,-10.5 L41,-14 C39,-13 37,-12 35,-11 '
+            'C34,-9 31,-9 29,-10 C22,-10.5 15,-11 10,-12 C6,-12 3,-13 2,-16 Z')
+    cid = f'hide-{x}-{g}'
+    o.append(f'<clipPath id="{cid}"><path d="{hide}"/></clipPath>')
+    o.append(f'<path d="{hide}" fill="{body}"/>')
+    # the shade along the belly and down the hind quarter, under the light from the upper left
+    o.append(f'<path d="M-2,-14 C10,-14.5 24,-13 30,-13.5 C34,-14 36,-16 38,-17 L40,-4 L-2,-4 Z" fill="{shade}" clip-path="url(#{cid})"/>')
+    o.append(f'<path d="{hide}" fill="none" stroke="#000" stroke-width="{sw}" stroke-linejoin="round"/>')
+    # the dark muzzle, the eye, the ear out behind the horn, the horns curving forward and up
+    o.append('<path d="M46.5,-12.5 L49,-12.5 L49,-10 L46,-10 Z" fill="#000"/>')
+    o.append('<path d="M42,-19.5 h2" stroke="#000" stroke-width="1.5"/>')
+    o.append('<path d="M40,-23 C39,-26 41,-29 45,-31 M42,-23 C45,-25 48,-26 51,-24" fill="none" stroke="#000" stroke-width="2"/>')
+    # the tail hanging with its tuft
+    o.append('<path d="M1.5,-20 C0,-17 0,-13 0.5,-9" fill="none" stroke="#000" stroke-width="1.2"/><path d="M-1,-10 L2,-10 L0.5,-6 Z" fill="#000"/>')
     o.append('</g>')
     return o
 
@@ -548,11 +559,11 @@ def team():
     # ford the water (from frame row 36) comes to their knees and the legs show above it, wading; lower, the
     # water reached their bellies and they read as bodies lying on it
     f = []
-    f += team_ox(70, 39, 0.95, '#c0c0c0')      # the far ox, a tone darker beside the near one and a little higher
+    f += team_ox(57, 35, 0.92, '#808080', '#404040', 1.5)      # the far ox, a tone darker beside the near one and a little higher
     f += wagon(2, 26, 56, 22, 9)
-    f.append('<path d="M58,31 L72,25 M70,22 L104,22" stroke="#000" stroke-width="2"/>')
-    f += team_ox(62, 43, 1.0, '#fff')
-    f.append('<path d="M96,18 L98,26" stroke="#000" stroke-width="2.5"/>')
+    f.append('<path d="M58,31 L72,27 M70,27 L98,25" stroke="#000" stroke-width="2"/>')
+    f += team_ox(60, 42, 1.0, '#fff')
+    f.append('<path d="M97.5,17 V25" stroke="#000" stroke-width="1.5" shape-rendering="crispEdges"/>')
     return f
 svg('ford', 112, 48, 'The oxen pulling the wagon through the ford.', team())
 
