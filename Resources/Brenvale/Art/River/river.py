@@ -570,27 +570,27 @@ svg('ford', 112, 48, 'The oxen pulling the wagon through the ford.', team())
 # ---- the fording wagon swamped (copy mode at scene 112, 56, where the team stood at 112, 67): the wagon
 #      overturned, its wheels in the air and its cover in the water, the yoke broken and both oxen swept
 #      downstream, whole, swimming with their heads up ----
-def swimmer(x, w, s, body, face='#808080'):
-    """An ox swept toward us, swimming: its head held up out of the water facing us, a long face down to a
-    dark muzzle at the surface, ears out sideways and big horns spreading wide and curving up; its back and
-    hump behind it. x the left of its 40 * s wide place, w the water's surface there; the rest of it goes on
-    under the water the frame draws over it."""
-    o = [f'<g transform="translate({x},{w}) scale({s})">']
-    # the back and hump behind the head, a little higher, the hump at the withers nearest
-    o.append(f'<path d="M14,1 C15,-6 18,-9 22,-9 C25,-9 27,-7 30,-6 C34,-5 37,-3 38,1 Z" fill="#c0c0c0" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
-    # the horns, thick at the root, spreading out and up
-    o.append('<path d="M9,-15 C5,-15 1,-16 0,-22 M15,-15 C19,-15 23,-16 24,-22" fill="none" stroke="#000" stroke-width="2.4" stroke-linecap="round"/>')
-    # the ears out sideways under them
-    o.append('<path d="M7,-12.5 L2,-11 L7,-9.5 Z M17,-12.5 L22,-11 L17,-9.5 Z" fill="#000" stroke="#000" stroke-width="1" stroke-linejoin="round"/>')
-    # the long face, broad at the brow and narrowing to the muzzle
-    # the face in the hide's own dark tone, a pale muzzle: a white face with dark eyes reads as a skull
-    o.append(f'<path d="M6.5,-16 L17.5,-16 C18.5,-12 17.5,-8 16.5,-5 C16.5,-1 15,1 12,1 C9,1 7.5,-1 7.5,-5 C6.5,-8 5.5,-12 6.5,-16 Z" fill="{face}" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
-    o.append('<path d="M12,-15 C13.5,-12 13.5,-8 12,-6" fill="none" stroke="#fff" stroke-width="1.6"/>')
-    o.append('<path d="M8.5,-3.5 C8.5,-5.5 15.5,-5.5 15.5,-3.5 C15.5,-1 14,0.5 12,0.5 C10,0.5 8.5,-1 8.5,-3.5 Z" fill="#fff" stroke="#000" stroke-width="1"/>')
-    o.append('<path d="M10,-2.5 h1 M13,-2.5 h1" stroke="#000" stroke-width="1"/>')
-    o.append('<path d="M7.5,-10.5 h2.5 M14,-10.5 h2.5" stroke="#000" stroke-width="1.4"/>')
-    # the curly poll between the horns
-    o.append('<path d="M9,-15.5 q1.5,1.5 3,0 q1.5,1.5 3,0" fill="none" stroke="#000" stroke-width="1"/>')
+def swimmer(x, w, s, body, neck='#808080'):
+    """An ox swept downstream, swimming, seen from the side going right: its head held up out of the water,
+    the muzzle forward with its nostril, an eye, the ear back and the horns curving forward and up from the
+    poll; the neck and the ridge of its back with the hump breaking the surface behind, in shade. x the left
+    of its 40 * s wide place, w the water's surface there; the rest of it goes on under the water the
+    frame draws over it."""
+    o = [f'<g transform="translate({x},{w}) scale({s})" shape-rendering="crispEdges">']
+    # the back and the hump just out of the water behind the head
+    o.append(f'<path d="M3,1 C5,-2 8,-4 12,-4 C14,-6 16,-6 18,-5 C20,-4 21,-3 22,1 Z" fill="{neck}" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
+    # the neck, thick and short, rising from the water in shade, under a heavy head held up: a broad brow,
+    # the face running straight down and forward to a square muzzle at the surface
+    o.append(f'<path d="M18,1 C18,-5 20,-10 25,-13 L30,-9 C29,-6 29,-3 30,1 Z" fill="{neck}" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
+    head = ('M24,-13 C24,-16 27,-17 30,-17 C32.5,-17 34,-16 35,-14.5 L39,-8 C40,-5.5 39,-3 36.5,-3 '
+            'L33,-3 C30,-3 28.5,-5 28,-7 C26,-8 24,-10 24,-13 Z')
+    o.append(f'<path d="{head}" fill="{body}" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
+    # the dark muzzle, the eye under the brow, the ear out behind
+    o.append('<path d="M37,-7 L39.5,-7 L40,-4 L37,-4 Z" fill="#000"/>')
+    o.append('<path d="M30,-13 h2.5 v1.5 h-2.5 Z" fill="#000"/>')
+    o.append('<path d="M25,-13 L20,-13 L24,-10.5 Z" fill="#000" stroke="#000" stroke-width="1" stroke-linejoin="round"/>')
+    # the horns, thick at the root: the near one out forward and curving up, the far one up behind it
+    o.append('<path d="M27,-16 C25,-17 23.5,-19 23.5,-22 M30,-16.5 C33,-16.5 35,-18 35.5,-22" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="round"/>')
     o.append('</g>')
     return o
 
@@ -607,39 +607,29 @@ def swell(x, w, s, width):
 
 
 def capsized(x, y, w, r, tilt, surface):
-    """The wagon over on its side, wheels in the air: the box seen from below, its axles, two spoked wheels
-    standing up off it, and under it the cover going down into the water, its round rear end with the
-    puckered opening out of the water at the high (left) end. (x, y) is the box's lower left before the
+    """The wagon overturned, wheels in the air: the upright wagon turned over, its box dark with the two
+    wheels standing up off its axles, and under it the cover upside down going into the water, white on its
+    hoops, its round shoulders down in the river. (x, y) is the box's bottom left, now uppermost, before the
     tilt, w its length, r the wheels' radius; the waterline across the cloth follows `surface`."""
     cx, cy = x + w / 2, y
     o = [f'<g transform="rotate({tilt} {cx} {cy})" shape-rendering="crispEdges">']
-    bh = round(r * 0.8)
+    bh = round(r * 0.9)
     top = y + bh
-    # the cover under the box, upside down, its ends flaring out and its arch down in the river
-    cover = (f'M{x + 2},{top} C{x - 9},{top - 4} {x - 11},{top + 14} {x + 2},{top + 18} '
-             f'C{x + w * 0.35:.1f},{top + 21} {x + w * 0.65:.1f},{top + 21} {x + w - 2},{top + 18} C{x + w + 5},{top + 12} {x + w + 3},{top + 4} {x + w - 3},{top} Z')
-    o.append(f'<path d="{cover}" fill="#fff" stroke="#000" stroke-width="2"/>')
-    # the cloth stays white, a tone apart from the river round it
-    # one bow near the middle: stripes along a tilted cover make a grub
-    o.append(f'<path d="M{x + w * 0.55:.1f},{top + 1} C{x + w * 0.55:.1f},{top + 6} {x + w * 0.56:.1f},{top + 10} {x + w * 0.57:.1f},{top + 15}" fill="none" stroke="#000" stroke-width="1"/>')
-    # the cover's round rear end, out of the water: the cloth gathered by its drawstring into a small dark
-    # opening, the gathers running in to it (a ring round the end would read as a third wheel)
-    ex, ey = x - 2, top + 6
-    o.append(f'<ellipse cx="{ex + 0.5}" cy="{ey}" rx="2.5" ry="3.5" fill="#000"/>')
-    pucker = ' '.join(f'M{ex + 0.5 + 2.8 * math.cos(a):.1f},{ey + 3.6 * math.sin(a):.1f} L{ex + 0.5 + 4.8 * math.cos(a):.1f},{ey + 6.2 * math.sin(a):.1f}'
-                      for a in (-1.2, -0.4, 0.4, 1.2, 2.0, 4.3))
-    o.append(f'<path d="{pucker}" stroke="#000" stroke-width="1"/>')
-    # the box's bottom turned up to the sky, seen from a little above: a plank seam along it
-    d = 4
-    o.append(f'<path d="M{x},{y} L{x + d},{y - d} L{x + w + d},{y - d} L{x + w},{y} Z" fill="#fff" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
-    o.append(f'<path d="M{x + 3},{y - 2}.5 h{w - 1}" stroke="#000" stroke-width="1"/>')
-    # the box's side in the upright wagon's tone
-    o.append(f'<rect x="{x}" y="{y}" width="{w}" height="{bh}" fill="#808080" stroke="#000" stroke-width="2"/>')
-    # the wheels standing up off the axles, spokes on whole pixels
-    for wx in (x + r + 3, x + w - r - 1):
+    # the cover under the box, upside down, as the upright wagon's bonnet is, its crown down in the river
+    a, b, rr, bottom = x + 2, x + w - 2, round(r), top + round(2 * r)
+    cover = (f'M{a + 1},{top} C{a - 0.5},{top + 3} {a - 0.5},{bottom - rr - 1} {a},{bottom - rr} Q{a},{bottom - 2} {a + rr},{bottom - 1} '
+             f'C{a + rr + 6},{bottom + 0.5} {b - rr - 6},{bottom + 0.5} {b - rr},{bottom - 1} Q{b},{bottom - 2} {b},{bottom - rr} '
+             f'C{b + 0.5},{bottom - rr - 1} {b + 0.5},{top + 3} {b - 1},{top} Z')
+    o.append(f'<path d="{cover}" fill="#fff" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
+    hoops = ' '.join(f'M{round(a + (b - a) * f) + 0.5},{top + 1} V{bottom - 1}' for f in (0.27, 0.5, 0.73))
+    o.append(f'<path d="{hoops}" stroke="#000" stroke-width="1"/>')
+    # the box over it in the upright wagon's tone, its sides flaring down to where the cover meets it
+    o.append(f'<path d="M{x + 1},{y} L{x + w - 1},{y} L{x + w + 1},{top} L{x - 1},{top} Z" fill="#808080" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
+    # the wheels standing up off the axles, spokes on whole pixels, apart from each other over the box
+    for wx in (x + r + 3, x + w - r - 3):
         hx = round(wx) + 0.5
-        c = y - d - r + 2.5
-        o.append(f'<rect x="{hx - 2.5}" y="{y - d - 1}" width="5" height="{d + 2}" fill="#000"/>')
+        c = y - r - 1.5
+        o.append(f'<rect x="{hx - 1.5}" y="{y - 3}" width="3" height="4" fill="#000"/>')
         o.append(f'<circle cx="{hx}" cy="{c}" r="{r}" fill="#fff" stroke="#000" stroke-width="2"/>')
         o.append(f'<path d="M{hx},{c - r + 1} v{2 * r - 2} M{hx - r + 1},{c} h{2 * r - 2} '
                  f'M{hx - r * 0.68:.1f},{c - r * 0.68:.1f} L{hx + r * 0.68:.1f},{c + r * 0.68:.1f} M{hx + r * 0.68:.1f},{c - r * 0.68:.1f} L{hx - r * 0.68:.1f},{c + r * 0.68:.1f}" '
@@ -689,10 +679,10 @@ def overturned(at, surface, line, wreck, water, heads, spray):
 SW = (112, 56)
 # the far ox, a tone darker and smaller, then the near one; both below the ford's water, which is
 # drawn in front of this frame down to scene v 119 (frame row 63)
-OXEN = ((80, 87, 0.9, '#c0c0c0', swimmer, 40), (22, 94, 1.25, '#fff', swimmer, 40))
+OXEN = ((80, 87, 0.9, '#fff', swimmer, 40), (22, 94, 1.25, '#fff', swimmer, 40))
 
 SURF = [(-2, 41), (6, 41), (16, 42), (30, 43), (44, 44), (58, 46), (72, 47), (80, 47), (80, 74), (140, 74)]
-f = overturned(SW, SURF, slice(1, 8), capsized(16, 25, 52, 8.5, 12, SURF), "ford",
+f = overturned(SW, SURF, slice(1, 8), capsized(16, 26, 52, 8.5, 7, SURF), "ford",
                [(6, 41.5, 1.2), (16, 42, 1), (36, 43.5, 1), (62, 46.5, 1.3), (73, 47, 1)],
                'M3,36 l-1,-5 M7,35 l1,-5 M70,43 l3,-5 M74,44 l4,-3 M66,42 l1,-5')
 # the oxen and their swell stay inside the frame's outer ring, which is the backdrop's
