@@ -734,8 +734,6 @@ def floated():
     # the hoops under the cloth
     hoops = ' '.join(f'M{round(a + (b - a) * f) + 0.5},{bed - 1} V{top + 1}' for f in (0.27, 0.5, 0.73))
     o.append(f'<path d="{hoops}" fill="none" stroke="#000" stroke-width="1"/>')
-    # the tongue run up over the front of the box, out of the water
-    o.append(f'<path d="M{x1 - 1},{bed + 2} l9,-4" stroke="#000" stroke-width="2"/>')
     # the box down in the water, in the wagon's own tone, its sides flaring to the top as the title's does
     o.append(f'<path d="M{x0 - 1},{bed} L{x1 + 1},{bed} L{x1 - 1},{wl + 2} L{x0 + 1},{wl + 2} Z" fill="#808080" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
     o.append(f'<path d="M{x0 - 1},{bed} h{x1 - x0 + 2}" stroke="#000" stroke-width="2"/>')
@@ -764,6 +762,8 @@ def floated():
     o.append(f'<polyline points="{points([(x + 0.5, y + 1.5) for x, y in bow[1:6]])}" fill="none" stroke="#000" stroke-width="1"/>')
     d.append(f'M{x1 + 2},{top - 8}.5h1 M{x1 + 6},{top - 8}.5h1 M{x1 + 9},{top - 5}.5h1 M{x1 + 12},{top - 3}.5h1')
     o.append(f'<path d="{" ".join(d)}" stroke="#000" stroke-width="1"/>')
+    # the tongue run forward and up from the box's front over the bow wave, out of the water
+    o.append(f'<path d="M{x1},{bed + 2} L{x1 + 4},{bed} L{x1 + 9},{bed - 3}" fill="none" stroke="#000" stroke-width="2"/>')
     # the wake's far arm, spreading back and up the water behind the stern
     o.append(level([(x0 - 9, top - 1, 6), (x0 - 13, top - 3, 5)]))
     # a few long strokes of the current across the water in front
