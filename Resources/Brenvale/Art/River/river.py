@@ -559,7 +559,8 @@ def team():
     # ford the water (from frame row 36) comes to their knees and the legs show above it, wading; lower, the
     # water reached their bellies and they read as bodies lying on it
     f = []
-    f += team_ox(57, 35, 0.92, '#808080', '#404040', 1.5)      # the far ox, a tone darker beside the near one and a little higher
+    # the far ox, a tone darker, a step back and a little higher: its head and horns over the near one's back
+    f += team_ox(50, 35, 0.92, '#808080', '#404040', 1.5)
     f += wagon(2, 26, 56, 22, 9)
     f.append('<path d="M58,31 L72,27 M70,27 L98,25" stroke="#000" stroke-width="2"/>')
     f += team_ox(60, 42, 1.0, '#fff')
