@@ -26,21 +26,32 @@ def ox(x, g, s=1.0, body='#fff', mirror=False, legs=True, sw=1.5):
     o.append('</g>')
     return o
 
-def team_ox(x, g, s=1.0, body='#fff', legs=True):
-    """The crossing's ox, facing right, feet on y = g, x its rump: a light body in a firm outline, a high
-    hump, four clear legs with the ground between them, horns curving up from a heavy head."""
-    o = [f'<g transform="translate({x},{g}) scale({s})">']
-    if legs:
-        o.append('<path d="M5,-10 L4.5,-1 M11,-10 L11.5,-1 M27,-11 L26.5,-1 M33,-11 L33.5,-1" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="butt"/>')
-        o.append('<path d="M3,-0.8 h3.5 M10,-0.8 h3.5 M25,-0.8 h3.5 M32,-0.8 h3.5" stroke="#000" stroke-width="1.6"/>')
-    o.append(f'<path d="M2,-18 C2,-21 5,-22 9,-22 L24,-22 C27,-22 28,-26 31,-26 C34,-26 35,-23 36,-21 L36,-12 C34,-9 31,-9 29,-11 '
-             f'L26,-11.5 C20,-10.5 12,-10.5 8,-11.5 C4,-11.5 2,-13 2,-18 Z" fill="{body}" stroke="#000" stroke-width="1.6" stroke-linejoin="round"/>')
-    o.append(f'<path d="M35,-22 C38,-23 41,-22 42,-19 L45.5,-13 C46,-10.5 44,-9.5 42,-10.5 L37.5,-13.5 C36,-15 35,-18 35,-22 Z" fill="{body}" '
-             f'stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
-    o.append('<path d="M43.5,-12.5 L45.5,-12.5 L45.5,-10.5 L43,-10.5 Z" fill="#000"/>')
-    o.append('<path d="M37,-21.5 C35.5,-24.5 36,-27.5 38.5,-29.5 M41.5,-21 C44,-23.5 46,-24.5 48,-23.5" fill="none" stroke="#000" stroke-width="1.5" stroke-linecap="round"/>')
-    o.append('<path d="M36,-20 l-3,-2" stroke="#000" stroke-width="1.2"/><circle cx="40" cy="-17.5" r="0.9" fill="#000"/>')
-    o.append('<path d="M2,-19 C0,-16 0,-12 1,-8" fill="none" stroke="#000" stroke-width="1.2"/><path d="M0,-9 L2,-9 L1,-6 Z" fill="#000"/>')
+def team_ox(x, g, s=1.0, body='#fff', shade='#808080', sw=2):
+    """The crossing's ox, facing right, feet on y = g, x its rump, about 48 * s wide and 28 * s tall: a solid
+    body in a firm outline on whole pixels, the hip bones and a high hump at the withers over a deep chest
+    with its dewlap, the belly tucked up before the hind legs, the head carried low with its horns curving
+    forward and up, four legs long enough that a ford cuts them at the knee; the belly and the far side of
+    the hind quarter in shade, away from the light."""
+    o = [f'<g transform="translate({x},{g}) scale({s})" shape-rendering="crispEdges">']
+    # the far legs a step behind the near ones, then the near ones, each with its hoof
+    o.append('<path d="M8,-12 V-1 M29,-10 V-1" stroke="#000" stroke-width="2.5"/>')
+    o.append('<path d="M4,-12 C5,-8 4,-5 4.5,-1 M33,-10 V-1" stroke="#000" stroke-width="3"/>')
+    o.append('<path d="M3,-0.5 h4 M7,-0.5 h3 M28,-0.5 h3 M32,-0.5 h4" stroke="#000" stroke-width="1.5"/>')
+    hide = ('M1,-20 C1,-23 3,-24 7,-24 C12,-24 18,-22 24,-23 C27,-23 28,-28 32,-28 C35,-28 36,-25 37,-24 L39,-23 '
+            'C42,-24 44,-22 45,-20 L49,-13 C49.5,-10.5 47.5,-9.5 45.5,-10.5 L41,-14 C39,-13 37,-12 35,-11 '
+            'C34,-9 31,-9 29,-10 C22,-10.5 15,-11 10,-12 C6,-12 3,-13 2,-16 Z')
+    cid = f'hide-{x}-{g}'
+    o.append(f'<clipPath id="{cid}"><path d="{hide}"/></clipPath>')
+    o.append(f'<path d="{hide}" fill="{body}"/>')
+    # the shade along the belly and down the hind quarter, under the light from the upper left
+    o.append(f'<path d="M-2,-14 C10,-14.5 24,-13 30,-13.5 C34,-14 36,-16 38,-17 L40,-4 L-2,-4 Z" fill="{shade}" clip-path="url(#{cid})"/>')
+    o.append(f'<path d="{hide}" fill="none" stroke="#000" stroke-width="{sw}" stroke-linejoin="round"/>')
+    # the dark muzzle, the eye, the ear out behind the horn, the horns curving forward and up
+    o.append('<path d="M46.5,-12.5 L49,-12.5 L49,-10 L46,-10 Z" fill="#000"/>')
+    o.append('<path d="M42,-19.5 h2" stroke="#000" stroke-width="1.5"/>')
+    o.append('<path d="M40,-23 C39,-26 41,-29 45,-31 M42,-23 C45,-25 48,-26 51,-24" fill="none" stroke="#000" stroke-width="2"/>')
+    # the tail hanging with its tuft
+    o.append('<path d="M1.5,-20 C0,-17 0,-13 0.5,-9" fill="none" stroke="#000" stroke-width="1.2"/><path d="M-1,-10 L2,-10 L0.5,-6 Z" fill="#000"/>')
     o.append('</g>')
     return o
 
@@ -236,40 +247,61 @@ FAR_TOP = [(x, y - face(y)) for x, y in FAR]
 rnd = random.Random(5310)
 
 
-def ripple_rows(k=0):
-    """The river's ripples as (x, y, length): rows of short strokes lying across the current, as the raft
-    run's are, short and close by the bend and longer and further apart near; k > 0 is the ford's water
-    moved on k steps: inside the ford's reach its strokes lie a little further downstream."""
-    spread = random.Random(46)    # the same ripples every time the layer is drawn
-    out = []
-    y = BEND_Y + 3
-    while y < H + 2:
+def current_lines(k=0):
+    """The river's current as pixels (x, y): a few long broken strokes lying across it, each on an arc from
+    one bank's curve to the other's at the same point along the river, bowed downstream in the middle where
+    the current runs fastest, so that the strokes turn with the river round its bend. Short and close by
+    the bend, long and far apart near, with long gaps of open water between and no two rows alike. k > 0
+    is the ford's water moved on k steps: over the ford's bar the strokes lie a little further downstream."""
+    spread = random.Random(46)    # the same strokes every time the layer is drawn
+    ink = set()
+
+    def at(s, u):
+        s = s + 0.035 * math.sin(math.pi * u)
+        n, f = bezier3(*NEAR_CURVE, s), bezier3(*FAR_CURVE, s)
+        return n[0] + (f[0] - n[0]) * u, n[1] + (f[1] - n[1]) * u
+    s = 0.1
+    while s < 1.1:
+        x, y = at(s, 0.5)
         r = depth(y)
-        left = at_row(NEAR, y) + 2 + 2 * r if y > NEAR[0][1] else -4
-        right = min(W + 4, at_row(FAR, y) - 2 - 2 * r)
-        n = 2 + round(9 * r)
-        gap = 5 + round(6 * r)
-        x = left + spread.random() * (n + gap)
-        while x + n < right:
-            ln = max(2, round(n * (0.6 + 0.7 * spread.random())))
-            if spread.random() > 0.2:
-                dx = 2 * k if k and FORD_TOP + 3 <= y <= FORD_BOTTOM - 3 else 0
-                out.append((round(x + dx), y, ln))
-            x += ln + gap + spread.random() * gap
-        y += 2 + round(3.5 * r) + (1 if spread.random() > 0.6 else 0)
-    return out
+        # along the row, strokes and gaps measured in pixels
+        a = spread.uniform(0, 20 + 30 * r)
+        strokes = []
+        while a < 300:
+            ln = 3 + (8 + 26 * r) * (0.4 + 0.6 * spread.random())
+            strokes.append((a, a + ln))
+            a += ln + 14 + (20 + 50 * r) * spread.random()
+        t, prev, u = 0.0, None, 0.04
+        while u <= 0.96:
+            px, py = at(s, u)
+            if prev:
+                t += math.hypot(px - prev[0], py - prev[1])
+            prev = (px, py)
+            u += 0.002
+            if py < BEND_Y + 3 or not any(a <= t <= b for a, b in strokes):
+                continue
+            dx = 2 * k if k and FORD_TOP + 3 <= py <= FORD_BOTTOM - 3 else 0
+            ink.add((math.floor(px) + dx, math.floor(py)))
+        s += 0.03 + 0.07 * r + 0.02 * spread.random()
+    return ink
 
 
-def ripple_path(rows):
-    """A ripple is a dark trough under a white crest: the trough a level run on whole pixels, its ends
-    turned up a pixel when it is long, so that it reads as ink at 1x wherever a frame carries it."""
-    crest, trough = [], []
-    for x, y, n in rows:
-        crest.append(f'M{x + 1} {y - 1}.5h{max(1, n - 2)}')
-        if n >= 5:
-            trough.append(f'M{x} {y - 1}.5h1 M{x + 1} {y}.5h{n - 2} M{x + n - 1} {y - 1}.5h1')
-        else:
-            trough.append(f'M{x} {y}.5h{n}')
+def current_path(ink):
+    """The current's strokes on whole pixels: the ink as level runs, each with a white crest over it that
+    parts it from the water's dither."""
+    runs = []
+    for y in sorted({y for _, y in ink}):
+        xs = sorted(x for x, yy in ink if yy == y)
+        start = prev = xs[0]
+        for x in xs[1:] + [None]:
+            if x is not None and x == prev + 1:
+                prev = x
+                continue
+            runs.append((start, y, prev - start + 1))
+            if x is not None:
+                start = prev = x
+    crest = [f'M{x} {y - 1}.5h{n}' for x, y, n in runs]
+    trough = [f'M{x} {y}.5h{n}' for x, y, n in runs]
     return crest, trough
 
 
@@ -308,7 +340,7 @@ def water_layer(extra=(), k=0, tag='w'):
     o.append(f'<polygon points="{points(FAR + list(reversed(shadow)))}" fill="#808080"/>')
     # where the track goes in, the water breaks along it in 50%, which closes the ford's water at its side
     o.append(f'<g clip-path="url(#shallows-{tag})"><polygon points="{points(NEAR + list(reversed(inward(NEAR, lambda y: 2.5 + 2 * depth(y)))))}" fill="#808080"/></g>')
-    crest, trough = ripple_path(ripple_rows(k))
+    crest, trough = current_path(current_lines(k))
     o.append(f'<path d="{" ".join(crest)}" stroke="#fff" stroke-width="1"/>')
     o.append(f'<path d="{" ".join(trough)}" stroke="#000" stroke-width="1"/>')
     # the bar's upper edge, where the wheels, legs and hulls go in: a chain of white crests breaking along it,
@@ -527,38 +559,39 @@ def team():
     # ford the water (from frame row 36) comes to their knees and the legs show above it, wading; lower, the
     # water reached their bellies and they read as bodies lying on it
     f = []
-    f += team_ox(70, 39, 0.95, '#c0c0c0')      # the far ox, a tone darker beside the near one and a little higher
+    # the far ox, a tone darker, a step back and a little higher: its head and horns over the near one's back
+    f += team_ox(50, 35, 0.92, '#808080', '#404040', 1.5)
     f += wagon(2, 26, 56, 22, 9)
-    f.append('<path d="M58,31 L72,25 M70,22 L104,22" stroke="#000" stroke-width="2"/>')
-    f += team_ox(62, 43, 1.0, '#fff')
-    f.append('<path d="M96,18 L98,26" stroke="#000" stroke-width="2.5"/>')
+    f.append('<path d="M58,31 L72,27 M70,27 L98,25" stroke="#000" stroke-width="2"/>')
+    f += team_ox(60, 42, 1.0, '#fff')
+    f.append('<path d="M97.5,17 V25" stroke="#000" stroke-width="1.5" shape-rendering="crispEdges"/>')
     return f
 svg('ford', 112, 48, 'The oxen pulling the wagon through the ford.', team())
 
 # ---- the fording wagon swamped (copy mode at scene 112, 56, where the team stood at 112, 67): the wagon
 #      overturned, its wheels in the air and its cover in the water, the yoke broken and both oxen swept
 #      downstream, whole, swimming with their heads up ----
-def swimmer(x, w, s, body, face='#808080'):
-    """An ox swept toward us, swimming: its head held up out of the water facing us, a long face down to a
-    dark muzzle at the surface, ears out sideways and big horns spreading wide and curving up; its back and
-    hump behind it. x the left of its 40 * s wide place, w the water's surface there; the rest of it goes on
-    under the water the frame draws over it."""
-    o = [f'<g transform="translate({x},{w}) scale({s})">']
-    # the back and hump behind the head, a little higher, the hump at the withers nearest
-    o.append(f'<path d="M14,1 C15,-6 18,-9 22,-9 C25,-9 27,-7 30,-6 C34,-5 37,-3 38,1 Z" fill="#c0c0c0" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
-    # the horns, thick at the root, spreading out and up
-    o.append('<path d="M9,-15 C5,-15 1,-16 0,-22 M15,-15 C19,-15 23,-16 24,-22" fill="none" stroke="#000" stroke-width="2.4" stroke-linecap="round"/>')
-    # the ears out sideways under them
-    o.append('<path d="M7,-12.5 L2,-11 L7,-9.5 Z M17,-12.5 L22,-11 L17,-9.5 Z" fill="#000" stroke="#000" stroke-width="1" stroke-linejoin="round"/>')
-    # the long face, broad at the brow and narrowing to the muzzle
-    # the face in the hide's own dark tone, a pale muzzle: a white face with dark eyes reads as a skull
-    o.append(f'<path d="M6.5,-16 L17.5,-16 C18.5,-12 17.5,-8 16.5,-5 C16.5,-1 15,1 12,1 C9,1 7.5,-1 7.5,-5 C6.5,-8 5.5,-12 6.5,-16 Z" fill="{face}" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
-    o.append('<path d="M12,-15 C13.5,-12 13.5,-8 12,-6" fill="none" stroke="#fff" stroke-width="1.6"/>')
-    o.append('<path d="M8.5,-3.5 C8.5,-5.5 15.5,-5.5 15.5,-3.5 C15.5,-1 14,0.5 12,0.5 C10,0.5 8.5,-1 8.5,-3.5 Z" fill="#fff" stroke="#000" stroke-width="1"/>')
-    o.append('<path d="M10,-2.5 h1 M13,-2.5 h1" stroke="#000" stroke-width="1"/>')
-    o.append('<path d="M7.5,-10.5 h2.5 M14,-10.5 h2.5" stroke="#000" stroke-width="1.4"/>')
-    # the curly poll between the horns
-    o.append('<path d="M9,-15.5 q1.5,1.5 3,0 q1.5,1.5 3,0" fill="none" stroke="#000" stroke-width="1"/>')
+def swimmer(x, w, s, body, neck='#808080'):
+    """An ox swept downstream, swimming, seen from the side going right: its head held up out of the water,
+    the muzzle forward with its nostril, an eye, the ear back and the horns curving forward and up from the
+    poll; the neck and the ridge of its back with the hump breaking the surface behind, in shade. x the left
+    of its 40 * s wide place, w the water's surface there; the rest of it goes on under the water the
+    frame draws over it."""
+    o = [f'<g transform="translate({x},{w}) scale({s})" shape-rendering="crispEdges">']
+    # the back and the hump just out of the water behind the head
+    o.append(f'<path d="M3,1 C5,-2 8,-4 12,-4 C14,-6 16,-6 18,-5 C20,-4 21,-3 22,1 Z" fill="{neck}" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
+    # the neck, thick and short, rising from the water in shade, under a heavy head held up: a broad brow,
+    # the face running straight down and forward to a square muzzle at the surface
+    o.append(f'<path d="M18,1 C18,-5 20,-10 25,-13 L30,-9 C29,-6 29,-3 30,1 Z" fill="{neck}" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
+    head = ('M24,-13 C24,-16 27,-17 30,-17 C32.5,-17 34,-16 35,-14.5 L39,-8 C40,-5.5 39,-3 36.5,-3 '
+            'L33,-3 C30,-3 28.5,-5 28,-7 C26,-8 24,-10 24,-13 Z')
+    o.append(f'<path d="{head}" fill="{body}" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
+    # the dark muzzle, the eye under the brow, the ear out behind
+    o.append('<path d="M37,-7 L39.5,-7 L40,-4 L37,-4 Z" fill="#000"/>')
+    o.append('<path d="M30,-13 h2.5 v1.5 h-2.5 Z" fill="#000"/>')
+    o.append('<path d="M25,-13 L20,-13 L24,-10.5 Z" fill="#000" stroke="#000" stroke-width="1" stroke-linejoin="round"/>')
+    # the horns, thick at the root: the near one out forward and curving up, the far one up behind it
+    o.append('<path d="M27,-16 C25,-17 23.5,-19 23.5,-22 M30,-16.5 C33,-16.5 35,-18 35.5,-22" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="round"/>')
     o.append('</g>')
     return o
 
@@ -575,39 +608,29 @@ def swell(x, w, s, width):
 
 
 def capsized(x, y, w, r, tilt, surface):
-    """The wagon over on its side, wheels in the air: the box seen from below, its axles, two spoked wheels
-    standing up off it, and under it the cover going down into the water, its round rear end with the
-    puckered opening out of the water at the high (left) end. (x, y) is the box's lower left before the
+    """The wagon overturned, wheels in the air: the upright wagon turned over, its box dark with the two
+    wheels standing up off its axles, and under it the cover upside down going into the water, white on its
+    hoops, its round shoulders down in the river. (x, y) is the box's bottom left, now uppermost, before the
     tilt, w its length, r the wheels' radius; the waterline across the cloth follows `surface`."""
     cx, cy = x + w / 2, y
     o = [f'<g transform="rotate({tilt} {cx} {cy})" shape-rendering="crispEdges">']
-    bh = round(r * 0.8)
+    bh = round(r * 0.9)
     top = y + bh
-    # the cover under the box, upside down, its ends flaring out and its arch down in the river
-    cover = (f'M{x + 2},{top} C{x - 9},{top - 4} {x - 11},{top + 14} {x + 2},{top + 18} '
-             f'C{x + w * 0.35:.1f},{top + 21} {x + w * 0.65:.1f},{top + 21} {x + w - 2},{top + 18} C{x + w + 5},{top + 12} {x + w + 3},{top + 4} {x + w - 3},{top} Z')
-    o.append(f'<path d="{cover}" fill="#fff" stroke="#000" stroke-width="2"/>')
-    # the cloth stays white, a tone apart from the river round it
-    # one bow near the middle: stripes along a tilted cover make a grub
-    o.append(f'<path d="M{x + w * 0.55:.1f},{top + 1} C{x + w * 0.55:.1f},{top + 6} {x + w * 0.56:.1f},{top + 10} {x + w * 0.57:.1f},{top + 15}" fill="none" stroke="#000" stroke-width="1"/>')
-    # the cover's round rear end, out of the water: the cloth gathered by its drawstring into a small dark
-    # opening, the gathers running in to it (a ring round the end would read as a third wheel)
-    ex, ey = x - 2, top + 6
-    o.append(f'<ellipse cx="{ex + 0.5}" cy="{ey}" rx="2.5" ry="3.5" fill="#000"/>')
-    pucker = ' '.join(f'M{ex + 0.5 + 2.8 * math.cos(a):.1f},{ey + 3.6 * math.sin(a):.1f} L{ex + 0.5 + 4.8 * math.cos(a):.1f},{ey + 6.2 * math.sin(a):.1f}'
-                      for a in (-1.2, -0.4, 0.4, 1.2, 2.0, 4.3))
-    o.append(f'<path d="{pucker}" stroke="#000" stroke-width="1"/>')
-    # the box's bottom turned up to the sky, seen from a little above: a plank seam along it
-    d = 4
-    o.append(f'<path d="M{x},{y} L{x + d},{y - d} L{x + w + d},{y - d} L{x + w},{y} Z" fill="#fff" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
-    o.append(f'<path d="M{x + 3},{y - 2}.5 h{w - 1}" stroke="#000" stroke-width="1"/>')
-    # the box's side in the upright wagon's tone
-    o.append(f'<rect x="{x}" y="{y}" width="{w}" height="{bh}" fill="#808080" stroke="#000" stroke-width="2"/>')
-    # the wheels standing up off the axles, spokes on whole pixels
-    for wx in (x + r + 3, x + w - r - 1):
+    # the cover under the box, upside down, as the upright wagon's bonnet is, its crown down in the river
+    a, b, rr, bottom = x + 2, x + w - 2, round(r), top + round(2 * r)
+    cover = (f'M{a + 1},{top} C{a - 0.5},{top + 3} {a - 0.5},{bottom - rr - 1} {a},{bottom - rr} Q{a},{bottom - 2} {a + rr},{bottom - 1} '
+             f'C{a + rr + 6},{bottom + 0.5} {b - rr - 6},{bottom + 0.5} {b - rr},{bottom - 1} Q{b},{bottom - 2} {b},{bottom - rr} '
+             f'C{b + 0.5},{bottom - rr - 1} {b + 0.5},{top + 3} {b - 1},{top} Z')
+    o.append(f'<path d="{cover}" fill="#fff" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
+    hoops = ' '.join(f'M{round(a + (b - a) * f) + 0.5},{top + 1} V{bottom - 1}' for f in (0.27, 0.5, 0.73))
+    o.append(f'<path d="{hoops}" stroke="#000" stroke-width="1"/>')
+    # the box over it in the upright wagon's tone, its sides flaring down to where the cover meets it
+    o.append(f'<path d="M{x + 1},{y} L{x + w - 1},{y} L{x + w + 1},{top} L{x - 1},{top} Z" fill="#808080" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
+    # the wheels standing up off the axles, spokes on whole pixels, apart from each other over the box
+    for wx in (x + r + 3, x + w - r - 3):
         hx = round(wx) + 0.5
-        c = y - d - r + 2.5
-        o.append(f'<rect x="{hx - 2.5}" y="{y - d - 1}" width="5" height="{d + 2}" fill="#000"/>')
+        c = y - r - 1.5
+        o.append(f'<rect x="{hx - 1.5}" y="{y - 3}" width="3" height="4" fill="#000"/>')
         o.append(f'<circle cx="{hx}" cy="{c}" r="{r}" fill="#fff" stroke="#000" stroke-width="2"/>')
         o.append(f'<path d="M{hx},{c - r + 1} v{2 * r - 2} M{hx - r + 1},{c} h{2 * r - 2} '
                  f'M{hx - r * 0.68:.1f},{c - r * 0.68:.1f} L{hx + r * 0.68:.1f},{c + r * 0.68:.1f} M{hx + r * 0.68:.1f},{c - r * 0.68:.1f} L{hx - r * 0.68:.1f},{c + r * 0.68:.1f}" '
@@ -657,10 +680,10 @@ def overturned(at, surface, line, wreck, water, heads, spray):
 SW = (112, 56)
 # the far ox, a tone darker and smaller, then the near one; both below the ford's water, which is
 # drawn in front of this frame down to scene v 119 (frame row 63)
-OXEN = ((80, 87, 0.9, '#c0c0c0', swimmer, 40), (22, 94, 1.25, '#fff', swimmer, 40))
+OXEN = ((80, 87, 0.9, '#fff', swimmer, 40), (22, 94, 1.25, '#fff', swimmer, 40))
 
 SURF = [(-2, 41), (6, 41), (16, 42), (30, 43), (44, 44), (58, 46), (72, 47), (80, 47), (80, 74), (140, 74)]
-f = overturned(SW, SURF, slice(1, 8), capsized(16, 25, 52, 8.5, 12, SURF), "ford",
+f = overturned(SW, SURF, slice(1, 8), capsized(16, 26, 52, 8.5, 7, SURF), "ford",
                [(6, 41.5, 1.2), (16, 42, 1), (36, 43.5, 1), (62, 46.5, 1.3), (73, 47, 1)],
                'M3,36 l-1,-5 M7,35 l1,-5 M70,43 l3,-5 M74,44 l4,-3 M66,42 l1,-5')
 # the oxen and their swell stay inside the frame's outer ring, which is the backdrop's
@@ -681,54 +704,51 @@ FLOAT_FOOT = 35    # the patch of water's lowest row, under the crests breaking 
 
 
 def level(runs):
-    """Ripple strokes as level runs on whole pixels: (x, y, n) a trough n long, its ends turned up a pixel
-    when it is long enough, so that it reads as a ripple and not a rail."""
-    d = []
-    for x, y, n in runs:
-        if n >= 5:
-            d.append(f'M{x} {y - 1}.5h1 M{x + 1} {y}.5h{n - 2} M{x + n - 1} {y - 1}.5h1')
-        else:
-            d.append(f'M{x} {y}.5h{n}')
-    return f'<path d="{" ".join(d)}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>'
+    """Strokes of the current as level runs on whole pixels, (x, y, n) each n long with a white crest over
+    it, as the river's own are."""
+    crest = ' '.join(f'M{x} {y - 1}.5h{n}' for x, y, n in runs)
+    trough = ' '.join(f'M{x} {y}.5h{n}' for x, y, n in runs)
+    return (f'<path d="{crest}" stroke="#fff" stroke-width="1" shape-rendering="crispEdges"/>'
+            f'<path d="{trough}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
 
 
 def floated():
-    """The caulked wagon afloat, going right: the schooner's cover high and clear, its wheels off, the box a
-    darker hull only a few planks above the water, a chain of crests lapping over its foot, the water heaped
-    white at its bow and a wake spreading back from its stern, short ripples round it broken and staggered."""
+    """The caulked wagon afloat, going right: the game's covered wagon with its wheels off, its white bonnet
+    standing tall and round-topped on its hoops over the box, the box dark and down in the water to a few
+    planks, a chain of crests lapping over its foot, the water heaped white at its bow and a wake spreading
+    back from its stern, a few long strokes of the current round it."""
     wl = FLOAT_LINE
     x0, x1 = 14, 60
     # every line on whole pixels, so that the crests and the bow wave read as ink at 1x
     o = ['<g shape-rendering="crispEdges">']
-    bed = wl - 5
-    # the schooner's cover, its ends leaning out over the box under a low arch: a cover rounded at both
-    # ends over a hidden box reads as a loaf or a pill
-    h, w = 16, x1 - x0
-    cover = (f'M{x0 + 3},{bed} L{x0 - 3},{bed - h + 3} Q{x0 - 4},{bed - h} {x0 - 1},{bed - h} '
-             f'C{x0 + w * 0.3:.1f},{bed - h - 2:.1f} {x0 + w * 0.7:.1f},{bed - h - 2:.1f} {x1 + 1},{bed - h} '
-             f'Q{x1 + 4},{bed - h} {x1 + 3},{bed - h + 3} L{x1 - 3},{bed} Z')
-    o.append('<clipPath id="float-cover"><path d="' + cover + '"/></clipPath>')
-    o.append(f'<path d="{cover}" fill="#fff"/>')
-    o.append(f'<rect x="{x0 + w * 0.72:.1f}" y="0" width="{w * 0.4:.1f}" height="{bed}" fill="#c0c0c0" clip-path="url(#float-cover)"/>')
-    o.append(f'<path d="{cover}" fill="none" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
-    # two bows under the cloth, leaning with its ends
-    o.append(f'<path d="M{x0 + w * 0.3:.0f}.5,{bed - 1} L{x0 + w * 0.3 - 1:.0f}.5,{bed - h + 3} M{x0 + w * 0.68:.0f}.5,{bed - 1} L{x0 + w * 0.68 + 1:.0f}.5,{bed - h + 3}" stroke="#000" stroke-width="1"/>')
-    # the tongue run up over the front of the box, out of the water
-    o.append(f'<path d="M{x1 - 2},{bed + 2} l9,-4" stroke="#000" stroke-width="2"/>')
-    # the box down into the water, in the wagon's own tone
-    o.append(f'<rect x="{x0}" y="{bed}" width="{x1 - x0}" height="{wl - bed + 2}" fill="#808080" stroke="#000" stroke-width="2"/>')
-    o.append(f'<path d="M{x0},{bed} h{x1 - x0}" stroke="#000" stroke-width="2.5"/>')
-    # the water in front of the box's foot: white, closed by the near arm of the wake running back and down
-    # from the stern, the bow wave's front and, on FLOAT_FOOT, a line the ford's water in front hides, so that
+    bed = wl - 6
+    # the bonnet as the title's wagon has it: sides rising from inside the box's ends and bulging a little,
+    # round shoulders, a top arched over the hoops, three times the box's height above the water; white,
+    # with a firm outline, so that it stands clear of the water behind it
+    top, a, b, rr = 2, x0 + 2, x1 - 2, 10
+    # its sides rise nearly straight from the box, bulging a little, round shoulders and a top arched over
+    # the middle hoop
+    cover = (f'M{a + 1},{bed} C{a - 0.5},{bed - 3} {a - 0.5},{top + rr + 1} {a},{top + rr} Q{a},{top + 2} {a + rr},{top + 1} '
+             f'C{a + rr + 6},{top - 0.5} {b - rr - 6},{top - 0.5} {b - rr},{top + 1} Q{b},{top + 2} {b},{top + rr} '
+             f'C{b + 0.5},{top + rr + 1} {b + 0.5},{bed - 3} {b - 1},{bed} Z')
+    o.append(f'<path d="{cover}" fill="#fff" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
+    # the hoops under the cloth
+    hoops = ' '.join(f'M{round(a + (b - a) * f) + 0.5},{bed - 1} V{top + 1}' for f in (0.27, 0.5, 0.73))
+    o.append(f'<path d="{hoops}" fill="none" stroke="#000" stroke-width="1"/>')
+    # the box down in the water, in the wagon's own tone, its sides flaring to the top as the title's does
+    o.append(f'<path d="M{x0 - 1},{bed} L{x1 + 1},{bed} L{x1 - 1},{wl + 2} L{x0 + 1},{wl + 2} Z" fill="#808080" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
+    o.append(f'<path d="M{x0 - 1},{bed} h{x1 - x0 + 2}" stroke="#000" stroke-width="2"/>')
+    # the water in front of the box's foot: closed by the near arm of the wake running back and down from
+    # the stern, the bow wave's front and, on FLOAT_FOOT, a line the ford's water in front hides, so that
     # the river behind does not show through it; a chain of rounded crests laps over the box
     top = wl
     arm = [(x0 - 3, top + 2), (x0 - 5, top + 3), (x0 - 6, top + 4), (x0 - 8, top + 5), (x0 - 9, top + 6), (x0 - 11, top + 7)]
-    bow = [(x1 - 8, top), (x1 - 4, top - 3), (x1 - 1, top - 6), (x1 + 2, top - 8), (x1 + 5, top - 8), (x1 + 7, top - 6),
-           (x1 + 6, top - 4), (x1 + 8, top - 3), (x1 + 10, top - 1), (x1 + 11, top + 2)]
+    bow = [(x1 - 7, top), (x1 - 4, top - 2), (x1 - 1, top - 4), (x1 + 2, top - 5), (x1 + 5, top - 5), (x1 + 7, top - 3),
+           (x1 + 8, top - 2), (x1 + 10, top - 1), (x1 + 11, top + 2)]
     patch = [(x0 - 2, top + 1)] + list(reversed(arm)) + [(x0 - 11, FLOAT_FOOT), (x1 + 11, FLOAT_FOOT)] + list(reversed(bow))
     # the patch in the river's own tone, the bow wave heaped white against the box and foam under the crests
     o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in patch])}" fill="#c0c0c0"/>')
-    o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in bow] + [(x1 - 8.5, top + 2.5)])}" fill="#fff"/>')
+    o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in bow] + [(x1 - 7.5, top + 2.5)])}" fill="#fff"/>')
     o.append('<path d="' + ' '.join(f'M{x + 2},{top + 1}.5h4 M{x + 1},{top + 2}.5h6' for x in range(x0 - 2, x1 - 6, 8)) + '" stroke="#fff" stroke-width="1"/>')
     d = [f'M{x},{y}.5h2' for x, y in arm] + [f'M{x0 - 10.5},{top + 7}V{FLOAT_FOOT} M{x0 - 11},{FLOAT_FOOT}.5H{x1 + 12} M{x1 + 11.5},{top + 3}V{FLOAT_FOOT}']
 
@@ -740,15 +760,15 @@ def floated():
     # the bow wave: the water heaped up white against the box's front, running forward off it, and spray
     # thrown up ahead
     o.append(f'<polyline points="{points([(x + 0.5, y + 0.5) for x, y in bow])}" fill="none" stroke="#000" stroke-width="1"/>')
-    # its crest drawn twice, so that it holds its own against the cover behind
     o.append(f'<polyline points="{points([(x + 0.5, y + 1.5) for x, y in bow[1:6]])}" fill="none" stroke="#000" stroke-width="1"/>')
-    d.append(f'M{x1 - 3},{top - 9}.5h1 M{x1 + 1},{top - 11}.5h1 M{x1 + 5},{top - 12}.5h1 M{x1 + 8},{top - 10}.5h1 M{x1 + 10},{top - 6}.5h1')
+    d.append(f'M{x1 + 2},{top - 8}.5h1 M{x1 + 6},{top - 8}.5h1 M{x1 + 9},{top - 5}.5h1 M{x1 + 12},{top - 3}.5h1')
     o.append(f'<path d="{" ".join(d)}" stroke="#000" stroke-width="1"/>')
-    # the wake's far arm, ripples spreading back and up the water behind the stern
-    o.append(level([(x0 - 7, top - 1, 5), (x0 - 12, top - 3, 5)]))
-    # ripples across the water in front, broken and staggered, longer toward us
-    o.append(level([(x0 + 3, top + 4, 6), (x0 + 17, top + 4, 5), (x0 + 29, top + 4, 7), (x0 + 43, top + 4, 5), (x1 + 3, top + 5, 4),
-                    (x0 - 4, top + 6, 5), (x0 + 9, top + 6, 8), (x0 + 24, top + 6, 6), (x0 + 36, top + 6, 8), (x1 - 4, top + 6, 6)]))
+    # the tongue run forward and up from the box's front over the bow wave, out of the water
+    o.append(f'<path d="M{x1},{bed + 2} L{x1 + 4},{bed} L{x1 + 9},{bed - 3}" fill="none" stroke="#000" stroke-width="2"/>')
+    # the wake's far arm, spreading back and up the water behind the stern
+    o.append(level([(x0 - 9, top - 1, 6), (x0 - 13, top - 3, 5)]))
+    # a few long strokes of the current across the water in front
+    o.append(level([(x0 + 2, top + 5, 13), (x0 + 25, top + 4, 10), (x1 - 2, top + 6, 9), (x0 - 6, top + 6, 5)]))
     return o + ['</g>']
 svg('float', 72, 40, 'The wagon caulked and floating, its wheels off and its box low in the water, the bow wave at its front and its wake behind.', floated())
 
