@@ -608,29 +608,39 @@ def swell(x, w, s, width):
 
 
 def capsized(x, y, w, r, tilt, surface):
-    """The wagon overturned, wheels in the air: the upright wagon turned over, its box dark with the two
-    wheels standing up off its axles, and under it the cover upside down going into the water, white on its
-    hoops, its round shoulders down in the river. (x, y) is the box's bottom left, now uppermost, before the
+    """The wagon over on its side, wheels in the air: the box seen from below, its axles, two spoked wheels
+    standing up off it, and under it the cover going down into the water, its round rear end with the
+    puckered opening out of the water at the high (left) end. (x, y) is the box's lower left before the
     tilt, w its length, r the wheels' radius; the waterline across the cloth follows `surface`."""
     cx, cy = x + w / 2, y
     o = [f'<g transform="rotate({tilt} {cx} {cy})" shape-rendering="crispEdges">']
-    bh = round(r * 0.9)
+    bh = round(r * 0.8)
     top = y + bh
-    # the cover under the box, upside down, as the upright wagon's bonnet is, its crown down in the river
-    a, b, rr, bottom = x + 2, x + w - 2, round(r), top + round(2 * r)
-    cover = (f'M{a + 1},{top} C{a - 0.5},{top + 3} {a - 0.5},{bottom - rr - 1} {a},{bottom - rr} Q{a},{bottom - 2} {a + rr},{bottom - 1} '
-             f'C{a + rr + 6},{bottom + 0.5} {b - rr - 6},{bottom + 0.5} {b - rr},{bottom - 1} Q{b},{bottom - 2} {b},{bottom - rr} '
-             f'C{b + 0.5},{bottom - rr - 1} {b + 0.5},{top + 3} {b - 1},{top} Z')
-    o.append(f'<path d="{cover}" fill="#fff" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
-    hoops = ' '.join(f'M{round(a + (b - a) * f) + 0.5},{top + 1} V{bottom - 1}' for f in (0.27, 0.5, 0.73))
-    o.append(f'<path d="{hoops}" stroke="#000" stroke-width="1"/>')
-    # the box over it in the upright wagon's tone, its sides flaring down to where the cover meets it
-    o.append(f'<path d="M{x + 1},{y} L{x + w - 1},{y} L{x + w + 1},{top} L{x - 1},{top} Z" fill="#808080" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
-    # the wheels standing up off the axles, spokes on whole pixels, apart from each other over the box
-    for wx in (x + r + 3, x + w - r - 3):
+    # the cover under the box, upside down, its ends flaring out and its arch down in the river
+    cover = (f'M{x + 2},{top} C{x - 9},{top - 4} {x - 11},{top + 14} {x + 2},{top + 18} '
+             f'C{x + w * 0.35:.1f},{top + 21} {x + w * 0.65:.1f},{top + 21} {x + w - 2},{top + 18} C{x + w + 5},{top + 12} {x + w + 3},{top + 4} {x + w - 3},{top} Z')
+    o.append(f'<path d="{cover}" fill="#fff" stroke="#000" stroke-width="2"/>')
+    # the cloth stays white, a tone apart from the river round it
+    # one bow near the middle: stripes along a tilted cover make a grub
+    o.append(f'<path d="M{x + w * 0.55:.1f},{top + 1} C{x + w * 0.55:.1f},{top + 6} {x + w * 0.56:.1f},{top + 10} {x + w * 0.57:.1f},{top + 15}" fill="none" stroke="#000" stroke-width="1"/>')
+    # the cover's round rear end, out of the water: the cloth gathered by its drawstring into a small dark
+    # opening, the gathers running in to it (a ring round the end would read as a third wheel)
+    ex, ey = x - 2, top + 6
+    o.append(f'<ellipse cx="{ex + 0.5}" cy="{ey}" rx="2.5" ry="3.5" fill="#000"/>')
+    pucker = ' '.join(f'M{ex + 0.5 + 2.8 * math.cos(a):.1f},{ey + 3.6 * math.sin(a):.1f} L{ex + 0.5 + 4.8 * math.cos(a):.1f},{ey + 6.2 * math.sin(a):.1f}'
+                      for a in (-1.2, -0.4, 0.4, 1.2, 2.0, 4.3))
+    o.append(f'<path d="{pucker}" stroke="#000" stroke-width="1"/>')
+    # the box's bottom turned up to the sky, seen from a little above: a plank seam along it
+    d = 4
+    o.append(f'<path d="M{x},{y} L{x + d},{y - d} L{x + w + d},{y - d} L{x + w},{y} Z" fill="#fff" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
+    o.append(f'<path d="M{x + 3},{y - 2}.5 h{w - 1}" stroke="#000" stroke-width="1"/>')
+    # the box's side in the upright wagon's tone
+    o.append(f'<rect x="{x}" y="{y}" width="{w}" height="{bh}" fill="#808080" stroke="#000" stroke-width="2"/>')
+    # the wheels standing up off the axles, spokes on whole pixels
+    for wx in (x + r + 3, x + w - r - 1):
         hx = round(wx) + 0.5
-        c = y - r - 1.5
-        o.append(f'<rect x="{hx - 1.5}" y="{y - 3}" width="3" height="4" fill="#000"/>')
+        c = y - d - r + 2.5
+        o.append(f'<rect x="{hx - 2.5}" y="{y - d - 1}" width="5" height="{d + 2}" fill="#000"/>')
         o.append(f'<circle cx="{hx}" cy="{c}" r="{r}" fill="#fff" stroke="#000" stroke-width="2"/>')
         o.append(f'<path d="M{hx},{c - r + 1} v{2 * r - 2} M{hx - r + 1},{c} h{2 * r - 2} '
                  f'M{hx - r * 0.68:.1f},{c - r * 0.68:.1f} L{hx + r * 0.68:.1f},{c + r * 0.68:.1f} M{hx + r * 0.68:.1f},{c - r * 0.68:.1f} L{hx - r * 0.68:.1f},{c + r * 0.68:.1f}" '
@@ -683,7 +693,7 @@ SW = (112, 56)
 OXEN = ((80, 87, 0.9, '#fff', swimmer, 40), (22, 94, 1.25, '#fff', swimmer, 40))
 
 SURF = [(-2, 41), (6, 41), (16, 42), (30, 43), (44, 44), (58, 46), (72, 47), (80, 47), (80, 74), (140, 74)]
-f = overturned(SW, SURF, slice(1, 8), capsized(16, 26, 52, 8.5, 7, SURF), "ford",
+f = overturned(SW, SURF, slice(1, 8), capsized(16, 25, 52, 8.5, 12, SURF), "ford",
                [(6, 41.5, 1.2), (16, 42, 1), (36, 43.5, 1), (62, 46.5, 1.3), (73, 47, 1)],
                'M3,36 l-1,-5 M7,35 l1,-5 M70,43 l3,-5 M74,44 l4,-3 M66,42 l1,-5')
 # the oxen and their swell stay inside the frame's outer ring, which is the backdrop's
