@@ -927,10 +927,7 @@ void AppendAmount(Bytes& list, Int goods, Int amount)
     if (amount == 0) return;
     if (!list.empty() && list[0] != 0) append(list, IndString(kLogWords, 8));
     if (goods == kItemMoney) {
-        Bytes cents;
-        CentsToString(amount, cents);
-        appendChars(list, {'$'});
-        append(list, cents);
+        append(list, DollarsText(amount));
     } else if (goods == kItemNothing) {
         append(list, IndString(kGoodsWords, 15));
     } else if (amount == 1) {

@@ -318,10 +318,8 @@ void DrawSupplies(const View& item)
         drawEndingAt(commas(v), col, y, y - 12, 0, y + 2);
         drawAt(JoinStrings(IndString(kGoodsWords, v == 1 ? i + 8 : i + 1), text("    ")), col + 6, y);
     }
-    Bytes money;
-    CentsToString(sShownMoney, money);
     // Dollars and cents, as the store and the log write money.
-    drawEndingAt(JoinStrings(text("$"), money), col, 114, 102, 0, 116);
+    drawEndingAt(DollarsText(sShownMoney), col, 114, 102, 0, 116);
     drawAt(IndString(kMoneyWords, 1), col + 6, 114);
 }
 

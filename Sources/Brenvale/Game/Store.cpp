@@ -107,14 +107,9 @@ void drawEndingAt(const Bytes& text, Int right, Int baseline, Int bandTop = -1)
 
 Bytes moneyText(Int cents, bool withSign)
 {
+    if (withSign) return DollarsText(cents);
     Bytes text;
     CentsToString(cents, text);
-    if (withSign) {
-        Bytes signed_ = pstr("$");
-        signed_.insert(signed_.end(), text.begin() + 1, text.end());
-        signed_[0] = static_cast<std::uint8_t>(std::min<std::size_t>(signed_.size() - 1, 255));
-        return signed_;
-    }
     return text;
 }
 

@@ -107,17 +107,12 @@ void askForTrade(const View& panel)
     OpenPanel(TradeOfferPanel);
 }
 
-// Money as dollars and cents after "$", as every other money line shows it; else the count.
+// Dollars and cents for money, else the count.
 Bytes amountText(Int item, Int count)
 {
+    if (item == kItemMoney) return DollarsText(count);
     Bytes text;
-    if (item != kItemMoney) {
-        NumToString(count, text);
-        return text;
-    }
-    CentsToString(count, text);
-    text.insert(text.begin() + 1, '$');
-    text[0] = static_cast<std::uint8_t>(text[0] + 1);
+    NumToString(count, text);
     return text;
 }
 

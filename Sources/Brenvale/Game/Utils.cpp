@@ -83,6 +83,13 @@ void CentsToString(Int cents, Bytes& out)
     out = pascal(std::move(chars));
 }
 
+Bytes DollarsText(Int cents)
+{
+    Bytes amount;
+    CentsToString(cents, amount);
+    return JoinStrings(pstr("$"), amount);
+}
+
 void StrReplace(Bytes& s, Int position, Int count, const std::optional<Bytes>& replacement)
 {
     Bytes chars = pstrChars(s);

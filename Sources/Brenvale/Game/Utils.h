@@ -34,6 +34,8 @@ Int RandomN(Int n);
 void NumToCommas(Int value, Bytes& out);
 // Dollars with commas, a point and two digits of cents; no currency sign.
 void CentsToString(Int cents, Bytes& out);
+// The same after a dollar sign, as every money line the player reads shows it.
+Bytes DollarsText(Int cents);
 // Replaces count characters from the 0-based position (deletes them without a replacement); a position
 // past the end changes nothing; the result is cut to 255 characters.
 void StrReplace(Bytes& s, Int position, Int count, const std::optional<Bytes>& replacement = std::nullopt);
