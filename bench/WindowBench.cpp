@@ -249,12 +249,12 @@ int main(int argc, char** argv)
     // The best of three rounds, each on a fresh server: a frame's CPU in a window moves by half with what
     // else the machine runs, and the least disturbed round is the one that measures the program. A round
     // that fails (another program may take the display as it starts) is one of the three.
-    auto better = [](const Run& a, const Run& b, bool perFrame) {
+    auto perFrame = [](const Run& r, bool withServer) { return (r.cpu + (withServer ? r.server : 0)) / static_cast<double>(std::max(r.frames, 1L)); };
+    auto better = [&perFrame](const Run& a, const Run& b, bool byFrame) {
         if (!b.ok) return a;
         if (!a.ok) return b;
-        const double x = perFrame ? a.cpu / static_cast<double>(std::max(a.frames, 1L)) : a.cpu / a.wall;
-        const double y = perFrame ? b.cpu / static_cast<double>(std::max(b.frames, 1L)) : b.cpu / b.wall;
-        return y < x ? b : a;
+        auto cost = [&](const Run& r) { return byFrame ? perFrame(r, false) : r.cpu / r.wall; };
+        return cost(b) < cost(a) ? b : a;
     };
     for (int round = 0; round < 3; ++round) {
         const pid_t server = startServer(display);
@@ -278,7 +278,6 @@ int main(int argc, char** argv)
     line("one sprite a tick", wSprite);
     line("whole screen a tick", wFull);
 
-    auto perFrame = [](const Run& r, bool withServer) { return (r.cpu + (withServer ? r.server : 0)) / static_cast<double>(std::max(r.frames, 1L)); };
     // A frame's own cost: the run's CPU above the same mode's idle, per frame.
     auto changeCost = [](const Run& r, const Run& base, bool withServer) {
         const double extra = (r.cpu + (withServer ? r.server : 0)) - (base.cpu + (withServer ? base.server : 0)) * r.wall / base.wall;
