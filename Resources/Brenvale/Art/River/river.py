@@ -173,10 +173,6 @@ STRIP_BOTTOM = 119       # the lowest row of that water
 FORD_TOP, FORD_BOTTOM = WATERLINE, STRIP_BOTTOM        # the shallows over the ford's bar, in 25%
 
 
-def bezier(p0, p1, p2, s):
-    return tuple((1 - s) ** 2 * a + 2 * s * (1 - s) * b + s * s * c for a, b, c in zip(p0, p1, p2))
-
-
 def bezier3(p0, p1, p2, p3, s):
     return tuple((1 - s) ** 3 * a + 3 * s * (1 - s) ** 2 * b + 3 * s * s * (1 - s) * c + s ** 3 * d
                  for a, b, c, d in zip(p0, p1, p2, p3))
@@ -463,14 +459,6 @@ def banks():
         reeds.append(f'M{x},{y} q{1 + i % 2},{-h * 0.6:.1f} {2 + i % 3},{-h:.1f} M{x + 3},{y} q0,{-h * 0.5:.1f} {-1},{-h * 0.8:.1f}')
     o.append(f'<path d="{" ".join(reeds)}" fill="none" stroke="#000" stroke-width="1.2"/>')
     return o
-
-
-def at_row_y(line, x):
-    """The row where a shore line passes h x."""
-    for (x0, y0), (x1, y1) in zip(line, line[1:]):
-        if (x0 - x) * (x1 - x) <= 0 and x0 != x1:
-            return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
-    return line[-1][1]
 
 
 bd = ['<rect width="262" height="155" fill="#fff"/>',

@@ -48,10 +48,6 @@ def cloud(p, kind, x, y, s=1.0, cls='p w'):
     p.add(f'<path class="{cls}" transform="translate({f1(x)},{f1(y)}) scale({s})" d="{CLOUDS[kind]}" style="stroke-width:{f1(1.5/s)}"/>')
 
 
-def birds(p, x, y, s=1.0):
-    p.add(f'<path class="t" d="M{x},{y} q{2*s},{-2*s} {3*s},0 q{1*s},{-2*s} {3*s},0"/>')
-
-
 TUFTS = [
     'M0,0 l1,-5 M3,0 l0,-7 M6,0 l-1,-4',
     'M0,0 l2,-4 M3,0 l1,-6',
