@@ -179,12 +179,14 @@ def frame(a, fid, phase=None, death=0):
     # trunk or a rock; the black closes the white into the mask. The white stops a row above the ground,
     # where the black under the feet closes it.
     out.append(f'<clipPath id="halo-{fid}"><rect x="-40" y="-40" width="{a["W"] + 80}" height="{f1(a["ground"] + 40 - 1 / k)}"/></clipPath>')
-    for ring, r, colour in (('ring', 1.9, '0'), ('halo', 0.9, '1')):
+    # a small kind goes without it: in a frame that small the ring would eat the animal
+    for ring, r, colour in (('ring', 1.9, '0'), ('halo', 0.9, '1')) if a.get('ring', True) else ():
         out.append(f'<filter id="{ring}-{fid}-f" filterUnits="userSpaceOnUse" x="-40" y="-40" width="{a["W"] + 80}" '
                    f'height="{a["H"] + 80}"><feMorphology in="SourceAlpha" operator="dilate" radius="{r / k:.3f}"/>'
                    f'<feColorMatrix type="matrix" values="0 0 0 0 {colour}  0 0 0 0 {colour}  0 0 0 0 {colour}  0 0 0 1 0"/></filter>')
-    out.append(f'<use xlink:href="#art-{fid}" filter="url(#ring-{fid}-f)" clip-path="url(#ground-{fid})"/>')
-    out.append(f'<use xlink:href="#art-{fid}" filter="url(#halo-{fid}-f)" clip-path="url(#halo-{fid})"/>')
+    if a.get('ring', True):
+        out.append(f'<use xlink:href="#art-{fid}" filter="url(#ring-{fid}-f)" clip-path="url(#ground-{fid})"/>')
+        out.append(f'<use xlink:href="#art-{fid}" filter="url(#halo-{fid}-f)" clip-path="url(#halo-{fid})"/>')
     out.append(f'<g id="art-{fid}" clip-path="url(#ground-{fid})">')
     edge = None
     if a.get('edge'):
@@ -410,23 +412,31 @@ write('rabbit', dict(W=34, H=26, ground=27, fit=(0.76, 2, 34), pivot=(10, 22), n
           P('M26,11 C27,6 29,2 32,0 C33,3 31,8 28,11.5 Z', LIGHT, 1.1),
           '<circle cx="28" cy="13" r="0.9" fill="#000"/>']))
 
-# Squirrel: sitting up as it runs, an upright body, a round pale head with a pointed ear and a dark eye,
-# small forepaws held at the chest, and the big bushy tail that names it: pale, outlined, larger than the
-# body, raised behind it and curled forward over the back. Down, it lies on its side, the tail out behind.
-write('squirrel', dict(W=30, H=22, ground=20, fit=(0.84, -1.5, 29), pivot=(14, 19), neck=(19, 10), title='A squirrel runs',
-    stride=2.5, lift=2, hoof=2.5, walk=3, death=1, leg=MID, farleg=DARK,
-    lie=dict(dy=-4.5, rot=78, head=-62, dx=-6),
-    legs=[leg((14, 17), (2, 2), (5, 3, 2.5), 'hind', True, 0.0)],
-    behind=[P('M12,19 C6,20 0.8,17 0.8,11 C0.8,6 3,1.2 9,0.8 C13,0.5 17,2.5 17,5.2 C17,7.6 15,8.6 13,8.2 '
-              'C11,7.5 8.5,8.5 8.5,11 C8.5,14 10,16 13,16 Z', LIGHT, 1.3)],
-    down=[P('M12,17 C9,13.5 6,11 3.5,11.5 C1.5,12 1.2,15 2.5,17 C4.5,19.5 8,19.5 12,19.4 Z', LIGHT, 1.3)],
-    body=[P('M11,19 C9,15 10,9 15,8 C19,7.5 22,11 21.5,15 C21,18 19,20 16,20 L13,20 C12,20 11,20 11,19 Z', MID, 1.3),
-          # the pale belly, and the haunch
-          '<path d="M19.5,11.5 C21,13.5 20.8,16 19.5,18" fill="none" stroke="#fff" stroke-width="1.4"/>',
-          '<path d="M11.5,14 C14,13.5 16,15 16,18" fill="none" stroke="#000" stroke-width="0.9"/>'],
-    head=[P('M18.5,6.5 C18.5,4 20.5,2.5 23,2.5 C25.5,2.5 27,4 28.2,6 C28.8,7.2 28.2,8.4 27,9 C25.5,10.5 23,11 21,10.5 '
-            'C19,10 18.5,8.5 18.5,6.5 Z', LIGHT, 1.3),
-          '<path d="M19.3,4.5 L19.8,0.6 L22.3,2.8 Z" fill="#fff" stroke="#000" stroke-width="1" stroke-linejoin="round"/>',
-          '<circle cx="24.6" cy="5.8" r="1.2" fill="#000"/>', '<circle cx="28" cy="7.1" r="0.7" fill="#000"/>'],
-    # the forepaws held up at the chest
-    over=['<path d="M20.5,11.5 L24,12 L24,13.6 L21,13.6" fill="#404040" stroke="#000" stroke-width="0.9"/>']))
+# Squirrel: in profile, crouched low, a round white head with one pointed ear and a dark eye, short legs,
+# and the tail that names it: nearly as tall as the frame, pale with a ragged outline for its fur, rising
+# from the rump in a tall S and curling forward over the back. It goes without the ring. Down, it lies
+# flat with its legs stretched out and the tail lying out behind it.
+SQ_HEAD = 'M20,8 C20.8,6.6 22,6 23.5,6 C25.5,6 26.8,7.3 27.6,9 C28.3,10.2 28,11.6 26.8,12.2 C25.5,13.3 23.5,13.6 21.5,13.3'
+write('squirrel', dict(W=30, H=22, ground=20, fit=(1, 0, 29), pivot=(14, 18), neck=(21, 12), title='A squirrel runs',
+    stride=2.5, lift=1.5, hoof=2, walk=3, death=1, leg='#fff', farleg=MID, ring=False, reink=False,
+    lie=dict(dy=1.2, rot=0, head=18, dx=0),
+    # short dark legs drawn behind the body, so that only what stands below it shows
+    legs=[leg((19, 17), (1.6, 1.6), (1.6, 1.2, 1.2), 'front', False, 0.5),
+          leg((12.5, 17), (2, 2), (2, 1.4, 1.2), 'hind', False, 0.0)],
+    # squeezed a little, so the tail's tip stays a clear pixel under the frame's top
+    behind=[P('M11,18 L6,18.6 L4.6,17.2 L2.6,16.8 L2.4,14.8 L1.2,13.4 L2,11.4 L1.2,9.4 L2.4,7.6 L2.2,5.4 L4,4.4 '
+              'L4.6,2.4 L6.8,2.2 L8.4,1 L10.4,1.8 L12.6,1.2 L14,2.6 L16.4,2.4 L17.6,0.8 L18.4,2.8 L16.8,4.4 L17,6.4 L15,7.6 '
+              'C13.6,6.6 12.4,6.4 11.4,6.8 C9.6,7.6 9,9.6 9.4,12 C9.6,13.6 10.4,14.8 11,15.4 Z', LIGHT, 1.1)
+            .replace('<path ', '<path transform="translate(0,1.2) scale(1,0.935)" ')],
+    down=[P('M11,18.6 L8,18.8 L6.4,17.6 L4.4,18.4 L2.6,17 L1.2,17.6 L1.6,15.4 L1.2,13.4 L3,12.8 L4.2,11.2 L6.2,12.2 L8,11 '
+            'L9.6,12.6 L11.6,13 Z', LIGHT, 1.1)],
+    body=[P('M8.5,16 C8,12.5 11,10.5 14.5,10.5 C18,10.5 21,12 22,14.5 C22.5,16.5 21,18 19,18 L11,18 '
+            'C9.5,18 8.7,17.2 8.5,16 Z', '#fff', 1.2),
+          # the haunch
+          '<path d="M11,13 C14,12.5 16,14.5 15.5,17.5" fill="none" stroke="#000" stroke-width="0.9"/>'],
+    head=[# the ear, pointed, standing up at the back of the head
+          P('M20.8,7.6 L21.4,3.6 L23.6,6.4 Z', '#fff', 0.8),
+          # the head grows out of the body with no line where they meet
+          P(SQ_HEAD + ' C20.3,12.7 19.5,11.2 19.5,9.5 Z', '#fff', 0),
+          P(SQ_HEAD, 'none', 1.2),
+          '<circle cx="24.3" cy="8.9" r="1.1" fill="#000"/>', '<circle cx="27.8" cy="10.2" r="0.6" fill="#000"/>']))
