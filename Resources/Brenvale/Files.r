@@ -53,7 +53,7 @@ resource 'DITL' (2006, "Disk full") {
 };
 
 // A write during play that failed, then what went wrong with a file or folder, then the start that cannot
-// keep its configuration. ^0 is the file's place, ^1 what went wrong (one of entries 3 to 9 and 11, or a disk-error text).
+// keep its configuration, then a read during play that failed. ^0 is the file's place, ^1 what went wrong (one of entries 3 to 9 and 11, or a disk-error text).
 resource 'STR#' (3031, "Storing files") {
     "The settings could not be stored. ^1 They last until you quit; the configuration file keeps the earlier ones.";
     "The legends could not be stored. ^1 They last until you quit; the configuration file keeps the earlier ones.";
@@ -66,4 +66,5 @@ resource 'STR#' (3031, "Storing files") {
     "The disk could not be read or written.";
     "The Brenvale cannot keep its configuration at ^0. ^1 Put that right, then start the game again.";
     "Another program holds the file.";
+    "The configuration file could not be read. ^1 The game goes on with the settings and legends it read before.";
 };

@@ -318,7 +318,12 @@ OSErr PBRead(const ParmBlkPtr& pb, Boolean)
     } else {
         Bytes scratch(static_cast<std::size_t>(count));
         got = HostFileOps::readAt(file->fd, position, scratch.data(), count);
-        if (room > 0) std::copy_n(scratch.begin(), std::min(got, room), pb->ioBuffer.block->data() + pb->ioBuffer.offset);
+        if (room > 0 && got > 0) std::copy_n(scratch.begin(), std::min(got, room), pb->ioBuffer.block->data() + pb->ioBuffer.offset);
+    }
+    // A failing disk is not the file's end: the caller must not take what it read as the whole file.
+    if (got < 0) {
+        pb->ioActCount = 0;
+        return pb->ioResult = ioErr;
     }
     pb->ioActCount = got;
     file->mark = position + got;

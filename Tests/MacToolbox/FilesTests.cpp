@@ -672,6 +672,24 @@ TEST_F(Files, PBRead_ReadsASavedGameInTwoPartsAndReportsAShortRead)
     EXPECT_EQ(HostFiles::shared().open[ref].mark, 14438);
 }
 
+TEST_F(Files, PBRead_OnAFailingDiskAnswersAnIOErrorNotTheFilesEnd)
+{
+    std::filesystem::create_directories(data);
+    writeHostFile(data / "Save", pattern(200));
+    Int ref = openFile("Save");
+    // Through the buffer and through the scratch space a buffer too small needs.
+    for (Int room : {Int{200}, Int{20}}) {
+        Handle buffer = makeHandle(room);
+        HostFileOps::setReadsFail(true);
+        ParmBlkPtr pb = ioBlock(ref, fsFromStart, 10, 100, Ptr(buffer, 0));
+        EXPECT_EQ(PBRead(pb), ioErr);
+        HostFileOps::setReadsFail(false);
+        EXPECT_EQ(pb->ioActCount, 0);
+        EXPECT_EQ(std::count(buffer->bytes.begin(), buffer->bytes.end(), 0), room);
+        EXPECT_EQ(HostFiles::shared().open[ref].mark, 0) << "the mark stays where it was";
+    }
+}
+
 TEST_F(Files, PBRead_CountsBytesThatDoNotFitTheBufferButNeverGrowsIt)
 {
     std::filesystem::create_directories(data);

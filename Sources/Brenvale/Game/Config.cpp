@@ -148,6 +148,7 @@ ParmBlkPtr fileBlock()
 constexpr Int kSettingsNotStored = 1;
 constexpr Int kLegendsNotStored = 2;
 constexpr Int kCannotKeepConfig = 10;
+constexpr Int kConfigNotRead = 12;
 
 std::optional<HostPath> filePath() { return HostFiles::shared().url(gConfigName, gConfigVRef, gConfigDirID); }
 
@@ -174,8 +175,8 @@ Bytes storingMessage(Int n, OSErr err)
     ErrorExit(kGeneralAlert, storingMessage(kCannotKeepConfig, err));
 }
 
-// A change that could not be stored during play: the player is told, the game goes on with what it holds.
-void tellNotStored(Int n, OSErr err)
+// A read or a change that failed during play: the player is told, the game goes on with what it holds.
+void tellFailedInPlay(Int n, OSErr err)
 {
     if (err == noErr || err == kWriteCancelled) return;
     const Bytes text = storingMessage(n, err);
@@ -386,7 +387,14 @@ void ReadConfigFile()
     OSErr err = PBRead(pb);
     // A file that ends too soon is a damaged configuration, not a failing disk.
     if (err == eofErr) ConfigError(kConfigInvalidMessage);
-    if (err != noErr) fatalDiskError(err);
+    if (err != noErr && !sStarted) fatalDiskError(err);
+    // During play a disk that fails to read costs nothing the game holds: it goes on with the image it read
+    // before, and a later read tries the file again.
+    if (err != noErr) {
+        gConfigDate = 0;
+        tellFailedInPlay(kConfigNotRead, err);
+        return;
+    }
     if (!imageIsValid(*image)) refuseImage(*image);
     gConfig->bytes = std::move(image->bytes);
 }
@@ -581,7 +589,7 @@ void OpenConfigForUpdate()
 void WriteOptions()
 {
     storeInImage(kConfigOptionsOffset, kOptionsSize, gOptions->bytes());
-    tellNotStored(kSettingsNotStored, WriteConfigFile());
+    tellFailedInPlay(kSettingsNotStored, WriteConfigFile());
 }
 
 Bytes GetLegends(Int k)
@@ -606,7 +614,7 @@ void WriteLegends(Int k, const Bytes& table)
     assert(k >= 0 && k < kLegendTables);
     k = std::clamp<Int>(k, 0, kLegendTables - 1);
     storeInImage(kConfigLegendsOffset + kLegendsImageSize * k, kLegendsImageSize, table);
-    tellNotStored(kLegendsNotStored, WriteConfigFile());
+    tellFailedInPlay(kLegendsNotStored, WriteConfigFile());
 }
 
 // Writes the cached image as it stands, over whatever another copy stored since it was read.
@@ -614,7 +622,7 @@ void FlushConfig()
 {
     ConfigFileChanged();
     OpenConfigFile();
-    tellNotStored(kSettingsNotStored, WriteConfigFile());
+    tellFailedInPlay(kSettingsNotStored, WriteConfigFile());
     CloseConfig();
 }
 

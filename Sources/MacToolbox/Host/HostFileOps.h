@@ -43,7 +43,8 @@ bool syncFile(int fd, const HostPath& path);
 bool isFileAt(int fd, const HostPath& path);
 // The file's length, 0 when the host cannot tell.
 Int length(int fd);
-// Reads up to count bytes at position into buffer; answers the bytes read, 0 on failure.
+// Reads up to count bytes at position into buffer; answers the bytes read (fewer at the file's end), or -1
+// when the host fails, with errno saying why.
 Int readAt(int fd, Int position, std::uint8_t* buffer, Int count);
 // Writes all count bytes at position; false when the host fails at any point, with errno saying why.
 bool writeAt(int fd, Int position, const std::uint8_t* buffer, Int count);
@@ -69,5 +70,7 @@ std::optional<Bytes> parseCompanion(const Bytes& file);
 // write, is cut short after part of its bytes. nullptr removes it.
 enum class StepFault { none, fail, cutShort };
 void setStepHook(std::function<StepFault(std::string_view call)> hook);
+// Tests make every read fail with EIO, as a failing disk would, while this is set.
+void setReadsFail(bool fail);
 
 } // namespace HostFileOps

@@ -35,6 +35,7 @@ constexpr Int kCompanionMaxSize = 64 * 1024;
 
 std::atomic<bool> sAttributesRefused{false};
 std::function<HostFileOps::StepFault(std::string_view)> sStepHook;
+std::atomic<bool> sReadsFail{false};
 
 HostFileOps::StepFault step(std::string_view call)
 {
@@ -91,7 +92,8 @@ Bytes readSmallFile(const HostPath& path, Int limit)
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         bytes.resize(static_cast<std::size_t>(std::clamp<Int>(st.st_size, 0, limit)));
-        bytes.resize(static_cast<std::size_t>(HostFileOps::readAt(fd, 0, bytes.data(), static_cast<Int>(bytes.size()))));
+        const Int got = HostFileOps::readAt(fd, 0, bytes.data(), static_cast<Int>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(std::max<Int>(got, 0)));
     }
     ::close(fd);
     return bytes;
@@ -369,6 +371,8 @@ OSErr HostFileOps::replaceItem(const HostPath& from, const HostPath& to)
 
 void HostFileOps::setStepHook(std::function<StepFault(std::string_view)> hook) { sStepHook = std::move(hook); }
 
+void HostFileOps::setReadsFail(bool fail) { sReadsFail.store(fail); }
+
 OSErr HostFileOps::openFile(const HostPath& path, int& fd)
 {
     if (failed("open")) return ioErr;
@@ -422,9 +426,14 @@ Int HostFileOps::readAt(int fd, Int position, std::uint8_t* buffer, Int count)
 {
     Int done = 0;
     while (done < count) {
+        if (sReadsFail.load()) {
+            errno = EIO;
+            return -1;
+        }
         ssize_t got = ::pread(fd, buffer + done, static_cast<std::size_t>(count - done), static_cast<off_t>(position + done));
         if (got < 0 && retryable(errno)) continue;
-        if (got <= 0) break;
+        if (got < 0) return -1;
+        if (got == 0) break;
         done += got;
     }
     return done;

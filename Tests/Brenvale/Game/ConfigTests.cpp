@@ -362,6 +362,12 @@ TEST_F(ConfigTest, TheMessagesThatSayWhereTheFileIsFitTheAlert)
             FillParam(fatal, 0, PlaceText(place / kFileName));
             FillParam(fatal, 1, IndString(kStoringStrings, reason));
             messages.push_back(fatal);
+            // And a read or a write that fails during play.
+            for (Int during : {1, 2, 12}) {
+                Bytes told = IndString(kStoringStrings, during);
+                FillParam(told, 1, IndString(kStoringStrings, reason));
+                messages.push_back(told);
+            }
         }
         for (const Bytes& m : messages) EXPECT_TRUE(core_test::fitsTheGeneralAlert(pstrChars(m))) << string(m);
     }
@@ -773,6 +779,35 @@ TEST_F(ConfigTest, AWriteThatFailsDuringPlayIsToldAndTheGameGoesOnWithTheEarlier
     }
 }
 
+TEST_F(ConfigTest, AReadThatFailsDuringPlayIsToldAndTheGameGoesOnWithWhatItHolds)
+{
+    Bytes b = image(1);
+    const Bytes first = legendsImage({{"Ada", 900}});
+    std::copy(first.begin(), first.end(), b.begin() + kConfigLegendsOffset);
+    writeFile(b);
+    ConfigInit();
+    setenv("BV_SCRIPT", "/dev/null", 1);
+    const Bytes second = legendsImage({{"Bob", 700}});
+    otherCopyWrites(kConfigLegendsOffset, second);
+    Bytes told = IndString(kStoringStrings, 12);
+    FillParam(told, 1, pstr("The disk could not be read or written."));
+
+    press(13);
+    HostFileOps::setReadsFail(true);
+    ::testing::internal::CaptureStderr();
+    const Bytes held = ReadLegends(0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    HostFileOps::setReadsFail(false);
+    unsetenv("BV_SCRIPT");
+
+    EXPECT_EQ(held, first) << "the game goes on with the legends it read before";
+    EXPECT_FALSE(keysLeft()) << "the player was told on the screen";
+    EXPECT_EQ(paramStrings[0], told);
+    EXPECT_NE(said.find("The Brenvale: " + string(told)), std::string::npos) << "and on standard error: " << said;
+    EXPECT_EQ(gConfigRef, -1);
+    EXPECT_EQ(ReadLegends(0), second) << "once the disk reads again, the file is read again";
+}
+
 TEST_F(ConfigTest, AFullDiskDuringAnUpdateAsksForRoomOrGivesThatWriteUp)
 {
     setenv("BV_SCRIPT", "/dev/null", 1);
@@ -826,6 +861,18 @@ TEST_F(ConfigDeathTest, AStartThatCannotKeepTheConfigurationSaysWhereAndWhy)
         {"the data folder is read-only", [&] { fs::create_directories(data); fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec); }, 4, true},
         {"the file is a link to nothing", [&] { fs::create_directories(data); fs::create_symlink(folder / "gone", data / kFileName); }, 5},
         {"the disk is full", [&] { failEveryWrite(HostFileOps::StepFault::cutShort); }, 6},
+        {"the disk cannot be read",
+         [&] {
+             fs::create_directories(data);
+             const Bytes whole = image(1);
+             std::ofstream(data / kFileName, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), kConfigSize);
+             FInfo info;
+             info.fdType = kConfigType;
+             info.fdCreator = kConfigCreator;
+             ASSERT_TRUE(HostFiles::setFinderInfo(data / kFileName, info));
+             HostFileOps::setReadsFail(true);
+         },
+         9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -840,6 +887,7 @@ TEST_F(ConfigDeathTest, AStartThatCannotKeepTheConfigurationSaysWhereAndWhy)
             },
             ::testing::ExitedWithCode(1), where + string(IndString(kStoringStrings, c.reason)) + " Put that right");
         HostFileOps::setStepHook(nullptr);
+        HostFileOps::setReadsFail(false);
         fs::permissions(data, fs::perms::owner_all, fs::perm_options::replace);
     }
     fs::remove_all(data);
