@@ -240,7 +240,7 @@ OSErr FSClose(Int refNum)
     table.erase(it);
     // A file that was changed reaches the disk before its number is released; when it may not have, the
     // caller hears of it and must not take the file as written.
-    return HostFileOps::closeFile(file.fd, file.url, file.written) ? noErr : ioErr;
+    return HostFileOps::closeFile(file.fd, file.url, file.written) ? noErr : HostFileOps::failure();
 }
 
 OSErr HGetFInfo(Int vRefNum, Int dirID, const Bytes& fileName, FInfo& fndrInfo)
@@ -342,7 +342,7 @@ OSErr PBWrite(const ParmBlkPtr& pb, Boolean)
         // A write that fails (a file opened for reading only, a full disk) is reported, never taken as done;
         // a full disk as such, so the caller can ask for room and write again.
         if (!HostFileOps::writeAt(file->fd, position, pb->ioBuffer.block->data() + pb->ioBuffer.offset, count))
-            return pb->ioResult = (errno == ENOSPC || errno == EDQUOT) ? dskFulErr : ioErr;
+            return pb->ioResult = HostFileOps::failure();
         file->written = true;
     }
     pb->ioActCount = count;
@@ -355,7 +355,7 @@ OSErr PBSetEOF(const ParmBlkPtr& pb, Boolean)
     if (!pb) return paramErr;
     HostFiles::OpenFile* file = openFile(pb->ioRefNum);
     if (!file) return pb->ioResult = rfNumErr;
-    if (!HostFileOps::setLength(file->fd, std::max<Int>(pb->ioMisc, 0))) return pb->ioResult = ioErr;
+    if (!HostFileOps::setLength(file->fd, std::max<Int>(pb->ioMisc, 0))) return pb->ioResult = HostFileOps::failure();
     file->written = true;
     return pb->ioResult = noErr;
 }
@@ -374,7 +374,7 @@ OSErr PBFlushFile(const ParmBlkPtr& pb, Boolean)
     if (!pb) return paramErr;
     HostFiles::OpenFile* file = openFile(pb->ioRefNum);
     if (!file) return pb->ioResult = rfNumErr;
-    return pb->ioResult = HostFileOps::syncFile(file->fd, file->url) ? noErr : ioErr;
+    return pb->ioResult = HostFileOps::syncFile(file->fd, file->url) ? noErr : HostFileOps::failure();
 }
 
 OSErr PBGetFInfo(const ParmBlkPtr& pb, Boolean)

@@ -418,6 +418,39 @@ TEST_F(Files, Flushes_ThatFailFailTheCall)
     EXPECT_EQ(SetFInfo(pstr("Journey"), 0, FInfo{os("TEXT"), os("ttxt"), 0, Point{}, 0}), noErr);
 }
 
+// A full disk is told as one wherever it stops a file being made or written, so the player hears that room
+// is wanted, not that the disk failed.
+TEST_F(Files, AFullDiskAnswersDiskFullFromEveryCallThatWrites)
+{
+    struct Case {
+        const char* call;
+        std::function<OSErr(Int ref)> run;
+    };
+    Handle bytes = makeHandle(Bytes{1, 2, 3});
+    const Case cases[] = {
+        {"create", [](Int) { return HCreate(0, 0, pstr("Other"), os("BRNV"), os("BRDC")); }},
+        {"write", [&](Int ref) { return PBWrite(ioBlock(ref, fsFromStart, 0, 3, Ptr(bytes, 0))); }},
+        {"truncate", [](Int ref) { return SetEOF(ref, 1); }},
+        {"fsync", [](Int ref) { ParmBlkPtr pb = makeParamBlock(); pb->ioRefNum = ref; return PBFlushFile(pb); }},
+    };
+    ASSERT_EQ(HCreate(0, 0, pstr("Journey"), os("BRNV"), os("BRDC")), noErr);
+    const Int ref = openFile("Journey");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        for (auto [fault, answer] : {std::pair{HostFileOps::StepFault::full, dskFulErr}, std::pair{HostFileOps::StepFault::fail, ioErr}}) {
+            HostFileOps::setStepHook([&c, fault = fault](std::string_view call) {
+                return call == c.call ? fault : HostFileOps::StepFault::none;
+            });
+            EXPECT_EQ(c.run(ref), answer);
+            HostFileOps::setStepHook(nullptr);
+        }
+    }
+    ASSERT_EQ(PBWrite(ioBlock(ref, fsFromStart, 0, 3, Ptr(bytes, 0))), noErr);
+    HostFileOps::setStepHook([](std::string_view call) { return call == "fsync" ? HostFileOps::StepFault::full : HostFileOps::StepFault::none; });
+    EXPECT_EQ(FSClose(ref), dskFulErr) << "a written file that did not reach a full disk";
+    HostFileOps::setStepHook(nullptr);
+}
+
 TEST_F(Files, TroubleAt_NamesWhatKeepsAFileFromBeingMadeOrWritten)
 {
     std::filesystem::create_directories(data);

@@ -65,10 +65,13 @@ bool writeFinderBytes(const HostPath& file, const Bytes& info);
 // are no AppleDouble file or hold no such entry.
 std::optional<Bytes> parseCompanion(const Bytes& file);
 
+// The error for a host call that just failed, by errno: a full disk or quota is dskFulErr, the rest ioErr.
+OSErr failure();
+
 // Tests stop or fail a writer at every host call that changes a file: the hook is told each one's name
-// before it runs (it may end the process there) and answers whether the call fails (as with EIO) or, for a
-// write, is cut short after part of its bytes. nullptr removes it.
-enum class StepFault { none, fail, cutShort };
+// before it runs (it may end the process there) and answers whether the call fails (as with EIO, or ENOSPC
+// for a full disk) or, for a write, is cut short after part of its bytes. nullptr removes it.
+enum class StepFault { none, fail, cutShort, full };
 void setStepHook(std::function<StepFault(std::string_view call)> hook);
 // Tests make every read fail with EIO, as a failing disk would, while this is set.
 void setReadsFail(bool fail);

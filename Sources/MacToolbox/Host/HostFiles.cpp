@@ -42,11 +42,13 @@ HostFileOps::StepFault step(std::string_view call)
     return sStepHook ? sStepHook(call) : HostFileOps::StepFault::none;
 }
 
-// A step the tests make fail, as the disk would: the call then fails with EIO without touching anything.
+// A step the tests make fail, as the disk would: the call then fails with EIO (ENOSPC as a full disk)
+// without touching anything.
 bool failed(std::string_view call)
 {
-    if (step(call) == HostFileOps::StepFault::none) return false;
-    errno = EIO;
+    const HostFileOps::StepFault fault = step(call);
+    if (fault == HostFileOps::StepFault::none) return false;
+    errno = fault == HostFileOps::StepFault::full ? ENOSPC : EIO;
     return true;
 }
 
@@ -215,9 +217,9 @@ void HostFileOps::createFolders(const HostPath& folder)
 
 OSErr HostFileOps::createExclusive(const HostPath& path)
 {
-    if (failed("create")) return ioErr;
+    if (failed("create")) return HostFileOps::failure();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) return errno == EEXIST ? dupFNErr : ioErr;
+    if (fd < 0) return errno == EEXIST ? dupFNErr : HostFileOps::failure();
     ::close(fd);
     return noErr;
 }
@@ -371,6 +373,8 @@ OSErr HostFileOps::replaceItem(const HostPath& from, const HostPath& to)
 
 void HostFileOps::setStepHook(std::function<StepFault(std::string_view)> hook) { sStepHook = std::move(hook); }
 
+OSErr HostFileOps::failure() { return errno == ENOSPC || errno == EDQUOT ? dskFulErr : ioErr; }
+
 void HostFileOps::setReadsFail(bool fail) { sReadsFail.store(fail); }
 
 OSErr HostFileOps::openFile(const HostPath& path, int& fd)
@@ -397,8 +401,11 @@ OSErr HostFileOps::openFile(const HostPath& path, int& fd)
 bool HostFileOps::syncFile(int fd, const HostPath& path)
 {
     const bool ok = !failed("fsync") && ::fsync(fd) == 0;
+    const int why = errno;
     // A newly created file is only safe once its folder's entry for it is on the disk too.
-    return syncFolder(path.parent_path()) && ok;
+    const bool placed = syncFolder(path.parent_path());
+    if (!ok) errno = why;
+    return placed && ok;
 }
 
 bool HostFileOps::closeFile(int fd, const HostPath& path, bool sync)
@@ -444,8 +451,8 @@ bool HostFileOps::writeAt(int fd, Int position, const std::uint8_t* buffer, Int 
     Int done = 0;
     while (done < count) {
         const StepFault fault = step("write");
-        if (fault == StepFault::fail) {
-            errno = EIO;
+        if (fault == StepFault::fail || fault == StepFault::full) {
+            errno = fault == StepFault::full ? ENOSPC : EIO;
             return false;
         }
         // Cut short: part of the bytes reach the file, then the disk fails.
