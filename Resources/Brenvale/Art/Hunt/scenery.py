@@ -73,7 +73,7 @@ def tuft(x, y, s, kind, rnd):
     return '\n'.join(line('M' + piece.strip()) for piece in d.split('M') if piece.strip())
 
 
-def grass(rnd, top, bottom, clusters, near_size, far_size, kinds=(0, 1, 2, 3, 4)):
+def grass(rnd, top, bottom, clusters, near_size, far_size, kinds=(0, 1, 2, 4, 0, 3)):
     """Clusters of three to six tufts with bare ground between them, most and biggest toward the bottom,
     few in the middle and only small two-bladed ones far off."""
     out, placed = [], []
@@ -96,6 +96,8 @@ def grass(rnd, top, bottom, clusters, near_size, far_size, kinds=(0, 1, 2, 3, 4)
                 continue
             placed.append((tx, ty, size))
             k = kind if rnd.random() < 0.6 else rnd.choice(near_kinds)
+            if k == 4 and size < 8:
+                k = 0  # five blades that small run together into a blot
             out.append((ty, tuft(tx, ty, size, k, rnd)))
             n -= 1
     out.sort()
@@ -236,7 +238,7 @@ def mountains():
     o.append(f'<path d="M0,{HORIZON}.5 H{W}" stroke="#000" stroke-width="1"/>')
     o += far_ground(rnd, HORIZON + 2, HORIZON + 36, 30, 0)
     o += stones(rnd, HORIZON + 12, H - 6, 18)
-    o += grass(rnd, HORIZON + 24, H - 2, 44, 12, 3, kinds=(0, 1, 3, 4))
+    o += grass(rnd, HORIZON + 24, H - 2, 44, 12, 3, kinds=(0, 1, 4, 0))
     return o
 
 
@@ -254,11 +256,11 @@ def hunter():
     o = []
     # the coat: shoulders sloping down to the frame's foot, one flat pale tone, the side away from the
     # light a tone darker
-    coat = (f'M{cx - 10},36 C{cx - 24},36 {cx - 40},38 {cx - 45},46 C{cx - 47},54 {cx - 46},70 {cx - 44},{FG_H + 1} '
-            f'L{cx + 44},{FG_H + 1} C{cx + 46},70 {cx + 47},54 {cx + 45},46 C{cx + 40},38 {cx + 24},36 {cx + 10},36 Z')
+    coat = (f'M{cx - 10},36 C{cx - 24},36 {cx - 40},38 {cx - 46},46 C{cx - 48},54 {cx - 44},70 {cx - 39},{FG_H + 1} '
+            f'L{cx + 39},{FG_H + 1} C{cx + 44},70 {cx + 48},54 {cx + 46},46 C{cx + 40},38 {cx + 24},36 {cx + 10},36 Z')
     o.append(P(coat, LIGHT, 2))
     o.append(f'<clipPath id="coat"><path d="{coat}"/></clipPath>')
-    o.append(f'<path d="M{cx + 24},30 C{cx + 30},50 {cx + 32},70 {cx + 30},{FG_H + 1} L{cx + 60},{FG_H + 1} L{cx + 60},30 Z" '
+    o.append(f'<path d="M{cx + 24},30 C{cx + 30},50 {cx + 30},70 {cx + 26},{FG_H + 1} L{cx + 60},{FG_H + 1} L{cx + 60},30 Z" '
              f'fill="{MID}" clip-path="url(#coat)"/>')
     o.append(P(coat, 'none', 2))
     # the back seam
@@ -267,14 +269,15 @@ def hunter():
     o.append(P(f'M{cx + 10},26 L{cx + 16},24 L{cx + 24},40 L{cx + 16},43 Z', MID, 1.5))
     # the collar, the neck, the hair under the hat, the ears
     o.append(P(f'M{cx - 8},28 L{cx - 9},40 L{cx + 9},40 L{cx + 8},28 Z', '#fff', 1.5))
-    o.append(P(f'M{cx - 11},20 C{cx - 12},27 {cx - 8},31 {cx},31 C{cx + 8},31 {cx + 12},27 {cx + 11},20 Z', '#000', 1))
+    o.append(P(f'M{cx - 11},20 C{cx - 12},27 {cx - 8},31 {cx},31 C{cx + 8},31 {cx + 12},27 {cx + 11},20 Z', MID, 1.5))
+    o.append(line(f'M{cx - 5},23 L{cx - 6},29 M{cx + 1},23 L{cx + 1},30'))
     o.append(P(f'M{cx - 11},22 C{cx - 15},22 {cx - 15},28 {cx - 10},28 Z', '#fff', 1))
     o.append(P(f'M{cx + 11},22 C{cx + 15},22 {cx + 15},28 {cx + 10},28 Z', '#fff', 1))
     o.append(P(f'M{cx - 12},37 L{cx + 12},37 L{cx + 8},43 L{cx},40 L{cx - 8},43 Z', '#fff', 1.5))
     # the hat: a dented crown in one tone with a black band over a wide black brim
     o.append(P(f'M{cx - 12},16 C{cx - 13},9 {cx - 10},4 {cx - 4},4 L{cx},6 L{cx + 4},4 '
-               f'C{cx + 10},4 {cx + 13},9 {cx + 12},16 Z', MID, 1.5))
-    o.append(line(f'M{cx - 8},7 C{cx - 9},9 {cx - 9},11 {cx - 9},12', 1, '#fff'))
+               f'C{cx + 10},4 {cx + 13},9 {cx + 12},16 Z', '#fff', 1.5))
+    o.append(f'<path d="M{cx + 4},5 C{cx + 9},5 {cx + 12},9 {cx + 11},12 L{cx + 5},12 Z" fill="{MID}"/>')
     o.append(f'<path d="M{cx - 12},12 L{cx + 12},12 L{cx + 12},16 L{cx - 12},16 Z" fill="#000"/>')
     o.append(P(f'M{cx - 28},21 C{cx - 22},16 {cx - 14},15 {cx},15 C{cx + 14},15 {cx + 22},16 {cx + 28},21 '
                f'C{cx + 18},19.5 {cx + 10},19.5 {cx},19.5 C{cx - 10},19.5 {cx - 18},19.5 {cx - 28},21 Z', '#000', 1.5))
@@ -283,8 +286,8 @@ def hunter():
     o.append(f'<path d="M{cx + 8.5},21 L{mx + 1},{my + 3}" stroke="#fff" stroke-width="1"/>')
     o.append(f'<rect x="{mx}" y="{my}" width="4" height="3" fill="#000"/>')
     # the arms raised, elbows out: white sleeves in a firm outline, the hands hidden in front of him
-    o += sleeve(f'M{cx - 34},47 L{cx - 48},31 L{cx - 16},25', '#fff', 10)
-    o += sleeve(f'M{cx + 34},47 L{cx + 50},31 L{cx + 22},27', LIGHT, 10)
+    o += sleeve(f'M{cx - 34},47 L{cx - 48},32 L{cx - 15},28', '#fff', 10)
+    o += sleeve(f'M{cx + 34},47 L{cx + 50},32 L{cx + 22},29', LIGHT, 10)
     o.append(P(f'M{cx + 18},26 C{cx + 18},23 {cx + 22},22 {cx + 24},24 C{cx + 25},27 {cx + 23},29 {cx + 20},29 Z', '#fff', 1.2))
     return o
 
@@ -440,7 +443,7 @@ def clump_outline(cx, cy, rx, ry, lobes, seed):
         mx, my = (x0 + x1) / 2, (y0 + y1) / 2
         ox, oy = (mx - cx) / rx, (my - cy) / ry
         n = math.hypot(ox, oy) or 1.0
-        bulge = 1.2 + 0.12 * min(rx, ry) + rnd.uniform(0, 1.2)
+        bulge = 1.4 + 0.16 * min(rx, ry) + rnd.uniform(0, 1.4)
         d += f' Q{f1(mx + ox / n * bulge)},{f1(my + oy / n * bulge)} {f1(x1)},{f1(y1)}'
     return d + ' Z'
 
@@ -449,16 +452,17 @@ def clump(key, cx, cy, rx, ry, lobes, seed, lit, shade, marks=0):
     """One clump lit from the upper left: lit, with the shade only in a crescent along its lower right
     edge, a firm outline, and a few inner lobes' edges."""
     d = clump_outline(cx, cy, rx, ry, lobes, seed)
-    dx, dy = rx * 0.36, ry * 0.42
+    dx, dy = rx * 0.42, ry * 0.32
     o = [f'<clipPath id="{key}"><path d="{d}"/></clipPath>',
          f'<path d="{d}" fill="{shade}"/>',
          f'<g clip-path="url(#{key})"><path d="{d}" transform="translate({f1(-dx)},{f1(-dy)})" fill="{lit}"/></g>',
          f'<path d="{d}" fill="none" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>']
     rnd = random.Random(seed + 3)
     for i in range(marks):
-        # the lower edge of a lobe inside the clump, where it bulges over the shade
-        px, py = cx + rx * (0.15 + 0.3 * i) + rnd.uniform(-1, 1), cy + ry * (0.1 + 0.25 * i)
-        o.append(f'<path d="M{f1(px - 4)},{f1(py - 2)} q1,3 4,3 q3,0 4,-3" fill="none" stroke="#000" stroke-width="1"/>')
+        # the edge of a lobe inside the clump, where it bulges out over the shade
+        a = math.radians(-20 + 50 * i + rnd.uniform(-8, 8))
+        px, py = cx + rx * 0.55 * math.cos(a), cy + ry * 0.55 * math.sin(a)
+        o.append(f'<path d="M{f1(px - 3)},{f1(py - 3)} q4,0 4,5" fill="none" stroke="#000" stroke-width="1"/>')
     return o
 
 
@@ -477,16 +481,16 @@ def cottonwoods():
     # the elm behind: a slim trunk with a limb to each side under an upright crown
     o += trunk(73, base, 66, 7, 4, 1)
     o += limb('M74,72 L82,62', 2) + limb('M73,70 L65,62', 2)
-    o += clump('e1', 72, 52, 13, 13, 10, 52, '#fff', MID)
-    o += clump('e2', 75, 30, 13, 22, 13, 53, '#fff', MID)
+    o += clump('e1', 72, 54, 12, 10, 9, 52, '#fff', MID, 1)
+    o += clump('e2', 75, 32, 13, 21, 13, 53, '#fff', MID, 2)
     # the cottonwood: a trunk flaring at the root, forking into three limbs
     o += trunk(30, base, 62, 12, 7, 0)
     o += limb('M28,64 C24,58 20,55 15,52', 4) + limb('M32,63 C37,57 42,53 48,50', 4)
     o += limb('M30,63 C31,56 31,48 32,40', 3.5)
     o += limb('M17,54 L10,58', 1.5) + limb('M46,51 L54,55', 1.5)
-    o += clump('c1', 48, 40, 15, 12, 11, 61, '#fff', MID)
-    o += clump('c2', 16, 42, 15, 12, 11, 62, '#fff', MID)
-    o += clump('c3', 32, 22, 21, 16, 14, 63, '#fff', MID)
+    o += clump('c1', 48, 40, 15, 12, 11, 61, '#fff', MID, 1)
+    o += clump('c2', 16, 42, 15, 12, 11, 62, '#fff', MID, 1)
+    o += clump('c3', 32, 22, 21, 16, 14, 63, '#fff', MID, 2)
     o += ground(50, base, 30, 8)
     return w, h, o
 
