@@ -58,37 +58,46 @@ def tuft(x, y, s, kind, rnd):
         lean = rnd.choice((-1, 1))
         d += f'M{f1(x)},{f1(y)} Q{f1(x)},{f1(y - s * 0.8)} {f1(x + lean * sp * 0.5)},{f1(y - s * 1.3)} '
         d += f'M{f1(x + 1 * -lean)},{f1(y)} L{f1(x - lean * sp)},{f1(y - s * 0.5)} '
+    elif kind == 4:  # a full tuft: five blades fanning out from one foot, the outer ones curling
+        for i, (dx, hh) in enumerate(((-1.3, 0.75), (-0.6, 0.95), (0, 1.0), (0.6, 0.9), (1.3, 0.7))):
+            bx = x + (i - 2) * 0.8
+            d += f'M{f1(bx)},{f1(y)} Q{f1(bx + dx * sp * 0.3)},{f1(y - hh * s * 0.6)} {f1(x + dx * sp)},{f1(y - hh * s)} '
+    elif kind == 5:  # two blades, the smallest tuft
+        d += f'M{f1(x - 0.5)},{f1(y)} L{f1(x - sp * 0.6)},{f1(y - s * 0.8)} M{f1(x + 0.5)},{f1(y)} L{f1(x + sp * 0.5)},{f1(y - s)} '
     else:            # a low clump: a run of short peaks
         n = 3 if s < 6 else 4
         d += f'M{f1(x - n * sp * 0.5)},{f1(y)}'
         for i in range(n):
             px = x - n * sp * 0.5 + (i + 0.5) * sp
             d += f' L{f1(px)},{f1(y - s * (0.4 + 0.15 * ((i + 1) % 2)))} L{f1(px + sp * 0.5)},{f1(y)}'
-    return line(d.strip())
+    return '\n'.join(line('M' + piece.strip()) for piece in d.split('M') if piece.strip())
 
 
-def grass(rnd, top, bottom, clusters, near_size, far_size, kinds=(0, 1, 2, 3)):
+def grass(rnd, top, bottom, clusters, near_size, far_size, kinds=(0, 1, 2, 4, 0, 3)):
     """Clusters of three to six tufts with bare ground between them, most and biggest toward the bottom,
-    few in the middle and almost none far off."""
+    few in the middle and only small two-bladed ones far off."""
     out, placed = [], []
     for _ in range(clusters):
-        t = rnd.random() ** 0.4
+        t = rnd.random() ** 0.45
         y = top + (bottom - top) * t
         x = rnd.uniform(-4, W + 4)
         s = far_size + (near_size - far_size) * t
-        n = rnd.randint(3, 6)
-        spread = 8 + 24 * t
-        kind = rnd.choice(kinds)
+        n = rnd.randint(2, 4) if t < 0.35 else rnd.randint(3, 6)
+        spread = 6 + 26 * t
+        near_kinds = kinds if t > 0.35 else (5, 0)
+        kind = rnd.choice(near_kinds)
         for _ in range(n * 3):
             if n == 0:
                 break
             tx = x + rnd.uniform(-spread, spread)
             ty = y + rnd.uniform(-1 - 3 * t, 1 + 3 * t)
-            size = s * rnd.uniform(0.7, 1.25)
+            size = s * rnd.uniform(0.6, 1.3)
             if any(abs(tx - px) < (size + ps) * 0.6 and abs(ty - py) < (size + ps) * 0.5 for px, py, ps in placed):
                 continue
             placed.append((tx, ty, size))
-            k = kind if rnd.random() < 0.6 else rnd.choice(kinds)
+            k = kind if rnd.random() < 0.6 else rnd.choice(near_kinds)
+            if k == 4 and size < 8:
+                k = 0  # five blades that small run together into a blot
             out.append((ty, tuft(tx, ty, size, k, rnd)))
             n -= 1
     out.sort()
@@ -178,7 +187,7 @@ def plains():
     o.append(P(d, '#fff', 1))
     o.append(f'<path d="M0,{HORIZON}.5 H{W}" stroke="#000" stroke-width="1"/>')
     o += far_ground(rnd, HORIZON + 2, HORIZON + 40, 40, 7)
-    o += grass(rnd, HORIZON + 34, H - 2, 30, 12, 5)
+    o += grass(rnd, HORIZON + 24, H - 2, 52, 13, 3)
     return o
 
 
@@ -229,7 +238,7 @@ def mountains():
     o.append(f'<path d="M0,{HORIZON}.5 H{W}" stroke="#000" stroke-width="1"/>')
     o += far_ground(rnd, HORIZON + 2, HORIZON + 36, 30, 0)
     o += stones(rnd, HORIZON + 12, H - 6, 18)
-    o += grass(rnd, HORIZON + 32, H - 2, 26, 11, 5, kinds=(0, 1, 3))
+    o += grass(rnd, HORIZON + 24, H - 2, 44, 12, 3, kinds=(0, 1, 4, 0))
     return o
 
 
@@ -243,39 +252,43 @@ def sleeve(d, fill, width):
 
 def hunter():
     cx = MUZZLE[0]
-    o = []
-    # the coat: shoulders sloping down to the frame's foot, the lit left side paler
-    coat = (f'M{cx - 10},38 C{cx - 24},40 {cx - 38},44 {cx - 44},52 C{cx - 49},60 {cx - 51},74 {cx - 52},{FG_H + 1} '
-            f'L{cx + 52},{FG_H + 1} C{cx + 51},74 {cx + 49},60 {cx + 44},52 C{cx + 38},44 {cx + 24},40 {cx + 10},38 Z')
-    o.append(P(coat, MID, 2))
-    o.append(f'<clipPath id="coat"><path d="{coat}"/></clipPath>')
-    o.append(f'<path d="M{cx + 4},30 L{cx + 60},30 L{cx + 60},{FG_H + 1} L{cx + 4},{FG_H + 1} Z" fill="{DARK}" clip-path="url(#coat)"/>')
-    o.append(P(coat, 'none', 2))
-    o.append(line(f'M{cx + 1},46 C{cx},60 {cx + 2},74 {cx + 1},{FG_H}'))
-    # the left arm reaches forward to the fore-end: the elbow out, the hand hidden in front of him
-    o += sleeve(f'M{cx - 36},58 L{cx - 50},38 L{cx - 26},26', MID, 11)
-    # the neck, the back of the head with its hair, the ears
-    o.append(P(f'M{cx - 8},30 L{cx - 9},41 L{cx + 9},41 L{cx + 8},30 Z', '#fff', 1.5))
-    o.append(P(f'M{cx - 13},20 C{cx - 14},29 {cx - 9},35 {cx},35 C{cx + 9},35 {cx + 14},29 {cx + 13},20 Z', '#000', 1))
-    o.append(P(f'M{cx - 13},24 C{cx - 16},24 {cx - 16},29 {cx - 12},29 Z', '#fff', 1))
-    o.append(P(f'M{cx - 11},39 L{cx + 11},39 L{cx + 7},44 L{cx},41 L{cx - 7},44 Z', '#fff', 1.2))
-    # the hat: a dented crown with a band, a wide brim
-    o.append(P(f'M{cx - 13},19 C{cx - 14},10 {cx - 11},3 {cx - 4},3 L{cx},5 L{cx + 4},3 '
-               f'C{cx + 11},3 {cx + 14},10 {cx + 13},19 Z', MID, 1.5))
-    o.append(f'<path d="M{cx - 13},14 L{cx + 13},14 L{cx + 13},18 L{cx - 13},18 Z" fill="#000"/>')
-    o.append(line(f'M{cx - 9},7 C{cx - 10},9 {cx - 10},11 {cx - 10},13', 1, '#fff'))
-    o.append(P(f'M{cx - 27},24 C{cx - 22},18 {cx - 14},16 {cx},16 C{cx + 14},16 {cx + 22},18 {cx + 27},24 '
-               f'C{cx + 18},22 {cx + 10},22 {cx},22 C{cx - 10},22 {cx - 18},22 {cx - 27},24 Z', DARK, 1.5))
-    # the rifle: the butt at the right shoulder, the barrel past the brim to the muzzle
     mx, my = MUZZLE
-    o.append(P(f'M{cx + 20},44 L{cx + 32},40 L{cx + 30},28 L{cx + 22},26 L{cx + 17},32 Z', LIGHT, 1.5))
-    o.append(f'<path d="M{cx + 23},28 L{mx + 2},{my + 2}" stroke="#000" stroke-width="3.5" stroke-linecap="butt"/>')
-    o.append(f'<path d="M{cx + 21.5},28 L{mx + 1},{my + 3}" stroke="#fff" stroke-width="1"/>')
+    o = []
+    # the coat: shoulders sloping down to the frame's foot, one flat pale tone, the side away from the
+    # light a tone darker
+    coat = (f'M{cx - 10},36 C{cx - 24},36 {cx - 40},38 {cx - 46},46 C{cx - 48},54 {cx - 44},70 {cx - 39},{FG_H + 1} '
+            f'L{cx + 39},{FG_H + 1} C{cx + 44},70 {cx + 48},54 {cx + 46},46 C{cx + 40},38 {cx + 24},36 {cx + 10},36 Z')
+    o.append(P(coat, LIGHT, 2))
+    o.append(f'<clipPath id="coat"><path d="{coat}"/></clipPath>')
+    o.append(f'<path d="M{cx + 24},30 C{cx + 30},50 {cx + 30},70 {cx + 26},{FG_H + 1} L{cx + 60},{FG_H + 1} L{cx + 60},30 Z" '
+             f'fill="{MID}" clip-path="url(#coat)"/>')
+    o.append(P(coat, 'none', 2))
+    # the back seam
+    o.append(line(f'M{cx},44 C{cx - 1},58 {cx + 1},70 {cx},{FG_H}'))
+    # the rifle's butt at the right shoulder, by the neck
+    o.append(P(f'M{cx + 10},26 L{cx + 16},24 L{cx + 24},40 L{cx + 16},43 Z', MID, 1.5))
+    # the collar, the neck, the hair under the hat, the ears
+    o.append(P(f'M{cx - 8},28 L{cx - 9},40 L{cx + 9},40 L{cx + 8},28 Z', '#fff', 1.5))
+    o.append(P(f'M{cx - 11},20 C{cx - 12},27 {cx - 8},31 {cx},31 C{cx + 8},31 {cx + 12},27 {cx + 11},20 Z', MID, 1.5))
+    o.append(line(f'M{cx - 5},23 L{cx - 6},29 M{cx + 1},23 L{cx + 1},30'))
+    o.append(P(f'M{cx - 11},22 C{cx - 15},22 {cx - 15},28 {cx - 10},28 Z', '#fff', 1))
+    o.append(P(f'M{cx + 11},22 C{cx + 15},22 {cx + 15},28 {cx + 10},28 Z', '#fff', 1))
+    o.append(P(f'M{cx - 12},37 L{cx + 12},37 L{cx + 8},43 L{cx},40 L{cx - 8},43 Z', '#fff', 1.5))
+    # the hat: a dented crown in one tone with a black band over a wide black brim
+    o.append(P(f'M{cx - 12},16 C{cx - 13},9 {cx - 10},4 {cx - 4},4 L{cx},6 L{cx + 4},4 '
+               f'C{cx + 10},4 {cx + 13},9 {cx + 12},16 Z', '#fff', 1.5))
+    o.append(f'<path d="M{cx + 4},5 C{cx + 9},5 {cx + 12},9 {cx + 11},12 L{cx + 5},12 Z" fill="{MID}"/>')
+    o.append(f'<path d="M{cx - 12},12 L{cx + 12},12 L{cx + 12},16 L{cx - 12},16 Z" fill="#000"/>')
+    o.append(P(f'M{cx - 28},21 C{cx - 22},16 {cx - 14},15 {cx},15 C{cx + 14},15 {cx + 22},16 {cx + 28},21 '
+               f'C{cx + 18},19.5 {cx + 10},19.5 {cx},19.5 C{cx - 10},19.5 {cx - 18},19.5 {cx - 28},21 Z', '#000', 1.5))
+    # the barrel, ink with a lit edge, from the stock to the muzzle
+    o.append(f'<path d="M{cx + 10},22 L{mx + 2},{my + 2}" stroke="#000" stroke-width="3.5" stroke-linecap="butt"/>')
+    o.append(f'<path d="M{cx + 8.5},21 L{mx + 1},{my + 3}" stroke="#fff" stroke-width="1"/>')
     o.append(f'<rect x="{mx}" y="{my}" width="4" height="3" fill="#000"/>')
-    # the right arm, elbow raised and out, the hand at the grip
-    o += sleeve(f'M{cx + 36},58 L{cx + 54},38 L{cx + 30},30', DARK, 11)
-    o.append(line(f'M{cx + 50},44 L{cx + 44},40', 1, '#fff'))
-    o.append(P(f'M{cx + 26},31 C{cx + 26},28 {cx + 30},27 {cx + 32},29 C{cx + 33},32 {cx + 31},34 {cx + 28},34 Z', '#fff', 1.2))
+    # the arms raised, elbows out: white sleeves in a firm outline, the hands hidden in front of him
+    o += sleeve(f'M{cx - 34},47 L{cx - 48},32 L{cx - 15},28', '#fff', 10)
+    o += sleeve(f'M{cx + 34},47 L{cx + 50},32 L{cx + 22},29', LIGHT, 10)
+    o.append(P(f'M{cx + 18},26 C{cx + 18},23 {cx + 22},22 {cx + 24},24 C{cx + 25},27 {cx + 23},29 {cx + 20},29 Z', '#fff', 1.2))
     return o
 
 
@@ -297,11 +310,22 @@ def foreground():
         for (x0, y0a), (x1, y1a) in zip(edge, edge[1:]):
             if x0 <= x <= x1:
                 y0 = y0a + (y1a - y0a) * (x - x0) / (x1 - x0)
-        h = rnd.uniform(5, 13)
-        lean = rnd.uniform(-4, 4)
-        blades.append(f'M{f1(x)},{f1(y0 + 2)} Q{f1(x + lean * 0.3)},{f1(y0 - h * 0.5)} {f1(x + lean)},{f1(y0 - h)}')
-        x += rnd.uniform(3, 9)
-    o.append(line(' '.join(blades), 1))
+        # the blades grow in clumps, tall ones together with short stubble between them
+        if rnd.random() < 0.22:
+            n = rnd.randint(3, 5)
+            lean0 = rnd.uniform(-3, 3)
+            for i in range(n):
+                h = rnd.uniform(9, 15) * (1 - abs(i - (n - 1) / 2) * 0.18)
+                lean = lean0 + (i - (n - 1) / 2) * 1.6
+                bx = x + i * 1.6
+                blades.append(f'M{f1(bx)},{f1(y0 + 2)} Q{f1(bx + lean * 0.3)},{f1(y0 - h * 0.5)} {f1(bx + lean)},{f1(y0 - h)}')
+            x += n * 1.6 + rnd.uniform(6, 12)
+        else:
+            h = rnd.uniform(3, 7)
+            lean = rnd.uniform(-3, 3)
+            blades.append(f'M{f1(x)},{f1(y0 + 2)} Q{f1(x + lean * 0.3)},{f1(y0 - h * 0.5)} {f1(x + lean)},{f1(y0 - h)}')
+            x += rnd.uniform(3, 8)
+    o += [line(b, 1) for b in blades]
     rows = []
     for _ in range(30):
         t = rnd.random()
@@ -340,24 +364,19 @@ def ragged(cx, base, rx, ry, lobes, seed):
 
 
 def bush(w, h, lobes, seed, snow):
+    """A bush lit from the upper left: white, the shade in 50% only along its lower right; under snow the
+    same bush with the leaves a tone darker under a white cap."""
     cx, base, rx, ry = w / 2, h - 3, w / 2 - 3, h - 6
     outline = ragged(cx, base, rx, ry, lobes, seed)
-    o = [f'<path d="{outline}" fill="{LIGHT}"/>']
-    # the shaded right half, a tone darker
-    o.append(f'<clipPath id="r{seed}"><rect x="{cx + rx * 0.15:.1f}" y="0" width="{w}" height="{h}"/></clipPath>')
-    o.append(f'<path d="{outline}" fill="{MID}" clip-path="url(#r{seed})"/>')
-    # leaf clumps inside: short arcs, lit ones white on the left
-    rnd = random.Random(seed + 1)
-    for _ in range(lobes):
-        x = rnd.uniform(cx - rx * 0.7, cx + rx * 0.6)
-        y = rnd.uniform(base - ry * 0.7, base - 4)
-        col = '#fff' if x < cx - rx * 0.1 else '#000'
-        o.append(f'<path d="M{x:.1f},{y:.1f} q2.5,-3 5,0" fill="none" stroke="{col}" stroke-width="1"/>')
+    lit = LIGHT if snow else '#fff'
+    o = [f'<clipPath id="r{seed}"><path d="{outline}"/></clipPath>',
+         f'<path d="{outline}" fill="{MID}"/>',
+         f'<g clip-path="url(#r{seed})"><ellipse cx="{f1(cx - rx * 0.3)}" cy="{f1(base - ry * 0.6)}" rx="{f1(rx * 0.95)}" '
+         f'ry="{f1(ry * 0.8)}" fill="{lit}"/></g>']
     o.append(f'<path d="{outline}" fill="none" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
     if snow:
         cap = ragged(cx, base - ry * 0.45, rx * 0.8, ry * 0.55, lobes - 2, seed)
-        o.append(f'<clipPath id="s{seed}"><path d="{outline}"/></clipPath>')
-        o.append(f'<path d="{cap}" fill="#fff" stroke="#000" stroke-width="1" clip-path="url(#s{seed})"/>')
+        o.append(f'<path d="{cap}" fill="#fff" stroke="#000" stroke-width="1" clip-path="url(#r{seed})"/>')
         o.append(f'<path d="{outline}" fill="none" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
     o += ground(cx, h - 2, rx - 6, seed, snow)
     return o
@@ -410,25 +429,69 @@ def trunk(x, base, top, w_root, w_top, lean=0):
             P(d, 'none', 1.5)]
 
 
+def clump_outline(cx, cy, rx, ry, lobes, seed):
+    """A leaf clump: an ellipse whose edge is a run of bulges, each a small clump of leaves."""
+    rnd = random.Random(seed)
+    a0 = rnd.uniform(0, math.pi * 2 / lobes)
+    pts = []
+    for i in range(lobes):
+        a = a0 + math.pi * 2 * i / lobes
+        r = 1.0 - rnd.uniform(0.0, 0.1)
+        pts.append((cx + rx * r * math.cos(a), cy + ry * r * math.sin(a)))
+    d = f'M{f1(pts[0][0])},{f1(pts[0][1])}'
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:] + pts[:1]):
+        mx, my = (x0 + x1) / 2, (y0 + y1) / 2
+        ox, oy = (mx - cx) / rx, (my - cy) / ry
+        n = math.hypot(ox, oy) or 1.0
+        bulge = 1.4 + 0.16 * min(rx, ry) + rnd.uniform(0, 1.4)
+        d += f' Q{f1(mx + ox / n * bulge)},{f1(my + oy / n * bulge)} {f1(x1)},{f1(y1)}'
+    return d + ' Z'
+
+
+def clump(key, cx, cy, rx, ry, lobes, seed, lit, shade, marks=0):
+    """One clump lit from the upper left: lit, with the shade only in a crescent along its lower right
+    edge, a firm outline, and a few inner lobes' edges."""
+    d = clump_outline(cx, cy, rx, ry, lobes, seed)
+    dx, dy = rx * 0.42, ry * 0.32
+    o = [f'<clipPath id="{key}"><path d="{d}"/></clipPath>',
+         f'<path d="{d}" fill="{shade}"/>',
+         f'<g clip-path="url(#{key})"><path d="{d}" transform="translate({f1(-dx)},{f1(-dy)})" fill="{lit}"/></g>',
+         f'<path d="{d}" fill="none" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>']
+    rnd = random.Random(seed + 3)
+    for i in range(marks):
+        # the edge of a lobe inside the clump, where it bulges out over the shade
+        a = math.radians(-20 + 50 * i + rnd.uniform(-8, 8))
+        px, py = cx + rx * 0.55 * math.cos(a), cy + ry * 0.55 * math.sin(a)
+        o.append(f'<path d="M{f1(px - 3)},{f1(py - 3)} q4,0 4,5" fill="none" stroke="#000" stroke-width="1"/>')
+    return o
+
+
+def limb(d, w):
+    """A branch in its bark: the trunk's tone inside an ink edge."""
+    return [f'<path d="{d}" fill="none" stroke="#000" stroke-width="{w + 2}" stroke-linecap="round" stroke-linejoin="round"/>',
+            f'<path d="{d}" fill="none" stroke="{MID}" stroke-width="{w}" stroke-linecap="round" stroke-linejoin="round"/>']
+
+
 def cottonwoods():
-    """Frame 7: a broad cottonwood with a smaller round oak behind it at the right, crowns overlapping."""
+    """Frame 7: a broad cottonwood whose trunk forks into limbs under three clumps, and a tall narrow elm
+    behind it at the right, its crown one ragged column."""
     w, h = 92, 104
     base = h - 3
-    rnd = random.Random(3)
     o = []
-    # the small tree behind: a rounder, denser crown on a short trunk
-    o += trunk(68, base, 62, 7, 4, 1)
-    small = [(60, 50, 10), (76, 48, 10), (68, 40, 11), (58, 38, 8), (80, 36, 8), (69, 28, 9), (74, 58, 7), (62, 58, 7)]
-    o += lobed_crown(small, 68, MID, DARK)
-    o += leaf_marks(rnd, small, 6, 66)
-    # the big tree in front: a tall trunk forking into branches, a crown of lobes of several sizes
-    o += trunk(32, base, 46, 12, 6, -1)
-    o.append(line('M31,60 L22,48 M33,56 L42,44 M31,52 L30,40', 2))
-    big = [(12, 48, 10), (22, 54, 9), (44, 52, 10), (52, 42, 10), (8, 36, 9), (18, 26, 11), (34, 20, 12),
-           (48, 28, 11), (30, 36, 12), (20, 40, 10), (42, 38, 9), (26, 10, 8), (40, 8, 7)]
-    o += lobed_crown(big, 34, LIGHT, MID)
-    o += leaf_marks(rnd, big, 14, 30)
-    o += ground(50, base, 28, 8)
+    # the elm behind: a slim trunk with a limb to each side under an upright crown
+    o += trunk(73, base, 66, 7, 4, 1)
+    o += limb('M74,72 L82,62', 2) + limb('M73,70 L65,62', 2)
+    o += clump('e1', 72, 54, 12, 10, 9, 52, '#fff', MID, 1)
+    o += clump('e2', 75, 32, 13, 21, 13, 53, '#fff', MID, 2)
+    # the cottonwood: a trunk flaring at the root, forking into three limbs
+    o += trunk(30, base, 62, 12, 7, 0)
+    o += limb('M28,64 C24,58 20,55 15,52', 4) + limb('M32,63 C37,57 42,53 48,50', 4)
+    o += limb('M30,63 C31,56 31,48 32,40', 3.5)
+    o += limb('M17,54 L10,58', 1.5) + limb('M46,51 L54,55', 1.5)
+    o += clump('c1', 48, 40, 15, 12, 11, 61, '#fff', MID, 1)
+    o += clump('c2', 16, 42, 15, 12, 11, 62, '#fff', MID, 1)
+    o += clump('c3', 32, 22, 21, 16, 14, 63, '#fff', MID, 2)
+    o += ground(50, base, 30, 8)
     return w, h, o
 
 
@@ -479,7 +542,7 @@ def pines(snow):
         out.append(line(f'M{cx - 2},{base} V{bottom - 1} M{cx + 2},{base} V{bottom - 1}', 1.2))
         return out
 
-    o += tree(20, 4, base - 4, 18, 6, MID, DARK)
+    o += tree(20, 4, base - 4, 18, 6, LIGHT if snow else '#fff', MID)
     o += ground(20, base, 8, 21, True)  # no tufts: under the low boughs they would close pockets
     return w, h, o
 
