@@ -156,7 +156,7 @@ resource 'Scpt' (5310, "Crossing") {
     };
     script {
         glideTo 0, 122, 59; frame 9; show;
-        glideTo 30, 164, 59; setFlag 1; mode 0; frame 11; glideTo 0, 160, 57; wait 40;
+        glideTo 30, 164, 59; setFlag 1; mode 0; frame 11; glideTo 0, 160, 49; wait 40;
         mode -1; frame 9; glideTo 0, 164, 59; setFlag 2;
         glideTo 30, 208, 59; wait 12; setFlag 9; end;
     };

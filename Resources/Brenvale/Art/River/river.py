@@ -242,7 +242,7 @@ def inward(line, width):
 
 def face(y):
     """The far bank's cut face above the water, taller as it comes near."""
-    return 2 + 5 * depth(y)
+    return 2 + 4 * depth(y)
 
 
 # the far bank's landing, where its face is cut down to the water and the track comes up out of the ford
@@ -345,7 +345,7 @@ def water_layer(extra=(), k=0, tag='w'):
          f'<clipPath id="shallows-{tag}"><rect x="0" y="{FORD_TOP}" width="{W}" height="{FORD_BOTTOM - FORD_TOP}"/></clipPath>',
          f'<g clip-path="url(#river-{tag})" shape-rendering="crispEdges">']
     # the far bank's shadow on the water under its face, 50% going to 25%, and our bank's edge in 25%
-    lit = inward(FAR, lambda y: -(3 + 4 * depth(y)))
+    lit = inward(FAR, lambda y: -(2.5 + 3 * depth(y)))
     o.append(f'<polygon points="{points(FAR + list(reversed(lit)))}" fill="#c0c0c0"/>')
     o.append(f'<polygon points="{points(NEAR + list(reversed(inward(NEAR, lambda y: 2 + 3 * depth(y)))))}" fill="#c0c0c0"/>')
     shadow = inward(FAR, lambda y: -(1.5 + 2.5 * depth(y)))
@@ -803,16 +803,17 @@ def ferry(hull='#fff'):
     return o
 svg('ferry', 88, 56, 'The ferryman poling his flatboat, the wagon aboard.', ferry())
 
-# ---- the ferry tipping (copy mode at scene 96, 48, where it stood at 100, 50): the boat and the wagon on
+# ---- the ferry tipping (copy mode at scene 96, 40, where it stood at 100, 50): the boat and the wagon on
 #      it tilt as one, the river over its low side ----
-FE = (96, 48)
+FE = (96, 40)
 f = behind(*FE)
-f.append('<g transform="translate(4 2) rotate(11 44 50)">')
+# the frame reaches a step higher than the ferry's own, so that the cover's raised end stays whole
+f.append('<g transform="translate(4 10) rotate(11 44 50)">')
 f += ferry()
 f.append('</g>')
-f += water_over(*FE, [(-2, 55), (14, 53), (30, 56), (46, 55), (62, 58), (78, 60), (92, 60), (106, 62)], 'ferry')
-f.append('<path d="M6,55 q5,-3 10,0 M70,61 q5,-3 10,0 M84,58 l4,-5 M90,59 l5,-3" fill="none" stroke="#fff" stroke-width="1.2"/>')
-svg('ferry-upset', 104, 64, 'The flatboat tipping, the wagon sliding with it; stands at scene h 96, v 48.', f)
+f += water_over(*FE, [(-2, 63), (14, 61), (30, 64), (46, 63), (62, 66), (78, 68), (92, 68), (106, 70)], 'ferry')
+f.append('<path d="M6,63 q5,-3 10,0 M70,69 q5,-3 10,0 M84,66 l4,-5 M90,67 l5,-3" fill="none" stroke="#fff" stroke-width="1.2"/>')
+svg('ferry-upset', 104, 72, 'The flatboat tipping, the wagon sliding with it; stands at scene h 96, v 40.', f)
 
 # The goods' yoke of oxen, frame-1 of Art/Setup/vignettes.svg, drawn by the same ox as the crossing's.
 vignettes = os.path.join(OUT, '..', 'Setup', 'vignettes.svg')
