@@ -401,12 +401,12 @@ def banks():
     o.append('<g clip-path="url(#land)">')
     # the near rut unbroken and a row up or down from piece to piece, the far one worn away in places
     runs = ((-2, 113, 15), (13, 112, 9), (22, 113, 12), (34, 114, 7), (41, 113, 29),
-            (0, 106, 9), (13, 105, 6), (24, 106, 11), (40, 105, 5), (50, 106, 12),
+            (0, 102, 9), (13, 101, 6), (24, 102, 11), (40, 101, 5), (50, 102, 8),
             (240, 113, 8), (248, 114, 6), (254, 113, 10), (238, 105, 6), (249, 104, 9))
     o.append(f'<path d="{" ".join(f"M{x},{y}.5h{n}" for x, y, n in runs)}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
     # tufts along its edges, where the wheels have not trodden the grass down
     edge_tufts = []
-    for x, y, s in ((4, 102, 0.9), (13, 103, 0.8), (31, 102, 0.9), (2, 122, 1.1), (20, 121, 1.2), (37, 122, 1.0),
+    for x, y, s in ((4, 98, 0.9), (15, 99, 0.8), (33, 98, 0.9), (2, 122, 1.1), (20, 121, 1.2), (37, 122, 1.0),
                     (240, 101, 0.8), (252, 100, 0.8), (254, 117, 0.9)):
         for dx, k in ((0, 0), (4 * s, 1)):
             edge_tufts.append(tufts_at(x + dx, y, s, k))
