@@ -104,7 +104,7 @@ resource 'Scpt' (5310, "Crossing") {
     script { glideTo 0, 64, 9; frame 0; show; waitFlag 9; end; };
     // 1: a safe crossing: a man on the far bank waves the wagon over.
     script {
-        glideTo 0, 280, 65; frame 3; show;
+        glideTo 0, 288, 49; frame 3; show;
         label wave; wait 8; frame 16; wait 8; frame 3; loop 5, wave;
         waitFlag 9; end;
     };
@@ -133,37 +133,37 @@ resource 'Scpt' (5310, "Crossing") {
     };
     // 7 to 9: the wagon's safe crossing. Floated: from the near bank's edge out over the current, stopping
     // in open water, clear of the far bank's shadow (the result shows it landed). By ferry: from one bank's
-    // landing to the other's. Forded: along the near bank and down its track into the ford,
-    // through the water to the wheels' hubs, and up the far bank's track.
+    // landing to the other's, across the open middle of the river. Forded: along the near bank's track
+    // into the ford, through the water to the wheels' hubs, and up the far bank's landing.
     script {
-        glideTo 0, 122, 81; frame 7; show;
-        glideTo 60, 184, 81; wait 12; setFlag 9; end;
+        glideTo 0, 120, 78; frame 7; show;
+        glideTo 60, 204, 78; wait 12; setFlag 9; end;
     };
     script {
-        glideTo 0, 126, 59; frame 9; show;
-        glideTo 56, 188, 59; wait 12; setFlag 9; end;
+        glideTo 0, 122, 59; frame 9; show;
+        glideTo 60, 208, 59; wait 12; setFlag 9; end;
     };
     script {
-        glideTo 0, 8, 70; frame 12; show;
-        glideTo 16, 60, 76; glideTo 36, 178, 76; glideTo 30, 290, 70; wait 12; setFlag 9; end;
+        glideTo 0, 8, 76; frame 12; show;
+        glideTo 16, 60, 76; glideTo 36, 178, 76; glideTo 30, 290, 76; wait 12; setFlag 9; end;
     };
     // 10 to 12: the same ways upset midstream, righted, and brought over.
     script {
-        glideTo 0, 122, 81; frame 7; show;
-        glideTo 28, 162, 81; setFlag 1; mode 0; frame 10; glideTo 0, 160, 73; wait 40;
-        mode -1; frame 7; glideTo 0, 162, 81; setFlag 2;
-        glideTo 30, 184, 81; wait 12; setFlag 9; end;
+        glideTo 0, 120, 78; frame 7; show;
+        glideTo 28, 162, 78; setFlag 1; mode 0; frame 10; glideTo 0, 160, 73; wait 40;
+        mode -1; frame 7; glideTo 0, 162, 78; setFlag 2;
+        glideTo 30, 204, 78; wait 12; setFlag 9; end;
     };
     script {
-        glideTo 0, 126, 59; frame 9; show;
-        glideTo 28, 156, 59; setFlag 1; mode 0; frame 11; glideTo 0, 152, 57; wait 40;
-        mode -1; frame 9; glideTo 0, 156, 59; setFlag 2;
-        glideTo 28, 188, 59; wait 12; setFlag 9; end;
+        glideTo 0, 122, 59; frame 9; show;
+        glideTo 30, 164, 59; setFlag 1; mode 0; frame 11; glideTo 0, 160, 49; wait 40;
+        mode -1; frame 9; glideTo 0, 164, 59; setFlag 2;
+        glideTo 30, 208, 59; wait 12; setFlag 9; end;
     };
     script {
-        glideTo 0, 8, 70; frame 12; show;
+        glideTo 0, 8, 76; frame 12; show;
         glideTo 16, 60, 76; glideTo 30, 176, 76; setFlag 1; mode 0; frame 13; glideTo 0, 176, 65; wait 40;
         mode -1; frame 12; glideTo 0, 176, 76; setFlag 2;
-        glideTo 30, 290, 70; wait 12; setFlag 9; end;
+        glideTo 30, 290, 76; wait 12; setFlag 9; end;
     };
 };

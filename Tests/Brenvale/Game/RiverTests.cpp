@@ -5,6 +5,7 @@
 #include "Game/Travel.h"
 
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace {
@@ -363,8 +364,9 @@ TEST_F(RiverTest, EveryCrossingPlaysToItsEndThenShowsItsResultAndOpensTheMenus)
 
 // Played step by step, every way across and every upset keeps the wagon on the ground or in the water: at
 // every step the lowest ink row of each masked sprite (the wagon, the ferry) has ink of the backdrop (bank
-// or water) just under each of its inked pixels, never the white sky, and a foot over the river's tones is
-// under the water at the ford (the masked surface in front), never standing on it; and the masks of the
+// or water) just under each of its inked pixels, never the white sky, and a foot over the river's tones, or
+// over the ford's own water (where the masked surface in front reaches its top edge), is under that
+// surface, never standing on it; and the masks of the
 // wagon's frames are solid, so nothing of the backdrop shows through a cover. A copy-mode frame that carries
 // the backdrop (the man on the far bank, the upsets) meets the picture round it without an edge: its outer
 // ring of pixels is the backdrop's there.
@@ -413,6 +415,25 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWaterWithoutAnEdg
                     return x >= mask.bounds.left && x < mask.bounds.right && y >= mask.bounds.top && y < mask.bounds.bottom &&
                            mask.get(x, y);
                 };
+                // The surface's top edge in each column: the columns where it lies within a crest of its highest
+                // row are open water at the ford, however light its tone, and a foot there belongs in it.
+                auto surfaceTop = [&](Int h) -> std::optional<Int> {
+                    if (!surface) return std::nullopt;
+                    const BitMap& mask = surface->cur.mask;
+                    const Int x = h - surface->cur.dst.left + mask.bounds.left;
+                    if (x < mask.bounds.left || x >= mask.bounds.right) return std::nullopt;
+                    for (Int y = mask.bounds.top; y < mask.bounds.bottom; ++y)
+                        if (mask.get(x, y)) return y - mask.bounds.top + surface->cur.dst.top;
+                    return std::nullopt;
+                };
+                std::optional<Int> highest;
+                if (surface)
+                    for (Int h = surface->cur.dst.left; h < surface->cur.dst.right; ++h)
+                        if (const auto top = surfaceTop(h)) highest = std::min(highest.value_or(*top), *top);
+                auto overFord = [&](Int h) {
+                    const auto top = surfaceTop(h);
+                    return top && highest && *top <= *highest + 3;
+                };
                 for (Sprite s = world->first; s; s = s->next) {
                     const Int f = s->curFrame;
                     if (!s->cur.visible || s->cur.mode != 0 || !(f == 3 || f == 10 || f == 11 || f == 13 || f == 16)) continue;
@@ -445,9 +466,12 @@ TEST_F(RiverTest, EveryWayAcrossKeepsTheWagonOnTheGroundOrInTheWaterWithoutAnEdg
                         if (s->cur.mode != -1) continue;
                         // The surface's edge is its tone's own ragged one: a pixel beside it counts.
                         if (underWater(h, v) || underWater(h - 1, v) || underWater(h + 1, v)) ++wading;
-                        else
+                        else {
                             ASSERT_FALSE(water(h, v)) << "pass " << pass << ": the sprite's foot at v " << v << ", h " << h
                                                       << " stands on the water";
+                            ASSERT_FALSE(overFord(h)) << "pass " << pass << ": the sprite's foot at v " << v << ", h " << h
+                                                      << " stands on the ford's water";
+                        }
                     }
                 }
                 runTimers(1);

@@ -162,15 +162,16 @@ def points(ps):
 # picture, and look across the river: it comes toward us from a bend far off under the hills, widening as it
 # comes, and sweeps out past the lower right; the far bank is the land on the right, its cut face along the
 # water and its trees behind. The wagon's way runs left to right across the river's current: from our bank
-# down into the ford, through the water and up the far bank's landing. Every place a sprite's feet take
-# (v 96 to 118) is bank or water, and the ford's approaches are ink (a light stipple between the ruts) so
-# that a foot always has ground under it.
+# into the ford, through the water and up the far bank's landing; the far bank stands back from the
+# middle, so that the ferry crosses open water. Every place a sprite's feet take (v 104 to 111) is bank or
+# water with ink under it: the wheels run in a rut, the hulls over the troughs of the ford's crests.
 W, H = 262, 155
 HORIZON = 44
 BEND_Y = 47              # the row where the river comes out from behind the wooded point, far off
 WATERLINE = 103          # the surface at the ford, where the water in front of the wagon begins
 STRIP_BOTTOM = 119       # the lowest row of that water
-FORD_TOP, FORD_BOTTOM = WATERLINE, STRIP_BOTTOM        # the shallows over the ford's bar, in 25%
+FORD_TOP, FORD_BOTTOM = WATERLINE, 118     # the shallows over the ford's bar, between its chains of crests
+LOWER_BASE = 114         # the feet of the lower chain's crests, a row up or down from here
 
 
 def bezier3(p0, p1, p2, p3, s):
@@ -189,16 +190,24 @@ def depth(y):
     return max(0.0, min(1.0, (y - BEND_Y) / (H - BEND_Y)))
 
 
-def edge(curve, k):
-    pts = [bezier3(*curve, i / 600) for i in range(601)]
+def on(curves, s):
+    """The point at s (0 to 1) along a shore drawn as one or more cubic pieces end to end."""
+    n = len(curves)
+    i = min(n - 1, max(0, int(s * n)))
+    return bezier3(*curves[i], min(1.0, max(0.0, s * n - i)))
+
+
+def edge(curves, k):
+    pts = [on(curves, i / 600) for i in range(601)]
     return [(x + wobble(x, y, k), y) for x, y in pts]
 
 
 # far off the river runs from the left under the far hills, then turns toward us round the bend: our bank's
 # edge comes round the bend's inside and down to the picture's foot on the left, the far bank's round its
 # outside, down to the ford's landing and out at the right, where the river leaves the picture
-NEAR_CURVE = ((-2, 53), (130, 52), (64, 98), (6, 160))
-FAR_CURVE = ((-2, 48), (180, 44), (166, 116), (300, 121))
+NEAR_CURVE = (((-2, 53), (130, 52), (64, 98), (6, 160)),)
+FAR_CURVE = (((-2, 48), (60, 45), (136, 46), (184, 60)), ((184, 60), (208, 68), (218, 90), (238, 100)),
+             ((238, 100), (246, 106), (236, 116), (300, 122)))
 NEAR = edge(NEAR_CURVE, 1)
 FAR = edge(FAR_CURVE, 4)
 WATER_SHAPE = NEAR + [(300, 170)] + list(reversed(FAR))
@@ -233,11 +242,11 @@ def inward(line, width):
 
 def face(y):
     """The far bank's cut face above the water, taller as it comes near."""
-    return 2 + 7 * depth(y)
+    return 2 + 4 * depth(y)
 
 
 # the far bank's landing, where its face is cut down to the water and the track comes up out of the ford
-LANDING = (95, 124)
+LANDING = (98, 124)
 FAR_TOP = [(x, y - face(y)) for x, y in FAR]
 
 rnd = random.Random(5310)
@@ -254,7 +263,7 @@ def current_lines(k=0):
 
     def at(s, u):
         s = s + 0.035 * math.sin(math.pi * u)
-        n, f = bezier3(*NEAR_CURVE, s), bezier3(*FAR_CURVE, s)
+        n, f = on(NEAR_CURVE, s), on(FAR_CURVE, s)
         return n[0] + (f[0] - n[0]) * u, n[1] + (f[1] - n[1]) * u
     s = 0.1
     while s < 1.1:
@@ -301,10 +310,11 @@ def current_path(ink):
     return crest, trough
 
 
-def crests(x0, x1, base, widths, lo, hi, wall=True):
+def crests(x0, x1, base, widths, lo, hi, wall=True, trough=0):
     """A chain of rounded white crests from h x0 to x1, each outlined on top, their feet on row base(i) that
     steps a row at most from one crest to the next, so that the chain is unbroken ink (with the 50% along the
-    banks, a mask's water closes on it); widths(i) gives each crest's width."""
+    banks, a mask's water closes on it); widths(i) gives each crest's width. With trough, each crest has a
+    dark trough that many rows under its feet, so that a hull or a wheel in it has ink under it."""
     d, foam = [], []
     x, i, y = x0, 0, base(0)
     while x < x1:
@@ -313,6 +323,8 @@ def crests(x0, x1, base, widths, lo, hi, wall=True):
         if wall and i == 0:
             d.append(f'M{x}.5,{y - 2}V{y + 1}')
         d.append(f'M{x + 2},{y - 2}.5h{w - 4} M{x + 1},{y - 1}.5h1 M{x + w - 2},{y - 1}.5h1 M{x},{y}.5h1 M{x + w - 1},{y}.5h1')
+        if trough:
+            d.append(f'M{x + 3},{y + trough}.5h{w - 6}')
         foam.append(f'M{x + 2},{y - 1}.5h{w - 4} M{x + 1},{y}.5h{w - 2}')
         x += w
         i += 1
@@ -323,15 +335,19 @@ def crests(x0, x1, base, widths, lo, hi, wall=True):
 
 
 def water_layer(extra=(), k=0, tag='w'):
-    """The river: 25% water with rows of ripples across the current, a tone apart from the white land, darker
-    under the far bank's face, and over the ford's bar the water breaking in white crests along both its
-    edges, the upper one where the wheels, legs and hulls go in."""
+    """The river: white water with the current's long strokes across it, 25% along both banks and darker
+    under the far bank's face, so that its edges hold it apart from the white land; over the ford's bar the
+    water breaks in white crests along both its edges, the upper one where the wheels, legs and hulls go
+    in."""
     tag = f'{tag}{k}'
-    o = [f'<polygon points="{points(WATER_SHAPE)}" fill="#c0c0c0"/>',
+    o = [f'<polygon points="{points(WATER_SHAPE)}" fill="#fff"/>',
          f'<clipPath id="river-{tag}"><polygon points="{points(WATER_SHAPE)}"/></clipPath>',
          f'<clipPath id="shallows-{tag}"><rect x="0" y="{FORD_TOP}" width="{W}" height="{FORD_BOTTOM - FORD_TOP}"/></clipPath>',
          f'<g clip-path="url(#river-{tag})" shape-rendering="crispEdges">']
-    # the far bank's shadow on the water under its face
+    # the far bank's shadow on the water under its face, 50% going to 25%, and our bank's edge in 25%
+    lit = inward(FAR, lambda y: -(2.5 + 3 * depth(y)))
+    o.append(f'<polygon points="{points(FAR + list(reversed(lit)))}" fill="#c0c0c0"/>')
+    o.append(f'<polygon points="{points(NEAR + list(reversed(inward(NEAR, lambda y: 2 + 3 * depth(y)))))}" fill="#c0c0c0"/>')
     shadow = inward(FAR, lambda y: -(1.5 + 2.5 * depth(y)))
     o.append(f'<polygon points="{points(FAR + list(reversed(shadow)))}" fill="#808080"/>')
     # where the track goes in, the water breaks along it in 50%, which closes the ford's water at its side
@@ -352,15 +368,15 @@ def water_layer(extra=(), k=0, tag='w'):
     o.append(f'<rect x="0" y="{FORD_TOP}" width="{wl + 1}" height="{R}" fill="#808080"/>')
     o.append(f'<rect x="{wr}" y="{FORD_TOP}" width="{W - wr}" height="{R}" fill="#808080"/>')
     sizes = (8, 10, 9, 11, 8, 10, 12, 9, 10, 8, 11, 9)
-    o += crests(wl - P + (2 * k) % P, wr + 1, lambda i: FORD_TOP + 2, lambda i: sizes[i % len(sizes)], FORD_TOP + 2, FORD_TOP + 2, wall=False)
+    o += crests(wl - P + (2 * k) % P, wr + 1, lambda i: FORD_TOP + 2, lambda i: sizes[i % len(sizes)], FORD_TOP + 2, FORD_TOP + 2, wall=False, trough=1)
     o.append(f'<path d="M{wl}.5,{FORD_TOP}V{FORD_TOP + R} M{wr}.5,{FORD_TOP}V{FORD_TOP + R}" stroke="#000" stroke-width="1"/>')
     # keep the upper chain between its walls
     o.append(f'<rect x="0" y="{FORD_TOP - 1}" width="{wl}" height="{R + 1}" fill="#808080"/>')
     o.append(f'<rect x="{wr + 1}" y="{FORD_TOP - 1}" width="{W - wr}" height="{R + 1}" fill="#808080"/>')
-    heights = (0, -1, -2, -1, 0, 1, 0, -1, 0, 1, 1, 0, -1, -2, -1, 0, 1, 0)
+    heights = (0, 1, 1, 0, 0, 1, 0, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0)
     lsizes = (7, 12, 9, 6, 11, 8, 14, 7, 10, 6, 9, 13, 8, 11, 6, 10, 12, 7)
-    lb = FORD_BOTTOM - 2
-    o += crests(0, W, lambda i: lb + heights[i % len(heights)], lambda i: lsizes[i % len(lsizes)], lb - 3, lb + 1, wall=False)
+    lb = LOWER_BASE
+    o += crests(0, W, lambda i: lb + heights[i % len(heights)], lambda i: lsizes[i % len(lsizes)], lb, lb + 1, wall=False)
     o.append('</g>')
     return o + list(extra)
 
@@ -374,34 +390,24 @@ def tufts_at(x, y, s, k):
 
 
 def banks():
-    o = ['<defs><pattern id="ground" width="3" height="3" patternUnits="userSpaceOnUse">'
-         '<rect width="1" height="1" fill="#000"/></pattern></defs>']
+    o = []
     near = NEAR + [(-2, 170)]
     far = [(-2, HORIZON)] + FAR + [(300, 130), (300, HORIZON)]
     o.append(f'<clipPath id="land"><polygon points="{points(near)}"/><polygon points="{points(far)}"/></clipPath>')
     for shape in (near, far):
         o.append(f'<polygon points="{points(shape)}" fill="#fff"/>')
-    # the ford's approach, trodden bare down our bank and up the far one's landing: every place a foot takes
-    # there has ground in ink
+    # the ford's approach down our bank and up the far one's landing: grass worn to two wheel ruts, the
+    # near one under the wheels' path, so that every place a wheel takes has ground in ink under it
     o.append('<g clip-path="url(#land)">')
-    # its edges worn ragged, so that it reads as a track trodden down to the water and not as a strip
-    worn = random.Random(5311)
-
-    def track(x0, x1, top, bottom):
-        xs = list(range(x0, x1 + 1, 4))
-        upper = [(x, top(x) + worn.uniform(-1.5, 1.5)) for x in xs]
-        lower = [(x, bottom(x) + worn.uniform(-2, 0.5)) for x in reversed(xs)]
-        return 'M' + ' L'.join(f'{x:.1f},{y:.1f}' for x, y in upper + lower) + ' Z'
-    paths = [track(-2, 82, lambda x: 101.5 + x / 80, lambda x: 121),
-             track(188, 264, lambda x: 96 - 3 * (x - 190) / 74, lambda x: 122)]
-    o.append(f'<path d="{" ".join(paths)}" fill="url(#ground)" shape-rendering="crispEdges"/>')
-    # the wheels' ruts down to the water and up from it
-    o.append('<path d="M-2,104 C20,105 40,106 80,107 M-2,114 C20,114 40,114 80,114 M196,104 C226,103 244,101 264,99 M210,113 C230,112 246,110 264,109" '
-             'fill="none" stroke="#000" stroke-width="1.4"/>')
+    # the near rut unbroken and a row up or down from piece to piece, the far one worn away in places
+    runs = ((-2, 113, 15), (13, 112, 9), (22, 113, 12), (34, 114, 7), (41, 113, 29),
+            (0, 102, 9), (13, 101, 6), (24, 102, 11), (40, 101, 5), (50, 102, 8),
+            (240, 113, 8), (248, 114, 6), (254, 113, 10), (238, 105, 6), (249, 104, 9))
+    o.append(f'<path d="{" ".join(f"M{x},{y}.5h{n}" for x, y, n in runs)}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
     # tufts along its edges, where the wheels have not trodden the grass down
     edge_tufts = []
-    for x, y, s in ((4, 101, 0.9), (13, 102, 0.8), (31, 101, 0.9), (50, 102.5, 0.8), (2, 124, 1.1), (22, 123, 1.2), (41, 124, 1.0),
-                    (200, 96, 0.8), (226, 94, 0.8), (250, 93, 0.9), (196, 125, 1.1), (222, 124, 1.2), (246, 125, 1.1)):
+    for x, y, s in ((4, 98, 0.9), (15, 99, 0.8), (33, 98, 0.9), (2, 122, 1.1), (20, 121, 1.2), (37, 122, 1.0),
+                    (240, 101, 0.8), (252, 100, 0.8), (254, 117, 0.9)):
         for dx, k in ((0, 0), (4 * s, 1)):
             edge_tufts.append(tufts_at(x + dx, y, s, k))
     o.append(f'<path d="{" ".join(edge_tufts)}" fill="none" stroke="#000" stroke-width="1"/>')
@@ -468,7 +474,7 @@ bd = ['<rect width="262" height="155" fill="#fff"/>',
       f'<path d="M-2 {HORIZON} C14 38 30 34 50 38 C70 42 90 36 110 40 L116 {HORIZON} Z M264 {HORIZON - 8} C240 36 226 34 204 40 C190 43 176 42 166 {HORIZON} L264 {HORIZON} Z" fill="#fff" stroke="#000" stroke-width="1.2"/>']
 bd += banks()
 # woods on the far bank where the river's far reach goes out of sight
-bd += [f'<path d="M-2 {BEND_Y} C4 40 12 39 18 42 C22 38 30 38 34 42 C38 40 44 42 48 {BEND_Y + 1} Z" fill="#808080" stroke="#000" stroke-width="1"/>']
+bd += [f'<path d="M-2 {BEND_Y} C4 40 12 39 18 42 C22 38 30 38 34 42 C38 40 44 42 48 {BEND_Y + 1} Z" fill="#c0c0c0" stroke="#000" stroke-width="1"/>']
 # bushes along the far bank's brow, smaller toward the bend; the landing and the man's place are left open
 for k, y in enumerate((56, 66, 77, 88)):
     r = depth(y)
@@ -485,8 +491,8 @@ bd += [f'<polyline points="{points(along(NEAR, 3))}" fill="none" stroke="#000" s
        f'<polyline points="{points(along(FAR, 3))}" fill="none" stroke="#000" stroke-width="1.2" shape-rendering="crispEdges"/>']
 # trees on the far bank, farther ones smaller and higher, the man's place left open, and a few along the
 # river's far reach
-for cx, base, hgt, kind in ((160, 54, 10, 'fir'), (171, 57, 13, 'tree'), (186, 61, 17, 'fir'), (200, 67, 21, 'tree'),
-                            (214, 58, 12, 'fir'), (244, 58, 15, 'tree'), (257, 62, 18, 'fir'),
+for cx, base, hgt, kind in ((168, 53, 10, 'fir'), (181, 56, 13, 'tree'), (196, 59, 17, 'fir'), (212, 63, 21, 'tree'),
+                            (228, 52, 11, 'fir'), (260, 58, 13, 'tree'),
                             (62, 50, 8, 'fir'), (76, 52, 9, 'tree'), (98, 54, 8, 'fir')):
     bd += tree(cx, base, hgt, hgt * 0.8, '#808080') if kind == 'tree' else fir(cx, base, hgt)
 svg('backdrop', 262, 155, 'The river seen from our bank: it comes toward us from a bend far off and sweeps out past the lower right, our bank on the left and the far one on the right; the ford\'s track runs down to it from our side, across, and up the far bank\'s landing.', bd)
@@ -506,14 +512,14 @@ def water_over(x, y, surface, n):
     return clip + [f'<g clip-path="url(#over-{n})"><g transform="translate({-x},{-y})">'] + water_layer(tag=n) + ['</g></g>']
 
 
-# ---- the man on the far bank (copy mode at scene 216, 56), his feet on the bank at v 96; the frame
+# ---- the man on the far bank (copy mode at scene 224, 40), his feet on the bank at v 80; the frame
 #      leaves the backdrop round him, so its edges are the backdrop's ----
-WAVER = (216, 56)
+WAVER = (224, 40)
 open(f'{OUT}/waver.svg', 'w').write(
     '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="48" viewBox="0 0 32 48">\n'
-    '  <!-- A man on the far bank, waving his hat to bring the wagon over; stands at scene h 216, v 56. -->\n'
-    + '  <g id="arm-down">\n' + '\n'.join('    ' + l for l in behind(*WAVER) + man(8, 40, 'down')) + '\n  </g>\n'
-    + '  <g id="arm-up">\n' + '\n'.join('    ' + l for l in behind(*WAVER) + man(8, 40, 'up')) + '\n  </g>\n</svg>\n')
+    '  <!-- A man on the far bank, waving his hat to bring the wagon over; stands at scene h 224, v 40. -->\n'
+    + '  <g id="arm-down">\n' + '\n'.join('    ' + l for l in behind(*WAVER) + man(12, 40, 'down')) + '\n  </g>\n'
+    + '  <g id="arm-up">\n' + '\n'.join('    ' + l for l in behind(*WAVER) + man(12, 40, 'up')) + '\n  </g>\n</svg>\n')
 
 # ---- the river's surface at the ford (masked, at scene 32, 96), in front of whatever wades or floats
 #      there: the wheels, the oxen's legs and the boats' hulls go under it. Two states shown in turn, the
@@ -736,19 +742,19 @@ def floated():
     # the box down in the water, in the wagon's own tone, its sides flaring to the top as the title's does
     o.append(f'<path d="M{x0 - 1},{bed} L{x1 + 1},{bed} L{x1 - 1},{wl + 2} L{x0 + 1},{wl + 2} Z" fill="#808080" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
     o.append(f'<path d="M{x0 - 1},{bed} h{x1 - x0 + 2}" stroke="#000" stroke-width="2"/>')
-    # the water in front of the box's foot: closed by the near arm of the wake running back and down from
-    # the stern, the bow wave's front and, on FLOAT_FOOT, a line the ford's water in front hides, so that
-    # the river behind does not show through it; a chain of rounded crests laps over the box
+    # the water at the box's foot: the near arm of the wake running back and down from the stern, the bow
+    # wave's front, and on FLOAT_FOOT the keel's line, which the ford's water in front hides; the river's own
+    # white shows between them, with no wall at either side; a chain of rounded crests laps over the box
     top = wl
     arm = [(x0 - 3, top + 2), (x0 - 5, top + 3), (x0 - 6, top + 4), (x0 - 8, top + 5), (x0 - 9, top + 6), (x0 - 11, top + 7)]
     bow = [(x1 - 7, top), (x1 - 4, top - 2), (x1 - 1, top - 4), (x1 + 2, top - 5), (x1 + 5, top - 5), (x1 + 7, top - 3),
            (x1 + 8, top - 2), (x1 + 10, top - 1), (x1 + 11, top + 2)]
     patch = [(x0 - 2, top + 1)] + list(reversed(arm)) + [(x0 - 11, FLOAT_FOOT), (x1 + 11, FLOAT_FOOT)] + list(reversed(bow))
-    # the patch in the river's own tone, the bow wave heaped white against the box and foam under the crests
-    o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in patch])}" fill="#c0c0c0"/>')
+    # the patch in the river's own white, the bow wave heaped white against the box and foam under the crests
+    o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in patch])}" fill="#fff"/>')
     o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in bow] + [(x1 - 7.5, top + 2.5)])}" fill="#fff"/>')
     o.append('<path d="' + ' '.join(f'M{x + 2},{top + 1}.5h4 M{x + 1},{top + 2}.5h6' for x in range(x0 - 2, x1 - 6, 8)) + '" stroke="#fff" stroke-width="1"/>')
-    d = [f'M{x},{y}.5h2' for x, y in arm] + [f'M{x0 - 10.5},{top + 7}V{FLOAT_FOOT} M{x0 - 11},{FLOAT_FOOT}.5H{x1 + 12} M{x1 + 11.5},{top + 3}V{FLOAT_FOOT}']
+    d = [f'M{x},{y}.5h2' for x, y in arm] + [f'M{x0 - 11},{FLOAT_FOOT}.5H{x1 + 12}']
 
     def crest(x, y, w):
         # a rounded crest w wide on row y, its sides one row lower, then a row lower still: whole pixels
@@ -770,7 +776,7 @@ def floated():
     return o + ['</g>']
 svg('float', 72, 40, 'The wagon caulked and floating, its wheels off and its box low in the water, the bow wave at its front and its wake behind.', floated())
 
-# ---- the floated wagon overturned (copy mode at scene 96, 64, where it floated at 98, 72): over on its
+# ---- the floated wagon overturned (copy mode at scene 96, 64, where it floated at 98, 69): over on its
 #      side with its wheels in the air, as the fording wagon goes, a size smaller for the smaller frame ----
 FU = (96, 64)
 SURF = [(-2, 36), (6, 36), (14, 36), (28, 37), (44, 38), (58, 38), (70, 38), (82, 38)]
@@ -797,16 +803,17 @@ def ferry(hull='#fff'):
     return o
 svg('ferry', 88, 56, 'The ferryman poling his flatboat, the wagon aboard.', ferry())
 
-# ---- the ferry tipping (copy mode at scene 88, 48, where it stood at 92, 50): the boat and the wagon on
+# ---- the ferry tipping (copy mode at scene 96, 40, where it stood at 100, 50): the boat and the wagon on
 #      it tilt as one, the river over its low side ----
-FE = (88, 48)
+FE = (96, 40)
 f = behind(*FE)
-f.append('<g transform="translate(4 2) rotate(11 44 50)">')
+# the frame reaches a step higher than the ferry's own, so that the cover's raised end stays whole
+f.append('<g transform="translate(4 10) rotate(11 44 50)">')
 f += ferry()
 f.append('</g>')
-f += water_over(*FE, [(-2, 55), (14, 53), (30, 56), (46, 55), (62, 58), (78, 60), (92, 60), (106, 62)], 'ferry')
-f.append('<path d="M6,55 q5,-3 10,0 M70,61 q5,-3 10,0 M84,58 l4,-5 M90,59 l5,-3" fill="none" stroke="#fff" stroke-width="1.2"/>')
-svg('ferry-upset', 104, 64, 'The flatboat tipping, the wagon sliding with it; stands at scene h 88, v 48.', f)
+f += water_over(*FE, [(-2, 63), (14, 61), (30, 64), (46, 63), (62, 66), (78, 68), (92, 68), (106, 70)], 'ferry')
+f.append('<path d="M6,63 q5,-3 10,0 M70,69 q5,-3 10,0 M84,66 l4,-5 M90,67 l5,-3" fill="none" stroke="#fff" stroke-width="1.2"/>')
+svg('ferry-upset', 104, 72, 'The flatboat tipping, the wagon sliding with it; stands at scene h 96, v 40.', f)
 
 # The goods' yoke of oxen, frame-1 of Art/Setup/vignettes.svg, drawn by the same ox as the crossing's.
 vignettes = os.path.join(OUT, '..', 'Setup', 'vignettes.svg')
