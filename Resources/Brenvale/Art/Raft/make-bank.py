@@ -320,7 +320,7 @@ def raft(name):
     # the steersman on the near logs, seen from behind: a broad hat, a white coat shaded on its right, dark
     # legs apart; set off the raft's middle away from where his sweep trails, leaning toward it
     mid = (d0 + d1) // 2
-    hx = mid - 6 * turn - (3 if turn == 0 else 0)
+    hx = mid + 5 * turn - (3 if turn == 0 else 0)
     lean = -turn if turn else 0
     man = {}
     def put(x0, y0, x1, y1, tone, dx=0):
@@ -342,7 +342,7 @@ def raft(name):
     elif turn > 0:
         hand, blade = (hx - 6, 30), (d0 + 4, 41)
     else:
-        hand, blade = (hx + 6, 30), (hx + 11, 41)
+        hand, blade = (hx + 6, 30), (hx + 14, 41)
     sweep = {}
     for i in range(81):
         u = i / 80.0
@@ -438,8 +438,8 @@ def rock(frame):
                     g.set(x, y, 4)
 
     # the water breaking at its sides, behind it
-    behind = region(billows(1.0, 18.5, 22.2, 3.5)), \
-        region(list(reversed([(65 - x, y) for x, y in billows(1.0, 17.5, 22.2, 3.0)])))
+    behind = region(billows(1.0, 18.5, 22.2, 2.5)), \
+        region(list(reversed([(65 - x, y) for x, y in billows(1.0, 17.5, 22.2, 2.5)])))
     for pixels in behind:
         paint(pixels, 0)
     # the boulder: a broad crown, a little higher on the left and dipping where a crack splits it, its
@@ -462,12 +462,11 @@ def rock(frame):
         nz = math.sqrt(1.0 - nx * nx - ny * ny)
         b = nx * light[0] + ny * light[1] + nz * light[2]
         g.set(x, y, 0 if b > 0.84 else 1 if b > 0.7 else 2 if b > 0.36 else 3)
-    if near:
-        # a few cracks: a jagged split from the crown's dip down into the shade, a short one off it, and one
-        # low on the lit face
-        line([(35.6, 6), (36.8, 8.4), (35.8, 10.6), (38, 13.6), (37.4, 16.4)], lip=0)
-        line([(38, 13.6), (41.6, 14.8)], lip=0)
-        line([(26.5, 15.5), (28, 17.2), (27.4, 19.4)])
+    if s >= 0.75:
+        # a few cracks: a jagged split from the crown's dip down into the shade, and short ones off it
+        line([(35.6, 6), (36.8, 8.4), (35.8, 10.6), (38, 13.6), (37.4, 16.4), (38.6, 19)], lip=0)
+        line([(38, 13.6), (41.6, 14.8), (43.6, 14.2)], lip=0)
+        line([(36.8, 8.4), (40, 9.4)], lip=0)
     elif s >= 0.45:
         line([(35.6, 6), (36.8, 8.4), (35.8, 10.6), (38, 13.6)], lip=0)
     # the outline: two pixels wide at its sides when near, one over its crown and far off
@@ -485,7 +484,7 @@ def rock(frame):
             if (y - y0) % 3 == 1 and (x + 2 * ((y - y0) // 3)) % 6 < 4:
                 g.set(x, y, 4)
     # and the collar of foam before it
-    white = behind + (region(billows(11.5, 56.5, 23.6, 8.5)),)
+    white = behind + (region(billows(11.5, 56.5, 23.6, 6.5)),)
     paint(white[-1], 0)
     # where it runs off into the river, at its ends and its foot, it breaks in 50%, which closes its mask
     edge = {p for pixels in white for p in pixels if p[1] >= 29 or (p[0] <= 2 or p[0] >= 62) and p[1] >= 25}
