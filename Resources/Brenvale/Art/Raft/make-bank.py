@@ -243,16 +243,15 @@ class Grid:
 
 def raft(name):
     """The wagon lashed on a raft of logs, seen from above and behind, drawn light and bold so that it stands
-    apart from the dark rocks. The logs lie across our way side by side, the far ones as long as the wagon is
-    wide, the near ones longer, each a rounded bar: a black seam above it, a white lit top, 50% under it, a
-    few bark strokes and its cut end a black ring, the ends a little uneven. On them stand the wagon's tall
-    rear wheels, black and seen nearly edge on, and between them its tailboard in shade; over it its white
-    bonnet in a firm black outline, a round-topped arch that flares toward its hem, its shaded side in 50%,
-    drawn shut at the back to a small dark hole. In front of the wagon, on the
-    near logs, stands the steersman, hat, white coat and dark legs, with his long sweep held out along the
-    raft's length: as it swings, the sweep trails to the side the raft's stern swings to (down to the right
-    when it turns left) and he leans with it. Every pixel lies in the bands a crash is judged by, and they are
-    filled."""
+    apart from the shaded rocks. The logs lie across our way side by side, the far ones as long as the wagon
+    is wide, the near ones longer: white, a black seam between each and the next, the far ones shaded along
+    their foot by the wagon, a bark stroke on the near ones, each cut end a black ring, the ends a little
+    uneven. On them stand the wagon's tall rear wheels, black and seen nearly edge on, and between them its
+    tailboard in shade; over it its white bonnet in a firm black outline, a round-topped arch that flares
+    toward its hem, its shaded side in 50%, drawn shut at the back to a small dark hole. On the near logs
+    stands the steersman, hat, white coat and dark legs, his long sweep run out across the logs to the back
+    corner the stern swings to (the right when the raft turns left), so each steering shows at a glance.
+    Every pixel lies in the bands a crash is judged by, and they are filled."""
     (t0, t1), (s0, s1), (b0, b1), (d0, d1) = RAFT_EDGES[name]
     turn = {'left': -1, 'straight': 0, 'right': 1}[name]
     g = Grid(*RAFT_SIZE)
@@ -268,7 +267,7 @@ def raft(name):
         g.fill(a + 1, y0, b - 1, y0 + 1, 4)                      # the seam above it
         if i == len(logs) - 1:
             g.fill(a, y1 - 1, b, y1, 4)                          # the waterline, square at the corners
-        # bark: a short stroke or two along the log, at places of its own
+        # bark: a short stroke along each near log, at a place of its own
         if i >= 4:
             bx = a + 6 + (i * 17) % max(1, b - a - 14)
             g.fill(bx, y0 + 2, bx + 3, y0 + 3, 4)
@@ -321,7 +320,7 @@ def raft(name):
     # legs apart; set off the raft's middle away from where his sweep trails, leaning toward it
     mid = (d0 + d1) // 2
     hx = mid + 5 * turn - (3 if turn == 0 else 0)
-    lean = -turn if turn else 0
+    lean = -turn
     man = {}
     def put(x0, y0, x1, y1, tone, dx=0):
         for y in range(y0, y1):
@@ -336,7 +335,7 @@ def raft(name):
             man[(x, y)] = 2                                # its shaded side
     put(hx - 4, 36, hx - 1, 43, 4)                         # the legs
     put(hx + 1, 36, hx + 4, 43, 4)
-    # the sweep: from his hands at his side down the raft's length to its blade at the back edge
+    # the sweep: from his hands at his side across the near logs to its blade at the back edge
     if turn < 0:
         hand, blade = (hx + 6, 30), (d1 - 5, 41)
     elif turn > 0:
@@ -353,7 +352,6 @@ def raft(name):
         for y in range(blade[1] - 1, 43):
             sweep[(x, y)] = 4                              # the blade
     # the arms out to the sweep's handle
-    arm = hand[0] - (hx + (5 if hand[0] > hx else -5))
     for x in range(min(hx, hand[0]), max(hx, hand[0]) + 1):
         if abs(x - hx) >= 3:
             man[(x, 29)] = 4
