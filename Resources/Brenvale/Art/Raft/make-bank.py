@@ -243,14 +243,17 @@ class Grid:
 
 def raft(name):
     """The wagon lashed on a raft of logs, seen from above and behind, drawn light and bold so that it stands
-    apart from the dark rocks. The logs lie across our way side by side, the far ones as long as the wagon is
-    wide, the near ones longer: white, a black seam between each and the next, each cut end a black ring, the
-    ends a little uneven. On them stand the wagon's tall rear wheels, black and seen nearly edge on, and
-    between them its box in shade; over the box its white bonnet in a firm black outline, a round-topped arch
-    that flares toward its hem, a hoop's line under its round top, drawn shut at the back to a small dark
-    hole. At the raft's back stands the steersman, his long sweep run out to the back corner. Every pixel
-    lies in the bands a crash is judged by, and they are filled."""
+    apart from the shaded rocks. The logs lie across our way side by side, the far ones as long as the wagon
+    is wide, the near ones longer: white, a black seam between each and the next, the far ones shaded along
+    their foot by the wagon, a bark stroke on the near ones, each cut end a black ring, the ends a little
+    uneven. On them stand the wagon's tall rear wheels, black and seen nearly edge on, and between them its
+    tailboard in shade; over it its white bonnet in a firm black outline, a round-topped arch that flares
+    toward its hem, its shaded side in 50%, drawn shut at the back to a small dark hole. On the near logs
+    stands the steersman, hat, white coat and dark legs, his long sweep run out across the logs to the back
+    corner the stern swings to (the right when the raft turns left), so each steering shows at a glance.
+    Every pixel lies in the bands a crash is judged by, and they are filled."""
     (t0, t1), (s0, s1), (b0, b1), (d0, d1) = RAFT_EDGES[name]
+    turn = {'left': -1, 'straight': 0, 'right': 1}[name]
     g = Grid(*RAFT_SIZE)
     # the logs: rows [top, bottom), the far ones in the third band, the near ones in the fourth
     logs = [(b0, b1, 12, 16), (b0, b1, 16, 21), (b0, b1, 21, 25), (b0, b1, 25, 30),
@@ -259,24 +262,35 @@ def raft(name):
         a = x0 + (1 if i % 3 == 1 else 0)
         b = x1 - (1 if i % 3 == 2 else 0)
         g.fill(a, y0, b, y1, 0)                                  # the log, white
+        if i < 4:
+            g.fill(a, y1 - 1, b, y1, 2)                          # the far ones in the wagon's shade
         g.fill(a + 1, y0, b - 1, y0 + 1, 4)                      # the seam above it
         if i == len(logs) - 1:
-            g.fill(a + 1, y1 - 1, b - 1, y1, 4)                  # the waterline
-        # the cut ends, a ring at either side
-        for e in (a, b - 3):
+            g.fill(a, y1 - 1, b, y1, 4)                          # the waterline, square at the corners
+        # bark: a short stroke along each near log, at a place of its own
+        if i >= 4:
+            bx = a + 6 + (i * 17) % max(1, b - a - 14)
+            g.fill(bx, y0 + 2, bx + 3, y0 + 3, 4)
+        # the cut ends, a ring at either side with the heart in it
+        for e in (a, b - 4):
+            g.fill(e, y0 + 1, e + 4, y1 - 1, 0)
             g.fill(e, y0 + 1, e + 1, y1 - 1, 4)
-            g.fill(e + 2, y0 + 1, e + 3, y1 - 1, 4)
-            g.set(e + 1, y0, 4)
-            g.set(e + 1, y1 - 1, 4)
+            g.fill(e + 3, y0 + 1, e + 4, y1 - 1, 4)
+            g.fill(e + 1, y0, e + 3, y0 + 1, 4)
+            g.fill(e + 1, y1 - 1, e + 3, y1, 4)
+            g.set(e + 1 + (e > a), y0 + (y1 - y0) // 2, 4)
     # the wagon from behind: its tall rear wheels at the second band's edges, black, and in front of them
     # its bonnet, an arch whose outline widens a little every row from its round top in the first band down
     # to its hem over the box. As the raft turns the bonnet sways over the wheels, and the top of the wheel
     # it leaves bare shows beside it, filling what a crash is judged by.
     wl, wr = s0 + 3, s1 - 3                 # the wheels' middles
     hem = 13
-    g.fill(wl + 2, hem, wr - 1, hem + 7, 4)                     # the tailboard in shade and its shadow
+    g.fill(wl + 2, hem, wr - 1, hem + 8, 4)                     # the tailboard, outlined
+    g.fill(wl + 3, hem + 1, wr - 2, hem + 6, 2)                 # in shade
     for cx in (wl, wr):
         g.ellipse(cx, 19, 2.6, 11, 4)
+        for y in range(13, 26):
+            g.set(int(cx) - 1, y, 0)                            # the tyre's lit edge
     # the bonnet's edges row by row: its top rounded by no more than the corners of the band allow
     insets = ((4, 4), (2, 2), (1, 1), (1, 1), (1, 0), (1, 0), (1, 0))
     rows = {y: (t0 + a, t1 - b) for y, (a, b) in enumerate(insets)}
@@ -288,45 +302,73 @@ def raft(name):
         lo, hi = (s0, s1) if y < 12 else (wl - 2, wr + 3)
         rows[y] = (min(x0, max(lo, x0 - 1)), max(x1, min(hi, x1 + 1)))
     within = lambda x, y: y in rows and rows[y][0] <= x < rows[y][1]
-    # its back white in an outline two pixels wide at its sides, one over its top
+    # its back white in an outline two pixels wide at its sides, one over its top; the side away from the
+    # light in 50%
     for y, (x0, x1) in rows.items():
         for x in range(x0, x1):
-            g.set(x, y, 0)
+            g.set(x, y, 2 if x >= x1 - 6 and y >= 2 else 0)
             if not all(within(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1) if (dx, dy) != (0, 0)):
                 g.set(x, y, 4)
             elif y >= 3 and (not within(x - 2, y) or not within(x + 2, y)):
                 g.set(x, y, 4)
-    # a hoop under the cover shows as a line that follows its round top, and the back is drawn shut to a
-    # small dark hole
-    for y, (a, b) in rows.items():
-        if 3 <= y <= 5:
-            g.set(a + 3, y, 4)
-            g.set(b - 4, y, 4)
-    for x in range(rows[2][0] + 4, rows[2][1] - 4):
-        g.set(x, 2, 4)
+    # the back is drawn shut to a small dark hole
     x0, x1 = rows[10]
     cx, cy = (x0 + x1) // 2 - 1, 9
     g.fill(cx - 2, cy, cx + 3, cy + 2, 4)
     g.fill(cx - 1, cy - 1, cx + 2, cy + 3, 4)
-    # the steersman standing at the raft's back, dark in a white edge against the logs, his long sweep run
-    # out over the raft's back corner to its blade in the water
-    hx = (wl + wr) // 2 - 2
-    man = set()
-    for x0, y0, x1, y1 in ((hx - 1, 22, hx + 2, 24), (hx - 2, 24, hx + 3, 25), (hx - 1, 25, hx + 2, 28),
-                           (hx - 2, 28, hx + 3, 37), (hx - 2, 37, hx, 42), (hx + 1, 37, hx + 3, 42)):
-        man |= {(x, y) for x in range(x0, x1) for y in range(y0, y1)}
-    sweep = set()
-    for i in range(61):
-        x, y = hx + 2 + (d1 - 3 - hx - 2) * i / 60.0, 31 + 10 * i / 60.0
-        sweep |= {(int(x), int(y)), (int(x) + 1, int(y))}
-    sweep |= {(x, y) for x in range(d1 - 4, d1) for y in range(40, 43)}     # the blade
-    for x, y in man | sweep:
+    # the steersman on the near logs, seen from behind: a broad hat, a white coat shaded on its right, dark
+    # legs apart; set off the raft's middle away from where his sweep trails, leaning toward it
+    mid = (d0 + d1) // 2
+    hx = mid + 5 * turn - (3 if turn == 0 else 0)
+    lean = -turn
+    man = {}
+    def put(x0, y0, x1, y1, tone, dx=0):
+        for y in range(y0, y1):
+            for x in range(x0 + dx, x1 + dx):
+                man[(x, y)] = tone
+    put(hx - 2, 20, hx + 3, 23, 4, lean)                # the hat's crown
+    put(hx - 4, 23, hx + 5, 25, 4, lean)                # its brim
+    put(hx - 2, 25, hx + 3, 27, 3, lean)                # the back of his head, hair
+    put(hx - 5, 27, hx + 6, 36, 0)                      # the coat
+    for x, y in list(man):
+        if man[(x, y)] == 0 and x >= hx + 2 + (lean if lean > 0 else 0):
+            man[(x, y)] = 2                                # its shaded side
+    put(hx - 4, 36, hx - 1, 43, 4)                         # the legs
+    put(hx + 1, 36, hx + 4, 43, 4)
+    # the sweep: from his hands at his side across the near logs to its blade at the back edge
+    if turn < 0:
+        hand, blade = (hx + 6, 30), (d1 - 5, 41)
+    elif turn > 0:
+        hand, blade = (hx - 6, 30), (d0 + 4, 41)
+    else:
+        hand, blade = (hx + 6, 30), (hx + 14, 41)
+    sweep = {}
+    for i in range(81):
+        u = i / 80.0
+        x, y = hand[0] + (blade[0] - hand[0]) * u, hand[1] + (blade[1] - hand[1]) * u
+        sweep[(int(x), int(y))] = 4
+        sweep[(int(x) + 1, int(y))] = 4
+    for x in range(blade[0] - 2, blade[0] + 3):
+        for y in range(blade[1] - 1, 43):
+            sweep[(x, y)] = 4                              # the blade
+    # the arms out to the sweep's handle
+    for x in range(min(hx, hand[0]), max(hx, hand[0]) + 1):
+        if abs(x - hx) >= 3:
+            man[(x, 29)] = 4
+            man[(x, 30)] = 4
+    shapes = dict(sweep)
+    shapes.update(man)
+    # a white edge round him and his sweep against the logs, then the figure in its outline
+    for x, y in shapes:
         for dx in (-1, 0, 1):
             for dy in (-1, 0, 1):
-                if (x + dx, y + dy) not in man | sweep and y + dy < 42 and x + dx < d1 - 4:
+                if (x + dx, y + dy) not in shapes and y + dy < 42 and hem + 1 <= y + dy:
                     g.set(x + dx, y + dy, 0)
-    for x, y in man | sweep:
-        g.set(x, y, 4)
+    for (x, y), t in shapes.items():
+        ring = t in (0, 2) and any((x + dx, y + dy) not in shapes or shapes[(x + dx, y + dy)] == 4
+                                   for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))) \
+            and any((x + dx, y + dy) not in shapes for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+        g.set(x, y, 4 if ring else t)
     # only the bands show: what a crash is judged by is what is drawn
     bands = [(0, 7, t0, t1), (7, 8, max(t0, s0), min(t1, s1))] + \
         [(r0, r1, x0, x1) for (r0, r1), (x0, x1) in zip(RAFT_ROWS[1:], RAFT_EDGES[name][1:])]
@@ -358,16 +400,16 @@ def billows(lo, hi, top, bumps, rise=0.0, bottom=31.0):
 
 
 def rock(frame):
-    """A boulder standing out of the current, dark so that it is never taken for the light raft: it rises in
-    broken steps to one high point left of its middle (a pair of points reads as ears) and falls away to the
-    right, black where it turns from the light, with a face toward the light (upper left) in 50% that falls
-    from the peak to its foot and a lit crown in white along its upper left edge. Over its shoulders, where
-    the top box a crash is judged by reaches past it, the water breaks in short strokes; round its foot the
-    river breaks white, in billows thrown up against its sides and out to the ends of the foot's box, and in
-    a collar of foam before it. Drawn pixel by pixel, so every outline is closed at every size."""
+    """A boulder standing out of the current, drawn in ink as the title's hills are: a firm black outline, lit
+    from the upper left as a round stone is, its crown and left face white going through 25% and 50% to 75%
+    on its far side, a few cracks across it. The river breaks white at its sides and runs before its foot in
+    a collar of foam. Far off it is the same boulder smaller, in a thinner outline and with one crack or none.
+    Its crown fills the top box a crash is judged by to within a pixel or two of its corners, and the white
+    water fills the foot's. Drawn pixel by pixel, so every outline is closed at every size."""
     s = ROCK_SCALES[frame]
     g = Grid(65, 32)
     at = lambda p: (32.5 + (p[0] - 32.5) * s, 30.5 + (p[1] - 30.5) * s)
+    near = s >= 0.6
 
     def region(poly):
         poly = [at(p) for p in poly]
@@ -381,40 +423,71 @@ def rock(frame):
                 if any((x + dx, y + dy) not in pixels for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
                     g.set(x, y, 4)
 
-    # a boulder that rises in broken steps to one high point left of its middle and falls away to the right;
-    # its foot spreads under the water
-    body = region([(11, 31), (14, 26), (18, 23), (21, 20.5), (21, 15), (22.6, 13.4), (23.4, 10), (25, 8.6), (26.6, 6),
-                   (29.4, 4.6), (31.6, 6.4), (34.6, 7), (36.6, 9.4), (40, 10.2), (42.4, 12.4), (45.6, 12.8), (47.4, 15),
-                   (49, 15.6), (49, 20.5), (52, 23), (56, 26), (59, 31)])
-    paint(body, 4)
-    interior = lambda pixels: {p for p in pixels if all((p[0] + dx, p[1] + dy) in body for dx in (-1, 0, 1) for dy in (-1, 0, 1))}
-    # black where it turns from the light; toward the light (upper left) a face in 50% that falls from its one
-    # high point to its foot, lit white along the crown
-    face = region([(21, 15), (22.6, 13.4), (23.4, 10), (25, 8.6), (26.6, 6), (29.4, 4.6), (31, 7.6), (30, 11.6),
-                   (32.4, 15.6), (31, 21), (21, 21)]) & body
-    paint(interior(face), 2, ink=False)
-    lit = region([(22.6, 13.4), (23.4, 10), (25, 8.6), (26.6, 6), (29.4, 4.6), (30.6, 7), (27.4, 9.4), (25.4, 12.6)]) & body
-    paint(interior(lit), 0, ink=False)
-    # the white water at its sides, thrown up where it meets the rock, and the collar of foam before it
-    white = region(billows(1.0, 24.5, 21.8, 4.5, rise=6.0)), \
-        region(list(reversed([(65 - x, y) for x, y in billows(1.0, 20.5, 21.8, 3.5, rise=5.0)]))), \
-        region(billows(21.5, 47.5, 25.0, 5.5))
-    for pixels in white:
+    def line(points, lip=None):
+        # a crack: a 1-pixel line through the points, with a lit lip over it where it runs across shade
+        pts = [at(p) for p in points]
+        for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+            n = int(max(abs(x1 - x0), abs(y1 - y0)) * 2) + 1
+            for i in range(n + 1):
+                x, y = int(x0 + (x1 - x0) * i / n), int(y0 + (y1 - y0) * i / n)
+                if (x, y) in inner:
+                    if lip is not None and (x, y - 1) in inner and g.px.get((x, y - 1)) != 4:
+                        g.set(x, y - 1, lip)
+                    g.set(x, y, 4)
+
+    # the water breaking at its sides, behind it
+    behind = region(billows(1.0, 18.5, 22.2, 2.5)), \
+        region(list(reversed([(65 - x, y) for x, y in billows(1.0, 17.5, 22.2, 2.5)])))
+    for pixels in behind:
         paint(pixels, 0)
+    # the boulder: a broad crown, a little higher on the left and dipping where a crack splits it, its
+    # shoulders rounded no more than the top box's corners allow, its foot spreading under the water
+    crown = [(21, 21), (21, 15.5), (22, 11.5), (24, 8.4), (27, 6), (30.5, 5), (34, 5.4), (36, 6.2)]
+    block = [(36, 6.2), (38.4, 5.8), (42, 6.8), (45, 8.8), (47.4, 11.8), (48.6, 15), (49, 21)]
+    body = region([(8, 31), (12, 25), (17, 21.8)] + crown + block + [(53, 21.8), (58, 25), (62, 31)])
+    paint(body, 0, ink=False)
+    inner = {p for p in body if all((p[0] + dx, p[1] + dy) in body for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))}
+    # lit as a round stone is, from the upper left: white where it faces the light, then 25%, 50% where it
+    # turns away, and 75% on its far side, the shade wrapping round it so that it reads round, not square
+    light = (-0.62, -0.55, 0.56)
+    for x, y in body:
+        fx = 32.5 + (x + 0.5 - 32.5) / s
+        fy = 30.5 + (y + 0.5 - 30.5) / s
+        nx, ny = (fx - 34.0) / 16.0, (fy - 19.0) / 15.0
+        r = math.hypot(nx, ny)
+        if r > 0.98:
+            nx, ny = nx * 0.98 / r, ny * 0.98 / r
+        nz = math.sqrt(1.0 - nx * nx - ny * ny)
+        b = nx * light[0] + ny * light[1] + nz * light[2]
+        g.set(x, y, 0 if b > 0.84 else 1 if b > 0.7 else 2 if b > 0.36 else 3)
+    if s >= 0.75:
+        # a few cracks: a jagged split from the crown's dip down into the shade, and short ones off it
+        line([(35.6, 6), (36.8, 8.4), (35.8, 10.6), (38, 13.6), (37.4, 16.4), (38.6, 19)], lip=0)
+        line([(38, 13.6), (41.6, 14.8), (43.6, 14.2)], lip=0)
+        line([(36.8, 8.4), (40, 9.4)], lip=0)
+    elif s >= 0.45:
+        line([(35.6, 6), (36.8, 8.4), (35.8, 10.6), (38, 13.6)], lip=0)
+    # the outline: two pixels wide at its sides when near, one over its crown and far off
+    for x, y in body:
+        edge = any((x + dx, y + dy) not in body for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+        heavy = near and any((x + dx, y + dy) not in body for dx, dy in ((2, 0), (-2, 0), (1, 1), (-1, 1)))
+        if edge or heavy:
+            g.set(x, y, 4)
+    # over its shoulders, where the top box reaches past it, the water heaps up behind it in short ripples
+    x0, y0, x1, y1 = ROCK_BOXES[0]
+    if near:
+        for x, y in region([(x0, y0), (x1, y0), (x1, y1), (x0, y1)]):
+            if any((x + dx, y + dy) in body for dx in (-2, -1, 0, 1, 2) for dy in (-1, 0, 1)):
+                continue
+            if (y - y0) % 3 == 1 and (x + 2 * ((y - y0) // 3)) % 6 < 4:
+                g.set(x, y, 4)
+    # and the collar of foam before it
+    white = behind + (region(billows(11.5, 56.5, 23.6, 6.5)),)
+    paint(white[-1], 0)
     # where it runs off into the river, at its ends and its foot, it breaks in 50%, which closes its mask
-    edge = {p for pixels in white for p in pixels if p[1] >= 29 or p[0] <= 2 or p[0] >= 62}
+    edge = {p for pixels in white for p in pixels if p[1] >= 29 or (p[0] <= 2 or p[0] >= 62) and p[1] >= 25}
     for x, y in edge:
         g.set(x, y, 2)
-    # the water breaking against its shoulders, where the top box reaches past them, in short strokes
-    x0, y0, x1, y1 = ROCK_BOXES[0]
-    box = region([(x0, y0), (x1, y0), (x1, y1), (x0, y1)])
-    spray = {(x, y) for x, y in box if (x, y) not in body and (x, y) not in g.px}
-    # (and dots along the box's edge, a pixel in three, so that what touches it is near ink)
-    for x, y in spray:
-        rim = [(x + dx, y + dy) not in box for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))]
-        corner = sum(rim) >= 2
-        if ((y - 1) % 3 == 0 and (x + y) % 6 < 3) or (any(rim) and ((x + y) % 3 == 0 or corner)):
-            g.set(x, y, 4)
     # only the two boxes show: what a crash is judged by is what is drawn
     g.px = {(x, y): t for (x, y), t in g.px.items()
             if any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in ROCK_BOXES)}
