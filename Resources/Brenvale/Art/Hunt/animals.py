@@ -1,8 +1,10 @@
 # Writes the hunting animals' SVG sources beside itself: each kind's walking frames, then its dying ones,
 # all of one size with the feet on one baseline and every pose, the fallen one too, inside the frame. A
 # body and head are drawn once; the legs are tapered limbs (a thigh that narrows to the hock or the knee,
-# then a thin cannon to the hoof or paw) that step by a small solver, the far pair a tone darker. Every
-# frame rings the whole animal in white inside black, so it stays cut out from the scenery it walks over.
+# then a thin cannon to the hoof or paw) that step by a small solver, the far pair a tone darker. Lit from
+# the upper left, a body is white paper in a firm outline with its belly in shade, so it stands out from
+# the grass and from the trees' dotted crowns. Every frame but the smallest kinds' rings the whole animal
+# in a checkered band, so it stays cut out from the scenery it walks over.
 import math, os, re
 OUT = os.path.dirname(os.path.abspath(__file__))
 
@@ -172,21 +174,22 @@ def frame(a, fid, phase=None, death=0):
     # frame and its ground just below the frame's third row from the bottom, so that row is the feet's
     k, x0, x1 = a['fit']
     ox, oy = (a['W'] - (x0 + x1 + 1) * k) / 2, (a['H'] - 2.3) - a['ground'] * k
-    out = [f'<g id="{fid}" transform="translate({f1(ox)},{f1(oy)}) scale({k})">']
+    T0 = f'translate({f1(ox)},{f1(oy)}) scale({k})'
+    out = [f'<g id="{fid}">']
     # nothing is drawn below the ground, so every frame's lowest ink is the ground's row
     out.append(f'<clipPath id="ground-{fid}"><rect x="-40" y="-40" width="{a["W"] + 80}" height="{a["ground"] + 40}"/></clipPath>')
-    # round the whole animal a pixel of white inside a pixel of black, so it stands cut out in front of a
-    # trunk or a rock; the black closes the white into the mask. The white stops a row above the ground,
-    # where the black under the feet closes it.
-    out.append(f'<clipPath id="halo-{fid}"><rect x="-40" y="-40" width="{a["W"] + 80}" height="{f1(a["ground"] + 40 - 1 / k)}"/></clipPath>')
-    # a small kind goes without it: in a frame that small the ring would eat the animal
-    for ring, r, colour in (('ring', 1.9, '0'), ('halo', 0.9, '1')) if a.get('ring', True) else ():
-        out.append(f'<filter id="{ring}-{fid}-f" filterUnits="userSpaceOnUse" x="-40" y="-40" width="{a["W"] + 80}" '
-                   f'height="{a["H"] + 80}"><feMorphology in="SourceAlpha" operator="dilate" radius="{r / k:.3f}"/>'
-                   f'<feColorMatrix type="matrix" values="0 0 0 0 {colour}  0 0 0 0 {colour}  0 0 0 0 {colour}  0 0 0 1 0"/></filter>')
     if a.get('ring', True):
-        out.append(f'<use xlink:href="#art-{fid}" filter="url(#ring-{fid}-f)" clip-path="url(#ground-{fid})"/>')
-        out.append(f'<use xlink:href="#art-{fid}" filter="url(#halo-{fid}-f)" clip-path="url(#halo-{fid})"/>')
+        # round the whole animal a band of two pixels in a checker, so it stands cut out in front of a trunk
+        # or a rock: the fill that makes the mask goes only across and along, never corner to corner, so the
+        # checker's white pixels next to the outline fall inside the mask and part the animal from what it
+        # walks over, while over the grass the band reads as a soft edge to the outline, not a second line
+        out.append(f'<filter id="band-{fid}-f" filterUnits="userSpaceOnUse" x="-40" y="-40" width="{a["W"] + 80}" '
+                   f'height="{a["H"] + 80}"><feMorphology in="SourceAlpha" operator="dilate" radius="{1.9 / k:.3f}"/>'
+                   f'<feColorMatrix type="matrix" values="0 0 0 0 1  0 0 0 0 1  0 0 0 0 1  0 0 0 1 0"/></filter>')
+        out.append(f'<mask id="band-{fid}" maskUnits="userSpaceOnUse" x="0" y="0" width="{a["W"]}" height="{a["H"]}">'
+                   f'<g transform="{T0}"><use xlink:href="#art-{fid}" filter="url(#band-{fid}-f)" clip-path="url(#ground-{fid})"/></g></mask>')
+        out.append(f'<rect x="0" y="0" width="{a["W"]}" height="{a["H"]}" fill="url(#checker)" mask="url(#band-{fid})"/>')
+    out.append(f'<g transform="{T0}">')
     out.append(f'<g id="art-{fid}" clip-path="url(#ground-{fid})">')
     edge = None
     if a.get('edge'):
@@ -212,7 +215,13 @@ def frame(a, fid, phase=None, death=0):
     out.append(f'<g transform="{tr}">')
     if not down:
         out += a.get('behind', [])
-    out += a['body']
+    out.append(a['body'][0])
+    if a.get('shade'):
+        # the belly and the side away from the light, cut to the body's outline
+        body_d = re.search(r' d="([^"]*)"', a['body'][0]).group(1)
+        out.append(f'<clipPath id="shade-{fid}"><path d="{body_d}"/></clipPath>')
+        out += [f'<g clip-path="url(#shade-{fid})">'] + a['shade'] + ['</g>']
+    out += a['body'][1:]
     hp = a['neck']
     hs = a.get('head_scale', 1)
     grow = f' translate({hp[0]},{hp[1]}) scale({hs}) translate({-hp[0]},{-hp[1]})' if hs != 1 else ''
@@ -243,13 +252,16 @@ def frame(a, fid, phase=None, death=0):
         out += s
     out.append('</g>')
     out.append('</g>')
+    out.append('</g>')
     return out
 
 
 def write(name, a):
     W, H = a['W'], a['H']
     lines = [f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="{W}" height="{H}" viewBox="0 0 {W} {H}" shape-rendering="crispEdges">',
-             f'<title>{a["title"]}</title>']
+             f'<title>{a["title"]}</title>',
+             '<defs><pattern id="checker" width="2" height="2" patternUnits="userSpaceOnUse">'
+             '<rect width="1" height="1"/><rect x="1" y="1" width="1" height="1"/></pattern></defs>']
     n = a['walk']
     i = 0
     for k in range(n):
@@ -267,52 +279,56 @@ def leg(hip, segs, w, kind, near, off, **kw):
     return dict(hip=hip, segs=segs, w=w, kind=kind, near=near, off=off, **kw)
 
 
-# Bison: a high shaggy hump over the shoulders, the head hung low with a beard and short horns, a dark
-# woolly front and paler hindquarters, short heavy legs.
+# Bison: a high shaggy hump over the shoulders, the head hung low with a beard and short horns, a darker
+# woolly front under a lit hump, white hindquarters, short heavy legs.
 write('bison', dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), neck=(98, 34), title='A bison walks',
-    stride=7, lift=4, hoof=4, walk=4, death=2, leg=MID, farleg=DARK,
+    stride=7, lift=4, hoof=4, walk=4, death=2, leg='#fff', farleg=DARK,
     fall=dict(dy=7, rot=7, head=18), lie=dict(dy=11, rot=0, head=24, dx=2),
     legs=[leg((76, 60), (11, 12), (10, 6, 4.5), 'front', False, 0.5),
           leg((34, 58), (12, 13), (11, 6, 4.5), 'hind', False, 0.25),
-          leg((84, 60), (11, 12), (11, 6, 4.5), 'front', True, 0.0, fill=DARK),
+          leg((84, 60), (11, 12), (11, 6, 4.5), 'front', True, 0.0, fill=MID),
           leg((26, 58), (12, 13), (11, 6, 4.5), 'hind', True, 0.75)],
     behind=['<path d="M16,36 C10,42 10,52 12,58 L14,58 C14,50 14,44 18,38" fill="#000"/>'],
     body=[P('M16,36 C16,26 32,22 50,22 C60,20 64,10 78,10 C90,10 98,16 102,26 L102,62 L98,72 C94,74 90,72 88,66 '
-            'C78,66 64,62 56,62 C42,62 28,64 20,60 C14,54 14,44 16,36 Z', MID),
-          P('M58,23 C62,12 70,10 78,10 C90,10 98,16 102,26 L102,62 L98,72 C94,74 90,72 88,66 C82,60 76,52 72,42 '
-            'C68,34 62,29 58,23 Z', DARK),
-          '<path d="M68,14 C74,12 82,12 88,15" fill="none" stroke="#c0c0c0" stroke-width="2"/>',
+            'C78,66 64,62 56,62 C42,62 28,64 20,60 C14,54 14,44 16,36 Z', '#fff', 2),
+          # the shaggy front, its edge ragged, the hump's top lit
+          '<path d="M58,23 C62,12 70,10 78,10 C90,10 98,16 102,26 L102,62 L98,72 C94,74 90,72 88,66 L84,62 L80,64 L78,57 '
+          'L74,58 L73,51 L69,51 L70,45 L66,44 L67,38 L63,36 L64,31 L60,29 Z" fill="#808080"/>',
+          '<path d="M63,19 C68,13 74,12.5 80,12.5 C87,12.5 93,16 96,21" fill="none" stroke="#fff" stroke-width="3.5"/>',
           '<path d="M40,30 q4,-2 8,0 M30,40 q4,-2 8,0 M44,46 q4,-2 8,0" fill="none" stroke="#000" stroke-width="1"/>'],
+    shade=['<path d="M0,54 C20,56 40,54 56,55 C70,56 84,60 110,62 L110,90 L0,90 Z" fill="#808080"/>',
+           '<path d="M84,60 C90,62 96,62 110,62 L110,90 L84,90 Z" fill="#404040"/>'],
     head=[P('M100,26 C106,30 114,34 118,42 C121,48 121,54 119,60 C115,66 106,66 102,62 C98,52 98,36 100,26 Z', '#000'),
           P('M106,33 C106,27 110,24 115,24 C112,27 111,30 111,34 Z', '#fff', 1),
           '<path d="M103,62 l1,9 l3,-7 l2,6 l2,-8" fill="#000" stroke="#000" stroke-width="1.5"/>',
           '<circle cx="112" cy="41" r="1.4" fill="#fff"/>']))
 
-# Elk: a big deer, pale with a darker maned neck that shades into the shoulders, a pale rump and wide heavy
+# Elk: a big deer, white with a dark maned neck that shades into the shoulders, a pale rump and wide heavy
 # antlers that sweep back over the body, their tines standing up from the beam.
 ant = ('M97,41 C94,31 88,22 80,16 C73,11 66,8 58,6 M96,34 L104,29 M88,23 L90,11 M79,15 L78,3 M68,10 L64,1')
 far_ant = 'M99,40 C100,31 98,24 95,19 M97,22 L102,14'
 write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77), neck=(86, 62), title='An elk walks',
-    stride=9, lift=6, hoof=3, walk=3, death=2, leg=LIGHT, farleg=DARK,
-    fall=dict(dy=8, rot=7, head=12), lie=dict(dy=0, rot=0, head=58, skull=-24, dx=-9, roll=80, splay=10), neck_items=2, skull_pivot=(94, 40),
+    stride=9, lift=6, hoof=3, walk=3, death=2, leg='#fff', farleg=MID,
+    fall=dict(dy=8, rot=7, head=12), lie=dict(dy=0, rot=0, head=58, skull=-24, dx=-9, roll=78, splay=10), neck_items=2, skull_pivot=(94, 40),
     legs=[leg((78, 80), (16, 17), (7, 4, 3), 'front', False, 0.5),
           leg((32, 78), (17, 18), (9, 4.5, 3), 'hind', False, 0.0),
           leg((86, 80), (16, 17), (7, 4, 3), 'front', True, 0.0, fill=DARK),
           leg((24, 78), (17, 18), (9, 4.5, 3), 'hind', True, 0.5)],
     body=[P('M18,59 C18,51 26,48 36,49 C46,50 54,54 64,53 C72,52 78,45 84,45 L92,57 C96,69 94,81 86,87 '
-            'C80,90 72,85 66,81 C58,76 48,76 40,79 C32,82 24,80 20,73 C18,69 18,63 18,59 Z', LIGHT),
+            'C80,90 72,85 66,81 C58,76 48,76 40,79 C32,82 24,80 20,73 C18,69 18,63 18,59 Z', '#fff', 2),
           # the shoulders a tone darker, their edge ragged like the mane's, so the neck shades into the body
           '<path d="M62,53 C70,52 78,45 84,45 L92,57 C96,69 94,81 86,87 C80,90 74,86 70,83 L72,79 L67,76 L70,72 '
-          'L65,68 L68,64 L63,60 L66,57 Z" fill="#808080"/>',
-          '<path d="M42,77 C52,74 60,75 68,81 C74,85 80,87 86,85" fill="none" stroke="#808080" stroke-width="3"/>',
+          'L65,68 L68,64 L63,60 L66,57 Z" fill="#c0c0c0"/>',
           P('M18,61 C16,53 22,50 28,50 C32,57 32,69 28,80 C22,79 18,73 18,67 Z', '#fff', 1),
           '<path d="M18,61 l-3,4" stroke="#000" stroke-width="2"/>',
           '<path d="M30,54 C36,58 38,66 36,74" fill="none" stroke="#000" stroke-width="1"/>'],
+    # the belly in shade
+    shade=['<path d="M20,72 C32,74 46,71 58,71 C70,71 82,77 96,74 L96,96 L20,96 Z" fill="#808080"/>'],
     head=[# the maned neck, its shag hanging ragged over the shoulders and the chest
           P('M80,49 C84,41 90,37 96,37 C100,41 100,47 96,51 C94,59 93,69 88,78 L84,76 L84,82 L80,75 L78,79 '
             'L77,71 L73,72 L76,65 L72,63 L76,59 L73,55 L78,53 Z', DARK, 0),
           P('M80,49 C84,41 90,37 96,37 C100,41 100,47 96,51 C94,59 93,69 88,78', 'none'),
-          P('M94,37 C98,35 102,37 106,41 C110,45 112,49 110,52 C106,53 102,51 99,49 C96,47 94,43 94,37 Z', MID),
+          P('M94,37 C98,35 102,37 106,41 C110,45 112,49 110,52 C106,53 102,51 99,49 C96,47 94,43 94,37 Z', '#fff', 1.8),
           '<path d="M94,37 l-5,-3 l2,5 Z" fill="#808080" stroke="#000" stroke-width="1"/>',
           f'<path d="{far_ant}" fill="none" stroke="#000" stroke-width="2.4" stroke-linecap="round"/>',
           f'<path d="{ant}" fill="none" stroke="#000" stroke-width="3.2" stroke-linecap="round" stroke-linejoin="round"/>',
@@ -321,7 +337,7 @@ write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77),
 # Deer: slender and long-legged, an arched back over a deep chest and tucked belly, a long neck carrying
 # a small head with big ears and a forked rack, the white tail raised.
 write('deer', dict(W=84, H=78, ground=81, fit=(0.85, 2, 95), head_scale=1.15, pivot=(22, 50), neck=(56, 42), title='A deer walks',
-    stride=7, lift=5, hoof=2.5, walk=3, death=2, leg=LIGHT, farleg=MID,
+    stride=7, lift=5, hoof=2.5, walk=3, death=2, leg='#fff', farleg=MID,
     fall=dict(dy=9, rot=9, head=16), lie=dict(dy=0, rot=0, head=36, skull=-16, dx=-3, roll=56, splay=14), neck_items=3, skull_pivot=(64, 20),
     legs=[leg((52, 56), (12, 13), (6, 3, 2.5), 'front', False, 0.5),
           leg((24, 55), (13, 14), (7, 3.5, 2.5), 'hind', False, 0.0),
@@ -329,15 +345,18 @@ write('deer', dict(W=84, H=78, ground=81, fit=(0.85, 2, 95), head_scale=1.15, pi
           leg((18, 55), (13, 14), (7, 3.5, 2.5), 'hind', True, 0.5)],
     behind=[P('M11,40 C7,36 5,31 7,29 C10,31 13,35 15,38 Z', '#fff', 1.2)],
     body=[P('M9,45 C8,38 12,34 19,34 C26,34 30,37 38,37 C45,37 49,34 53,33 C59,35 63,41 64,48 '
-            'C64,54 61,58 55,58 C49,58 44,55 37,54 C32,53 29,55 26,57 C21,59 15,58 12,54 C10,51 9,48 9,45 Z', LIGHT),
+            'C64,54 61,58 55,58 C49,58 44,55 37,54 C32,53 29,55 26,57 C21,59 15,58 12,54 C10,51 9,48 9,45 Z', '#fff', 2),
           # the haunch and the shoulder, and the pale belly
           '<path d="M26,38 C31,44 30,52 26,57" fill="none" stroke="#000" stroke-width="1"/>',
           '<path d="M52,37 C50,43 51,50 55,56" fill="none" stroke="#000" stroke-width="1"/>',
-          '<path d="M37,53 C43,54 48,56 54,56.5" fill="none" stroke="#fff" stroke-width="2"/>'],
-    head=[P('M50,36 C53,30 57,24 61,18 L68,21 C65,28 63,36 62,44 Z', LIGHT, 0),
-          P('M50,36 C53,30 57,24 61,18 M68,21 C65,28 63,36 62,44', 'none'),
-          '<path d="M63,24 C62,30 61,36 61,42" fill="none" stroke="#fff" stroke-width="2"/>',
-          P('M60,17 C63,13 68,13 71,15 L79,20 C81,21 81,23 79,24 L71,25 C67,25 64,23 62,21 Z', LIGHT),
+          ],
+    # the back and the flank lit, the belly in shade
+    shade=['<path d="M0,49 C14,51 26,48 38,48 C48,48 56,50 70,47 L70,70 L0,70 Z" fill="#808080"/>'],
+    head=[P('M50,36 C53,30 57,24 61,18 L68,21 C65,28 63,36 62,44 Z', '#fff', 0),
+          P('M50,36 C53,30 57,24 61,18 M68,21 C65,28 63,36 62,44', 'none', 2),
+          # the throat in shade
+          '<path d="M65,25 C63.5,31 62.5,37 62,43" fill="none" stroke="#808080" stroke-width="3"/>',
+          P('M60,17 C63,13 68,13 71,15 L79,20 C81,21 81,23 79,24 L71,25 C67,25 64,23 62,21 Z', '#fff', 1.8),
           P('M61,16 C57,12 55,9 56,7 C59,8 63,11 64,14 Z', '#fff', 1.2),
           '<path d="M66,14 C65,9 66,6 70,3 M65.5,9 L62,5 M68,5 L69,2 M67.5,14 C70,10 73,8 76,7" fill="none" stroke="#000" stroke-width="1.4" stroke-linecap="round"/>',
           '<circle cx="70" cy="17.5" r="1" fill="#000"/>', '<circle cx="79.5" cy="21.5" r="1.2" fill="#000"/>']))
@@ -345,7 +364,7 @@ write('deer', dict(W=84, H=78, ground=81, fit=(0.85, 2, 95), head_scale=1.15, pi
 PRONG = ('M8,40 C7,33 11,30 18,30 C25,30 29,32 36,32 C43,32 47,30 51,29 C56,31 60,37 61,43 '
          'C61,48 58,51 53,51 C47,51 42,49 36,48 C31,48 28,50 25,51 C20,53 14,52 11,49 C9,46 8,43 8,40 Z')
 
-# Pronghorn: compact and deep-chested, tan above and white below with a white rump, a banded throat,
+# Pronghorn: compact and deep-chested, a lit white back over a band of tan along the flank, a banded throat,
 # and the black hooked horns with their forward prong that name it at a glance.
 write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.85, 0, 80), pivot=(18, 44), neck=(50, 38), title='A pronghorn runs',
     stride=8, lift=5, hoof=2.5, walk=3, death=2, leg='#fff', farleg=MID,
@@ -354,16 +373,18 @@ write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.85, 0, 80), pivot=(18, 44)
           leg((21, 49), (11, 11), (7, 3.5, 2.5), 'hind', False, 0.0),
           leg((53, 50), (10, 11), (6, 3, 2.5), 'front', True, 0.0),
           leg((15, 49), (11, 11), (7, 3.5, 2.5), 'hind', True, 0.5)],
-    body=[P(PRONG, '#fff'),
-          # the tan back and flanks over the white belly, the white rump patch left clear
-          '<path d="M17,31 C25,30 30,32 36,32 C43,32 47,30 51,29 C56,31 59,35 60,39 C50,41 42,40 34,42 C27,43 21,42 16,40 Z" fill="#c0c0c0"/>',
+    body=[P(PRONG, '#fff', 2),
           '<path d="M17,31 C19,35 19,39 16,41" fill="none" stroke="#000" stroke-width="1"/>',
           '<path d="M23,33 C27,38 27,45 23,50" fill="none" stroke="#000" stroke-width="1"/>',
-          P(PRONG, 'none')],
-    head=[P('M46,30 C49,25 52,20 55,15 L62,17 C60,23 58,30 57,38 Z', '#c0c0c0', 0),
-          P('M46,30 C49,25 52,20 55,15 M62,17 C60,23 58,30 57,38', 'none'),
-          '<path d="M51,27 L58,25 M49,32 L57,30" stroke="#fff" stroke-width="1.8"/>',
-          P('M54,14 C57,10 62,10 65,12 L72,17 C74,18 74,20 72,21 L65,22 C61,22 58,20 56,18 Z', '#c0c0c0'),
+          P(PRONG, 'none', 2)],
+    # the lit back white, a band of tan along the flank, the belly in shade under it
+    shade=['<path d="M16,40 C27,42 34,40 42,40 C50,40 56,39 62,37 L62,43 C54,45 46,45 38,45 C30,45 24,46 16,45 Z" fill="#c0c0c0"/>',
+           '<path d="M0,46 C14,47 28,46 38,46 C48,46 56,46 70,44 L70,70 L0,70 Z" fill="#808080"/>'],
+    head=[P('M46,30 C49,25 52,20 55,15 L62,17 C60,23 58,30 57,38 Z', '#fff', 0),
+          P('M46,30 C49,25 52,20 55,15 M62,17 C60,23 58,30 57,38', 'none', 2),
+          # the banded throat
+          '<path d="M52.5,24 L59.5,22.5 M50.5,30 L58,28.5" stroke="#808080" stroke-width="2.2"/>',
+          P('M54,14 C57,10 62,10 65,12 L72,17 C74,18 74,20 72,21 L65,22 C61,22 58,20 56,18 Z', '#fff', 1.8),
           '<path d="M61,14 L71,19" stroke="#000" stroke-width="1.4"/>',
           P('M55,13 C53,10 52,8 53,6 C55,7 57,9 58,12 Z', '#fff', 1),
           # the horns: tall, black, hooked back at the tips, a prong forward
@@ -371,8 +392,8 @@ write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.85, 0, 80), pivot=(18, 44)
           '<path d="M57.5,12 C57,7 56.5,3 58,-1 L56,-1.5" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="round"/>',
           '<circle cx="63" cy="15" r="1" fill="#000"/>']))
 
-# Bear: heavy and dark, a shoulder hump high over the forelegs, the back falling to a round rump, thick
-# legs on broad paws; a broad head carried low with small round ears set low on it and a long muzzle.
+# Bear: heavy, a coat of 50% lit white along the back and over the shoulder hump high over the forelegs,
+# the back falling to a round rump, thick black legs on broad paws; a broad head carried low with small round ears set low on it and a long muzzle.
 BEAR_HEAD = ('M74,21 C77,16 84,15 89,18 C92,20 94,23 97,24.5 L103,26.5 C105.5,27.5 105.5,30.5 103,31.5 '
              'L97,34 C93,37 88,39 82,39')
 write('bear', dict(W=104, H=66, ground=67, fit=(0.86, 2, 113), head_scale=1.3, pivot=(20, 46), neck=(78, 30), title='A bear walks',
@@ -384,36 +405,41 @@ write('bear', dict(W=104, H=66, ground=67, fit=(0.86, 2, 113), head_scale=1.3, p
           leg((18, 44), (11, 12), (16, 11, 8), 'hind', True, 0.75)],
     body=[P('M10,40 C8,30 15,23 28,22 C38,21 46,19 52,15 C58,10 68,9 74,14 C79,18 82,26 84,34 '
             'C85,42 82,50 76,52 L70,54 L66,51 L62,55 L56,52 L50,55 L44,52 L38,55 L32,52 L26,54 '
-            'C16,54 10,48 10,40 Z', DARK, 2),
-          # the light along the back and over the hump
-          '<path d="M19,29.5 C27,26.5 36,26 44,24 C50,22 55,17.5 62,15" fill="none" stroke="#808080" stroke-width="3" stroke-linecap="round"/>'],
+            'C16,54 10,48 10,40 Z', MID, 2)],
+    # the light along the round back and over the hump, the belly dark
+    shade=['<path d="M4,34 C8,26 20,22 30,22 C40,22 48,19 54,13 C60,8 70,6 78,10 L86,20 C76,14 66,14 58,19 C50,25 42,28 32,28 '
+           'C22,28 14,30 4,38 Z" fill="#fff"/>',
+           ],
     head=[# the ears, small and round, low at the back of the head
-          '<path d="M76,19 C75,14.5 80,13 82,16.5 Z M82.5,17 C82.5,13 87.5,13 87.5,17.5 Z" fill="#404040"/>',
+          '<path d="M76,19 C75,14.5 80,13 82,16.5 Z M82.5,17 C82.5,13 87.5,13 87.5,17.5 Z" fill="#808080"/>',
           '<path d="M76,19 C75,14.5 80,13 82,16.5 M82.5,17 C82.5,13 87.5,13 87.5,17.5" fill="none" stroke="#000" stroke-width="1.5"/>',
           # the head grows out of the body with no line where they meet
-          P(BEAR_HEAD + ' C78,39 74,34 72,28 Z', DARK, 0),
+          P(BEAR_HEAD + ' C78,39 74,34 72,28 Z', MID, 0),
+          # the brow lit, the jaw in shade
+          '<path d="M77,20 C81,17.5 86,17.5 90,20 C93,22 95,24 98,25" fill="none" stroke="#fff" stroke-width="2.4"/>',
+          '<path d="M82,38 C88,37.5 93,36 97,34" fill="none" stroke="#404040" stroke-width="2.5"/>',
           P(BEAR_HEAD, 'none', 2),
           '<circle cx="103.2" cy="28.3" r="2" fill="#000"/>',
           '<path d="M97,33.5 C99,33 101,32 102.5,31" fill="none" stroke="#000" stroke-width="1"/>',
           '<circle cx="88" cy="23.5" r="1.2" fill="#fff"/>']))
 
-# Rabbit: a round crouched body with a high haunch, long ears in a wide V (so the ring round it leaves the
-# field between them), long hind feet, a white scut.
+# Rabbit: a round crouched body with a high haunch, long ears in a wide V, long hind feet, a white scut. Like
+# the squirrel it goes without the ring: round a body this small the band would swallow the ears.
 write('rabbit', dict(W=34, H=26, ground=27, fit=(0.76, 2, 34), pivot=(10, 22), neck=(23, 14), title='A rabbit hops',
-    stride=3, lift=3, hoof=3, walk=3, death=1, leg=LIGHT, farleg=MID,
+    stride=3, lift=3, hoof=3, walk=3, death=1, leg=DARK, farleg=MID, ring=False,
     lie=dict(dy=2, rot=4, head=25, dx=-1),
-    legs=[leg((23, 22), (3, 3.5), (2.5, 2, 2), 'front', True, 0.5, reach=1),
+    legs=[leg((23, 22), (3, 3.5), (2.5, 2, 2), 'front', True, 0.5, reach=2.5),
           leg((13, 22), (3, 4), (4, 3, 3), 'hind', True, 0.0)],
-    body=[P('M7,21 C5,15 8,10 14,10 C19,10 23,14 25,18 C26,21 24,23 21,23 L11,23 C8,23 7,22 7,21 Z', LIGHT, 1.3),
-          '<path d="M10,14 C12,12 15,12 17,13" fill="none" stroke="#fff" stroke-width="1.5"/>',
-          '<circle cx="6" cy="17" r="2.4" fill="#fff" stroke="#000" stroke-width="1"/>'],
-    head=[P('M22,13 C23,10 27,10 30,11 C33,13 33,16 31,17 C28,18 24,17 22,15 Z', LIGHT, 1.3),
-          P('M23.5,11.5 C21,8 18,4 16.5,1 C20,2 24,6 26,11 Z', '#fff', 1.1),
-          P('M26,11 C27,6 29,2 32,0 C33,3 31,8 28,11.5 Z', LIGHT, 1.1),
+    body=[P('M7,21 C5,15 8,10 14,10 C19,10 23,14 25,18 C26,21 24,23 21,23 L11,23 C8,23 7,22 7,21 Z', '#fff', 1.9),
+          '<circle cx="6" cy="17" r="2.4" fill="#fff" stroke="#000" stroke-width="1.3"/>'],
+    shade=['<path d="M0,19 C8,20.5 16,19.5 28,18 L28,30 L0,30 Z" fill="#808080"/>'],
+    head=[P('M22,13 C23,10 27,10 30,11 C33,13 33,16 31,17 C28,18 24,17 22,15 Z', '#fff', 1.4),
+          P('M23.5,11.5 C21,8 18,4 16.5,1 C20,2 24,6 26,11 Z', '#fff', 1.3),
+          P('M26,11 C27,6 29,2 32,0 C33,3 31,8 28,11.5 Z', MID, 1.3),
           '<circle cx="28" cy="13" r="0.9" fill="#000"/>']))
 
 # Squirrel: in profile, crouched low, a round white head with one pointed ear and a dark eye, short legs,
-# and the tail that names it: nearly as tall as the frame, pale with a ragged outline for its fur, rising
+# and the tail that names it: nearly as tall as the frame, 50% in a firm ragged outline for its fur, rising
 # from the rump in a tall S and curling forward over the back. It goes without the ring. Down, it lies
 # flat with its legs stretched out and the tail lying out behind it.
 SQ_HEAD = 'M20,8 C20.8,6.6 22,6 23.5,6 C25.5,6 26.8,7.3 27.6,9 C28.3,10.2 28,11.6 26.8,12.2 C25.5,13.3 23.5,13.6 21.5,13.3'
@@ -426,10 +452,10 @@ write('squirrel', dict(W=30, H=22, ground=20, fit=(1, 0, 29), pivot=(14, 18), ne
     # squeezed a little, so the tail's tip stays a clear pixel under the frame's top
     behind=[P('M11,18 L6,18.6 L4.6,17.2 L2.6,16.8 L2.4,14.8 L1.2,13.4 L2,11.4 L1.2,9.4 L2.4,7.6 L2.2,5.4 L4,4.4 '
               'L4.6,2.4 L6.8,2.2 L8.4,1 L10.4,1.8 L12.6,1.2 L14,2.6 L16.4,2.4 L17.6,0.8 L18.4,2.8 L16.8,4.4 L17,6.4 L15,7.6 '
-              'C13.6,6.6 12.4,6.4 11.4,6.8 C9.6,7.6 9,9.6 9.4,12 C9.6,13.6 10.4,14.8 11,15.4 Z', LIGHT, 1.1)
-            .replace('<path ', '<path transform="translate(0,1.2) scale(1,0.935)" ')],
+              'C13.6,6.6 12.4,6.4 11.4,6.8 C9.6,7.6 9,9.6 9.4,12 C9.6,13.6 10.4,14.8 11,15.4 Z', MID, 1.3)
+            .replace('<path ', '<path transform="translate(0.5,1.2) scale(0.97,0.935)" ')],
     down=[P('M11,18.6 L8,18.8 L6.4,17.6 L4.4,18.4 L2.6,17 L1.2,17.6 L1.6,15.4 L1.2,13.4 L3,12.8 L4.2,11.2 L6.2,12.2 L8,11 '
-            'L9.6,12.6 L11.6,13 Z', LIGHT, 1.1)],
+            'L9.6,12.6 L11.6,13 Z', MID, 1.3)],
     body=[P('M8.5,16 C8,12.5 11,10.5 14.5,10.5 C18,10.5 21,12 22,14.5 C22.5,16.5 21,18 19,18 L11,18 '
             'C9.5,18 8.7,17.2 8.5,16 Z', '#fff', 1.2),
           # the haunch
