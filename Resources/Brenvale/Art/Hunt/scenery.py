@@ -375,11 +375,25 @@ def bush(w, h, lobes, seed, snow):
          f'ry="{f1(ry * 0.8)}" fill="{lit}"/></g>']
     o.append(f'<path d="{outline}" fill="none" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
     if snow:
-        cap = ragged(cx, base - ry * 0.45, rx * 0.8, ry * 0.55, lobes - 2, seed)
-        o.append(f'<path d="{cap}" fill="#fff" stroke="#000" stroke-width="1" clip-path="url(#r{seed})"/>')
+        o.append(f'<path d="{snow_cap(cx, base - ry * 0.6, rx, lobes, seed)}" fill="#fff" stroke="#000" '
+                 f'stroke-width="1" clip-path="url(#r{seed})"/>')
         o.append(f'<path d="{outline}" fill="none" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
     o += ground(cx, h - 2, rx - 6, seed, snow)
     return o
+
+
+def snow_cap(cx, y, rx, lobes, seed):
+    """Snow lying on a bush's top: filled up to its outline (the clip), its lower edge a run of lumps that
+    hang onto the leaves below, so the bush keeps its leafy sides instead of a cake's straight band."""
+    rnd = random.Random(seed + 9)
+    n = max(3, lobes // 2)
+    x0, x1 = cx - rx - 2, cx + rx + 2
+    d = f'M{f1(x0)},0 L{f1(x0)},{f1(y + 1)}'
+    for i in range(n):
+        a, b = x0 + (x1 - x0) * i / n, x0 + (x1 - x0) * (i + 1) / n
+        end = y - rnd.uniform(1.0, 2.5) if i < n - 1 else y + 1
+        d += f' Q{f1((a + b) / 2)},{f1(y + 6 + rnd.uniform(0, 2))} {f1(b)},{f1(end)}'
+    return d + f' L{f1(x1)},0 Z'
 
 
 def ground(cx, y, half, seed, snow=False):
@@ -555,30 +569,33 @@ def rock(d, lit, shade, cracks):
 
 
 def boulder(snow):
-    """Frame 10: one big boulder, split, with a smaller stone at its foot."""
-    o = rock('M3,33 L5,20 L14,9 L30,5 L44,10 L52,22 L53,33 Z', '#fff',
+    """Frame 10: one big boulder, split, with a smaller stone at its foot; under snow the stone a tone
+    darker below a white cap, or the snow would not show on it."""
+    lit = LIGHT if snow else '#fff'
+    o = rock('M3,33 L5,20 L14,9 L30,5 L44,10 L52,22 L53,33 Z', lit,
              'M36,7 L44,10 L52,22 L53,33 L40,33 L42,20 Z', 'M22,10 L26,20 L24,28 M36,16 L40,22')
-    o += rock('M44,34 L46,28 L52,26 L58,28 L60,34 Z', '#fff', 'M54,26 L58,28 L60,34 L55,34 Z', '')
+    o += rock('M44,34 L46,28 L52,26 L58,28 L60,34 Z', lit, 'M54,26 L58,28 L60,34 L55,34 Z', '')
     if snow:
-        o.append(P('M7,19 L14,10 L30,6 L44,11 L48,16 L40,14 L30,12 L20,15 L12,21 Z', '#fff', 1))
+        o.append(P('M7,19 L14,10 L30,6 L44,11 L48,17 L42,16 L36,17 L30,15 L22,18 L16,17 L12,22 Z', '#fff', 1))
     o += ground(32, 34, 26, 31, snow)
     return 64, 38, o
 
 
 def pile(snow):
+    lit = LIGHT if snow else '#fff'
     o = []
     # the far rock on top, then the two big ones at the foot, the small one in front
-    o += rock('M24,22 L28,10 L38,6 L48,10 L52,20 L46,26 L30,26 Z', '#fff',
+    o += rock('M24,22 L28,10 L38,6 L48,10 L52,20 L46,26 L30,26 Z', lit,
               'M40,7 L48,10 L52,20 L46,26 L42,26 L44,16 Z', 'M34,12 L36,18')
-    o += rock('M3,44 L5,30 L14,21 L28,22 L34,30 L34,44 Z', '#fff',
+    o += rock('M3,44 L5,30 L14,21 L28,22 L34,30 L34,44 Z', lit,
               'M24,22 L28,22 L34,30 L34,44 L26,44 L28,32 Z', 'M12,30 L16,36 M20,26 L22,30')
-    o += rock('M32,44 L33,30 L42,22 L58,22 L68,32 L69,44 Z', '#fff',
+    o += rock('M32,44 L33,30 L42,22 L58,22 L68,32 L69,44 Z', lit,
               'M54,22 L58,22 L68,32 L69,44 L58,44 L60,32 Z', 'M44,30 L48,36 L46,40')
-    o += rock('M24,44 L26,37 L33,34 L40,36 L42,44 Z', '#fff', 'M36,34 L40,36 L42,44 L37,44 Z', '')
+    o += rock('M24,44 L26,37 L33,34 L40,36 L42,44 Z', lit, 'M36,34 L40,36 L42,44 L37,44 Z', '')
     if snow:
-        o.append(P('M27,12 L38,7 L48,11 L44,13 L36,11 L30,14 Z', '#fff', 1))
-        o.append(P('M6,29 L14,22 L26,23 L22,25 L13,25 L8,31 Z', '#fff', 1))
-        o.append(P('M42,23 L56,23 L64,29 L56,26 L46,26 Z', '#fff', 1))
+        o.append(P('M27,12 L38,7 L48,11 L46,15 L41,13 L36,15 L31,14 L29,16 Z', '#fff', 1))
+        o.append(P('M6,29 L14,22 L26,23 L24,27 L19,26 L14,28 L10,27 L8,31 Z', '#fff', 1))
+        o.append(P('M42,23 L56,23 L64,29 L60,30 L55,28 L50,30 L45,28 L40,27 Z', '#fff', 1))
     o += ground(36, 45, 30, 41, snow)
     return o
 
