@@ -116,9 +116,10 @@ def water(f):
     """The river's surface, 406 by 277 at h 8, v 36 of the window, laid over both banks: between their
     shorelines down to where they leave the frame, then from side to side to the frame's bottom, under a
     dark strip of far shore at its top. It is light: white, then 25% and 50% toward the far shore, and 50%
-    along the banks. Its ripples lie in rows four to each 22 pixels that come down two pixels a frame, as the
+    along the banks. Its ripples lie in rows three to each 22 pixels that come down two pixels a frame, as the
     rocks do, so frame 10 leads back into frame 0: each a black trough under a white crest, short and close
-    far off, longer and further apart near. The shorelines are drawn again here in ink and the frame's edges
+    far off, longer and further apart near, and no closer than it takes to read as water, so that the rocks
+    and the raft read before the river's texture does. The shorelines are drawn again here in ink and the frame's edges
     the water meets are 50%, so its mask holds the whole of the water."""
     out = [f'<g id="water-{f}" shape-rendering="crispEdges">']
     reach = SHORE_END[1] - CORNER[1]     # rows from the far corner to where the shore leaves the frame
@@ -153,7 +154,7 @@ def water(f):
     for side in (right, left):
         out.append(f'<path d="M{side(-2, clamp=False):.1f} -2 L{side(reach + 6, clamp=False):.1f} {reach + 6}" '
                    f'stroke="#000" stroke-width="2" fill="none"/>')
-    rows = (0, 6, 11, 17)
+    rows = (0, 7, 15)
     for p in range(-1, WATER[1] // 22 + 2):
         for k, o in enumerate(rows):
             y = 22 * p + o + 2 * f
@@ -163,7 +164,7 @@ def water(f):
             lo, hi = left(y, 6.0), right(y, 6.0)
             width = hi - lo
             length = 2.0 + 10.0 * r
-            count = max(3, round(width / (11.0 + 32.0 * r)))
+            count = max(3, round(width / (11.0 + 28.0 * r)))
             for j in range(count):
                 # each row's wavelets placed by a fixed irregularity of their own, so no columns line up
                 u = (j + 0.5 + 0.9 * (wobble(k * 13 + j * 7 + 2) - 0.5)) / count
@@ -242,50 +243,39 @@ class Grid:
 
 
 def raft(name):
-    """The wagon lashed on a raft of logs, seen from above and behind, drawn light and bold so that it stands
-    apart from the shaded rocks. The logs lie across our way side by side, the far ones as long as the wagon
-    is wide, the near ones longer: white, a black seam between each and the next, the far ones shaded along
-    their foot by the wagon, a bark stroke on the near ones, each cut end a black ring, the ends a little
-    uneven. On them stand the wagon's tall rear wheels, black and seen nearly edge on, and between them its
-    tailboard in shade; over it its white bonnet in a firm black outline, a round-topped arch that flares
-    toward its hem, its shaded side in 50%, drawn shut at the back to a small dark hole. On the near logs
-    stands the steersman, hat, white coat and dark legs, his long sweep run out across the logs to the back
-    corner the stern swings to (the right when the raft turns left), so each steering shows at a glance.
-    Every pixel lies in the bands a crash is judged by, and they are filled."""
+    """The wagon lashed on a raft of logs, seen from above and behind, drawn in three tones (white, 50% and
+    black) so that it reads at once against the water and apart from the dark rocks. Five big logs lie across
+    our way, the far three as long as the wagon is wide, the near two longer: each white along its top, 50%
+    along its underside and a black seam over it, its ends square in ink. On them stand the wagon's tall rear
+    wheels, black and seen nearly edge on, and between them its tailboard in 50%; over it its bonnet, plain
+    white in a firm black outline, a round-topped arch that flares toward its hem, drawn shut at the back to
+    a small dark hole. On the near logs stands the steersman in a white ring: black hat and hair, a grey coat
+    in a black outline, black legs, his long sweep run out across the logs to the back corner the stern
+    swings to (the right when the raft turns left), so each steering shows at a glance. Every pixel lies in
+    the bands a crash is judged by, and they are filled."""
     (t0, t1), (s0, s1), (b0, b1), (d0, d1) = RAFT_EDGES[name]
     turn = {'left': -1, 'straight': 0, 'right': 1}[name]
     g = Grid(*RAFT_SIZE)
-    # the logs: rows [top, bottom), the far ones in the third band, the near ones in the fourth
-    logs = [(b0, b1, 12, 16), (b0, b1, 16, 21), (b0, b1, 21, 25), (b0, b1, 25, 30),
-            (d0, d1, 30, 34), (d0, d1, 34, 38), (d0, d1, 38, 43)]
+    # the logs: rows [top, bottom), the far ones in the third band, the near ones in the fourth; every other
+    # one a pixel short at one end, so the ends step as cut logs do
+    logs = [(b0, b1, 12, 18), (b0, b1, 18, 24), (b0, b1, 24, 30), (d0, d1, 30, 36), (d0, d1, 36, 43)]
     for i, (x0, x1, y0, y1) in enumerate(logs):
-        a = x0 + (1 if i % 3 == 1 else 0)
-        b = x1 - (1 if i % 3 == 2 else 0)
+        a = x0 + (1 if i % 2 == 1 else 0)
+        b = x1 - (1 if i % 2 == 0 and i < 4 else 0)
         g.fill(a, y0, b, y1, 0)                                  # the log, white
-        if i < 4:
-            g.fill(a, y1 - 1, b, y1, 2)                          # the far ones in the wagon's shade
-        g.fill(a + 1, y0, b - 1, y0 + 1, 4)                      # the seam above it
+        g.fill(a, y1 - 2 - (i == len(logs) - 1), b, y1, 2)      # its underside in 50%
+        g.fill(a, y0, b, y0 + 1, 4)                              # the seam above it
         if i == len(logs) - 1:
             g.fill(a, y1 - 1, b, y1, 4)                          # the waterline, square at the corners
-        # bark: a short stroke along each near log, at a place of its own
-        if i >= 4:
-            bx = a + 6 + (i * 17) % max(1, b - a - 14)
-            g.fill(bx, y0 + 2, bx + 3, y0 + 3, 4)
-        # the cut ends, a ring at either side with the heart in it
-        for e in (a, b - 4):
-            g.fill(e, y0 + 1, e + 4, y1 - 1, 0)
-            g.fill(e, y0 + 1, e + 1, y1 - 1, 4)
-            g.fill(e + 3, y0 + 1, e + 4, y1 - 1, 4)
-            g.fill(e + 1, y0, e + 3, y0 + 1, 4)
-            g.fill(e + 1, y1 - 1, e + 3, y1, 4)
-            g.set(e + 1 + (e > a), y0 + (y1 - y0) // 2, 4)
+        g.fill(a, y0, a + 1, y1, 4)                              # its cut ends in ink
+        g.fill(b - 1, y0, b, y1, 4)
     # the wagon from behind: its tall rear wheels at the second band's edges, black, and in front of them
     # its bonnet, an arch whose outline widens a little every row from its round top in the first band down
     # to its hem over the box. As the raft turns the bonnet sways over the wheels, and the top of the wheel
     # it leaves bare shows beside it, filling what a crash is judged by.
     wl, wr = s0 + 3, s1 - 3                 # the wheels' middles
     hem = 13
-    g.fill(wl + 2, hem, wr - 1, hem + 8, 4)                     # the tailboard, outlined
+    g.fill(wl + 2, hem, wr - 1, hem + 7, 4)                     # the tailboard, outlined
     g.fill(wl + 3, hem + 1, wr - 2, hem + 6, 2)                 # in shade
     for cx in (wl, wr):
         g.ellipse(cx, 19, 2.6, 11, 4)
@@ -302,22 +292,21 @@ def raft(name):
         lo, hi = (s0, s1) if y < 12 else (wl - 2, wr + 3)
         rows[y] = (min(x0, max(lo, x0 - 1)), max(x1, min(hi, x1 + 1)))
     within = lambda x, y: y in rows and rows[y][0] <= x < rows[y][1]
-    # its back white in an outline two pixels wide at its sides, one over its top; the side away from the
-    # light in 50%
+    # plain white in an outline two pixels wide at its sides and over its top
     for y, (x0, x1) in rows.items():
         for x in range(x0, x1):
-            g.set(x, y, 2 if x >= x1 - 6 and y >= 2 else 0)
+            g.set(x, y, 0)
             if not all(within(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1) if (dx, dy) != (0, 0)):
                 g.set(x, y, 4)
-            elif y >= 3 and (not within(x - 2, y) or not within(x + 2, y)):
+            elif (not within(x - 2, y) or not within(x + 2, y)) or (y >= 1 and not within(x, y - 2)):
                 g.set(x, y, 4)
     # the back is drawn shut to a small dark hole
     x0, x1 = rows[10]
-    cx, cy = (x0 + x1) // 2 - 1, 9
-    g.fill(cx - 2, cy, cx + 3, cy + 2, 4)
-    g.fill(cx - 1, cy - 1, cx + 2, cy + 3, 4)
-    # the steersman on the near logs, seen from behind: a broad hat, a white coat shaded on its right, dark
-    # legs apart; set off the raft's middle away from where his sweep trails, leaning toward it
+    cx, cy = (x0 + x1) // 2, 9
+    g.fill(cx - 2, cy, cx + 2, cy + 2, 4)
+    g.fill(cx - 1, cy - 1, cx + 1, cy + 3, 4)
+    # the steersman on the near logs, seen from behind: a broad hat, a grey coat, dark legs apart; set off
+    # the raft's middle away from where his sweep trails
     mid = (d0 + d1) // 2
     hx = mid + 5 * turn - (3 if turn == 0 else 0)
     lean = -turn
@@ -326,22 +315,20 @@ def raft(name):
         for y in range(y0, y1):
             for x in range(x0 + dx, x1 + dx):
                 man[(x, y)] = tone
-    put(hx - 2, 20, hx + 3, 23, 4, lean)                # the hat's crown
-    put(hx - 4, 23, hx + 5, 25, 4, lean)                # its brim
-    put(hx - 2, 25, hx + 3, 27, 3, lean)                # the back of his head, hair
-    put(hx - 5, 27, hx + 6, 36, 0)                      # the coat
-    for x, y in list(man):
-        if man[(x, y)] == 0 and x >= hx + 2 + (lean if lean > 0 else 0):
-            man[(x, y)] = 2                                # its shaded side
-    put(hx - 4, 36, hx - 1, 43, 4)                         # the legs
+    put(hx - 2, 21, hx + 3, 24, 4, lean)                # the hat's crown
+    put(hx - 4, 24, hx + 5, 26, 4, lean)                # its brim
+    put(hx - 2, 26, hx + 3, 28, 4, lean)                # the back of his head, hair
+    put(hx - 4, 28, hx + 5, 29, 2)                      # the coat, its shoulders rounded
+    put(hx - 5, 29, hx + 6, 36, 2)
+    put(hx - 4, 36, hx - 1, 43, 4)                      # the legs
     put(hx + 1, 36, hx + 4, 43, 4)
     # the sweep: from his hands at his side across the near logs to its blade at the back edge
     if turn < 0:
-        hand, blade = (hx + 6, 30), (d1 - 5, 41)
+        hand, blade = (hx + 6, 31), (d1 - 5, 41)
     elif turn > 0:
-        hand, blade = (hx - 6, 30), (d0 + 4, 41)
+        hand, blade = (hx - 6, 31), (d0 + 4, 41)
     else:
-        hand, blade = (hx + 6, 30), (hx + 14, 41)
+        hand, blade = (hx + 6, 31), (hx + 14, 41)
     sweep = {}
     for i in range(81):
         u = i / 80.0
@@ -354,8 +341,8 @@ def raft(name):
     # the arms out to the sweep's handle
     for x in range(min(hx, hand[0]), max(hx, hand[0]) + 1):
         if abs(x - hx) >= 3:
-            man[(x, 29)] = 4
             man[(x, 30)] = 4
+            man[(x, 31)] = 4
     shapes = dict(sweep)
     shapes.update(man)
     # a white edge round him and his sweep against the logs, then the figure in its outline
@@ -365,8 +352,8 @@ def raft(name):
                 if (x + dx, y + dy) not in shapes and y + dy < 42 and hem + 1 <= y + dy:
                     g.set(x + dx, y + dy, 0)
     for (x, y), t in shapes.items():
-        ring = t in (0, 2) and any((x + dx, y + dy) not in shapes or shapes[(x + dx, y + dy)] == 4
-                                   for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))) \
+        ring = t == 2 and any((x + dx, y + dy) not in shapes or shapes[(x + dx, y + dy)] == 4
+                              for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))) \
             and any((x + dx, y + dy) not in shapes for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
         g.set(x, y, 4 if ring else t)
     # only the bands show: what a crash is judged by is what is drawn
@@ -400,12 +387,14 @@ def billows(lo, hi, top, bumps, rise=0.0, bottom=31.0):
 
 
 def rock(frame):
-    """A boulder standing out of the current, drawn in ink as the title's hills are: a firm black outline, lit
-    from the upper left as a round stone is, its crown and left face white going through 25% and 50% to 75%
-    on its far side, a few cracks across it. The river breaks white at its sides and runs before its foot in
-    a collar of foam. Far off it is the same boulder smaller, in a thinner outline and with one crack or none.
-    Its crown fills the top box a crash is judged by to within a pixel or two of its corners, and the white
-    water fills the foot's. Drawn pixel by pixel, so every outline is closed at every size."""
+    """A boulder standing out of the current, drawn in ink as the title's hills are, dark enough to see
+    coming over the white water: a black outline, two pixels all round when near, lit from the upper left
+    as a round stone is, its crown white, then 50%, its far side 75% and a black core of shadow along the
+    waterline. A crack splits it when near. The river breaks at its sides and runs before its foot in a
+    collar of white foam with a black edge, so it stands apart from the ripples. Far off it is the same
+    boulder smaller, in a thinner outline, white crown and 75% with no crack. Its crown fills the top box a
+    crash is judged by to within a pixel or two of its corners, and the foam fills the foot's. Drawn pixel by
+    pixel, so every outline is closed at every size."""
     s = ROCK_SCALES[frame]
     g = Grid(65, 32)
     at = lambda p: (32.5 + (p[0] - 32.5) * s, 30.5 + (p[1] - 30.5) * s)
@@ -447,8 +436,8 @@ def rock(frame):
     body = region([(8, 31), (12, 25), (17, 21.8)] + crown + block + [(53, 21.8), (58, 25), (62, 31)])
     paint(body, 0, ink=False)
     inner = {p for p in body if all((p[0] + dx, p[1] + dy) in body for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))}
-    # lit as a round stone is, from the upper left: white where it faces the light, then 25%, 50% where it
-    # turns away, and 75% on its far side, the shade wrapping round it so that it reads round, not square
+    # lit as a round stone is, from the upper left: white where it faces the light, 50% where it turns
+    # away, 75% on its far side and black low on it where the water meets the shade
     light = (-0.62, -0.55, 0.56)
     for x, y in body:
         fx = 32.5 + (x + 0.5 - 32.5) / s
@@ -459,18 +448,18 @@ def rock(frame):
             nx, ny = nx * 0.98 / r, ny * 0.98 / r
         nz = math.sqrt(1.0 - nx * nx - ny * ny)
         b = nx * light[0] + ny * light[1] + nz * light[2]
-        g.set(x, y, 0 if b > 0.84 else 1 if b > 0.7 else 2 if b > 0.36 else 3)
+        if near:
+            tone = 0 if b > 0.84 else 2 if b > 0.6 else 4 if b < 0.15 or fy > 18.5 and nx > -0.2 else 3
+        else:
+            tone = 0 if b > 0.6 else 4 if b < 0.1 or fy > 18.5 and nx > -0.1 else 3
+        g.set(x, y, tone)
     if s >= 0.75:
-        # a few cracks: a jagged split from the crown's dip down into the shade, and short ones off it
-        line([(35.6, 6), (36.8, 8.4), (35.8, 10.6), (38, 13.6), (37.4, 16.4), (38.6, 19)], lip=0)
-        line([(38, 13.6), (41.6, 14.8), (43.6, 14.2)], lip=0)
-        line([(36.8, 8.4), (40, 9.4)], lip=0)
-    elif s >= 0.45:
-        line([(35.6, 6), (36.8, 8.4), (35.8, 10.6), (38, 13.6)], lip=0)
-    # the outline: two pixels wide at its sides when near, one over its crown and far off
+        # a jagged split from the crown's dip down into the shade
+        line([(35.6, 6), (36.8, 8.4), (35.8, 10.6), (38, 13.6), (37.4, 16.4)], lip=0)
+    # the outline: two pixels wide all round when near, one far off
     for x, y in body:
         edge = any((x + dx, y + dy) not in body for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
-        heavy = near and any((x + dx, y + dy) not in body for dx, dy in ((2, 0), (-2, 0), (1, 1), (-1, 1)))
+        heavy = near and any((x + dx, y + dy) not in body for dx, dy in ((2, 0), (-2, 0), (0, -2), (1, 1), (-1, 1), (1, -1), (-1, -1)))
         if edge or heavy:
             g.set(x, y, 4)
     # over its shoulders, where the top box reaches past it, the water heaps up behind it in short ripples
@@ -481,13 +470,9 @@ def rock(frame):
                 continue
             if (y - y0) % 3 == 1 and (x + 2 * ((y - y0) // 3)) % 6 < 4:
                 g.set(x, y, 4)
-    # and the collar of foam before it
+    # and the collar of foam before it, white in a black edge
     white = behind + (region(billows(11.5, 56.5, 23.6, 6.5)),)
     paint(white[-1], 0)
-    # where it runs off into the river, at its ends and its foot, it breaks in 50%, which closes its mask
-    edge = {p for pixels in white for p in pixels if p[1] >= 29 or (p[0] <= 2 or p[0] >= 62) and p[1] >= 25}
-    for x, y in edge:
-        g.set(x, y, 2)
     # only the two boxes show: what a crash is judged by is what is drawn
     g.px = {(x, y): t for (x, y), t in g.px.items()
             if any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in ROCK_BOXES)}
