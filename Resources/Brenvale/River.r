@@ -132,12 +132,12 @@ resource 'Scpt' (5310, "Crossing") {
         glideBy 22, 6, 24; frame 17; wait 6; hide; end;
     };
     // 7 to 9: the wagon's safe crossing. Floated: from the near bank's edge out over the current, stopping
-    // in open water, clear of the far bank's shadow (the result shows it landed). By ferry: from one bank's
+    // in open water with the man leading it still clear of the far bank's shadow (the result shows it landed). By ferry: from one bank's
     // landing to the other's, across the open middle of the river. Forded: along the near bank's track
     // into the ford, through the water to the wheels' hubs, and up the far bank's landing.
     script {
         glideTo 0, 120, 78; frame 7; show;
-        glideTo 60, 204, 78; wait 12; setFlag 9; end;
+        glideTo 60, 174, 78; wait 12; setFlag 9; end;
     };
     script {
         glideTo 0, 122, 59; frame 9; show;
@@ -152,7 +152,7 @@ resource 'Scpt' (5310, "Crossing") {
         glideTo 0, 120, 78; frame 7; show;
         glideTo 28, 162, 78; setFlag 1; mode 0; frame 10; glideTo 0, 160, 73; wait 40;
         mode -1; frame 7; glideTo 0, 162, 78; setFlag 2;
-        glideTo 30, 204, 78; wait 12; setFlag 9; end;
+        glideTo 30, 174, 78; wait 12; setFlag 9; end;
     };
     script {
         glideTo 0, 122, 59; frame 9; show;
