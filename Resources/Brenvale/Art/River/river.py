@@ -26,7 +26,7 @@ def ox(x, g, s=1.0, body='#fff', mirror=False, legs=True, sw=1.5):
     o.append('</g>')
     return o
 
-def team_ox(x, g, s=1.0, body='#fff', shade='#808080', sw=2):
+def team_ox(x, g, s=1.0, body='#fff', shade='#808080', sw=2, hooves=True):
     """The crossing's ox, facing right, feet on y = g, x its rump, about 48 * s wide and 28 * s tall: a solid
     body in a firm outline on whole pixels, the hip bones and a high hump at the withers over a deep chest
     with its dewlap, the belly tucked up before the hind legs, the head carried low with its horns curving
@@ -36,7 +36,8 @@ def team_ox(x, g, s=1.0, body='#fff', shade='#808080', sw=2):
     # the far legs a step behind the near ones, then the near ones, each with its hoof
     o.append('<path d="M8,-12 V-1 M29,-10 V-1" stroke="#000" stroke-width="2.5"/>')
     o.append('<path d="M4,-12 C5,-8 4,-5 4.5,-1 M33,-10 V-1" stroke="#000" stroke-width="3"/>')
-    o.append('<path d="M3,-0.5 h4 M7,-0.5 h3 M28,-0.5 h3 M32,-0.5 h4" stroke="#000" stroke-width="1.5"/>')
+    if hooves:
+        o.append('<path d="M3,-0.5 h4 M7,-0.5 h3 M28,-0.5 h3 M32,-0.5 h4" stroke="#000" stroke-width="1.5"/>')
     hide = ('M1,-20 C1,-23 3,-24 7,-24 C12,-24 18,-22 24,-23 C27,-23 28,-28 32,-28 C35,-28 36,-25 37,-24 L39,-23 '
             'C42,-24 44,-22 45,-20 L49,-13 C49.5,-10.5 47.5,-9.5 45.5,-10.5 L41,-14 C39,-13 37,-12 35,-11 '
             'C34,-9 31,-9 29,-10 C22,-10.5 15,-11 10,-12 C6,-12 3,-13 2,-16 Z')
@@ -546,6 +547,20 @@ open(f'{OUT}/ripples.svg', 'w').write(
     f'  <!-- The river\'s surface at the ford in two states shown in turn, in front of what wades or floats in it; at scene h {STRIP[0]}, v {STRIP[1]}. -->\n'
     + '\n'.join('  ' + l for l in strip(1) + strip(2)) + '\n</svg>\n')
 
+def halo(lines, width=4):
+    """The same drawing in white, its lines widened: laid under it, it parts the wagon from the bank behind."""
+    import re
+    out = []
+    for l in lines:
+        l = re.sub(r'fill="#[0-9a-f]{3,6}"', 'fill="#fff"', l)
+        l = re.sub(r'stroke="#[0-9a-f]{3,6}"', 'stroke="#fff"', l)
+        l = re.sub(r'stroke-width="([0-9.]+)"', lambda m: f'stroke-width="{float(m.group(1)) + width}"', l)
+        if 'stroke=' not in l and ('<path' in l or '<rect' in l or '<circle' in l or '<ellipse' in l):
+            l = l.replace('/>', f' stroke="#fff" stroke-width="{width}"/>')
+        out.append(l)
+    return out
+
+
 # ---- the wagon fording (masked): wagon on the left, a yoke of oxen pulling on the right; its near ox's
 #      feet on frame row 47 ----
 def team():
@@ -553,10 +568,17 @@ def team():
     # ford the water (from frame row 36) comes to their knees and the legs show above it, wading; lower, the
     # water reached their bellies and they read as bodies lying on it
     f = []
-    # the far ox, a tone darker, a step back and a little higher: its head and horns over the near one's back
-    f += team_ox(50, 35, 0.92, '#808080', '#404040', 1.5)
+    # the far ox, a tone darker, a step back and higher, in as firm an outline as the near one: its head and
+    # horns over the near one's back, its legs standing clear behind the near one's
+    # (its hooves left off: drawn, they close the narrow gap between its legs into a pocket the mask misses)
+    f += team_ox(48, 37, 0.92, '#c0c0c0', '#808080', 2, hooves=False)
     f += wagon(2, 26, 56, 22, 9)
     f.append('<path d="M58,31 L72,27 M70,27 L98,25" stroke="#000" stroke-width="2"/>')
+    # the near ox in a pixel of white round its back, neck and head, which parts it from the far one where
+    # they cross (round the rump and the belly it would open slits by the tail and over the far one's legs)
+    f.append('<clipPath id="near-halo"><rect x="68" y="0" width="44" height="28"/></clipPath><g clip-path="url(#near-halo)">')
+    f += halo(team_ox(60, 42, 1.0, '#fff'), 2)
+    f.append('</g>')
     f += team_ox(60, 42, 1.0, '#fff')
     f.append('<path d="M97.5,17 V25" stroke="#000" stroke-width="1.5" shape-rendering="crispEdges"/>')
     return f
@@ -644,20 +666,6 @@ def capsized(x, y, w, r, tilt, surface):
     o.append(f'<path d="M{x + w},{y + 2} l6,2 l1,-2" fill="none" stroke="#000" stroke-width="2"/>')
     o.append('</g>')
     return o
-
-
-def halo(lines, width=4):
-    """The same drawing in white, its lines widened: laid under it, it parts the wagon from the bank behind."""
-    import re
-    out = []
-    for l in lines:
-        l = re.sub(r'fill="#[0-9a-f]{3,6}"', 'fill="#fff"', l)
-        l = re.sub(r'stroke="#[0-9a-f]{3,6}"', 'stroke="#fff"', l)
-        l = re.sub(r'stroke-width="([0-9.]+)"', lambda m: f'stroke-width="{float(m.group(1)) + width}"', l)
-        if 'stroke=' not in l and ('<path' in l or '<rect' in l or '<circle' in l or '<ellipse' in l):
-            l = l.replace('/>', f' stroke="#fff" stroke-width="{width}"/>')
-        out.append(l)
-    return out
 
 
 def breaking(pts, spray):
