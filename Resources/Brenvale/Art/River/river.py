@@ -840,9 +840,10 @@ def ferry(hull='#fff'):
          # the wagon's shadow on the deck, between its wheels
          '<rect x="6" y="36" width="52" height="9" fill="#808080"/>']
     o += wagon(4, 30, 56, 23, 6)
-    # the pole planted in the river behind him and leaning forward into his hands, clear of the trees on the
-    # far bank; his coat dark, so that he stands apart from the wagon's white cover
-    o.append('<path d="M65,55 L86,8" stroke="#000" stroke-width="2"/>')
+    # the pole planted in the river behind him and leaning forward into his hands, ending just above them,
+    # so that it stays clear of the far bank's brow and trees; his coat dark, so that he stands apart from
+    # the wagon's white cover
+    o.append('<path d="M63,55 L83,21" stroke="#000" stroke-width="2"/>')
     o += man(66, 45, 'pole', coat='#808080')
     return o
 svg('ferry', 88, 56, 'The ferryman poling his flatboat, the wagon aboard.', ferry())
