@@ -827,7 +827,12 @@ SURF = [(-2, 36), (6, 36), (14, 36), (28, 37), (44, 38), (58, 38), (70, 38), (82
 f = overturned(FU, SURF, slice(1, 7), capsized(15, 22, 46, 7, 11, SURF), 'float',
                [(5, 36.5, 1.1), (16, 36.5, 1), (40, 38, 1), (60, 38.5, 1.2), (70, 38.5, 1)],
                'M3,31 l-1,-5 M7,30 l1,-5 M66,35 l3,-5 M70,36 l4,-3')
-svg('float-upset', 80, 48, 'The floated wagon overturned midstream, its wheels in the air; stands at scene h 96, v 64.', f)
+# the man who led it stands where he was, in the water ahead, the rope gone slack down into the river
+f.append('<g shape-rendering="crispEdges">')
+f.append('<path d="M77,27 Q72,35 66,38" fill="none" stroke="#000" stroke-width="1"/>')
+f += wader(78, 33)
+f.append('</g>')
+svg('float-upset', 104, 48, 'The floated wagon overturned midstream, its wheels in the air, the man who led it in the water ahead; stands at scene h 96, v 64.', f)
 
 # ---- the ferry (masked): flatboat, wagon aboard with its wheels, ferryman poling; its waterline on frame
 #      row 53, so the hull shows above the water ----
