@@ -727,11 +727,11 @@ def level(runs):
 
 
 def wader(x, wl):
-    """A man wading waist deep, going right and leaning into a rope over his shoulder: a dark coat so that
-    he stands apart from the white water, a white face in profile under a broad hat; x his left, wl the
+    """A man wading waist deep, going right and leaning into a rope over his shoulder: a coat in 50% so
+    that he stands apart from the white water and his arm in ink shows on it, a white face in profile under a broad hat; x his left, wl the
     water at his waist, which laps round him in a crest."""
     o = [f'<path d="M{x},{wl + 1} L{x + 1},{wl - 9} C{x + 2},{wl - 12} {x + 4},{wl - 13} {x + 7},{wl - 13} '
-         f'C{x + 10},{wl - 13} {x + 12},{wl - 11} {x + 12},{wl - 8} L{x + 13},{wl + 1} Z" fill="#404040" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>',
+         f'C{x + 10},{wl - 13} {x + 12},{wl - 11} {x + 12},{wl - 8} L{x + 13},{wl + 1} Z" fill="#808080" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>',
          # the face in profile, white under the hat, looking ahead, the nose out to the right
          f'<path d="M{x + 5}.5,{wl - 12}.5 V{wl - 18}.5 H{x + 11}.5 L{x + 12}.5,{wl - 15}.5 L{x + 11}.5,{wl - 14}.5 V{wl - 12}.5 Z" '
          f'fill="#fff" stroke="#000" stroke-width="1"/>',
@@ -740,7 +740,7 @@ def wader(x, wl):
          f'<path d="M{x + 3},{wl - 19}.5 h12" stroke="#000" stroke-width="1"/>',
          f'<rect x="{x + 6}" y="{wl - 22}" width="7" height="3" fill="#000"/>',
          # his near arm back along the rope, the hand gripping it behind him
-         f'<path d="M{x + 4},{wl - 10} L{x - 1},{wl - 6}" stroke="#000" stroke-width="2" stroke-linecap="square"/>']
+         f'<path d="M{x + 5},{wl - 10} L{x - 2},{wl - 6}" stroke="#000" stroke-width="2" stroke-linecap="square"/>']
     # the water breaking round his waist, a crest to either side of him
     o.append(f'<path d="M{x - 3},{wl}.5h4 M{x + 12},{wl}.5h5 M{x - 4},{wl + 1}.5h1 M{x + 17},{wl + 1}.5h1" stroke="#000" stroke-width="1"/>')
     return o
@@ -811,7 +811,7 @@ def floated():
     # man wading ahead
     tip = (x1 + 8, bed - 2)
     o.append(f'<path d="M{x1},{bed + 3} L{x1 + 4},{bed} L{tip[0]},{tip[1]}" fill="none" stroke="#000" stroke-width="2"/>')
-    o.append(f'<path d="M{tip[0]},{tip[1]} L{mx - 1},{wl - 6}" fill="none" stroke="#000" stroke-width="1"/>')
+    o.append(f'<path d="M{tip[0]},{tip[1]} L{mx - 2},{wl - 6}" fill="none" stroke="#000" stroke-width="1"/>')
     o += wader(mx, wl)
     # the wake's far arm, spreading back and up the water behind the stern
     o.append(level([(x0 - 10, top - 2, 7), (x0 - 14, top - 4, 5)]))
