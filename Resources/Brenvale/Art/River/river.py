@@ -569,14 +569,15 @@ def team():
     # water reached their bellies and they read as bodies lying on it
     f = []
     # the far ox, a tone darker, a step back and higher, in as firm an outline as the near one: its head and
-    # horns over the near one's back, its legs standing clear behind the near one's
+    # horns over the near one's back, clear of the near one's hump and horns, its forelegs between the near
+    # one's legs
     # (its hooves left off: drawn, they close the narrow gap between its legs into a pocket the mask misses)
-    f += team_ox(48, 37, 0.92, '#c0c0c0', '#808080', 2, hooves=False)
+    f += team_ox(42, 35, 0.92, '#c0c0c0', '#808080', 2, hooves=False)
     f += wagon(2, 26, 56, 22, 9)
     f.append('<path d="M58,31 L72,27 M70,27 L98,25" stroke="#000" stroke-width="2"/>')
-    # the near ox in a pixel of white round its back, neck and head, which parts it from the far one where
-    # they cross (round the rump and the belly it would open slits by the tail and over the far one's legs)
-    f.append('<clipPath id="near-halo"><rect x="68" y="0" width="44" height="28"/></clipPath><g clip-path="url(#near-halo)">')
+    # the near ox in a pixel of white round its hump, neck and head, which parts them from the far one's
+    # horns (along its back, rump and belly the white would open slits the mask runs through)
+    f.append('<clipPath id="near-halo"><rect x="94" y="0" width="18" height="28"/></clipPath><g clip-path="url(#near-halo)">')
     f += halo(team_ox(60, 42, 1.0, '#fff'), 2)
     f.append('</g>')
     f += team_ox(60, 42, 1.0, '#fff')
