@@ -132,38 +132,41 @@ resource 'Scpt' (5310, "Crossing") {
         glideBy 22, 6, 24; frame 17; wait 6; hide; end;
     };
     // 7 to 9: the wagon's safe crossing. Floated: from the near bank's edge out over the current, stopping
-    // in open water, clear of the far bank's shadow (the result shows it landed). By ferry: from one bank's
-    // landing to the other's, across the open middle of the river. Forded: along the near bank's track
-    // into the ford, through the water to the wheels' hubs, and up the far bank's landing.
+    // in open water with the man leading it still clear of the far bank's shadow (the result shows it
+    // landed). By ferry: from our bank's landing out across the open middle of the river, stopping with the
+    // ferryman and his pole short of the far bank's brow and trees.
+    // Forded: along the near bank's track into the ford, halting at the water's edge with the oxen in and
+    // the edge between the wheels, through the water to the wheels' hubs, and up the far bank's landing,
+    // stopping with its edge between the wheels again.
     script {
         glideTo 0, 120, 78; frame 7; show;
-        glideTo 60, 204, 78; wait 12; setFlag 9; end;
+        glideTo 60, 174, 78; wait 12; setFlag 9; end;
     };
     script {
         glideTo 0, 122, 59; frame 9; show;
-        glideTo 60, 208, 59; wait 12; setFlag 9; end;
+        glideTo 60, 166, 59; wait 12; setFlag 9; end;
     };
     script {
         glideTo 0, 8, 76; frame 12; show;
-        glideTo 16, 60, 76; glideTo 36, 178, 76; glideTo 30, 290, 76; wait 12; setFlag 9; end;
+        glideTo 20, 92, 76; wait 10; glideTo 26, 178, 76; glideTo 28, 280, 76; wait 12; setFlag 9; end;
     };
     // 10 to 12: the same ways upset midstream, righted, and brought over.
     script {
         glideTo 0, 120, 78; frame 7; show;
         glideTo 28, 162, 78; setFlag 1; mode 0; frame 10; glideTo 0, 160, 73; wait 40;
         mode -1; frame 7; glideTo 0, 162, 78; setFlag 2;
-        glideTo 30, 204, 78; wait 12; setFlag 9; end;
+        glideTo 30, 174, 78; wait 12; setFlag 9; end;
     };
     script {
         glideTo 0, 122, 59; frame 9; show;
         glideTo 30, 164, 59; setFlag 1; mode 0; frame 11; glideTo 0, 160, 49; wait 40;
         mode -1; frame 9; glideTo 0, 164, 59; setFlag 2;
-        glideTo 30, 208, 59; wait 12; setFlag 9; end;
+        glideTo 4, 166, 59; wait 12; setFlag 9; end;
     };
     script {
         glideTo 0, 8, 76; frame 12; show;
-        glideTo 16, 60, 76; glideTo 30, 176, 76; setFlag 1; mode 0; frame 13; glideTo 0, 176, 65; wait 40;
+        glideTo 20, 92, 76; wait 10; glideTo 24, 176, 76; setFlag 1; mode 0; frame 13; glideTo 0, 176, 65; wait 40;
         mode -1; frame 12; glideTo 0, 176, 76; setFlag 2;
-        glideTo 30, 290, 76; wait 12; setFlag 9; end;
+        glideTo 28, 280, 76; wait 12; setFlag 9; end;
     };
 };

@@ -26,7 +26,7 @@ def ox(x, g, s=1.0, body='#fff', mirror=False, legs=True, sw=1.5):
     o.append('</g>')
     return o
 
-def team_ox(x, g, s=1.0, body='#fff', shade='#808080', sw=2):
+def team_ox(x, g, s=1.0, body='#fff', shade='#808080', sw=2, hooves=True):
     """The crossing's ox, facing right, feet on y = g, x its rump, about 48 * s wide and 28 * s tall: a solid
     body in a firm outline on whole pixels, the hip bones and a high hump at the withers over a deep chest
     with its dewlap, the belly tucked up before the hind legs, the head carried low with its horns curving
@@ -36,7 +36,8 @@ def team_ox(x, g, s=1.0, body='#fff', shade='#808080', sw=2):
     # the far legs a step behind the near ones, then the near ones, each with its hoof
     o.append('<path d="M8,-12 V-1 M29,-10 V-1" stroke="#000" stroke-width="2.5"/>')
     o.append('<path d="M4,-12 C5,-8 4,-5 4.5,-1 M33,-10 V-1" stroke="#000" stroke-width="3"/>')
-    o.append('<path d="M3,-0.5 h4 M7,-0.5 h3 M28,-0.5 h3 M32,-0.5 h4" stroke="#000" stroke-width="1.5"/>')
+    if hooves:
+        o.append('<path d="M3,-0.5 h4 M7,-0.5 h3 M28,-0.5 h3 M32,-0.5 h4" stroke="#000" stroke-width="1.5"/>')
     hide = ('M1,-20 C1,-23 3,-24 7,-24 C12,-24 18,-22 24,-23 C27,-23 28,-28 32,-28 C35,-28 36,-25 37,-24 L39,-23 '
             'C42,-24 44,-22 45,-20 L49,-13 C49.5,-10.5 47.5,-9.5 45.5,-10.5 L41,-14 C39,-13 37,-12 35,-11 '
             'C34,-9 31,-9 29,-10 C22,-10.5 15,-11 10,-12 C6,-12 3,-13 2,-16 Z')
@@ -546,6 +547,20 @@ open(f'{OUT}/ripples.svg', 'w').write(
     f'  <!-- The river\'s surface at the ford in two states shown in turn, in front of what wades or floats in it; at scene h {STRIP[0]}, v {STRIP[1]}. -->\n'
     + '\n'.join('  ' + l for l in strip(1) + strip(2)) + '\n</svg>\n')
 
+def halo(lines, width=4):
+    """The same drawing in white, its lines widened: laid under it, it parts the wagon from the bank behind."""
+    import re
+    out = []
+    for l in lines:
+        l = re.sub(r'fill="#[0-9a-f]{3,6}"', 'fill="#fff"', l)
+        l = re.sub(r'stroke="#[0-9a-f]{3,6}"', 'stroke="#fff"', l)
+        l = re.sub(r'stroke-width="([0-9.]+)"', lambda m: f'stroke-width="{float(m.group(1)) + width}"', l)
+        if 'stroke=' not in l and ('<path' in l or '<rect' in l or '<circle' in l or '<ellipse' in l):
+            l = l.replace('/>', f' stroke="#fff" stroke-width="{width}"/>')
+        out.append(l)
+    return out
+
+
 # ---- the wagon fording (masked): wagon on the left, a yoke of oxen pulling on the right; its near ox's
 #      feet on frame row 47 ----
 def team():
@@ -553,10 +568,18 @@ def team():
     # ford the water (from frame row 36) comes to their knees and the legs show above it, wading; lower, the
     # water reached their bellies and they read as bodies lying on it
     f = []
-    # the far ox, a tone darker, a step back and a little higher: its head and horns over the near one's back
-    f += team_ox(50, 35, 0.92, '#808080', '#404040', 1.5)
+    # the far ox, a tone darker, a step back and higher, in as firm an outline as the near one: its head and
+    # horns over the near one's back, clear of the near one's hump and horns, its forelegs between the near
+    # one's legs
+    # (its hooves left off: drawn, they close the narrow gap between its legs into a pocket the mask misses)
+    f += team_ox(42, 35, 0.92, '#c0c0c0', '#808080', 2, hooves=False)
     f += wagon(2, 26, 56, 22, 9)
     f.append('<path d="M58,31 L72,27 M70,27 L98,25" stroke="#000" stroke-width="2"/>')
+    # the near ox in a pixel of white round its hump, neck and head, which parts them from the far one's
+    # horns (along its back, rump and belly the white would open slits the mask runs through)
+    f.append('<clipPath id="near-halo"><rect x="94" y="0" width="18" height="28"/></clipPath><g clip-path="url(#near-halo)">')
+    f += halo(team_ox(60, 42, 1.0, '#fff'), 2)
+    f.append('</g>')
     f += team_ox(60, 42, 1.0, '#fff')
     f.append('<path d="M97.5,17 V25" stroke="#000" stroke-width="1.5" shape-rendering="crispEdges"/>')
     return f
@@ -646,20 +669,6 @@ def capsized(x, y, w, r, tilt, surface):
     return o
 
 
-def halo(lines, width=4):
-    """The same drawing in white, its lines widened: laid under it, it parts the wagon from the bank behind."""
-    import re
-    out = []
-    for l in lines:
-        l = re.sub(r'fill="#[0-9a-f]{3,6}"', 'fill="#fff"', l)
-        l = re.sub(r'stroke="#[0-9a-f]{3,6}"', 'stroke="#fff"', l)
-        l = re.sub(r'stroke-width="([0-9.]+)"', lambda m: f'stroke-width="{float(m.group(1)) + width}"', l)
-        if 'stroke=' not in l and ('<path' in l or '<rect' in l or '<circle' in l or '<ellipse' in l):
-            l = l.replace('/>', f' stroke="#fff" stroke-width="{width}"/>')
-        out.append(l)
-    return out
-
-
 def breaking(pts, spray):
     """The water breaking white along a waterline: foam in small round heads above it, each outlined below,
     and the spray thrown up."""
@@ -700,11 +709,13 @@ for x, w, sc, body, draw, width in OXEN:
 f.append('</g>')
 svg('ford-swamped', 136, 96, 'The fording wagon overturned, its wheels in the air, the oxen swept downstream, swimming; stands at scene h 112, v 56.', f)
 
-# ---- the wagon caulked and floated (masked): its wheels off, the box down in the water to a line of crests
-#      on frame row 24, the bow wave heaped at its front and the wake behind, the river's water with ripples
-#      closed round its foot; the ford's water is in front of it from row 31 (scene v 103) ----
-FLOAT_LINE = 24    # the crests' top over the box's foot
+# ---- the wagon caulked and floated (masked), led over by a man wading ahead of it on a rope: the box
+#      caulked and riding high, the wheels' upper halves turning above the water on frame row 28, the bow
+#      wave heaped at its front and the wake behind, the river's water with ripples closed round its foot;
+#      the ford's water is in front of it from row 31 (scene v 103) ----
+FLOAT_LINE = 28    # the crests' top over the box's foot, through the wheels' hubs
 FLOAT_FOOT = 35    # the patch of water's lowest row, under the crests breaking along the ford's edge
+FLOAT_W = 100      # wide enough for the man out ahead of the bow and the water round him
 
 
 def level(runs):
@@ -716,65 +727,99 @@ def level(runs):
             f'<path d="{trough}" stroke="#000" stroke-width="1" shape-rendering="crispEdges"/>')
 
 
+def wader(x, wl):
+    """A man wading waist deep, going right and leaning into a rope over his shoulder: a coat in 50% so
+    that he stands apart from the white water and his arm in ink shows on it, a white face in profile under a broad hat; x his left, wl the
+    water at his waist, which laps round him in a crest."""
+    o = [f'<path d="M{x},{wl + 1} L{x + 1},{wl - 9} C{x + 2},{wl - 12} {x + 4},{wl - 13} {x + 7},{wl - 13} '
+         f'C{x + 10},{wl - 13} {x + 12},{wl - 11} {x + 12},{wl - 8} L{x + 13},{wl + 1} Z" fill="#808080" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>',
+         # the face in profile, white under the hat, looking ahead, the nose out to the right
+         f'<path d="M{x + 5}.5,{wl - 12}.5 V{wl - 18}.5 H{x + 11}.5 L{x + 12}.5,{wl - 15}.5 L{x + 11}.5,{wl - 14}.5 V{wl - 12}.5 Z" '
+         f'fill="#fff" stroke="#000" stroke-width="1"/>',
+         f'<path d="M{x + 9},{wl - 16}.5 h1" stroke="#000" stroke-width="1"/>',
+         # the hat, a broad brim and a low crown
+         f'<path d="M{x + 3},{wl - 19}.5 h12" stroke="#000" stroke-width="1"/>',
+         f'<rect x="{x + 6}" y="{wl - 22}" width="7" height="3" fill="#000"/>',
+         # his near arm back along the rope, the hand gripping it behind him
+         f'<path d="M{x + 5},{wl - 10} L{x - 2},{wl - 6}" stroke="#000" stroke-width="2" stroke-linecap="square"/>']
+    # the water breaking round his waist, a crest to either side of him
+    o.append(f'<path d="M{x - 3},{wl}.5h4 M{x + 12},{wl}.5h5 M{x - 4},{wl + 1}.5h1 M{x + 17},{wl + 1}.5h1" stroke="#000" stroke-width="1"/>')
+    return o
+
+
 def floated():
-    """The caulked wagon afloat, going right: the game's covered wagon with its wheels off, its white bonnet
-    standing tall and round-topped on its hoops over the box, the box dark and down in the water to a few
-    planks, a chain of crests lapping over its foot, the water heaped white at its bow and a wake spreading
-    back from its stern, a few long strokes of the current round it."""
+    """The caulked wagon afloat, going right, led by a man wading ahead on a rope from its tongue: the game's
+    covered wagon, its white bonnet standing tall and round-shouldered on its hoops with its ends flaring out
+    over the box, the box riding high in the water with the upper halves of its wheels turning beside it, a
+    chain of crests lapping along its foot, the water heaped white at its bow and a wake spreading back from
+    its stern in two arms, a few long strokes of the current round it."""
     wl = FLOAT_LINE
     x0, x1 = 14, 60
     # every line on whole pixels, so that the crests and the bow wave read as ink at 1x
     o = ['<g shape-rendering="crispEdges">']
-    bed = wl - 6
-    # the bonnet as the title's wagon has it: sides rising from inside the box's ends and bulging a little,
-    # round shoulders, a top arched over the hoops, three times the box's height above the water; white,
-    # with a firm outline, so that it stands clear of the water behind it
-    top, a, b, rr = 2, x0 + 2, x1 - 2, 10
-    # its sides rise nearly straight from the box, bulging a little, round shoulders and a top arched over
-    # the middle hoop
-    cover = (f'M{a + 1},{bed} C{a - 0.5},{bed - 3} {a - 0.5},{top + rr + 1} {a},{top + rr} Q{a},{top + 2} {a + rr},{top + 1} '
-             f'C{a + rr + 6},{top - 0.5} {b - rr - 6},{top - 0.5} {b - rr},{top + 1} Q{b},{top + 2} {b},{top + rr} '
-             f'C{b + 0.5},{top + rr + 1} {b + 0.5},{bed - 3} {b - 1},{bed} Z')
+    bed = wl - 9
+    # the bonnet as the title's wagon has it: sides rising from inside the box's ends and leaning out a
+    # little, round shoulders and a top arched over the hoops, twice the box's height above it; white, with
+    # a firm outline, so that it stands clear of the water behind it
+    top, a, b, rr = 2, x0 + 1, x1 - 1, 7
+    cover = (f'M{a + 2},{bed} C{a},{bed - 4} {a - 2},{top + rr + 2} {a - 1},{top + rr} Q{a - 1},{top + 1} {a + rr},{top + 0.5} '
+             f'C{a + rr + 6},{top - 0.5} {b - rr - 6},{top - 0.5} {b - rr},{top + 0.5} Q{b + 1},{top + 1} {b + 1},{top + rr} '
+             f'C{b + 2},{top + rr + 2} {b},{bed - 4} {b - 2},{bed} Z')
     o.append(f'<path d="{cover}" fill="#fff" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
-    # the hoops under the cloth
-    hoops = ' '.join(f'M{round(a + (b - a) * f) + 0.5},{bed - 1} V{top + 1}' for f in (0.27, 0.5, 0.73))
+    # the hoops under the cloth, leaning out with its ends
+    hoops = ' '.join(f'M{round(a + (b - a) * f) + 0.5},{bed - 1} V{top + 1}' for f in (0.3, 0.5, 0.7))
     o.append(f'<path d="{hoops}" fill="none" stroke="#000" stroke-width="1"/>')
-    # the box down in the water, in the wagon's own tone, its sides flaring to the top as the title's does
-    o.append(f'<path d="M{x0 - 1},{bed} L{x1 + 1},{bed} L{x1 - 1},{wl + 2} L{x0 + 1},{wl + 2} Z" fill="#808080" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
-    o.append(f'<path d="M{x0 - 1},{bed} h{x1 - x0 + 2}" stroke="#000" stroke-width="2"/>')
+    # the box, in the wagon's own tone, its top rail flaring out over the sides
+    o.append(f'<path d="M{x0 - 1},{bed} L{x1 + 1},{bed} L{x1},{wl + 2} L{x0},{wl + 2} Z" fill="#808080" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
+    o.append(f'<path d="M{x0 - 2},{bed} h{x1 - x0 + 4}" stroke="#000" stroke-width="2"/>')
+    o.append(f'<path d="M{x0 + 1},{bed + 2}.5 h{x1 - x0 - 2}" stroke="#000" stroke-width="1"/>')
+    # the wheels' upper halves above the water, spokes on whole pixels, the hub at the waterline
+    r = 7
+    for cx in (x0 + 9, x1 - 9):
+        o.append(f'<path d="M{cx - r},{wl + 1} A{r},{r} 0 0,1 {cx + r},{wl + 1} Z" fill="#fff" stroke="#000" stroke-width="2"/>')
+        o.append(f'<path d="M{cx}.5,{wl - r + 1} V{wl} M{cx - r + 1},{wl}.5 H{cx + r} M{cx - 4},{wl - 4}.5h1 M{cx - 3},{wl - 3}.5h1 M{cx - 2},{wl - 2}.5h1 '
+                 f'M{cx + 4},{wl - 4}.5h1 M{cx + 3},{wl - 3}.5h1 M{cx + 2},{wl - 2}.5h1" stroke="#000" stroke-width="1"/>')
+        o.append(f'<rect x="{cx - 1}" y="{wl - 1}" width="3" height="2" fill="#000"/>')
     # the water at the box's foot: the near arm of the wake running back and down from the stern, the bow
     # wave's front, and on FLOAT_FOOT the keel's line, which the ford's water in front hides; the river's own
-    # white shows between them, with no wall at either side; a chain of rounded crests laps over the box
+    # white shows between them; a chain of rounded crests laps along the box between the wheels
     top = wl
-    arm = [(x0 - 3, top + 2), (x0 - 5, top + 3), (x0 - 6, top + 4), (x0 - 8, top + 5), (x0 - 9, top + 6), (x0 - 11, top + 7)]
-    bow = [(x1 - 7, top), (x1 - 4, top - 2), (x1 - 1, top - 4), (x1 + 2, top - 5), (x1 + 5, top - 5), (x1 + 7, top - 3),
-           (x1 + 8, top - 2), (x1 + 10, top - 1), (x1 + 11, top + 2)]
-    patch = [(x0 - 2, top + 1)] + list(reversed(arm)) + [(x0 - 11, FLOAT_FOOT), (x1 + 11, FLOAT_FOOT)] + list(reversed(bow))
+    arm = [(x0 - 3, top + 2), (x0 - 5, top + 3), (x0 - 7, top + 4), (x0 - 9, top + 5), (x0 - 11, top + 6)]
+    bow = [(x1 - 2, top), (x1 + 1, top - 2), (x1 + 3, top - 4), (x1 + 6, top - 5), (x1 + 9, top - 4), (x1 + 10, top - 2),
+           (x1 + 12, top - 1), (x1 + 14, top + 1), (x1 + 15, top + 3)]
+    # the man's own wake spreading back from his far side down to the keel's line closes the water round him
+    mx = 76
+    man_arm = [(mx + 18, top + 2), (mx + 19, top + 3), (mx + 20, top + 4), (mx + 21, top + 5), (mx + 22, top + 6)]
+    patch = ([(x0 - 2, top + 1)] + list(reversed(arm)) + [(x0 - 11, FLOAT_FOOT), (mx + 22, FLOAT_FOOT)] + list(reversed(man_arm))
+             + [(mx - 3, top + 1), (x1 + 15, top + 3)] + list(reversed(bow)))
     # the patch in the river's own white, the bow wave heaped white against the box and foam under the crests
     o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in patch])}" fill="#fff"/>')
-    o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in bow] + [(x1 - 7.5, top + 2.5)])}" fill="#fff"/>')
-    o.append('<path d="' + ' '.join(f'M{x + 2},{top + 1}.5h4 M{x + 1},{top + 2}.5h6' for x in range(x0 - 2, x1 - 6, 8)) + '" stroke="#fff" stroke-width="1"/>')
-    d = [f'M{x},{y}.5h2' for x, y in arm] + [f'M{x0 - 11},{FLOAT_FOOT}.5H{x1 + 12}']
+    o.append(f'<polygon points="{points([(x + 0.5, y + 0.5) for x, y in bow] + [(x1 - 2.5, top + 2.5)])}" fill="#fff"/>')
+    d = [f'M{x},{y}.5h2' for x, y in arm] + [f'M{x},{y}.5h2' for x, y in man_arm] + [f'M{x0 - 11},{FLOAT_FOOT}.5H{mx + 24}']
 
     def crest(x, y, w):
         # a rounded crest w wide on row y, its sides one row lower, then a row lower still: whole pixels
         d.append(f'M{x + 2},{y}.5h{w - 4} M{x + 1},{y + 1}.5h1 M{x + w - 2},{y + 1}.5h1 M{x},{y + 2}.5h1 M{x + w - 1},{y + 2}.5h1')
-    for x in range(x0 - 2, x1 - 6, 8):
-        crest(x, top, 8)
-    # the bow wave: the water heaped up white against the box's front, running forward off it, and spray
+    for x in (x0 - 2, x0 + 16, x0 + 24, x1 - 2):
+        crest(x, top + 1, 8)
+    # the bow wave: the water heaped up white against the box's front, curling forward off it, and spray
     # thrown up ahead
     o.append(f'<polyline points="{points([(x + 0.5, y + 0.5) for x, y in bow])}" fill="none" stroke="#000" stroke-width="1"/>')
-    o.append(f'<polyline points="{points([(x + 0.5, y + 1.5) for x, y in bow[1:6]])}" fill="none" stroke="#000" stroke-width="1"/>')
-    d.append(f'M{x1 + 2},{top - 8}.5h1 M{x1 + 6},{top - 8}.5h1 M{x1 + 9},{top - 5}.5h1 M{x1 + 12},{top - 3}.5h1')
+    o.append(f'<polyline points="{points([(x + 0.5, y + 1.5) for x, y in bow[2:7]])}" fill="none" stroke="#000" stroke-width="1"/>')
+    d.append(f'M{x1 + 4},{top - 8}.5h1 M{x1 + 8},{top - 9}.5h1 M{x1 + 12},{top - 6}.5h1 M{x1 + 15},{top - 3}.5h1')
     o.append(f'<path d="{" ".join(d)}" stroke="#000" stroke-width="1"/>')
-    # the tongue run forward and up from the box's front over the bow wave, out of the water
-    o.append(f'<path d="M{x1},{bed + 2} L{x1 + 4},{bed} L{x1 + 9},{bed - 3}" fill="none" stroke="#000" stroke-width="2"/>')
+    # the tongue run forward and up from the box's front over the bow wave, and the rope from its end to the
+    # man wading ahead
+    tip = (x1 + 8, bed - 2)
+    o.append(f'<path d="M{x1},{bed + 3} L{x1 + 4},{bed} L{tip[0]},{tip[1]}" fill="none" stroke="#000" stroke-width="2"/>')
+    o.append(f'<path d="M{tip[0]},{tip[1]} L{mx - 2},{wl - 6}" fill="none" stroke="#000" stroke-width="1"/>')
+    o += wader(mx, wl)
     # the wake's far arm, spreading back and up the water behind the stern
-    o.append(level([(x0 - 9, top - 1, 6), (x0 - 13, top - 3, 5)]))
+    o.append(level([(x0 - 10, top - 2, 7), (x0 - 14, top - 4, 5)]))
     # a few long strokes of the current across the water in front
-    o.append(level([(x0 + 2, top + 5, 13), (x0 + 25, top + 4, 10), (x1 - 2, top + 6, 9), (x0 - 6, top + 6, 5)]))
+    o.append(level([(x0 + 2, top + 5, 13), (x0 + 25, top + 4, 10), (x1 - 2, top + 6, 9), (x0 - 6, top + 6, 5), (mx + 2, top + 5, 10)]))
     return o + ['</g>']
-svg('float', 72, 40, 'The wagon caulked and floating, its wheels off and its box low in the water, the bow wave at its front and its wake behind.', floated())
+svg('float', FLOAT_W, 40, 'The wagon caulked and floating, led over by a man wading ahead on a rope, the bow wave at its front and its wake behind.', floated())
 
 # ---- the floated wagon overturned (copy mode at scene 96, 64, where it floated at 98, 69): over on its
 #      side with its wheels in the air, as the fording wagon goes, a size smaller for the smaller frame ----
@@ -783,7 +828,12 @@ SURF = [(-2, 36), (6, 36), (14, 36), (28, 37), (44, 38), (58, 38), (70, 38), (82
 f = overturned(FU, SURF, slice(1, 7), capsized(15, 22, 46, 7, 11, SURF), 'float',
                [(5, 36.5, 1.1), (16, 36.5, 1), (40, 38, 1), (60, 38.5, 1.2), (70, 38.5, 1)],
                'M3,31 l-1,-5 M7,30 l1,-5 M66,35 l3,-5 M70,36 l4,-3')
-svg('float-upset', 80, 48, 'The floated wagon overturned midstream, its wheels in the air; stands at scene h 96, v 64.', f)
+# the man who led it stands where he was, in the water ahead, the rope gone slack down into the river
+f.append('<g shape-rendering="crispEdges">')
+f.append('<path d="M77,27 Q72,35 66,38" fill="none" stroke="#000" stroke-width="1"/>')
+f += wader(78, 33)
+f.append('</g>')
+svg('float-upset', 104, 48, 'The floated wagon overturned midstream, its wheels in the air, the man who led it in the water ahead; stands at scene h 96, v 64.', f)
 
 # ---- the ferry (masked): flatboat, wagon aboard with its wheels, ferryman poling; its waterline on frame
 #      row 53, so the hull shows above the water ----
@@ -796,9 +846,10 @@ def ferry(hull='#fff'):
          # the wagon's shadow on the deck, between its wheels
          '<rect x="6" y="36" width="52" height="9" fill="#808080"/>']
     o += wagon(4, 30, 56, 23, 6)
-    # the pole planted in the river behind him and leaning forward into his hands, clear of the trees on the
-    # far bank; his coat dark, so that he stands apart from the wagon's white cover
-    o.append('<path d="M65,55 L86,8" stroke="#000" stroke-width="2"/>')
+    # the pole planted in the river behind him and leaning forward into his hands, ending just above them,
+    # so that it stays clear of the far bank's brow and trees; his coat dark, so that he stands apart from
+    # the wagon's white cover
+    o.append('<path d="M63,55 L83,21" stroke="#000" stroke-width="2"/>')
     o += man(66, 45, 'pole', coat='#808080')
     return o
 svg('ferry', 88, 56, 'The ferryman poling his flatboat, the wagon aboard.', ferry())
