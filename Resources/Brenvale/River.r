@@ -133,8 +133,8 @@ resource 'Scpt' (5310, "Crossing") {
     };
     // 7 to 9: the wagon's safe crossing. Floated: from the near bank's edge out over the current, stopping
     // in open water with the man leading it still clear of the far bank's shadow (the result shows it
-    // landed). By ferry: from our bank's landing out across the open middle of the river, stopping with the
-    // ferryman and his pole short of the far bank's brow and trees.
+    // landed). By ferry: from one bank's landing to the other's, across the open middle of the river, the
+    // ferryman's pole kept short of the far bank's trees.
     // Forded: along the near bank's track into the ford, halting at the water's edge with the oxen in and
     // the edge between the wheels, through the water to the wheels' hubs, and up the far bank's landing,
     // stopping with its edge between the wheels again.
@@ -144,7 +144,7 @@ resource 'Scpt' (5310, "Crossing") {
     };
     script {
         glideTo 0, 122, 59; frame 9; show;
-        glideTo 60, 166, 59; wait 12; setFlag 9; end;
+        glideTo 60, 208, 59; wait 12; setFlag 9; end;
     };
     script {
         glideTo 0, 8, 76; frame 12; show;
@@ -161,7 +161,7 @@ resource 'Scpt' (5310, "Crossing") {
         glideTo 0, 122, 59; frame 9; show;
         glideTo 30, 164, 59; setFlag 1; mode 0; frame 11; glideTo 0, 160, 49; wait 40;
         mode -1; frame 9; glideTo 0, 164, 59; setFlag 2;
-        glideTo 4, 166, 59; wait 12; setFlag 9; end;
+        glideTo 30, 208, 59; wait 12; setFlag 9; end;
     };
     script {
         glideTo 0, 8, 76; frame 12; show;
