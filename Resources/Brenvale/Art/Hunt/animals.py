@@ -279,27 +279,33 @@ def leg(hip, segs, w, kind, near, off, **kw):
     return dict(hip=hip, segs=segs, w=w, kind=kind, near=near, off=off, **kw)
 
 
-# Bison: a high shaggy hump over the shoulders, the head hung low with a beard and short horns, a darker
-# woolly front under a lit hump, white hindquarters, short heavy legs.
+# Bison: a high shaggy hump over the shoulders, the head hung low with a beard and short horns, short heavy
+# legs. A dark animal: a 75% body under a black shag over the hump, the head and the forelegs, a lighter rump,
+# white only in a thin light along the back and on the horns, so it reads as a bison on the white field.
 write('bison', dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), neck=(98, 34), title='A bison walks',
-    stride=7, lift=4, hoof=4, walk=4, death=2, leg='#fff', farleg=DARK,
+    stride=7, lift=4, hoof=4, walk=4, death=2, leg=DARK, farleg='#000',
     fall=dict(dy=7, rot=7, head=18), lie=dict(dy=11, rot=0, head=24, dx=2),
     legs=[leg((76, 60), (11, 12), (10, 6, 4.5), 'front', False, 0.5),
           leg((34, 58), (12, 13), (11, 6, 4.5), 'hind', False, 0.25),
-          leg((84, 60), (11, 12), (11, 6, 4.5), 'front', True, 0.0, fill=MID),
+          leg((84, 60), (11, 12), (11, 6, 4.5), 'front', True, 0.0),
           leg((26, 58), (12, 13), (11, 6, 4.5), 'hind', True, 0.75)],
     behind=['<path d="M16,36 C10,42 10,52 12,58 L14,58 C14,50 14,44 18,38" fill="#000"/>'],
     body=[P('M16,36 C16,26 32,22 50,22 C60,20 64,10 78,10 C90,10 98,16 102,26 L102,62 L98,72 C94,74 90,72 88,66 '
-            'C78,66 64,62 56,62 C42,62 28,64 20,60 C14,54 14,44 16,36 Z', '#fff', 2),
-          # the shaggy front, its edge ragged, the hump's top lit
+            'C78,66 64,62 56,62 C42,62 28,64 20,60 C14,54 14,44 16,36 Z', DARK, 2),
+          # the shaggy front, its edge ragged
           '<path d="M58,23 C62,12 70,10 78,10 C90,10 98,16 102,26 L102,62 L98,72 C94,74 90,72 88,66 L84,62 L80,64 L78,57 '
-          'L74,58 L73,51 L69,51 L70,45 L66,44 L67,38 L63,36 L64,31 L60,29 Z" fill="#808080"/>',
-          '<path d="M63,19 C68,13 74,12.5 80,12.5 C87,12.5 93,16 96,21" fill="none" stroke="#fff" stroke-width="3.5"/>',
-          '<path d="M40,30 q4,-2 8,0 M30,40 q4,-2 8,0 M44,46 q4,-2 8,0" fill="none" stroke="#000" stroke-width="1"/>'],
-    shade=['<path d="M0,54 C20,56 40,54 56,55 C70,56 84,60 110,62 L110,90 L0,90 Z" fill="#808080"/>',
-           '<path d="M84,60 C90,62 96,62 110,62 L110,90 L84,90 Z" fill="#404040"/>'],
+          'L74,58 L73,51 L69,51 L70,45 L66,44 L67,38 L63,36 L64,31 L60,29 Z" fill="#000"/>',
+          # the light along the back and over the hump
+          '<path d="M18,35 C19,28 32,25 50,25 C60,23 65,13.5 78,13.5 C86,13.5 92,16 95,20" fill="none" stroke="#fff" stroke-width="1.6"/>',
+          '<path d="M30,40 q4,-2 8,0 M40,48 q4,-2 8,0" fill="none" stroke="#000" stroke-width="1"/>'],
+    # the rump lighter, the belly under it darker again
+    shade=['<path d="M0,0 L56,0 L52,8 L56,14 L51,20 L55,27 L50,33 L54,40 L49,46 L53,52 L50,58 L0,58 Z" fill="#808080"/>',
+           '<path d="M0,53 C20,55 40,53 56,54 L60,90 L0,90 Z" fill="#404040"/>'],
+    # the face a tone lighter than the shag round it, so the head stands out from the mane
     head=[P('M100,26 C106,30 114,34 118,42 C121,48 121,54 119,60 C115,66 106,66 102,62 C98,52 98,36 100,26 Z', '#000'),
-          P('M106,33 C106,27 110,24 115,24 C112,27 111,30 111,34 Z', '#fff', 1),
+          '<path d="M108,38 C113,40 116,45 117,51 C117,56 115,60 111,61 C108,56 107,46 108,38 Z" fill="#404040"/>',
+          P('M106,33 C106,27 110,24 115,24 C112,27 111,30 111,34 Z', '#808080', 1),
+          '<path d="M107.5,31 C108,28 110,26 113,25" fill="none" stroke="#fff" stroke-width="1.4"/>',
           '<path d="M103,62 l1,9 l3,-7 l2,6 l2,-8" fill="#000" stroke="#000" stroke-width="1.5"/>',
           '<circle cx="112" cy="41" r="1.4" fill="#fff"/>']))
 
