@@ -4,7 +4,8 @@
 # then a thin cannon to the hoof or paw) that step by a small solver, the far pair a tone darker. Lit from
 # the upper left, a body is white paper in a firm outline with its belly in shade, so it stands out from
 # the grass and from the trees' dotted crowns. Every frame but the smallest kinds' rings the whole animal
-# in a checkered band, so it stays cut out from the scenery it walks over.
+# in a checkered band, so it stays cut out from the scenery it walks over. The deer's build (the deer, the
+# elk, the pronghorn) is drawn dead by hand, sprawled on its side, rather than by the legs' solver.
 import math, os, re
 OUT = os.path.dirname(os.path.abspath(__file__))
 
@@ -116,16 +117,6 @@ def leg_pose(a, L, hip, death, phase):
             return [hip, knee, ft]
         foot = (hip[0] + 2 + (0 if near else -2), g)
     else:
-        if a['lie'].get('roll'):
-            # rolled over on its back and side, the legs stiff and straight up in the air, each pair together,
-            # the front ones leaning forward and the hind ones back
-            total = sum(segs) * 0.9
-            ang = math.radians(a['lie'].get('splay', 20))
-            sx = 1 if kind == 'front' else -1
-            # the far leg just behind the near one, so that the pair reads as one stiff leg with its two hooves
-            ft = (hip[0] + sx * total * math.sin(ang) + (0 if near else 2.5), hip[1] - total * math.cos(ang) - (0 if near else 1.5))
-            knee = ((hip[0] + ft[0]) / 2, (hip[1] + ft[1]) / 2)
-            return [hip, knee, ft]
         # lying on its side, the legs stiff and straight, each pair together, stretched out along the ground
         total = sum(segs) * 0.75
         fy = g - L['w'][-1] / 2
@@ -154,22 +145,15 @@ def reink(items):
 
 def frame(a, fid, phase=None, death=0):
     piv = a['pivot']
-    body_dy, body_rot, dx = 0, 0, 0
-    if death:
-        pose = a['fall'] if death == 1 else a['lie']
-        body_dy, body_rot, dx = pose['dy'], pose['rot'], pose.get('dx', 0)
-    head_rot = 0 if death == 0 else (a['fall'] if death == 1 else a['lie'])['head']
-
-    # down, an animal may lie rolled over: the body turned over about a level line, the head kept upright
-    cy = a['lie'].get('roll') if death == 2 else None
+    # the pose of the body and head: standing, falling, or lying (a kind drawn dead by hand has no lying pose)
+    pose = {} if death == 0 else a['fall'] if death == 1 else a.get('lie', {})
+    body_dy, body_rot, dx = pose.get('dy', 0), pose.get('rot', 0), pose.get('dx', 0)
+    head_rot = pose.get('head', 0)
 
     def T(p):
         q = rot(p, piv, body_rot)
-        if cy:
-            q = (q[0], 2 * cy - q[1])
         return (q[0] + dx, q[1] + body_dy)
-    flip = f' translate(0,{2 * cy}) scale(1,-1)' if cy else ''
-    tr = f'translate({dx},{body_dy:.1f}){flip} rotate({body_rot},{piv[0]},{piv[1]})'
+    tr = f'translate({dx},{body_dy:.1f}) rotate({body_rot},{piv[0]},{piv[1]})'
     # the drawing is set into the frame at the size the field places by: scaled, its ink centred across the
     # frame and its ground just below the frame's third row from the bottom, so that row is the feet's
     k, x0, x1 = a['fit']
@@ -191,6 +175,8 @@ def frame(a, fid, phase=None, death=0):
         out.append(f'<rect x="0" y="0" width="{a["W"]}" height="{a["H"]}" fill="url(#checker)" mask="url(#band-{fid})"/>')
     out.append(f'<g transform="{T0}">')
     out.append(f'<g id="art-{fid}" clip-path="url(#ground-{fid})">')
+    if death == 2 and a.get('dead'):
+        return out + dead_art(a) + ['</g>', '</g>', '</g>']
     edge = None
     if a.get('edge'):
         edge = f'body-{fid}'
@@ -201,9 +187,7 @@ def frame(a, fid, phase=None, death=0):
         hip = T(L['hip'])
         pts = leg_pose(a, L, hip, death, phase)
         fill = L.get('fill', a['leg'] if L['near'] else a['farleg'])
-        # legs up in the air are slim from the hip, a cannon's width with a thicker thigh only inside the body
-        w = L['w'] if not cy else (L['w'][1] * 1.25, L['w'][1], L['w'][2])
-        (near if L['near'] else far).append(limb(pts, w, fill, L['near'], a.get('hoof', 0),
+        (near if L['near'] else far).append(limb(pts, L['w'], fill, L['near'], a.get('hoof', 0),
                                                  a['ground'] if death else None,
                                                  edge if L['near'] else None))
     for s in far:
@@ -225,22 +209,10 @@ def frame(a, fid, phase=None, death=0):
     hp = a['neck']
     hs = a.get('head_scale', 1)
     grow = f' translate({hp[0]},{hp[1]}) scale({hs}) translate({-hp[0]},{-hp[1]})' if hs != 1 else ''
-    unflip = f'translate(0,{2 * hp[1]}) scale(1,-1) ' if cy else ''
-    out.append(f'<g transform="{unflip}rotate({head_rot},{hp[0]},{hp[1]}){grow}">')
-    # a long neck lowers by itself while the head at its end keeps nearer its own bearing (the pose's skull
-    # turn about the top of the neck), so a downed deer's head lies on the ground with its antlers up
+    out.append(f'<g transform="rotate({head_rot},{hp[0]},{hp[1]}){grow}">')
     n = a.get('neck_items', 0)
-    skull = 0 if death == 0 else (a['fall'] if death == 1 else a['lie']).get('skull', 0)
     neck, rest = a['head'][:n], a['head'][n:]
-    out += neck
-    if skull:
-        sp = a['skull_pivot']
-        out.append(f'<g transform="rotate({skull},{sp[0]},{sp[1]})">')
-    out += rest
-    out += reink(neck)
-    out += reink(rest)
-    if skull:
-        out.append('</g>')
+    out += neck + rest + reink(neck) + reink(rest)
     out.append('</g>')
     out += a.get('over', [])
     # the outlines once more over the shading and the pale marks, so the silhouette stays closed (not where
@@ -275,31 +247,94 @@ def write(name, a):
     open(f'{OUT}/{name}.svg', 'w').write('\n'.join(lines) + '\n')
 
 
+def dead_art(a):
+    """A dead animal, drawn by hand: on its side, its legs stiff and splayed out from the belly, the far
+    ones a tone lighter, its head laid on the ground at the end of a limp neck. The body and legs are drawn
+    where place sets them (a kind of the same build shares one drawing), and the kind's own head (its items
+    after the neck's) is laid down by the pose's head transform about the top of its neck; squeeze shrinks
+    the whole about a point on the ground, to keep it inside the frame's clear margin."""
+    d = a['dead']
+    sc, cx = d.get('squeeze', (1, 0))
+    g = a['ground']
+    place = d.get('place', '')
+    out = [f'<g transform="translate({cx},{g}) scale({sc}) translate({-cx},{-g})">']
+    out.append(f'<g transform="{place}">')
+    for pts, w, fill, nr in d['legs']:
+        if not nr:
+            out += limb(pts, w, fill, nr, a.get('hoof', 0))
+    out += d['body']
+    out.append('</g>')
+    rest = a['head'][a.get('neck_items', 0):]
+    hs = d.get('head_scale', a.get('head_scale', 1))
+    sp = a['skull_pivot']
+    out.append(f'<g transform="{d["head"]} translate({sp[0]},{sp[1]}) scale({hs}) translate({-sp[0]},{-sp[1]})">')
+    out += rest + reink(rest)
+    out.append('</g>')
+    out.append(f'<g transform="{place}">')
+    for pts, w, fill, nr in d['legs']:
+        if nr:
+            out += limb(pts, w, fill, nr, a.get('hoof', 0))
+    return out + ['</g>', '</g>']
+
+
+def sprawled(neck=MID, nape='#fff', flank=(), fore=(62, 24), **kw):
+    """A deer's build lying dead (at the deer's own size; the elk and the pronghorn place it at theirs): a
+    round-backed body with its belly line, the legs splayed stiff from the belly, the fore pair forward at
+    the slants fore (far, near) and the hind pair back, and the limp neck, shaded along its throat."""
+    return dict(legs=[stiff((30, 62), 118, 20, (3.5, 2.5, 2), MID, False), stiff((55, 60), fore[0], 20, (3.5, 2.5, 2), MID, False),
+                      stiff((24, 64), 158, 22, (4, 3, 2.5), '#000', True), stiff((51, 62), fore[1], 24, (4, 3, 2.5), '#000', True)],
+                body=[P('M54,45 C63,49 71,57 78,65 L73,76 C69,70 64,65 58,61 Z', nape, 0),
+                      f'<path d="M60,57 C65,61 69,66 72,72" fill="none" stroke="{neck}" stroke-width="3"/>',
+                      P('M54,45 C63,49 71,57 78,65 M73,76 C69,70 64,65 58,61', 'none', 2),
+                      P('M13,50 C9,48 7,45 8,43 C11,44 13,47 14,49 Z', '#fff', 1.2),
+                      P(LYING, '#fff', 2)] + list(flank) + [
+                      '<path d="M18,63 C30,60 46,60 61,57" fill="none" stroke="#000" stroke-width="1"/>',
+                      '<path d="M27,46 C31,52 30,58 26,63" fill="none" stroke="#000" stroke-width="1"/>'], **kw)
+
+
+LYING = ('M12,57 C11,49 16,43 24,42 C30,41 34,44 40,45 C46,46 50,43 55,43 C60,43 64,47 65,52 C66,57 63,61 58,63 '
+         'C50,66 40,66 32,66 C22,66 13,64 12,57 Z')
+
+
+def stiff(hip, ang, length, w, fill, near):
+    """A dead leg: straight and stiff from the hip at ang degrees below forward."""
+    r = math.radians(ang)
+    ft = (hip[0] + length * math.cos(r), hip[1] + length * math.sin(r))
+    mid = ((hip[0] + ft[0]) / 2, (hip[1] + ft[1]) / 2)
+    return ([hip, mid, ft], w, fill, near)
+
+
 def leg(hip, segs, w, kind, near, off, **kw):
     return dict(hip=hip, segs=segs, w=w, kind=kind, near=near, off=off, **kw)
 
 
-# Bison: a high shaggy hump over the shoulders, the head hung low with a beard and short horns, a darker
-# woolly front under a lit hump, white hindquarters, short heavy legs.
+# Bison: a high shaggy hump over the shoulders, the head hung low with a beard and short horns, short heavy
+# legs. A dark animal: a 75% body under a black shag over the hump, the head and the forelegs, a lighter rump,
+# white only in a thin light along the back and on the horns, so it reads as a bison on the white field.
 write('bison', dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), neck=(98, 34), title='A bison walks',
-    stride=7, lift=4, hoof=4, walk=4, death=2, leg='#fff', farleg=DARK,
+    stride=7, lift=4, hoof=4, walk=4, death=2, leg=DARK, farleg='#000',
     fall=dict(dy=7, rot=7, head=18), lie=dict(dy=11, rot=0, head=24, dx=2),
     legs=[leg((76, 60), (11, 12), (10, 6, 4.5), 'front', False, 0.5),
           leg((34, 58), (12, 13), (11, 6, 4.5), 'hind', False, 0.25),
-          leg((84, 60), (11, 12), (11, 6, 4.5), 'front', True, 0.0, fill=MID),
+          leg((84, 60), (11, 12), (11, 6, 4.5), 'front', True, 0.0),
           leg((26, 58), (12, 13), (11, 6, 4.5), 'hind', True, 0.75)],
     behind=['<path d="M16,36 C10,42 10,52 12,58 L14,58 C14,50 14,44 18,38" fill="#000"/>'],
     body=[P('M16,36 C16,26 32,22 50,22 C60,20 64,10 78,10 C90,10 98,16 102,26 L102,62 L98,72 C94,74 90,72 88,66 '
-            'C78,66 64,62 56,62 C42,62 28,64 20,60 C14,54 14,44 16,36 Z', '#fff', 2),
-          # the shaggy front, its edge ragged, the hump's top lit
+            'C78,66 64,62 56,62 C42,62 28,64 20,60 C14,54 14,44 16,36 Z', DARK, 2),
+          # the shaggy front, its edge ragged
           '<path d="M58,23 C62,12 70,10 78,10 C90,10 98,16 102,26 L102,62 L98,72 C94,74 90,72 88,66 L84,62 L80,64 L78,57 '
-          'L74,58 L73,51 L69,51 L70,45 L66,44 L67,38 L63,36 L64,31 L60,29 Z" fill="#808080"/>',
-          '<path d="M63,19 C68,13 74,12.5 80,12.5 C87,12.5 93,16 96,21" fill="none" stroke="#fff" stroke-width="3.5"/>',
-          '<path d="M40,30 q4,-2 8,0 M30,40 q4,-2 8,0 M44,46 q4,-2 8,0" fill="none" stroke="#000" stroke-width="1"/>'],
-    shade=['<path d="M0,54 C20,56 40,54 56,55 C70,56 84,60 110,62 L110,90 L0,90 Z" fill="#808080"/>',
-           '<path d="M84,60 C90,62 96,62 110,62 L110,90 L84,90 Z" fill="#404040"/>'],
+          'L74,58 L73,51 L69,51 L70,45 L66,44 L67,38 L63,36 L64,31 L60,29 Z" fill="#000"/>',
+          # the light along the back and over the hump
+          '<path d="M18,35 C19,28 32,25 50,25 C60,23 65,13.5 78,13.5 C86,13.5 92,16 95,20" fill="none" stroke="#fff" stroke-width="1.6"/>',
+          '<path d="M30,40 q4,-2 8,0 M40,48 q4,-2 8,0" fill="none" stroke="#000" stroke-width="1"/>'],
+    # the rump lighter, the belly under it darker again
+    shade=['<path d="M0,0 L56,0 L52,8 L56,14 L51,20 L55,27 L50,33 L54,40 L49,46 L53,52 L50,58 L0,58 Z" fill="#808080"/>',
+           '<path d="M0,53 C20,55 40,53 56,54 L60,90 L0,90 Z" fill="#404040"/>'],
+    # the face a tone lighter than the shag round it, so the head stands out from the mane
     head=[P('M100,26 C106,30 114,34 118,42 C121,48 121,54 119,60 C115,66 106,66 102,62 C98,52 98,36 100,26 Z', '#000'),
-          P('M106,33 C106,27 110,24 115,24 C112,27 111,30 111,34 Z', '#fff', 1),
+          '<path d="M108,38 C113,40 116,45 117,51 C117,56 115,60 111,61 C108,56 107,46 108,38 Z" fill="#404040"/>',
+          P('M106,33 C106,27 110,24 115,24 C112,27 111,30 111,34 Z', '#808080', 1),
+          '<path d="M107.5,31 C108,28 110,26 113,25" fill="none" stroke="#fff" stroke-width="1.4"/>',
           '<path d="M103,62 l1,9 l3,-7 l2,6 l2,-8" fill="#000" stroke="#000" stroke-width="1.5"/>',
           '<circle cx="112" cy="41" r="1.4" fill="#fff"/>']))
 
@@ -309,7 +344,10 @@ ant = ('M97,41 C94,31 88,22 80,16 C73,11 66,8 58,6 M96,34 L104,29 M88,23 L90,11 
 far_ant = 'M99,40 C100,31 98,24 95,19 M97,22 L102,14'
 write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77), neck=(86, 62), title='An elk walks',
     stride=9, lift=6, hoof=3, walk=3, death=2, leg='#fff', farleg=MID,
-    fall=dict(dy=8, rot=7, head=12), lie=dict(dy=0, rot=0, head=58, skull=-24, dx=-9, roll=78, splay=10), neck_items=2, skull_pivot=(94, 40),
+    fall=dict(dy=8, rot=7, head=12), neck_items=2, skull_pivot=(94, 40),
+    # dead, it lies on its side sprawled as the deer does, at its own size, its maned neck limp
+    dead=sprawled(place='translate(0.2,7.7) scale(1.4,1.3)', head='translate(6,54) rotate(6,94,40)', squeeze=(0.93, 60), head_scale=1.25,
+                  nape=MID, neck=DARK, fore=(34, 56)),
     legs=[leg((78, 80), (16, 17), (7, 4, 3), 'front', False, 0.5),
           leg((32, 78), (17, 18), (9, 4.5, 3), 'hind', False, 0.0),
           leg((86, 80), (16, 17), (7, 4, 3), 'front', True, 0.0, fill=DARK),
@@ -338,7 +376,9 @@ write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77),
 # a small head with big ears and a forked rack, the white tail raised.
 write('deer', dict(W=84, H=78, ground=81, fit=(0.85, 2, 95), head_scale=1.15, pivot=(22, 50), neck=(56, 42), title='A deer walks',
     stride=7, lift=5, hoof=2.5, walk=3, death=2, leg='#fff', farleg=MID,
-    fall=dict(dy=9, rot=9, head=16), lie=dict(dy=0, rot=0, head=36, skull=-16, dx=-3, roll=56, splay=14), neck_items=3, skull_pivot=(64, 20),
+    fall=dict(dy=9, rot=9, head=16), neck_items=3, skull_pivot=(64, 20),
+    # dead, it lies on its side sprawled, the head laid on the ground
+    dead=sprawled(head='translate(12,46) rotate(28,64,20)', squeeze=(0.92, 48), head_scale=1.35),
     legs=[leg((52, 56), (12, 13), (6, 3, 2.5), 'front', False, 0.5),
           leg((24, 55), (13, 14), (7, 3.5, 2.5), 'hind', False, 0.0),
           leg((57, 56), (12, 13), (6, 3, 2.5), 'front', True, 0.0),
@@ -368,7 +408,10 @@ PRONG = ('M8,40 C7,33 11,30 18,30 C25,30 29,32 36,32 C43,32 47,30 51,29 C56,31 6
 # and the black hooked horns with their forward prong that name it at a glance.
 write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.85, 0, 80), pivot=(18, 44), neck=(50, 38), title='A pronghorn runs',
     stride=8, lift=5, hoof=2.5, walk=3, death=2, leg='#fff', farleg=MID,
-    fall=dict(dy=8, rot=9, head=25), lie=dict(dy=0, rot=0, head=40, skull=-16, dx=-3, roll=50, splay=20), neck_items=3, skull_pivot=(56, 15),
+    fall=dict(dy=8, rot=9, head=25), neck_items=3, skull_pivot=(56, 15),
+    # dead, it lies on its side sprawled as the deer does, the tan band along its flank
+    dead=sprawled(place='translate(-8,-10)', head='translate(12,41) rotate(28,56,15)', squeeze=(0.92, 40), head_scale=1.2,
+                  flank=['<path d="M18,51 C30,53 42,51 52,51 C56,51 59,50 61,49 L61,54 C52,56 40,56 30,56 C24,56 20,56 17,55 Z" fill="#c0c0c0"/>']),
     legs=[leg((48, 50), (10, 11), (6, 3, 2.5), 'front', False, 0.5),
           leg((21, 49), (11, 11), (7, 3.5, 2.5), 'hind', False, 0.0),
           leg((53, 50), (10, 11), (6, 3, 2.5), 'front', True, 0.0),
