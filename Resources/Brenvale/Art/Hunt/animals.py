@@ -3,8 +3,8 @@
 # body and head are drawn once; the legs are tapered limbs (a thigh that narrows to the hock or the knee,
 # then a thin cannon to the hoof or paw) that step by a small solver, the far pair a tone darker. Lit from
 # the upper left, a body is white paper in a firm outline with its belly in shade, so it stands out from
-# the grass and from the trees' dotted crowns. Every frame but the smallest kinds' rings the whole animal
-# in a checkered band, so it stays cut out from the scenery it walks over. The deer's build (the deer, the
+# the grass and from the trees' dotted crowns. Its outline is closed all round, so the mask is the animal
+# and it stays cut out from the scenery it walks over. The deer's build (the deer, the
 # elk, the pronghorn) is drawn dead by hand, sprawled on its side, rather than by the legs' solver.
 import math, os, re
 OUT = os.path.dirname(os.path.abspath(__file__))
@@ -74,7 +74,7 @@ def limb(pts, widths, fill, near, foot, flat=None, edge=None):
     out = []
     if edge:
         # a white edge where the leg crosses a body of its own tone, so the two stay apart
-        out.append(f'<path d="{sides}" fill="none" stroke="#fff" stroke-width="4.4" clip-path="url(#{edge})"/>')
+        out.append(f'<path d="{sides}" fill="none" stroke="#fff" stroke-width="4.4" mask="url(#{edge})"/>')
     out.append(f'<path d="{d}" fill="{fill}"/>')
     # a far leg's heavier edge closes the slits that would open between it and a near leg passing it
     out.append(f'<path d="{sides}" fill="none" stroke="#000" stroke-width="{1.2 if near else 2.4}" stroke-linejoin="round"/>')
@@ -125,7 +125,7 @@ def leg_pose(a, L, hip, death, phase):
         out = out if kind == 'front' else -out
         if not near:
             out += 3 if kind == 'front' else -3
-        # kept inside the frame's clear margin, the ring round the animal too
+        # kept inside the frame's clear margin
         x0, x1 = a['fit'][1] + 5 + L['w'][-1], a['fit'][2] - 5 - L['w'][-1]
         ft = (min(max(hip[0] + out, x0), x1), fy)
         knee = ((hip[0] + ft[0]) / 2, (hip[1] + ft[1]) / 2)
@@ -162,17 +162,6 @@ def frame(a, fid, phase=None, death=0):
     out = [f'<g id="{fid}">']
     # nothing is drawn below the ground, so every frame's lowest ink is the ground's row
     out.append(f'<clipPath id="ground-{fid}"><rect x="-40" y="-40" width="{a["W"] + 80}" height="{a["ground"] + 40}"/></clipPath>')
-    if a.get('ring', True):
-        # round the whole animal a band of two pixels in a checker, so it stands cut out in front of a trunk
-        # or a rock: the fill that makes the mask goes only across and along, never corner to corner, so the
-        # checker's white pixels next to the outline fall inside the mask and part the animal from what it
-        # walks over, while over the grass the band reads as a soft edge to the outline, not a second line
-        out.append(f'<filter id="band-{fid}-f" filterUnits="userSpaceOnUse" x="-40" y="-40" width="{a["W"] + 80}" '
-                   f'height="{a["H"] + 80}"><feMorphology in="SourceAlpha" operator="dilate" radius="{1.9 / k:.3f}"/>'
-                   f'<feColorMatrix type="matrix" values="0 0 0 0 1  0 0 0 0 1  0 0 0 0 1  0 0 0 1 0"/></filter>')
-        out.append(f'<mask id="band-{fid}" maskUnits="userSpaceOnUse" x="0" y="0" width="{a["W"]}" height="{a["H"]}">'
-                   f'<g transform="{T0}"><use xlink:href="#art-{fid}" filter="url(#band-{fid}-f)" clip-path="url(#ground-{fid})"/></g></mask>')
-        out.append(f'<rect x="0" y="0" width="{a["W"]}" height="{a["H"]}" fill="url(#checker)" mask="url(#band-{fid})"/>')
     out.append(f'<g transform="{T0}">')
     out.append(f'<g id="art-{fid}" clip-path="url(#ground-{fid})">')
     if death == 2 and a.get('dead'):
@@ -181,7 +170,9 @@ def frame(a, fid, phase=None, death=0):
     if a.get('edge'):
         edge = f'body-{fid}'
         body_d = re.search(r' d="([^"]*)"', a['body'][0]).group(1)
-        out.append(f'<clipPath id="{edge}"><path d="{body_d}" transform="{tr}"/></clipPath>')
+        # inside the body but short of its outline, so the white never opens the outline where a leg leaves it
+        out.append(f'<mask id="{edge}" maskUnits="userSpaceOnUse" x="-40" y="-40" width="{a["W"] + 80}" height="{a["H"] + 80}">'
+                   f'<path d="{body_d}" transform="{tr}" fill="#fff" stroke="#000" stroke-width="5"/></mask>')
     far, near = [], []
     for L in a['legs']:
         hip = T(L['hip'])
@@ -231,9 +222,7 @@ def frame(a, fid, phase=None, death=0):
 def write(name, a):
     W, H = a['W'], a['H']
     lines = [f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="{W}" height="{H}" viewBox="0 0 {W} {H}" shape-rendering="crispEdges">',
-             f'<title>{a["title"]}</title>',
-             '<defs><pattern id="checker" width="2" height="2" patternUnits="userSpaceOnUse">'
-             '<rect width="1" height="1"/><rect x="1" y="1" width="1" height="1"/></pattern></defs>']
+             f'<title>{a["title"]}</title>']
     n = a['walk']
     i = 0
     for k in range(n):
@@ -318,7 +307,8 @@ write('bison', dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), ne
           leg((34, 58), (12, 13), (11, 6, 4.5), 'hind', False, 0.25),
           leg((84, 60), (11, 12), (11, 6, 4.5), 'front', True, 0.0),
           leg((26, 58), (12, 13), (11, 6, 4.5), 'hind', True, 0.75)],
-    behind=['<path d="M16,36 C10,42 10,52 12,58 L14,58 C14,50 14,44 18,38" fill="#000"/>'],
+    # the tail hangs against the rump with no slit between them, or the mask floods in there
+    behind=['<path d="M16,36 C10,42 10,52 12,58 L14,58 C15,52 16,46 19,40 Z" fill="#000"/>'],
     body=[P('M16,36 C16,26 32,22 50,22 C60,20 64,10 78,10 C90,10 98,16 102,26 L102,62 L98,72 C94,74 90,72 88,66 '
             'C78,66 64,62 56,62 C42,62 28,64 20,60 C14,54 14,44 16,36 Z', DARK, 2),
           # the shaggy front, its edge ragged
@@ -435,41 +425,42 @@ write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.85, 0, 80), pivot=(18, 44)
           '<path d="M57.5,12 C57,7 56.5,3 58,-1 L56,-1.5" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="round"/>',
           '<circle cx="63" cy="15" r="1" fill="#000"/>']))
 
-# Bear: heavy, a coat of 50% lit white along the back and over the shoulder hump high over the forelegs,
-# the back falling to a round rump, thick black legs on broad paws; a broad head carried low with small round ears set low on it and a long muzzle.
-BEAR_HEAD = ('M74,21 C77,16 84,15 89,18 C92,20 94,23 97,24.5 L103,26.5 C105.5,27.5 105.5,30.5 103,31.5 '
+# Bear: heavy, a coat of 50% with a light along the round back and over the shoulder hump, thick black legs
+# on broad paws; a broad white face carried low, small round ears set low on it, a long tapering muzzle with
+# a black nose at its tip. The light is a line inside the outline, not a patch over it, so the outline stays
+# closed for the mask.
+BEAR_HEAD = ('M74,20 C77,15 84,14 89,17 C92,19 94,22 97,23.5 L103,25.5 C106,26.5 106,31 103,32 '
              'L97,34 C93,37 88,39 82,39')
 write('bear', dict(W=104, H=66, ground=67, fit=(0.86, 2, 113), head_scale=1.3, pivot=(20, 46), neck=(78, 30), title='A bear walks',
     stride=5, lift=4, hoof=12, walk=4, death=2, leg='#000', farleg='#000', edge=True, reink=False,
-    fall=dict(dy=7, rot=6, head=14), lie=dict(dy=9, rot=0, head=22, dx=1),
+    fall=dict(dy=7, rot=6, head=8), lie=dict(dy=9, rot=0, head=8, dx=1),
     legs=[leg((70, 46), (11, 11), (15, 11, 8), 'front', False, 0.5),
           leg((26, 44), (11, 12), (16, 11, 8), 'hind', False, 0.25),
           leg((78, 46), (11, 11), (15, 11, 8), 'front', True, 0.0),
           leg((18, 44), (11, 12), (16, 11, 8), 'hind', True, 0.75)],
     body=[P('M10,40 C8,30 15,23 28,22 C38,21 46,19 52,15 C58,10 68,9 74,14 C79,18 82,26 84,34 '
             'C85,42 82,50 76,52 L70,54 L66,51 L62,55 L56,52 L50,55 L44,52 L38,55 L32,52 L26,54 '
-            'C16,54 10,48 10,40 Z', MID, 2)],
-    # the light along the round back and over the hump, the belly dark
-    shade=['<path d="M4,34 C8,26 20,22 30,22 C40,22 48,19 54,13 C60,8 70,6 78,10 L86,20 C76,14 66,14 58,19 C50,25 42,28 32,28 '
-           'C22,28 14,30 4,38 Z" fill="#fff"/>',
-           ],
+            'C16,54 10,48 10,40 Z', MID, 2),
+          # the light along the round back and over the hump
+          '<path d="M12.5,38 C12,30 18,25.5 28,25 C38,24.5 47,22 54,17.5 C59,13.5 66,12.5 71,15" fill="none" stroke="#fff" stroke-width="2"/>'],
+    # the belly darker
+    shade=['<path d="M0,47 C20,49 40,47 60,48 C70,48 78,46 90,42 L90,70 L0,70 Z" fill="#404040"/>'],
     head=[# the ears, small and round, low at the back of the head
-          '<path d="M76,19 C75,14.5 80,13 82,16.5 Z M82.5,17 C82.5,13 87.5,13 87.5,17.5 Z" fill="#808080"/>',
-          '<path d="M76,19 C75,14.5 80,13 82,16.5 M82.5,17 C82.5,13 87.5,13 87.5,17.5" fill="none" stroke="#000" stroke-width="1.5"/>',
-          # the head grows out of the body with no line where they meet
-          P(BEAR_HEAD + ' C78,39 74,34 72,28 Z', MID, 0),
-          # the brow lit, the jaw in shade
-          '<path d="M77,20 C81,17.5 86,17.5 90,20 C93,22 95,24 98,25" fill="none" stroke="#fff" stroke-width="2.4"/>',
-          '<path d="M82,38 C88,37.5 93,36 97,34" fill="none" stroke="#404040" stroke-width="2.5"/>',
+          '<path d="M75.5,18.5 C74.5,14 79.5,12.5 81.5,16 Z M82,16.5 C82,12.5 87,12.5 87,17 Z" fill="#808080"/>',
+          '<path d="M75.5,18.5 C74.5,14 79.5,12.5 81.5,16 M82,16.5 C82,12.5 87,12.5 87,17" fill="none" stroke="#000" stroke-width="1.5"/>',
+          # the face white: the head grows out of the body with no line where they meet
+          P(BEAR_HEAD + ' C78,39 74,34 72,28 Z', '#fff', 0),
+          # the jaw and the cheek in shade, the muzzle's underside
+          '<path d="M80,37.5 C86,37.5 92,35.5 97,33" fill="none" stroke="#808080" stroke-width="2.4"/>',
           P(BEAR_HEAD, 'none', 2),
-          '<circle cx="103.2" cy="28.3" r="2" fill="#000"/>',
-          '<path d="M97,33.5 C99,33 101,32 102.5,31" fill="none" stroke="#000" stroke-width="1"/>',
-          '<circle cx="88" cy="23.5" r="1.2" fill="#fff"/>']))
+          # the nose, black at the muzzle's tip, and the mouth
+          '<path d="M101.5,25.3 C104,25.2 106,26.8 106,28.8 C106,30.4 104.5,31.2 102.5,30.8 C101,30 100.5,26.5 101.5,25.3 Z" fill="#000"/>',
+          '<path d="M96.5,33.3 C98.5,32.8 100.5,32 102,31" fill="none" stroke="#000" stroke-width="1"/>',
+          '<circle cx="88.5" cy="22.5" r="1.3" fill="#000"/>']))
 
-# Rabbit: a round crouched body with a high haunch, long ears in a wide V, long hind feet, a white scut. Like
-# the squirrel it goes without the ring: round a body this small the band would swallow the ears.
+# Rabbit: a round crouched body with a high haunch, long ears in a wide V, long hind feet, a white scut.
 write('rabbit', dict(W=34, H=26, ground=27, fit=(0.76, 2, 34), pivot=(10, 22), neck=(23, 14), title='A rabbit hops',
-    stride=3, lift=3, hoof=3, walk=3, death=1, leg=DARK, farleg=MID, ring=False,
+    stride=3, lift=3, hoof=3, walk=3, death=1, leg=DARK, farleg=MID,
     lie=dict(dy=2, rot=4, head=25, dx=-1),
     legs=[leg((23, 22), (3, 3.5), (2.5, 2, 2), 'front', True, 0.5, reach=2.5),
           leg((13, 22), (3, 4), (4, 3, 3), 'hind', True, 0.0)],
@@ -483,11 +474,11 @@ write('rabbit', dict(W=34, H=26, ground=27, fit=(0.76, 2, 34), pivot=(10, 22), n
 
 # Squirrel: in profile, crouched low, a round white head with one pointed ear and a dark eye, short legs,
 # and the tail that names it: nearly as tall as the frame, 50% in a firm ragged outline for its fur, rising
-# from the rump in a tall S and curling forward over the back. It goes without the ring. Down, it lies
+# from the rump in a tall S and curling forward over the back. Down, it lies
 # flat with its legs stretched out and the tail lying out behind it.
 SQ_HEAD = 'M20,8 C20.8,6.6 22,6 23.5,6 C25.5,6 26.8,7.3 27.6,9 C28.3,10.2 28,11.6 26.8,12.2 C25.5,13.3 23.5,13.6 21.5,13.3'
 write('squirrel', dict(W=30, H=22, ground=20, fit=(1, 0, 29), pivot=(14, 18), neck=(21, 12), title='A squirrel runs',
-    stride=2.5, lift=1.5, hoof=2, walk=3, death=1, leg='#fff', farleg=MID, ring=False, reink=False,
+    stride=2.5, lift=1.5, hoof=2, walk=3, death=1, leg='#fff', farleg=MID, reink=False,
     lie=dict(dy=1.2, rot=0, head=18, dx=0),
     # short dark legs drawn behind the body, so that only what stands below it shows
     legs=[leg((19, 17), (1.6, 1.6), (1.6, 1.2, 1.2), 'front', False, 0.5),
