@@ -400,7 +400,7 @@ write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.85, 0, 80), pivot=(18, 44)
     stride=8, lift=5, hoof=2.5, walk=3, death=2, leg='#fff', farleg=MID,
     fall=dict(dy=8, rot=9, head=25), neck_items=3, skull_pivot=(56, 15),
     # dead, it lies on its side sprawled as the deer does, the tan band along its flank
-    dead=sprawled(place='translate(-8,-10)', head='translate(12,41) rotate(28,56,15)', squeeze=(0.92, 40), head_scale=1.2,
+    dead=sprawled(place='translate(-8,-10)', head='translate(12,41) rotate(28,56,15)', squeeze=(0.92, 40), head_scale=1.2, nape=MID, neck=DARK,
                   flank=['<path d="M18,51 C30,53 42,51 52,51 C56,51 59,50 61,49 L61,54 C52,56 40,56 30,56 C24,56 20,56 17,55 Z" fill="#c0c0c0"/>']),
     legs=[leg((48, 50), (10, 11), (6, 3, 2.5), 'front', False, 0.5),
           leg((21, 49), (11, 11), (7, 3.5, 2.5), 'hind', False, 0.0),
@@ -413,17 +413,20 @@ write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.85, 0, 80), pivot=(18, 44)
     # the lit back white, a band of tan along the flank, the belly in shade under it
     shade=['<path d="M16,40 C27,42 34,40 42,40 C50,40 56,39 62,37 L62,43 C54,45 46,45 38,45 C30,45 24,46 16,45 Z" fill="#c0c0c0"/>',
            '<path d="M0,46 C14,47 28,46 38,46 C48,46 56,46 70,44 L70,70 L0,70 Z" fill="#808080"/>'],
-    head=[P('M46,30 C49,25 52,20 55,15 L62,17 C60,23 58,30 57,38 Z', '#fff', 0),
+    head=[P('M46,30 C49,25 52,20 55,15 L62,17 C60,23 58,30 57,38 Z', MID, 0),
           P('M46,30 C49,25 52,20 55,15 M62,17 C60,23 58,30 57,38', 'none', 2),
-          # the banded throat
-          '<path d="M52.5,24 L59.5,22.5 M50.5,30 L58,28.5" stroke="#808080" stroke-width="2.2"/>',
+          # the tan neck crossed by the white bands of the throat
+          '<path d="M51.5,25 L60.5,23 M49,31.5 L59,29.5" stroke="#fff" stroke-width="2.6"/>',
+          # the ear laid back, clear of the horn
+          P('M56.5,13 C54,10.5 51.5,9 50,8.5 C50.5,10.5 52.5,13 55,15 Z', '#fff', 1.1),
+          # the face white, a black cheek patch under the eye and a dark nose
           P('M54,14 C57,10 62,10 65,12 L72,17 C74,18 74,20 72,21 L65,22 C61,22 58,20 56,18 Z', '#fff', 1.8),
-          '<path d="M61,14 L71,19" stroke="#000" stroke-width="1.4"/>',
-          P('M55,13 C53,10 52,8 53,6 C55,7 57,9 58,12 Z', '#fff', 1),
-          # the horns: tall, black, hooked back at the tips, a prong forward
-          '<path d="M61,12 C61,7 60,2 62,-2 L59,-2.5 M61,6 L65.5,4.5" fill="none" stroke="#000" stroke-width="2.8" stroke-linecap="round"/>',
-          '<path d="M57.5,12 C57,7 56.5,3 58,-1 L56,-1.5" fill="none" stroke="#000" stroke-width="2.2" stroke-linecap="round"/>',
-          '<circle cx="63" cy="15" r="1" fill="#000"/>']))
+          '<path d="M58.5,17 C60,15.5 62.5,16 63,18 C62.5,20 59.5,20.5 58.5,17 Z" fill="#000"/>',
+          '<path d="M71,17 C73.5,17.5 74,19.5 72,20.5 C71,20 70.5,18.5 71,17 Z" fill="#000"/>',
+          # the horn: short, black, standing clear above the head with its tip hooked back and a prong forward
+          '<path d="M61,11.5 C61.5,8 61.5,5 60.5,2 C59.8,0.5 58.5,0 57.5,0.8 M61.3,7 L64.5,5.5" fill="none" stroke="#000" '
+          'stroke-width="2.6" stroke-linecap="round" stroke-linejoin="round"/>',
+          '<circle cx="64" cy="14.5" r="1.1" fill="#000"/>']))
 
 # Bear: heavy, a coat of 50% with a light along the round back and over the shoulder hump, thick black legs
 # on broad paws; a broad white face carried low, small round ears set low on it, a long tapering muzzle with
