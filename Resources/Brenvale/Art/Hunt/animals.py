@@ -300,9 +300,9 @@ def leg(hip, segs, w, kind, near, off, **kw):
 # Bison: a high shaggy hump over the shoulders, the head hung low with a beard and short horns, short heavy
 # legs. A dark animal: a 75% body under a black shag over the hump, the head and the forelegs, a lighter rump,
 # white only in a thin light along the back and on the horns, so it reads as a bison on the white field.
-write('bison', dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), neck=(98, 34), title='A bison walks',
+BISON = dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), neck=(98, 34), title='A bison walks',
     stride=7, lift=4, hoof=4, walk=4, death=2, leg=DARK, farleg='#000',
-    fall=dict(dy=7, rot=7, head=18), lie=dict(dy=11, rot=0, head=24, dx=2),
+    fall=dict(dy=7, rot=7, head=18), skull_pivot=(100, 30),
     legs=[leg((76, 60), (11, 12), (10, 6, 4.5), 'front', False, 0.5),
           leg((34, 58), (12, 13), (11, 6, 4.5), 'hind', False, 0.25),
           leg((84, 60), (11, 12), (11, 6, 4.5), 'front', True, 0.0),
@@ -326,7 +326,27 @@ write('bison', dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), ne
           P('M106,33 C106,27 110,24 115,24 C112,27 111,30 111,34 Z', '#808080', 1),
           '<path d="M107.5,31 C108,28 110,26 113,25" fill="none" stroke="#fff" stroke-width="1.4"/>',
           '<path d="M103,62 l1,9 l3,-7 l2,6 l2,-8" fill="#000" stroke="#000" stroke-width="1.5"/>',
-          '<circle cx="112" cy="41" r="1.4" fill="#fff"/>']))
+          '<circle cx="112" cy="41" r="1.4" fill="#fff"/>'])
+# dead, it lies tipped on its side, a lower mound with the hump sunk, its stiff legs splayed out of the
+# belly with the field between them (the fore pair forward, the hind pair back) and its head laid low
+LYING_BISON = ('M12,56 C10,47 18,41 32,41 C44,41 54,39 62,33 C70,27 84,26 92,31 C98,35 102,43 102,52 '
+               'C102,60 98,65 90,66 C76,67 58,67 42,66 C28,66 14,65 12,56 Z')
+BISON['dead'] = dict(
+    legs=[stiff((72, 64), 58, 19, (10, 6, 4.5), '#000', False), stiff((36, 64), 118, 19, (11, 6, 4.5), '#000', False),
+          stiff((84, 64), 28, 21, (10, 6, 4.5), DARK, True), stiff((24, 63), 152, 21, (11, 6, 4.5), DARK, True)],
+    body=['<path d="M13,48 C7,50 4,56 5,62 L8,62 C8,57 10,53 14,52 Z" fill="#000"/>',
+          P(LYING_BISON, DARK, 2),
+          '<clipPath id="bison-dead-shade"><path d="' + LYING_BISON + '"/></clipPath>',
+          '<g clip-path="url(#bison-dead-shade)">',
+          '<path d="M0,0 L56,0 L52,14 L56,22 L51,30 L55,38 L50,45 L54,52 L49,58 L53,64 L50,70 L0,70 Z" fill="#808080"/>',
+          '<path d="M0,60 C20,62 40,60 56,61 L60,90 L0,90 Z" fill="#404040"/>',
+          '<path d="M58,36 C66,28 76,26 84,27 C94,28 102,40 102,52 C102,60 98,65 90,66 L86,62 L82,66 L80,59 L76,60 '
+          'L75,53 L71,53 L72,47 L68,46 L69,41 L65,40 L64,38 Z" fill="#000"/>',
+          '</g>',
+          '<path d="M14,50 C15,45 22,44 32,44 C44,44 55,42 63,36 C70,30.5 82,29.5 89,33" fill="none" stroke="#fff" stroke-width="1.6"/>',
+          P(LYING_BISON, 'none', 2)],
+    head='translate(-6,10) rotate(-18,100,30)', squeeze=(0.96, 60), head_scale=1)
+write('bison', BISON)
 
 # Elk: a big deer, white with a dark maned neck that shades into the shoulders, a pale rump and wide heavy
 # antlers that sweep back over the body, their tines standing up from the beam.
