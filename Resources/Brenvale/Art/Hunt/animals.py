@@ -250,7 +250,7 @@ def dead_art(a):
     out.append(f'<g transform="{place}">')
     for pts, w, fill, nr in d['legs']:
         if not nr:
-            out += limb(pts, w, fill, nr, a.get('hoof', 0))
+            out += limb(pts, w, fill, nr, d.get('hoof', a.get('hoof', 0)))
     out += d['body']
     out.append('</g>')
     rest = a['head'][a.get('neck_items', 0):]
@@ -262,7 +262,7 @@ def dead_art(a):
     out.append(f'<g transform="{place}">')
     for pts, w, fill, nr in d['legs']:
         if nr:
-            out += limb(pts, w, fill, nr, a.get('hoof', 0))
+            out += limb(pts, w, fill, nr, d.get('hoof', a.get('hoof', 0)))
     return out + ['</g>', '</g>']
 
 
@@ -454,9 +454,9 @@ write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.85, 0, 80), pivot=(18, 44)
 # closed for the mask.
 BEAR_HEAD = ('M74,20 C77,15 84,14 89,17 C92,19 94,22 97,23.5 L103,25.5 C106,26.5 106,31 103,32 '
              'L97,34 C93,37 88,39 82,39')
-write('bear', dict(W=104, H=66, ground=67, fit=(0.86, 2, 113), head_scale=1.3, pivot=(20, 46), neck=(78, 30), title='A bear walks',
+BEAR = dict(W=104, H=66, ground=67, fit=(0.86, 2, 113), head_scale=1.3, pivot=(20, 46), neck=(78, 30), title='A bear walks',
     stride=5, lift=4, hoof=12, walk=4, death=2, leg='#000', farleg='#000', edge=True, reink=False,
-    fall=dict(dy=7, rot=6, head=8), lie=dict(dy=9, rot=0, head=8, dx=1),
+    fall=dict(dy=7, rot=6, head=8), skull_pivot=(78, 30),
     legs=[leg((70, 46), (11, 11), (15, 11, 8), 'front', False, 0.5),
           leg((26, 44), (11, 12), (16, 11, 8), 'hind', False, 0.25),
           leg((78, 46), (11, 11), (15, 11, 8), 'front', True, 0.0),
@@ -479,7 +479,23 @@ write('bear', dict(W=104, H=66, ground=67, fit=(0.86, 2, 113), head_scale=1.3, p
           # the nose, black at the muzzle's tip, and the mouth
           '<path d="M101.5,25.3 C104,25.2 106,26.8 106,28.8 C106,30.4 104.5,31.2 102.5,30.8 C101,30 100.5,26.5 101.5,25.3 Z" fill="#000"/>',
           '<path d="M96.5,33.3 C98.5,32.8 100.5,32 102,31" fill="none" stroke="#000" stroke-width="1"/>',
-          '<circle cx="88.5" cy="22.5" r="1.3" fill="#000"/>']))
+          '<circle cx="88.5" cy="22.5" r="1.3" fill="#000"/>'])
+# dead, it lies tipped on its side, a low round mound with its thick legs stiff and splayed out of the belly
+# (the fore pair forward, the hind pair back, the field between them) and its head laid on the ground
+LYING_BEAR = ('M10,47 C8,39 15,34 28,33 C38,32 46,31 52,28 C58,24 68,23 74,26 C79,29 82,34 83,40 '
+              'C84,46 80,50 74,51 L68,52 L64,50 L58,53 L52,50 L46,53 L40,50 L34,53 L28,51 L22,53 C15,53 10,51 10,47 Z')
+BEAR['dead'] = dict(
+    # the near fore leg lies under the head, so it is drawn behind it with the far pair
+    legs=[stiff((66, 49), 62, 16, (10, 8, 6.5), '#000', False), stiff((30, 49), 112, 16, (10, 8, 6.5), '#000', False),
+          stiff((76, 49), 34, 22, (10, 8, 6.5), '#000', False), stiff((20, 48), 145, 22, (10, 8, 6.5), '#000', True)],
+    place='translate(0,5)',
+    hoof=0,
+    body=[P(LYING_BEAR, MID, 2),
+          '<clipPath id="bear-dead-shade"><path d="' + LYING_BEAR + '"/></clipPath>',
+          '<g clip-path="url(#bear-dead-shade)"><path d="M0,46 C20,48 40,46 60,47 C70,47 78,45 90,42 L90,70 L0,70 Z" fill="#404040"/></g>',
+          '<path d="M12.5,45 C12,38 18,36 28,35.5 C38,35 47,34 54,30.5 C59,27.5 66,26.5 71,28" fill="none" stroke="#fff" stroke-width="2"/>'],
+    head='translate(-1,17) rotate(10,78,30)', squeeze=(1, 50))
+write('bear', BEAR)
 
 # Rabbit: a round crouched body with a high haunch, long ears in a wide V, long hind feet, a white scut.
 write('rabbit', dict(W=34, H=26, ground=27, fit=(0.76, 2, 34), pivot=(10, 22), neck=(23, 14), title='A rabbit hops',
