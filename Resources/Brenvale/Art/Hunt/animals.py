@@ -266,12 +266,12 @@ def dead_art(a):
     return out + ['</g>', '</g>']
 
 
-def sprawled(neck=MID, nape='#fff', flank=(), fore=(62, 24), **kw):
+def sprawled(neck=MID, nape='#fff', flank=(), fore=(62, 24), nearleg='#000', **kw):
     """A deer's build lying dead (at the deer's own size; the elk and the pronghorn place it at theirs): a
     round-backed body with its belly line, the legs splayed stiff from the belly, the fore pair forward at
     the slants fore (far, near) and the hind pair back, and the limp neck, shaded along its throat."""
     return dict(legs=[stiff((30, 62), 118, 20, (3.5, 2.5, 2), MID, False), stiff((55, 60), fore[0], 20, (3.5, 2.5, 2), MID, False),
-                      stiff((24, 64), 158, 22, (4, 3, 2.5), '#000', True), stiff((51, 62), fore[1], 24, (4, 3, 2.5), '#000', True)],
+                      stiff((24, 64), 158, 22, (4, 3, 2.5), nearleg, True), stiff((51, 62), fore[1], 24, (4, 3, 2.5), nearleg, True)],
                 body=[P('M54,45 C63,49 71,57 78,65 L73,76 C69,70 64,65 58,61 Z', nape, 0),
                       f'<path d="M60,57 C65,61 69,66 72,72" fill="none" stroke="{neck}" stroke-width="3"/>',
                       P('M54,45 C63,49 71,57 78,65 M73,76 C69,70 64,65 58,61', 'none', 2),
@@ -357,7 +357,7 @@ write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77),
     fall=dict(dy=8, rot=7, head=12), neck_items=2, skull_pivot=(94, 40),
     # dead, it lies on its side sprawled as the deer does, at its own size, its maned neck limp
     dead=sprawled(place='translate(0.2,7.7) scale(1.4,1.3)', head='translate(6,54) rotate(6,94,40)', squeeze=(0.93, 60), head_scale=1.25,
-                  nape=MID, neck=DARK, fore=(34, 56)),
+                  nape=MID, neck=DARK, fore=(34, 56), nearleg='#fff'),
     legs=[leg((78, 80), (16, 17), (7, 4, 3), 'front', False, 0.5),
           leg((32, 78), (17, 18), (9, 4.5, 3), 'hind', False, 0.0),
           leg((86, 80), (16, 17), (7, 4, 3), 'front', True, 0.0, fill=DARK),
