@@ -288,10 +288,11 @@ def raft(name):
     # the rims lean with the wagon as the raft turns
     skew = 1.5 if turn else 0
     for cx in (wl, wr):
+        mid, half = (20, 10) if turn else (21, 9)
         for y in range(9, 31):
-            c = cx + 0.5 + skew * (20 - y - 0.5) / 10
+            c = cx + 0.5 + skew * (mid - y - 0.5) / half
             for x in range(int(c) - 4, int(c) + 5):
-                if ((x + 0.5 - c) / 2.6) ** 2 + ((y + 0.5 - 20) / 10) ** 2 <= 1:
+                if ((x + 0.5 - c) / 2.6) ** 2 + ((y + 0.5 - mid) / half) ** 2 <= 1:
                     g.set(x, y, 0 if 14 <= y < 26 and x == int(c) else 4)     # the tyre's lit edge
     # the bonnet: round shoulders filling the top band, its sides running out over the wheels to the hem
     hl, hr = wl - 1, wr + 3
