@@ -243,123 +243,150 @@ class Grid:
 
 
 def raft(name):
-    """The wagon lashed on a raft of logs, seen from above and behind, drawn in three tones (white, 50% and
-    black) so that it reads at once against the water and apart from the dark rocks. Five big logs lie across
-    our way, the far three as long as the wagon is wide, the near two longer: each white along its top, 50%
-    along its underside and a black seam over it, its ends square in ink. On them stand the wagon's tall rear
-    wheels, black and seen nearly edge on, and between them its tailboard in 50%; over it its bonnet, plain
-    white in a firm black outline, a round-topped arch that flares toward its hem, drawn shut at the back to
-    a small dark hole. On the near logs stands the steersman in a white ring: black hat and hair, a grey coat
-    in a black outline, black legs, his long sweep run out across the logs to the back corner the stern
-    swings to (the right when the raft turns left), so each steering shows at a glance. Every pixel lies in
+    """The wagon lashed on a raft of logs, seen from behind, in ink on white paper. The logs run away from
+    us, so their cut ends make a row of ringed rounds along the bottom under the rope that lashes them. On
+    them stands the wagon's rear, as big as the bands allow: its white bonnet in a firm outline drawn in to
+    a dark puckered opening, the low dark box under it and the two rear wheels edge on at its sides as
+    narrow upright rims. The steersman stands at the right rear corner, clear of the wagon: a hat, a black
+    coat, his long sweep run from its handle forward past his hands back into the water. He leans and the
+    sweep swings with the steering, its blade out to the right when the raft turns left. Every pixel lies in
     the bands a crash is judged by, and they are filled."""
     (t0, t1), (s0, s1), (b0, b1), (d0, d1) = RAFT_EDGES[name]
     turn = {'left': -1, 'straight': 0, 'right': 1}[name]
     g = Grid(*RAFT_SIZE)
-    # the logs: rows [top, bottom), the far ones in the third band, the near ones in the fourth; every other
-    # one a pixel short at one end, so the ends step as cut logs do
-    logs = [(b0, b1, 12, 18), (b0, b1, 18, 24), (b0, b1, 24, 30), (d0, d1, 30, 36), (d0, d1, 36, 43)]
-    for i, (x0, x1, y0, y1) in enumerate(logs):
-        a = x0 + (1 if i % 2 == 1 else 0)
-        b = x1 - (1 if i % 2 == 0 and i < 4 else 0)
-        g.fill(a, y0, b, y1, 0)                                  # the log, white
-        g.fill(a, y1 - 2 - (i == len(logs) - 1), b, y1, 2)      # its underside in 50%
-        g.fill(a, y0, b, y0 + 1, 4)                              # the seam above it
-        if i == len(logs) - 1:
-            g.fill(a, y1 - 1, b, y1, 4)                          # the waterline, square at the corners
-        g.fill(a, y0, a + 1, y1, 4)                              # its cut ends in ink
-        g.fill(b - 1, y0, b, y1, 4)
-    # the wagon from behind: its tall rear wheels at the second band's edges, black, and in front of them
-    # its bonnet, an arch whose outline widens a little every row from its round top in the first band down
-    # to its hem over the box. As the raft turns the bonnet sways over the wheels, and the top of the wheel
-    # it leaves bare shows beside it, filling what a crash is judged by.
-    wl, wr = s0 + 3, s1 - 3                 # the wheels' middles
-    hem = 13
-    g.fill(wl + 2, hem, wr - 1, hem + 7, 4)                     # the tailboard, outlined
-    g.fill(wl + 3, hem + 1, wr - 2, hem + 6, 2)                 # in shade
+
+    def line(p, q, tone, width=1, to=None):
+        to = g.px if to is None else to
+        n = int(4 * max(abs(q[0] - p[0]), abs(q[1] - p[1]), 1))
+        for i in range(n + 1):
+            x = round(p[0] + (q[0] - p[0]) * i / n)
+            y = round(p[1] + (q[1] - p[1]) * i / n)
+            for k in range(width):
+                to[(x + k, y)] = tone
+
+    # the logs' cut ends, six rounds along the bottom, black between them where they meet the water, and
+    # the rope over them
+    top = 33
+    pitch = (d1 - d0) / 6
+    g.fill(d0, 30, d1, 43, 4)
+    g.fill(d0 + 1, 32, d1 - 1, top + 1, 0)
+    for i in range(6):
+        cx = d0 + pitch * (i + 0.5)
+        g.ellipse(cx, top + 5, pitch / 2, 5, 0)
+        g.fill(int(cx) - 1, top + 4, int(cx) + 1, top + 6, 4)      # the heart of the log
+    for x in range(d0, d1):
+        if x % 3 == 0:
+            g.set(x, 31, 0)                                          # the rope's twist
+    # the wagon: the rear wheels at the raft's left edge and just inside the steersman, the box between
+    # them and the bonnet over it
+    man_x = b1 - 7                          # the steersman's middle, at the right rear corner
+    wl, wr = b0 + 3, man_x - 7
+    hem = 19                                # the bonnet's hem over the box
+    g.fill(wl + 3, hem, wr - 2, 28, 4)
+    g.fill(wl + 5, hem + 2, wr - 4, hem + 3, 0)                      # a board's lit edge
+    g.fill(wl + 3, 28, wr - 2, 30, 0)                                # the deck under it
+    # the rims lean with the wagon as the raft turns
+    skew = 1.5 if turn else 0
     for cx in (wl, wr):
-        g.ellipse(cx, 19, 2.6, 11, 4)
-        for y in range(13, 26):
-            g.set(int(cx) - 1, y, 0)                            # the tyre's lit edge
-    # the bonnet's edges row by row: its top rounded by no more than the corners of the band allow
-    insets = ((4, 4), (2, 2), (1, 1), (1, 1), (1, 0), (1, 0), (1, 0))
-    rows = {y: (t0 + a, t1 - b) for y, (a, b) in enumerate(insets)}
-    rows[7] = (max(t0, s0) + 1, min(t1, s1))
-    for y in range(3, 7):
-        rows[y] = (max(rows[y][0], rows[7][0]), min(rows[y][1], rows[7][1]))
-    for y in range(8, hem + 1):
-        x0, x1 = rows[y - 1]
-        lo, hi = (s0, s1) if y < 12 else (wl - 2, wr + 3)
-        rows[y] = (min(x0, max(lo, x0 - 1)), max(x1, min(hi, x1 + 1)))
+        mid, half = (20, 10) if turn else (21, 9)
+        for y in range(9, 31):
+            c = cx + 0.5 + skew * (mid - y - 0.5) / half
+            for x in range(int(c) - 4, int(c) + 5):
+                if ((x + 0.5 - c) / 2.6) ** 2 + ((y + 0.5 - mid) / half) ** 2 <= 1:
+                    g.set(x, y, 0 if 14 <= y < 26 and x == int(c) else 4)     # the tyre's lit edge
+    # the bonnet: round shoulders filling the top band, its sides running out over the wheels to the hem
+    hl, hr = wl - 1, wr + 3
+    band = lambda y: (t0, t1) if y < 7 else (max(t0, s0), min(t1, s1)) if y < 8 else (s0, s1) if y < 12 else (b0, b1)
+    rows = {}
+    for y in range(0, hem + 1):
+        u = max(0, y - 3) / (hem - 3)
+        a = round(max(t0, s0) + (hl - max(t0, s0)) * u)      # one straight side down from the shoulder
+        b = round(min(t1, s1) + (hr - min(t1, s1)) * u)
+        lo, hi = band(y)
+        inset = (2, 1)[y] if y < 2 else 0
+        rows[y] = (max(a, lo) + inset, min(b, hi) - inset)
     within = lambda x, y: y in rows and rows[y][0] <= x < rows[y][1]
-    # plain white in an outline two pixels wide at its sides and over its top
-    for y, (x0, x1) in rows.items():
-        for x in range(x0, x1):
-            g.set(x, y, 0)
-            if not all(within(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1) if (dx, dy) != (0, 0)):
-                g.set(x, y, 4)
-            elif (not within(x - 2, y) or not within(x + 2, y)) or (y >= 1 and not within(x, y - 2)):
-                g.set(x, y, 4)
-    # the back is drawn shut to a small dark hole
-    x0, x1 = rows[10]
-    cx, cy = (x0 + x1) // 2, 9
-    g.fill(cx - 2, cy, cx + 2, cy + 2, 4)
-    g.fill(cx - 1, cy - 1, cx + 1, cy + 3, 4)
-    # the steersman on the near logs, seen from behind: a broad hat, a grey coat, dark legs apart; set off
-    # the raft's middle away from where his sweep trails
-    mid = (d0 + d1) // 2
-    hx = mid + 5 * turn - (3 if turn == 0 else 0)
-    lean = -turn
+    for y, (a, b) in rows.items():
+        for x in range(a, b):
+            edge = any(not within(x + dx, y + dy) for dx in (-2, -1, 0, 1, 2) for dy in (-2, -1, 0)
+                       if abs(dx) + abs(dy) <= 2 and (dx, dy) != (0, 0) and y + dy >= 0) or y == 0 \
+                or y == hem
+            g.set(x, y, 4 if edge else 0)
+    # the puckered opening: a dark round drawn in by its string
+    cx, cy = (rows[9][0] + rows[9][1]) / 2, 9.5
+    g.ellipse(cx, cy, 3.0, 3.3, 4, edge=4)
+
+    # the steersman and his sweep, each in a white ring so that they stand off the wagon and each other
     man = {}
-    def put(x0, y0, x1, y1, tone, dx=0):
+    def put(x0, y0, x1, y1, dx=0):
         for y in range(y0, y1):
             for x in range(x0 + dx, x1 + dx):
-                man[(x, y)] = tone
-    put(hx - 2, 21, hx + 3, 24, 4, lean)                # the hat's crown
-    put(hx - 4, 24, hx + 5, 26, 4, lean)                # its brim
-    put(hx - 2, 26, hx + 3, 28, 4, lean)                # the back of his head, hair
-    put(hx - 4, 28, hx + 5, 29, 2)                      # the coat, its shoulders rounded
-    put(hx - 5, 29, hx + 6, 36, 2)
-    put(hx - 4, 36, hx - 1, 43, 4)                      # the legs
-    put(hx + 1, 36, hx + 4, 43, 4)
-    # the sweep: from his hands at his side across the near logs to its blade at the back edge
-    if turn < 0:
-        hand, blade = (hx + 6, 31), (d1 - 5, 41)
-    elif turn > 0:
-        hand, blade = (hx - 6, 31), (d0 + 4, 41)
-    else:
-        hand, blade = (hx + 6, 31), (hx + 14, 41)
+                man[(x, y)] = 4
+    lean = turn
+    put(man_x - 1, 13, man_x + 2, 15, lean)            # the hat's crown
+    put(man_x - 3, 15, man_x + 4, 16, lean)            # its brim
+    put(man_x - 1, 16, man_x + 2, 19, lean)            # the back of his head
+    put(man_x - 3, 19, man_x + 4, 21, lean if lean < 0 else 0)   # his shoulders
+    put(man_x - 3, 21, man_x + 3, 28)                  # the coat
+    put(man_x - 2, 28, man_x, 33)                      # the legs apart
+    put(man_x + 1, 28, man_x + 3, 33)
+    # the sweep, its handle forward (up the picture) past his shoulder, down behind him to the blade
+    grip = (rows[8][1] + 3 if rows[8][1] + 3 < s1 else s1 + 1, 8)
+    blade = {'left': (d1 - 2, 41), 'straight': (d1 - 4, 41), 'right': (d1 - 8, 41)}[name]
     sweep = {}
-    for i in range(81):
-        u = i / 80.0
-        x, y = hand[0] + (blade[0] - hand[0]) * u, hand[1] + (blade[1] - hand[1]) * u
-        sweep[(int(x), int(y))] = 4
-        sweep[(int(x) + 1, int(y))] = 4
-    for x in range(blade[0] - 2, blade[0] + 3):
-        for y in range(blade[1] - 1, 43):
-            sweep[(x, y)] = 4                              # the blade
-    # the arms out to the sweep's handle
-    for x in range(min(hx, hand[0]), max(hx, hand[0]) + 1):
-        if abs(x - hx) >= 3:
-            man[(x, 30)] = 4
-            man[(x, 31)] = 4
-    shapes = dict(sweep)
-    shapes.update(man)
-    # a white edge round him and his sweep against the logs, then the figure in its outline
-    for x, y in shapes:
-        for dx in (-1, 0, 1):
-            for dy in (-1, 0, 1):
-                if (x + dx, y + dy) not in shapes and y + dy < 42 and hem + 1 <= y + dy:
-                    g.set(x + dx, y + dy, 0)
-    for (x, y), t in shapes.items():
-        ring = t == 2 and any((x + dx, y + dy) not in shapes or shapes[(x + dx, y + dy)] == 4
-                              for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))) \
-            and any((x + dx, y + dy) not in shapes for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
-        g.set(x, y, 4 if ring else t)
+    line(grip, blade, 4, 2, sweep)
+    for x in range(blade[0] - 1, blade[0] + 3):
+        for y in range(blade[1] - 3, 43):
+            sweep[(x, y)] = 4
+    border = {(x, y) for (x, y) in g.px if any((x + dx, y + dy) not in g.px for dx in (-1, 0, 1) for dy in (-1, 0, 1))}
+    def ringed(shape):
+        # a white ring on whatever lies under it, keeping the raft's own outline whole
+        for x, y in shape:
+            for dx in (-1, 0, 1):
+                for dy in (-1, 0, 1):
+                    p = (x + dx, y + dy)
+                    if p not in shape and p[1] < top + 2 and p in g.px and p not in border:
+                        g.set(*p, 0)
+        for p, t in shape.items():
+            g.set(*p, t)
+            g.px[p] = t
+    ringed(sweep)
+    g.fill(b1 - 1, 12, b1, 30, 4)                      # the raft's stern corner, where the sweep is pinned
+    ringed(man)
+    # his arm out to the sweep
+    hand_y = 22
+    hand_x = round(grip[0] + (blade[0] - grip[0]) * (hand_y - grip[1]) / (blade[1] - grip[1]))
+    for x in range(man_x + 2, hand_x + 1):
+        g.set(x, hand_y, 4)
+        g.set(x, hand_y + 1, 4)
     # only the bands show: what a crash is judged by is what is drawn
     bands = [(0, 7, t0, t1), (7, 8, max(t0, s0), min(t1, s1))] + \
         [(r0, r1, x0, x1) for (r0, r1), (x0, x1) in zip(RAFT_ROWS[1:], RAFT_EDGES[name][1:])]
     g.px = {(x, y): t for (x, y), t in g.px.items() if any(r0 <= y < r1 and x0 <= x < x1 for r0, r1, x0, x1 in bands)}
+    # close the chinks a mask would leak through, so that what the ink encloses is solid
+    inked = lambda p: g.px.get(p) == 4
+    while True:
+        w, h = RAFT_SIZE
+        def flood(passable):
+            seen, todo = set(), [(x, y) for x in range(w) for y in (0, h - 1)] + [(x, y) for x in (0, w - 1) for y in range(h)]
+            todo = [p for p in todo if passable(p)]
+            seen.update(todo)
+            while todo:
+                x, y = todo.pop()
+                for q in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                    if 0 <= q[0] < w and 0 <= q[1] < h and q not in seen and passable(q):
+                        seen.add(q)
+                        todo.append(q)
+            return seen
+        leaks = flood(lambda p: not inked(p))
+        walls = flood(lambda p: not inked(p) and not (inked((p[0] - 1, p[1])) and inked((p[0] + 1, p[1])))
+                      and not (inked((p[0], p[1] - 1)) and inked((p[0], p[1] + 1))))
+        chinks = [p for p in leaks - walls if any(q in walls for q in ((p[0] + 1, p[1]), (p[0] - 1, p[1]),
+                                                                      (p[0], p[1] + 1), (p[0], p[1] - 1)))]
+        if not chinks:
+            break
+        for p in chinks:
+            g.px[p] = 4
     out = [f'<g id="{name}" shape-rendering="crispEdges">']
     out += g.svg()
     out.append('</g>')
