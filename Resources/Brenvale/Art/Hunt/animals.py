@@ -257,7 +257,13 @@ def dead_art(a):
     hs = d.get('head_scale', a.get('head_scale', 1))
     sp = a['skull_pivot']
     out.append(f'<g transform="{d["head"]} translate({sp[0]},{sp[1]}) scale({hs}) translate({-sp[0]},{-sp[1]})">')
-    out += rest + reink(rest)
+    # antlers or horns laid back flat along the ground behind the head, not standing up from it
+    lay = d.get('lay', {})
+
+    def laid(i, items):
+        return [f'<g transform="{lay[i]}">'] + items + ['</g>'] if i in lay and items else items
+    out += [x for i, it in enumerate(rest) for x in laid(i, [it])]
+    out += [x for i, it in enumerate(rest) for x in laid(i, reink([it]))]
     out.append('</g>')
     out.append(f'<g transform="{place}">')
     for pts, w, fill, nr in d['legs']:
@@ -266,23 +272,27 @@ def dead_art(a):
     return out + ['</g>', '</g>']
 
 
-def sprawled(neck=MID, nape='#fff', flank=(), fore=(62, 24), nearleg='#000', **kw):
+def sprawled(neck=MID, nape='#fff', flank=(), nearleg='#000', **kw):
     """A deer's build lying dead (at the deer's own size; the elk and the pronghorn place it at theirs): a
-    round-backed body with its belly line, the legs splayed stiff from the belly, the fore pair forward at
-    the slants fore (far, near) and the hind pair back, and the limp neck, shaded along its throat."""
-    return dict(legs=[stiff((30, 62), 118, 20, (3.5, 2.5, 2), MID, False), stiff((55, 60), fore[0], 20, (3.5, 2.5, 2), MID, False),
-                      stiff((24, 64), 158, 22, (4, 3, 2.5), nearleg, True), stiff((51, 62), fore[1], 24, (4, 3, 2.5), nearleg, True)],
-                body=[P('M54,45 C63,49 71,57 78,65 L73,76 C69,70 64,65 58,61 Z', nape, 0),
-                      f'<path d="M60,57 C65,61 69,66 72,72" fill="none" stroke="{neck}" stroke-width="3"/>',
-                      P('M54,45 C63,49 71,57 78,65 M73,76 C69,70 64,65 58,61', 'none', 2),
-                      P('M13,50 C9,48 7,45 8,43 C11,44 13,47 14,49 Z', '#fff', 1.2),
+    low round-backed body on its side, level from rump to shoulder, with its belly line, the four legs stiff
+    and parallel out of the belly, all forward and down, hooves together in pairs, and the limp neck laid
+    along the ground to the head, shaded along its throat."""
+    return dict(legs=[stiff((22, 66), 36, 22, (3.5, 2.5, 2), MID, False), stiff((39, 66), 36, 22, (3.5, 2.5, 2), MID, False),
+                      stiff((18, 67), 32, 25, (4, 3, 2.5), nearleg, True), stiff((35, 67), 32, 25, (4, 3, 2.5), nearleg, True)],
+                body=[P(NECK_DOWN, nape, 0),
+                      f'<path d="M60,72 C66,75 72,77 80,77" fill="none" stroke="{neck}" stroke-width="3"/>',
+                      P(NECK_DOWN_EDGE, 'none', 2),
+                      P('M13,56 C9,54 7,51 8,49 C11,50 13,53 14,55 Z', '#fff', 1.2),
                       P(LYING, '#fff', 2)] + list(flank) + [
-                      '<path d="M18,63 C30,60 46,60 61,57" fill="none" stroke="#000" stroke-width="1"/>',
-                      '<path d="M27,46 C31,52 30,58 26,63" fill="none" stroke="#000" stroke-width="1"/>'], **kw)
+                      '<path d="M18,67 C30,65 46,65 60,63" fill="none" stroke="#000" stroke-width="1"/>',
+                      '<path d="M27,52 C31,57 30,62 26,67" fill="none" stroke="#000" stroke-width="1"/>'], **kw)
 
 
-LYING = ('M12,57 C11,49 16,43 24,42 C30,41 34,44 40,45 C46,46 50,43 55,43 C60,43 64,47 65,52 C66,57 63,61 58,63 '
-         'C50,66 40,66 32,66 C22,66 13,64 12,57 Z')
+# the body lying level, a low mound over the ground; the neck runs from the shoulder down along the ground
+LYING = ('M12,62 C11,55 16,50 24,49 C30,48 34,50 40,51 C46,52 50,49 55,49 C60,49 64,53 65,57 C66,62 63,66 58,68 '
+         'C50,71 40,71 32,71 C22,71 13,69 12,62 Z')
+NECK_DOWN = 'M55,50 C62,54 68,64 80,66 L80,79 C72,79 64,75 57,66 Z'
+NECK_DOWN_EDGE = 'M55,50 C62,54 68,64 80,66 M80,79 C72,79 64,75 57,66'
 
 
 def stiff(hip, ang, length, w, fill, near):
@@ -332,8 +342,8 @@ BISON = dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), neck=(98,
 LYING_BISON = ('M12,56 C10,47 18,41 32,41 C44,41 54,39 62,33 C70,27 84,26 92,31 C98,35 102,43 102,52 '
                'C102,60 98,65 90,66 C76,67 58,67 42,66 C28,66 14,65 12,56 Z')
 BISON['dead'] = dict(
-    legs=[stiff((72, 64), 58, 19, (10, 6, 4.5), '#000', False), stiff((36, 64), 118, 19, (11, 6, 4.5), '#000', False),
-          stiff((84, 64), 28, 21, (10, 6, 4.5), DARK, True), stiff((24, 63), 152, 21, (11, 6, 4.5), DARK, True)],
+    legs=[stiff((68, 64), 45, 22, (10, 6, 4.5), '#000', False), stiff((36, 64), 45, 22, (11, 6, 4.5), '#000', False),
+          stiff((60, 64), 42, 25, (10, 6, 4.5), DARK, True), stiff((28, 63), 42, 25, (11, 6, 4.5), DARK, True)],
     body=['<path d="M13,48 C7,50 4,56 5,62 L8,62 C8,57 10,53 14,52 Z" fill="#000"/>',
           P(LYING_BISON, DARK, 2),
           '<clipPath id="bison-dead-shade"><path d="' + LYING_BISON + '"/></clipPath>',
@@ -345,7 +355,7 @@ BISON['dead'] = dict(
           '</g>',
           '<path d="M14,50 C15,45 22,44 32,44 C44,44 55,42 63,36 C70,30.5 82,29.5 89,33" fill="none" stroke="#fff" stroke-width="1.6"/>',
           P(LYING_BISON, 'none', 2)],
-    head='translate(-6,10) rotate(-18,100,30)', squeeze=(0.96, 60), head_scale=1)
+    head='translate(-16,38) rotate(-60,100,30)', squeeze=(0.96, 60), head_scale=1)
 write('bison', BISON)
 
 # Elk: a big deer, white with a dark maned neck that shades into the shoulders, a pale rump and wide heavy
@@ -356,8 +366,9 @@ write('elk', dict(W=116, H=114, ground=113, fit=(0.925, 2, 122), pivot=(28, 77),
     stride=9, lift=6, hoof=3, walk=3, death=2, leg='#fff', farleg=MID,
     fall=dict(dy=8, rot=7, head=12), neck_items=2, skull_pivot=(94, 40),
     # dead, it lies on its side sprawled as the deer does, at its own size, its maned neck limp
-    dead=sprawled(place='translate(0.2,7.7) scale(1.4,1.3)', head='translate(6,54) rotate(6,94,40)', squeeze=(0.93, 60), head_scale=1.25,
-                  nape=MID, neck=DARK, fore=(34, 56), nearleg='#fff'),
+    dead=sprawled(place='translate(2,7.7) scale(1.3,1.3)', head='translate(7,59) rotate(-40,94,40)', squeeze=(0.9, 60), head_scale=1.25,
+                  lay={2: 'rotate(22,99,40)', 3: 'rotate(22,97,41)'},
+                  nape=MID, neck=DARK, nearleg='#fff'),
     legs=[leg((78, 80), (16, 17), (7, 4, 3), 'front', False, 0.5),
           leg((32, 78), (17, 18), (9, 4.5, 3), 'hind', False, 0.0),
           leg((86, 80), (16, 17), (7, 4, 3), 'front', True, 0.0, fill=DARK),
@@ -388,7 +399,8 @@ write('deer', dict(W=84, H=78, ground=81, fit=(0.85, 2, 95), head_scale=1.15, pi
     stride=7, lift=5, hoof=2.5, walk=3, death=2, leg='#fff', farleg=MID,
     fall=dict(dy=9, rot=9, head=16), neck_items=3, skull_pivot=(64, 20),
     # dead, it lies on its side sprawled, the head laid on the ground
-    dead=sprawled(head='translate(12,46) rotate(28,64,20)', squeeze=(0.92, 48), head_scale=1.35),
+    dead=sprawled(head='translate(15,52) rotate(-8,64,20)', squeeze=(0.88, 48), head_scale=1.3,
+                  lay={1: 'rotate(-40,61,16)', 2: 'rotate(-105,66,14)'}),
     legs=[leg((52, 56), (12, 13), (6, 3, 2.5), 'front', False, 0.5),
           leg((24, 55), (13, 14), (7, 3.5, 2.5), 'hind', False, 0.0),
           leg((57, 56), (12, 13), (6, 3, 2.5), 'front', True, 0.0),
@@ -420,7 +432,8 @@ write('pronghorn', dict(W=82, H=70, ground=71, fit=(0.85, 0, 80), pivot=(18, 44)
     stride=8, lift=5, hoof=2.5, walk=3, death=2, leg='#fff', farleg=MID,
     fall=dict(dy=8, rot=9, head=25), neck_items=3, skull_pivot=(56, 15),
     # dead, it lies on its side sprawled as the deer does, the tan band along its flank
-    dead=sprawled(place='translate(-8,-10)', head='translate(12,41) rotate(28,56,15)', squeeze=(0.92, 40), head_scale=1.2, nape=MID, neck=DARK,
+    dead=sprawled(place='translate(-8,-10)', head='translate(11,47) rotate(-8,56,15)', squeeze=(0.9, 40), head_scale=1.2,
+                  lay={0: 'rotate(-40,55,15)', 4: 'rotate(-80,61,11.5)'}, nape=MID, neck=DARK,
                   flank=['<path d="M18,51 C30,53 42,51 52,51 C56,51 59,50 61,49 L61,54 C52,56 40,56 30,56 C24,56 20,56 17,55 Z" fill="#c0c0c0"/>']),
     legs=[leg((48, 50), (10, 11), (6, 3, 2.5), 'front', False, 0.5),
           leg((21, 49), (11, 11), (7, 3.5, 2.5), 'hind', False, 0.0),
@@ -486,15 +499,15 @@ LYING_BEAR = ('M10,47 C8,39 15,34 28,33 C38,32 46,31 52,28 C58,24 68,23 74,26 C7
               'C84,46 80,50 74,51 L68,52 L64,50 L58,53 L52,50 L46,53 L40,50 L34,53 L28,51 L22,53 C15,53 10,51 10,47 Z')
 BEAR['dead'] = dict(
     # the near fore leg lies under the head, so it is drawn behind it with the far pair
-    legs=[stiff((66, 49), 62, 16, (10, 8, 6.5), '#000', False), stiff((30, 49), 112, 16, (10, 8, 6.5), '#000', False),
-          stiff((76, 49), 34, 22, (10, 8, 6.5), '#000', False), stiff((20, 48), 145, 22, (10, 8, 6.5), '#000', True)],
+    legs=[stiff((52, 49), 30, 20, (10, 8, 6.5), '#000', False), stiff((24, 49), 30, 20, (10, 8, 6.5), '#000', False),
+          stiff((60, 50), 27, 24, (10, 8, 6.5), '#000', False), stiff((32, 50), 27, 24, (10, 8, 6.5), '#000', True)],
     place='translate(0,5)',
     hoof=0,
     body=[P(LYING_BEAR, MID, 2),
           '<clipPath id="bear-dead-shade"><path d="' + LYING_BEAR + '"/></clipPath>',
           '<g clip-path="url(#bear-dead-shade)"><path d="M0,46 C20,48 40,46 60,47 C70,47 78,45 90,42 L90,70 L0,70 Z" fill="#404040"/></g>',
           '<path d="M12.5,45 C12,38 18,36 28,35.5 C38,35 47,34 54,30.5 C59,27.5 66,26.5 71,28" fill="none" stroke="#fff" stroke-width="2"/>'],
-    head='translate(-1,17) rotate(10,78,30)', squeeze=(1, 50))
+    head='translate(0,26) rotate(0,78,30)', squeeze=(1, 50))
 write('bear', BEAR)
 
 # Rabbit: a round crouched body with a high haunch, long ears in a wide V, long hind feet, a white scut.
