@@ -237,8 +237,8 @@ def write(name, a):
 
 
 def dead_art(a):
-    """A dead animal, drawn by hand: on its side, its legs stiff and splayed out from the belly, the far
-    ones a tone lighter, its head laid on the ground at the end of a limp neck. The body and legs are drawn
+    """A dead animal, drawn by hand: on its side, its legs stiff and parallel out of the belly, the far
+    ones a tone lighter, its head laid flat on the ground at the end of a limp neck. The body and legs are drawn
     where place sets them (a kind of the same build shares one drawing), and the kind's own head (its items
     after the neck's) is laid down by the pose's head transform about the top of its neck; squeeze shrinks
     the whole about a point on the ground, to keep it inside the frame's clear margin."""
@@ -337,8 +337,8 @@ BISON = dict(W=124, H=84, ground=83, fit=(1, 10, 120), pivot=(26, 56), neck=(98,
           '<path d="M107.5,31 C108,28 110,26 113,25" fill="none" stroke="#fff" stroke-width="1.4"/>',
           '<path d="M103,62 l1,9 l3,-7 l2,6 l2,-8" fill="#000" stroke="#000" stroke-width="1.5"/>',
           '<circle cx="112" cy="41" r="1.4" fill="#fff"/>'])
-# dead, it lies tipped on its side, a lower mound with the hump sunk, its stiff legs splayed out of the
-# belly with the field between them (the fore pair forward, the hind pair back) and its head laid low
+# dead, it lies tipped on its side, a lower mound with the hump sunk, its stiff legs parallel out of the
+# belly, all forward and down, and its head laid level on the ground
 LYING_BISON = ('M12,56 C10,47 18,41 32,41 C44,41 54,39 62,33 C70,27 84,26 92,31 C98,35 102,43 102,52 '
                'C102,60 98,65 90,66 C76,67 58,67 42,66 C28,66 14,65 12,56 Z')
 BISON['dead'] = dict(
@@ -493,12 +493,12 @@ BEAR = dict(W=104, H=66, ground=67, fit=(0.86, 2, 113), head_scale=1.3, pivot=(2
           '<path d="M101.5,25.3 C104,25.2 106,26.8 106,28.8 C106,30.4 104.5,31.2 102.5,30.8 C101,30 100.5,26.5 101.5,25.3 Z" fill="#000"/>',
           '<path d="M96.5,33.3 C98.5,32.8 100.5,32 102,31" fill="none" stroke="#000" stroke-width="1"/>',
           '<circle cx="88.5" cy="22.5" r="1.3" fill="#000"/>'])
-# dead, it lies tipped on its side, a low round mound with its thick legs stiff and splayed out of the belly
-# (the fore pair forward, the hind pair back, the field between them) and its head laid on the ground
+# dead, it lies tipped on its side, a low round mound with its thick legs stiff and parallel out of the
+# belly, all forward and down, and its head laid level on the ground
 LYING_BEAR = ('M10,47 C8,39 15,34 28,33 C38,32 46,31 52,28 C58,24 68,23 74,26 C79,29 82,34 83,40 '
               'C84,46 80,50 74,51 L68,52 L64,50 L58,53 L52,50 L46,53 L40,50 L34,53 L28,51 L22,53 C15,53 10,51 10,47 Z')
 BEAR['dead'] = dict(
-    # the near fore leg lies under the head, so it is drawn behind it with the far pair
+    # the near fore leg would cross the white face, so it is drawn behind it with the far pair
     legs=[stiff((52, 49), 30, 20, (10, 8, 6.5), '#000', False), stiff((24, 49), 30, 20, (10, 8, 6.5), '#000', False),
           stiff((60, 50), 27, 24, (10, 8, 6.5), '#000', False), stiff((32, 50), 27, 24, (10, 8, 6.5), '#000', True)],
     place='translate(0,5)',
