@@ -625,43 +625,41 @@ def swell(x, w, s, width):
 
 
 def capsized(x, y, w, r, tilt, surface):
-    """The wagon over on its side, wheels in the air: the box seen from below, its axles, two spoked wheels
-    standing up off it, and under it the cover going down into the water, its round rear end with the
-    puckered opening out of the water at the high (left) end. (x, y) is the box's lower left before the
-    tilt, w its length, r the wheels' radius; the waterline across the cloth follows `surface`."""
+    """The covered wagon tipped over on its side in the river: its bed's bottom turned up to us, dark, with
+    the two axles across it; the near wheels standing up off the axles' ends, whole and spoked, clear of each
+    other against the water; under the bed the white bonnet on its hoops going down into the river. (x, y)
+    is the bed's lower left before the tilt, w its length, r the wheels' radius; the waterline across the
+    cloth follows `surface`."""
     cx, cy = x + w / 2, y
     o = [f'<g transform="rotate({tilt} {cx} {cy})" shape-rendering="crispEdges">']
-    bh = round(r * 0.8)
+    bh = max(5, round(r * 0.7))
     top = y + bh
-    # the cover under the box, upside down, its ends flaring out and its arch down in the river
-    cover = (f'M{x + 2},{top} C{x - 9},{top - 4} {x - 11},{top + 14} {x + 2},{top + 18} '
-             f'C{x + w * 0.35:.1f},{top + 21} {x + w * 0.65:.1f},{top + 21} {x + w - 2},{top + 18} C{x + w + 5},{top + 12} {x + w + 3},{top + 4} {x + w - 3},{top} Z')
-    o.append(f'<path d="{cover}" fill="#fff" stroke="#000" stroke-width="2"/>')
-    # the cloth stays white, a tone apart from the river round it
-    # one bow near the middle: stripes along a tilted cover make a grub
-    o.append(f'<path d="M{x + w * 0.55:.1f},{top + 1} C{x + w * 0.55:.1f},{top + 6} {x + w * 0.56:.1f},{top + 10} {x + w * 0.57:.1f},{top + 15}" fill="none" stroke="#000" stroke-width="1"/>')
-    # the cover's round rear end, out of the water: the cloth gathered by its drawstring into a small dark
-    # opening, the gathers running in to it (a ring round the end would read as a third wheel)
-    ex, ey = x - 2, top + 6
-    o.append(f'<ellipse cx="{ex + 0.5}" cy="{ey}" rx="2.5" ry="3.5" fill="#000"/>')
-    pucker = ' '.join(f'M{ex + 0.5 + 2.8 * math.cos(a):.1f},{ey + 3.6 * math.sin(a):.1f} L{ex + 0.5 + 4.8 * math.cos(a):.1f},{ey + 6.2 * math.sin(a):.1f}'
-                      for a in (-1.2, -0.4, 0.4, 1.2, 2.0, 4.3))
-    o.append(f'<path d="{pucker}" stroke="#000" stroke-width="1"/>')
-    # the box's bottom turned up to the sky, seen from a little above: a plank seam along it
-    d = 4
-    o.append(f'<path d="M{x},{y} L{x + d},{y - d} L{x + w + d},{y - d} L{x + w},{y} Z" fill="#fff" stroke="#000" stroke-width="1.5" stroke-linejoin="round"/>')
-    o.append(f'<path d="M{x + 3},{y - 2}.5 h{w - 1}" stroke="#000" stroke-width="1"/>')
-    # the box's side in the upright wagon's tone
-    o.append(f'<rect x="{x}" y="{y}" width="{w}" height="{bh}" fill="#808080" stroke="#000" stroke-width="2"/>')
-    # the wheels standing up off the axles, spokes on whole pixels
-    for wx in (x + r + 3, x + w - r - 1):
-        hx = round(wx) + 0.5
-        c = y - d - r + 2.5
-        o.append(f'<rect x="{hx - 2.5}" y="{y - d - 1}" width="5" height="{d + 2}" fill="#000"/>')
+    # the bonnet under the bed, white, its ends flaring out past the bed's and its round top down in the
+    # river; the hoops across it, so that it reads as the wagon's cloth and not as a slab
+    ch = round(r * 2.1)
+    cover = (f'M{x + 1},{top} C{x - 5},{top + 2} {x - 6},{top + ch * 0.8:.1f} {x + 3},{top + ch} '
+             f'L{x + w - 3},{top + ch} C{x + w + 6},{top + ch * 0.8:.1f} {x + w + 5},{top + 2} {x + w - 1},{top} Z')
+    o.append(f'<path d="{cover}" fill="#fff" stroke="#000" stroke-width="2" stroke-linejoin="round"/>')
+    hoops = []
+    for f in (0.25, 0.5, 0.75):
+        hx, lean = x + w * f, (f - 0.5) * 8
+        hoops.append(f'M{hx:.1f},{top + 1} C{hx + lean * 0.3:.1f},{top + ch * 0.5:.1f} {hx + lean:.1f},{top + ch * 0.8:.1f} {hx + lean:.1f},{top + ch - 1}')
+    o.append(f'<path d="{" ".join(hoops)}" fill="none" stroke="#000" stroke-width="1"/>')
+    # the bed's bottom, dark, its planks' seam along it and the axles across it, each out to a hub
+    o.append(f'<rect x="{x}" y="{y}" width="{w}" height="{bh}" fill="#404040" stroke="#000" stroke-width="2"/>')
+    hubs = [round(x + r + 3), round(x + w - r - 3)]
+    o.append(f'<path d="' + ' '.join(f'M{hx - 1},{y} h3 v{bh} h-3 Z' for hx in hubs) + '" fill="#000"/>')
+    # the near wheels standing up off the axles' ends, whole, their rims a pixel above the bed
+    for hx in hubs:
+        hx = hx + 0.5
+        c = y - r - 1.5
+        o.append(f'<rect x="{hx - 1.5}" y="{c}" width="3" height="{y - c}" fill="#000"/>')
         o.append(f'<circle cx="{hx}" cy="{c}" r="{r}" fill="#fff" stroke="#000" stroke-width="2"/>')
-        o.append(f'<path d="M{hx},{c - r + 1} v{2 * r - 2} M{hx - r + 1},{c} h{2 * r - 2} '
-                 f'M{hx - r * 0.68:.1f},{c - r * 0.68:.1f} L{hx + r * 0.68:.1f},{c + r * 0.68:.1f} M{hx + r * 0.68:.1f},{c - r * 0.68:.1f} L{hx - r * 0.68:.1f},{c + r * 0.68:.1f}" '
-                 f'stroke="#000" stroke-width="1"/>')
+        # a small wheel keeps only the upright and level spokes: the slanting ones close its hub into a blot
+        k = r * 0.68
+        slant = (f'M{hx - k:.1f},{c - k:.1f} L{hx + k:.1f},{c + k:.1f} M{hx + k:.1f},{c - k:.1f} L{hx - k:.1f},{c + k:.1f}'
+                 if r >= 8 else '')
+        o.append(f'<path d="M{hx},{c - r + 1} v{2 * r - 2} M{hx - r + 1},{c} h{2 * r - 2} {slant}" stroke="#000" stroke-width="1"/>')
         o.append(f'<circle cx="{hx}" cy="{c}" r="{max(1.5, r / 4):.1f}" fill="#000"/>')
     # the tongue at the front, snapped off short
     o.append(f'<path d="M{x + w},{y + 2} l6,2 l1,-2" fill="none" stroke="#000" stroke-width="2"/>')
@@ -696,9 +694,9 @@ SW = (112, 56)
 OXEN = ((80, 87, 0.9, '#fff', swimmer, 40), (22, 94, 1.25, '#fff', swimmer, 40))
 
 SURF = [(-2, 41), (6, 41), (16, 42), (30, 43), (44, 44), (58, 46), (72, 47), (80, 47), (80, 74), (140, 74)]
-f = overturned(SW, SURF, slice(1, 8), capsized(16, 25, 52, 8.5, 12, SURF), "ford",
-               [(6, 41.5, 1.2), (16, 42, 1), (36, 43.5, 1), (62, 46.5, 1.3), (73, 47, 1)],
-               'M3,36 l-1,-5 M7,35 l1,-5 M70,43 l3,-5 M74,44 l4,-3 M66,42 l1,-5')
+f = overturned(SW, SURF, slice(1, 8), capsized(16, 25, 52, 8.5, 5, SURF), "ford",
+               [(8, 41.5, 1.7), (18, 42, 1.2), (40, 44, 1), (58, 46, 1.2), (72, 47, 1.8)],
+               'M4,35 l-1,-5 M8,34 l0,-6 M13,35 l2,-5 M68,41 l1,-6 M73,41 l3,-5 M78,43 l4,-3')
 # the oxen and their swell stay inside the frame's outer ring, which is the backdrop's
 f.append('<clipPath id="inside"><rect x="1" y="1" width="134" height="94"/></clipPath><g clip-path="url(#inside)">')
 for x, w, sc, body, draw, width in OXEN:
@@ -825,9 +823,9 @@ svg('float', FLOAT_W, 40, 'The wagon caulked and floating, led over by a man wad
 #      side with its wheels in the air, as the fording wagon goes, a size smaller for the smaller frame ----
 FU = (96, 64)
 SURF = [(-2, 36), (6, 36), (14, 36), (28, 37), (44, 38), (58, 38), (70, 38), (82, 38)]
-f = overturned(FU, SURF, slice(1, 7), capsized(15, 22, 46, 7, 11, SURF), 'float',
-               [(5, 36.5, 1.1), (16, 36.5, 1), (40, 38, 1), (60, 38.5, 1.2), (70, 38.5, 1)],
-               'M3,31 l-1,-5 M7,30 l1,-5 M66,35 l3,-5 M70,36 l4,-3')
+f = overturned(FU, SURF, slice(1, 7), capsized(15, 20, 46, 7, 5, SURF), 'float',
+               [(7, 36.5, 1.5), (17, 36.5, 1), (38, 38, 1), (56, 38.5, 1), (64, 38.5, 1.5)],
+               'M4,31 l-1,-5 M7,30 l0,-5 M11,31 l2,-4 M62,33 l1,-5 M67,34 l3,-4')
 # the man who led it stands where he was, in the water ahead, the rope gone slack down into the river
 f.append('<g shape-rendering="crispEdges">')
 f.append('<path d="M77,27 Q72,35 66,38" fill="none" stroke="#000" stroke-width="1"/>')
