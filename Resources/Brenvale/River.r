@@ -114,9 +114,10 @@ resource 'Scpt' (5310, "Crossing") {
         glideTo 0, 96, 105; frame 1; show;
         label ripple; callSprite 0; wait 1; loop 0, ripple;
     };
-    // 3 to 6: an upset: white spray, then the goods the current carries off downstream, to the lower right.
+    // 3 to 6: an upset: spray drawn in ink over the white water, then the goods the current carries off
+    // downstream, to the lower right.
     script {
-        waitFlag 1; mode 3; glideTo 0, 192, 89; frame 4; show;
+        waitFlag 1; mode 1; glideTo 0, 192, 89; frame 4; show;
         wait 6; frame 5; wait 6; frame 4; wait 6; frame 5; wait 6; hide; end;
     };
     script {
