@@ -387,10 +387,10 @@ void ReadConfigFile()
     OSErr err = PBRead(pb);
     // A file that ends too soon is a damaged configuration, not a failing disk.
     if (err == eofErr) ConfigError(kConfigInvalidMessage);
-    if (err != noErr && !sStarted) fatalDiskError(err);
-    // During play a disk that fails to read costs nothing the game holds: it goes on with the image it read
-    // before, and a later read tries the file again.
     if (err != noErr) {
+        if (!sStarted) fatalDiskError(err);
+        // During play a disk that fails to read costs nothing the game holds: it goes on with the image it
+        // read before, and a later read tries the file again.
         gConfigDate = 0;
         tellFailedInPlay(kConfigNotRead, err);
         return;

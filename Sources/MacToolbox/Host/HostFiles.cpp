@@ -42,13 +42,15 @@ HostFileOps::StepFault step(std::string_view call)
     return sStepHook ? sStepHook(call) : HostFileOps::StepFault::none;
 }
 
-// A step the tests make fail, as the disk would: the call then fails with EIO (ENOSPC as a full disk)
-// without touching anything.
+// What a failed step leaves in errno: a full disk, or a disk that fails.
+int stepErrno(HostFileOps::StepFault fault) { return fault == HostFileOps::StepFault::full ? ENOSPC : EIO; }
+
+// A step the tests make fail, as the disk would: the call then fails without touching anything.
 bool failed(std::string_view call)
 {
     const HostFileOps::StepFault fault = step(call);
     if (fault == HostFileOps::StepFault::none) return false;
-    errno = fault == HostFileOps::StepFault::full ? ENOSPC : EIO;
+    errno = stepErrno(fault);
     return true;
 }
 
@@ -452,7 +454,7 @@ bool HostFileOps::writeAt(int fd, Int position, const std::uint8_t* buffer, Int 
     while (done < count) {
         const StepFault fault = step("write");
         if (fault == StepFault::fail || fault == StepFault::full) {
-            errno = fault == StepFault::full ? ENOSPC : EIO;
+            errno = stepErrno(fault);
             return false;
         }
         // Cut short: part of the bytes reach the file, then the disk fails.
